@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cout << "polycover " << POLYCOVER_VERSION << "\n";
+    return 0;
+}

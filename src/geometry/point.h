@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+// The one geometric value type: a position (centre, vertex, lattice point) or
+// a plane vector (difference, basis vector, gradient pair). Arithmetic and
+// equality are exact; tolerances belong to the operations that need them.
+class Point {
+public:
+    double x;
+    double y;
+
+    Point(double x = 0.0, double y = 0.0) : x(x), y(y) {}
+
+    Point& operator+=(const Point& q) { x += q.x; y += q.y; return *this; }
+    Point& operator-=(const Point& q) { x -= q.x; y -= q.y; return *this; }
+    Point& operator*=(double t) { x *= t; y *= t; return *this; }
+
+    bool operator==(const Point& q) const { return x == q.x && y == q.y; }
+    bool operator!=(const Point& q) const { return !(*this == q); }
+
+    Point getOrthogonal() const { return Point(-y, x); }
+    double dot(const Point& q) const { return x * q.x + y * q.y; }
+    double getNorm() const;
+    double getDistance(const Point& q) const;
+    double getDet(const Point& q) const { return x * q.y - y * q.x; }
+
+    // Crossing count of a ray towards +x with a 1e-10 tolerance band. The band
+    // makes the right, bottom and top edges of an axis-aligned box count as
+    // inside and the left edge as outside; the copy of the polygon is intended.
+    bool is_in_polygon(std::vector<Point> polygon) const;
+};
+
+using Polygon = std::vector<Point>;
+
+inline Point operator+(Point p, const Point& q) { return p += q; }
+inline Point operator-(Point p, const Point& q) { return p -= q; }
+inline Point operator*(double t, Point p) { return p *= t; }
+inline Point operator*(Point p, double t) { return p *= t; }
