@@ -1,0 +1,60 @@
+#include "circles/line_operations.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Position of the projection of `point` along a -> b, in units of |b - a|.
+double projection_parameter(Point a, Point b, Point point) {
+    const Point lineseg = b - a;
+    const Point a_point = point - a;
+    return a_point.dot(lineseg) / lineseg.dot(lineseg);
+}
+
+}  // namespace
+
+Point coord_point_to_line(Point a, Point b, Point point) {
+    const Point lineseg = b - a;
+    const double l = projection_parameter(a, b, point);
+    return Point(lineseg.x * l + a.x, l * lineseg.y + a.y);
+}
+
+Point coord_point_to_line_segment(Point a, Point b, Point point) {
+    if (a == b) return a;
+    const double l = projection_parameter(a, b, point);
+    if (l <= 0) return a;
+    if (l >= 1) return b;
+    return a + l * (b - a);
+}
+
+double dis_point_to_line(Point a, Point b, Point point) {
+    return std::fabs((a.y - point.y) * (b.x - a.x) - (b.y - a.y) * (a.x - point.x)) / (b - a).getNorm();
+}
+
+double find_y_on_line(Point a, Point b, double x) {
+    if (std::fabs(x - a.x) > std::fabs(x - b.x)) return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+    return b.y + (x - b.x) * (a.y - b.y) / (a.x - b.x);
+}
+
+double find_x_on_line(Point a, Point b, double y) {
+    if (std::fabs(y - a.y) > std::fabs(y - b.y)) return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+    return b.x + (y - b.y) * (a.x - b.x) / (a.y - b.y);
+}
+
+Point bisect_line_segment(Point a, Point b, Point c, Point d) {
+    constexpr double toler = 1e-10;
+    // The swaps only fix the order of the arithmetic.
+    if (a.x - b.x > toler) std::swap(a, b);
+    if (c.x - d.x > toler) std::swap(c, d);
+    const double f1_x = a.x - b.x;
+    const double f1_y = a.y - b.y;
+    const double const1 = (b.x + a.x) * (a.x - b.x) / 2 + (b.y + a.y) * (a.y - b.y) / 2;
+    const double f2_x = d.y - c.y;
+    const double f2_y = c.x - d.x;
+    const double const2 = d.y * c.x - c.y * d.x;
+    const double det = f1_x * f2_y - f2_x * f1_y;
+    if (std::fabs(det) <= toler) return Point(-1, -1);
+    const double inv_det = 1 / det;
+    return Point((f2_y * const1 - f1_y * const2) * inv_det, (f1_x * const2 - f2_x * const1) * inv_det);
+}

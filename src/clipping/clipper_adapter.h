@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "geometry/point.h"
+
+// Polygon boolean operations on double-precision path sets. This is the only
+// door to the integer clipping library: coordinates are multiplied by 10^10 and
+// rounded to 64-bit integers, so results carry 10 decimal places and vertices
+// shared by neighbouring cells agree exactly. Paths are closed implicitly and
+// filled with the non-zero rule, so input orientation does not matter. In the
+// results outer boundaries run counter-clockwise, hole boundaries clockwise,
+// and vertices in the middle of a straight edge are dropped.
+//
+// Coordinates must be finite and below about 4.6e8 in magnitude to survive
+// the scaling; an operation whose subject or clip set holds any other
+// coordinate returns an empty set instead of a guess.
+using Paths = std::vector<Polygon>;
+
+// Keeps the library's engine and integer buffers between operations, so that
+// clipping many cells in one call allocates little. Not thread-safe.
+class PathClipper {
+public:
+    PathClipper();
+    ~PathClipper();
+    PathClipper(const PathClipper&) = delete;
+    PathClipper& operator=(const PathClipper&) = delete;
+
+    Paths Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    Paths Difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> mEngine;
+};
