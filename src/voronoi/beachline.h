@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+#include "voronoi/arc.h"
+#include "voronoi/stable_pool.h"
+#include "voronoi/voronoi_diagram.h"
+
+// The left-to-right sequence of arcs above the sweep line, kept as a red-black
+// tree without keys: positions are given relative to existing arcs, and
+// searches compare against breakpoints computed for the current sweep line.
+// One black sentinel stands for every absent link, including the prev of the
+// leftmost and the next of the rightmost arc.
+class Beachline {
+public:
+    Beachline();
+    Beachline(const Beachline&) = delete;
+    Beachline& operator=(const Beachline&) = delete;
+
+    // A new red arc with every link on the sentinel and no half-edges or event.
+    Arc* createArc(VoronoiDiagram::Site* site, Arc::Side side = Arc::Left);
+    // Gives back an arc that is no longer in the tree; later arcs reuse it.
+    void free(Arc* arc);
+
+    bool isEmpty() const { return isNil(mRoot); }
+    bool isNil(const Arc* x) const { return x == mNil; }
+    void setRoot(Arc* x);
+    Arc* getLeftmostArc() const;
+
+    // The arc vertically above point when the sweep line is at y = l. A point
+    // exactly on a breakpoint belongs to whichever arc the descent meets first.
+    Arc* locateArcAbove(const Point& point, double l) const;
+    // Inserts the new arc y immediately left (Before) or right (After) of x.
+    void insertBefore(Arc* x, Arc* y);
+    void insertAfter(Arc* x, Arc* y);
+    // Puts the new arc y in x's place; x is detached, not freed.
+    void replace(Arc* x, Arc* y);
+    // Unlinks z from tree and sequence, not freeing it. z keeps its own prev
+    // and next: the sweep reads them right after the removal.
+    void remove(Arc* z);
+
+    // x of the breakpoint between the arc of point1 (left) and the arc of
+    // point2 (right) for the sweep line at y = l. side is the neighbour arc's
+    // marker; it places the zero-width remainder of an equal-height split.
+    static double computeBreakpoint(const Point& point1, const Point& point2, double l, Arc::Side side);
+
+private:
+    Arc* minimum(Arc* x) const;
+    void transplant(Arc* u, Arc* v);
+    void insertFixup(Arc* z);
+    void removeFixup(Arc* x);
+    void leftRotate(Arc* x);
+    void rightRotate(Arc* y);
+
+    // Arcs and the sentinel live in the pool, so they are all released with
+    // the beach line and the tree needs no recursive teardown.
+    StablePool<Arc> mArcs;
+    std::vector<Arc*> mFreeArcs;
+    Arc* mNil;
+    Arc* mRoot;
+};

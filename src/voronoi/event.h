@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cmath>
+
+#include "geometry/point.h"
+#include "voronoi/voronoi_diagram.h"
+
+struct Arc;
+
+// A site event (a site reaches the sweep line) or a circle event (an arc
+// shrinks to a point, the future Voronoi vertex).
+struct Event {
+    enum Type : int { SITE = 0, CIRCLE = 1 };
+
+    explicit Event(VoronoiDiagram::Site* site)
+        : type(SITE), x(site->point.x), y(site->point.y), site(site) {}
+    Event(double y, Point point, Arc* arc) : type(CIRCLE), x(point.x), y(y), point(point), arc(arc) {}
+
+    const Type type;
+    // Breaks ties between events at (nearly) the same height.
+    double x;
+    // Sweep-line position at which the event happens.
+    double y;
+    // Position in the queue's array, kept current by the queue.
+    int index = -1;
+    VoronoiDiagram::Site* site = nullptr;
+    Point point;
+    // The arc that disappears; not owning.
+    Arc* arc = nullptr;
+};
+
+// Heights within 1e-10 count as equal and are ordered by x, so that sites of
+// one lattice row leave the queue right to left.
+inline bool operator<(const Event& lhs, const Event& rhs) {
+    return lhs.y < rhs.y || (std::fabs(lhs.y - rhs.y) <= 1e-10 && lhs.x < rhs.x);
+}

@@ -1,0 +1,14 @@
+#include "voronoi/generate_diagram.h"
+
+#include <utility>
+
+#include "problem/state.h"
+#include "voronoi/box.h"
+#include "voronoi/fortune_algorithm.h"
+
+VoronoiDiagram generate_diagram(std::vector<Point> points) {
+    FortuneAlgorithm algorithm(std::move(points));
+    algorithm.construct();
+    algorithm.bound(Box{x_min, y_min, x_max, y_max});
+    return algorithm.getDiagram();
+}

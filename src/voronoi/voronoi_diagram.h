@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/point.h"
+#include "voronoi/box.h"
+#include "voronoi/stable_pool.h"
+
+// Half-edge model of one Voronoi diagram: each site owns one cell, each cell is
+// bounded by a loop of directed half-edges, and every edge between two cells is
+// a pair of opposite half-edges (twins). Records point at each other with plain
+// pointers whose targets never move, and the diagram owns all of them.
+class VoronoiDiagram {
+public:
+    struct HalfEdge;
+    struct Cell;
+
+    struct Site {
+        std::uint64_t index;
+        Point point;
+        Cell* cell;
+    };
+
+    struct Vertex {
+        Point point;
+    };
+
+    struct HalfEdge {
+        Vertex* origin = nullptr;
+        Vertex* destination = nullptr;
+        // Null for a half-edge that runs along the box.
+        HalfEdge* twin = nullptr;
+        Cell* incidentFace;
+        HalfEdge* prev = nullptr;
+        HalfEdge* next = nullptr;
+    };
+
+    struct Cell {
+        Site* site;
+        // One half-edge of the boundary loop; null while the cell has none.
+        HalfEdge* outerComponent;
+    };
+
+    // One site with an empty cell per point, in input order.
+    explicit VoronoiDiagram(const std::vector<Point>& points);
+
+    VoronoiDiagram(const VoronoiDiagram&) = delete;
+    VoronoiDiagram& operator=(const VoronoiDiagram&) = delete;
+    // Member-wise: the storage of all four containers is taken over, so every
+    // internal pointer stays valid.
+    VoronoiDiagram(VoronoiDiagram&&) = default;
+    VoronoiDiagram& operator=(VoronoiDiagram&&) = default;
+
+    Site* getSite(std::uint64_t i) { return &mSites[i]; }
+    const Site* getSite(std::uint64_t i) const { return &mSites[i]; }
+    std::uint64_t getNbSites() const { return mSites.size(); }
+    Cell* getCell(std::uint64_t i) { return &mCells[i]; }
+    const Cell* getCell(std::uint64_t i) const { return &mCells[i]; }
+    const StablePool<Vertex>& getVertices() const { return mVertices; }
+    const StablePool<HalfEdge>& getHalfEdges() const { return mHalfEdges; }
+
+    // One counter-clockwise polygon per site that has a boundary loop, in site
+    // order; vertices closer than 1e-7 to the previous or the first kept one
+    // are skipped, and cells reaching beyond |x|, |y| <= MAX_BORDER are cut to
+    // that square.
+    std::vector<Polygon> result() const;
+    // As result(), and replaces the process-wide neighbors with one list per
+    // polygon: for each half-edge of the loop, the index of the site across
+    // it, or -1 along the box.
+    std::vector<Polygon> result_with_neighbors() const;
+
+private:
+    friend class FortuneAlgorithm;
+
+    Vertex* createVertex(Point point);
+    // The corner at which side begins when the box is walked counter-clockwise;
+    // null for a value outside the four sides.
+    Vertex* createCorner(Box box, Box::Side side);
+    // The first half-edge created for a cell becomes its outerComponent.
+    HalfEdge* createHalfEdge(Cell* cell);
+    // Room for the records a sweep over count sites creates, so that a whole
+    // diagram lives in one chunk per record type.
+    void reserveRecords(std::size_t count);
+
+    std::vector<Polygon> extractCells(std::vector<std::vector<int>>* neighborLists) const;
+
+    std::vector<Site> mSites;
+    std::vector<Cell> mCells;
+    StablePool<Vertex> mVertices;
+    StablePool<HalfEdge> mHalfEdges;
+};
