@@ -1,6 +1,9 @@
-#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::cout << "polycover " << POLYCOVER_VERSION << "\n";
-    return 0;
+#include "app/program.h"
+#include "search/algorithm.h"
+
+int main(int argc, char** argv) {
+    return run_program(std::vector<std::string>(argv + 1, argv + argc), ALGORITHM);
 }

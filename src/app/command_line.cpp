@@ -1,0 +1,200 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "problem/state.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& reason) {
+    throw UsageError(reason);
+}
+
+template <class Number>
+std::optional<Number> parse_whole(std::string_view text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+long long integer_in(const std::string& what, const std::string& text, long long minimum,
+                     long long maximum, const std::string& kind) {
+    const auto value = parse_whole<long long>(text);
+    if (!value || *value < minimum || *value > maximum) {
+        fail(what + " must be " + kind + ", got '" + text + "'");
+    }
+    return *value;
+}
+
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+constexpr long long kLongLongMax = std::numeric_limits<long long>::max();
+
+void set_runs(Options& options, const std::string& text) {
+    options.runs = static_cast<int>(integer_in("--runs", text, 1, kIntMax, "a positive integer"));
+}
+
+void set_time_limit(Options& options, const std::string& text) {
+    const auto seconds = parse_whole<double>(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
+        fail("--time-limit must be a non-negative number of seconds, got '" + text + "'");
+    }
+    options.time_limit_seconds = *seconds;
+}
+
+void set_cycles(Options& options, const std::string& text) {
+    options.cycles = integer_in("--cycles", text, 0, kLongLongMax, "a non-negative integer");
+}
+
+void set_seed(Options& options, const std::string& text) {
+    const auto seed = parse_whole<std::uint64_t>(text);
+    if (!seed) fail("--seed must be an integer from 0 to 18446744073709551615, got '" + text + "'");
+    options.seed = *seed;
+}
+
+void set_directory(std::string& target, const std::string& name, const std::string& text) {
+    if (text.empty()) fail(name + " must name a directory");
+    target = text;
+}
+
+void set_data_dir(Options& options, const std::string& text) {
+    set_directory(options.data_dir, "--data-dir", text);
+}
+
+void set_results_dir(Options& options, const std::string& text) {
+    set_directory(options.results_dir, "--results-dir", text);
+}
+
+struct ValueOption {
+    std::string_view name;
+    void (*set)(Options&, const std::string&);
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--runs", set_runs},         {"--time-limit", set_time_limit},
+    {"--cycles", set_cycles},     {"--seed", set_seed},
+    {"--data-dir", set_data_dir}, {"--results-dir", set_results_dir},
+};
+
+const ValueOption* find_value_option(std::string_view name) {
+    for (const ValueOption& option : kValueOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// "-1" is a constraint flag, "-x" an option.
+bool looks_like_option(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// The region name becomes a file name under the data directory and a
+// directory name under the results directory: it must stay inside both.
+void check_region_name(const std::string& region) {
+    if (region.empty() || region.front() == '.' ||
+        region.find_first_of("/\\") != std::string::npos) {
+        fail("REGION must be a plain name without '/', '\\' or a leading '.', got '" + region +
+             "' (use --data-dir for a region file elsewhere)");
+    }
+}
+
+Options from_positionals(Options options, const std::vector<std::string>& positionals) {
+    static const char* const kNames[] = {"REGION", "N", "FLAG"};
+    if (positionals.size() < 3) {
+        std::string missing;
+        for (std::size_t i = positionals.size(); i < 3; ++i) {
+            missing += (missing.empty() ? "" : ", ") + std::string(kNames[i]);
+        }
+        fail("missing " + missing);
+    }
+    if (positionals.size() > 3) fail("unexpected argument '" + positionals[3] + "'");
+    check_region_name(positionals[0]);
+    options.region = positionals[0];
+    options.n = static_cast<int>(integer_in("N", positionals[1], 1, kIntMax, "a positive integer"));
+    options.constraint =
+        integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
+                   "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
+    return options;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine result;
+    std::vector<std::string> positionals;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || !looks_like_option(arg)) {
+            positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "--help" || arg == "-h") {
+            result.action = Action::ShowHelp;
+            return result;
+        } else if (arg == "--version") {
+            result.action = Action::ShowVersion;
+            return result;
+        } else {
+            const std::size_t equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            const ValueOption* option = find_value_option(name);
+            if (option == nullptr) fail("unknown option '" + name + "'");
+            if (equals != std::string::npos) {
+                option->set(result.options, arg.substr(equals + 1));
+            } else if (i + 1 < args.size()) {
+                option->set(result.options, args[++i]);
+            } else {
+                fail(name + " needs a value");
+            }
+        }
+    }
+    result.options = from_positionals(result.options, positionals);
+    return result;
+}
+
+void apply_options(const Options& options) {
+    Region = options.region;
+    CONSTRAINT = options.constraint;
+    TIME_LIMIT = options.time_limit_seconds ? *options.time_limit_seconds * 1000.0
+                                            : TIME_MAX - 60000.0;
+    MAX_CYCLES = options.cycles;
+    SEED = options.seed;
+    SEED_COUNTER = 0;
+    DATA_DIR = options.data_dir;
+    RESULTS_DIR = options.results_dir;
+}
+
+std::string usage() {
+    return "usage: polycover REGION N FLAG [--runs N] [--time-limit SECONDS] [--cycles K]\n"
+           "                 [--seed S] [--data-dir DIR] [--results-dir DIR]\n"
+           "       polycover --help | --version\n";
+}
+
+std::string help() {
+    return usage() +
+           "\n"
+           "Covers the region read from the file REGION.txt with N equal circles of minimal\n"
+           "radius, in independent randomized runs, and writes the placements and\n"
+           "statistics under the results directory.\n"
+           "\n"
+           "  REGION               region name: the file DATA_DIR/REGION.txt\n"
+           "  N                    number of circles, a positive integer\n"
+           "  FLAG                 0: centres may leave the region; any other integer:\n"
+           "                       centres stay in it\n"
+           "  --runs N             number of runs (default 10)\n"
+           "  --time-limit SECONDS a run starts no new search cycle after this time\n"
+           "                       (default 3540)\n"
+           "  --cycles K           at most K search cycles per run (default: no limit)\n"
+           "  --seed S             seed every generator from a sequence derived from S\n"
+           "                       instead of the clock, for reproducible runs\n"
+           "  --data-dir DIR       directory of the region files (default ../data)\n"
+           "  --results-dir DIR    directory of the result files (default ../results)\n"
+           "  --help, --version    print this help or the version and exit\n";
+}

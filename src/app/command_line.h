@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Everything the command line can set, validated once when it is parsed.
+struct Options {
+    std::string region;
+    int n = 0;
+    bool constraint = true;
+    int runs = 10;
+    // Seconds after which a run starts no new search cycle; empty keeps the
+    // default of the clock (TIME_MAX - 60000 ms).
+    std::optional<double> time_limit_seconds;
+    std::optional<long long> cycles;
+    std::optional<std::uint64_t> seed;
+    std::string data_dir = "../data";
+    std::string results_dir = "../results";
+};
+
+enum class Action { Run, ShowHelp, ShowVersion };
+
+struct CommandLine {
+    Action action = Action::Run;
+    Options options;
+};
+
+// A command line that cannot be run; what() is the one-line reason.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name: REGION N FLAG and the
+// options, in any order; "--name value" and "--name=value" both work, and
+// "--" ends the options. Throws UsageError.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// Copies the options into the process-wide state (Region, CONSTRAINT,
+// TIME_LIMIT, MAX_CYCLES, SEED, DATA_DIR, RESULTS_DIR).
+void apply_options(const Options& options);
+
+// The usage lines shown after a usage error.
+std::string usage();
+// usage() followed by a description of every argument, for --help.
+std::string help();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/run_loop.h"
+
+// Exit statuses of the program.
+constexpr int kExitSuccess = 0;
+constexpr int kExitSetupFailure = 1;  // unusable region file or results directory
+constexpr int kExitUsage = 2;         // command line that cannot be run
+
+// The whole program behind main, given the arguments after the program
+// name: parses them, loads the region, checks the results directory and
+// performs the runs with `solve`. Returns the exit status.
+int run_program(const std::vector<std::string>& args, const RunSolver& solve);

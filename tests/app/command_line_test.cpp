@@ -1,0 +1,171 @@
+#include "app/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "problem/state.h"
+#include "support/problem_state.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using Args = std::vector<std::string>;
+
+struct GoodCase {
+    Args args;
+    Options expected;
+};
+
+Options options_with(void (*change)(Options&)) {
+    Options options;
+    options.region = "Square";
+    options.n = 10;
+    options.constraint = true;
+    change(options);
+    return options;
+}
+
+void expect_same(const Options& actual, const Options& expected) {
+    EXPECT_EQ(actual.region, expected.region);
+    EXPECT_EQ(actual.n, expected.n);
+    EXPECT_EQ(actual.constraint, expected.constraint);
+    EXPECT_EQ(actual.runs, expected.runs);
+    EXPECT_EQ(actual.time_limit_seconds, expected.time_limit_seconds);
+    EXPECT_EQ(actual.cycles, expected.cycles);
+    EXPECT_EQ(actual.seed, expected.seed);
+    EXPECT_EQ(actual.data_dir, expected.data_dir);
+    EXPECT_EQ(actual.results_dir, expected.results_dir);
+}
+
+TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
+    const std::vector<GoodCase> cases{
+        {{"Square", "10", "1"}, options_with([](Options&) {})},
+        {{"Square", "10", "0"}, options_with([](Options& o) { o.constraint = false; })},
+        {{"Square", "10", "-1"}, options_with([](Options&) {})},
+        {{"Square", "10", "7"}, options_with([](Options&) {})},
+        {{"--runs", "3", "Square", "10", "1"}, options_with([](Options& o) { o.runs = 3; })},
+        {{"Square", "--runs=3", "10", "1"}, options_with([](Options& o) { o.runs = 3; })},
+        {{"Square", "10", "1", "--time-limit", "60"},
+         options_with([](Options& o) { o.time_limit_seconds = 60; })},
+        {{"Square", "10", "1", "--time-limit", "0.5"},
+         options_with([](Options& o) { o.time_limit_seconds = 0.5; })},
+        {{"Square", "10", "1", "--cycles", "0"}, options_with([](Options& o) { o.cycles = 0; })},
+        {{"Square", "10", "1", "--seed", "18446744073709551615"},
+         options_with([](Options& o) { o.seed = 18446744073709551615ULL; })},
+        {{"Square", "10", "1", "--data-dir", "/tmp/d", "--results-dir=out"},
+         options_with([](Options& o) {
+             o.data_dir = "/tmp/d";
+             o.results_dir = "out";
+         })},
+        {{"--", "-Odd", "10", "1"}, options_with([](Options& o) { o.region = "-Odd"; })},
+        {{"Square", "10", "1", "--runs", "2", "--runs", "5"},
+         options_with([](Options& o) { o.runs = 5; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine parsed = parse_command_line(c.args);
+        EXPECT_EQ(parsed.action, Action::Run);
+        expect_same(parsed.options, c.expected);
+    }
+}
+
+TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
+    const std::vector<std::pair<Args, const char*>> cases{
+        {{}, "missing REGION, N, FLAG"},
+        {{"Square"}, "missing N, FLAG"},
+        {{"Square", "10"}, "missing FLAG"},
+        {{"Square", "10", "1", "extra"}, "unexpected argument 'extra'"},
+        {{"Square", "ten", "1"}, "N must be a positive integer, got 'ten'"},
+        {{"Square", "0", "1"}, "N must be a positive integer, got '0'"},
+        {{"Square", "-3", "1"}, "N must be a positive integer, got '-3'"},
+        {{"Square", "1.5", "1"}, "got '1.5'"},
+        {{"Square", "10x", "1"}, "got '10x'"},
+        {{"Square", "", "1"}, "N must be a positive integer"},
+        {{"Square", "2147483648", "1"}, "got '2147483648'"},
+        {{"Square", "10", "yes"}, "FLAG must be an integer"},
+        {{"Square", "10", "1", "--runs", "0"}, "--runs must be a positive integer, got '0'"},
+        {{"Square", "10", "1", "--runs", "many"}, "--runs must be a positive integer"},
+        {{"Square", "10", "1", "--time-limit", "-1"}, "--time-limit must be a non-negative"},
+        {{"Square", "10", "1", "--time-limit", "soon"}, "--time-limit must be a non-negative"},
+        {{"Square", "10", "1", "--time-limit", "inf"}, "--time-limit must be a non-negative"},
+        {{"Square", "10", "1", "--time-limit", "nan"}, "--time-limit must be a non-negative"},
+        {{"Square", "10", "1", "--cycles", "-1"}, "--cycles must be a non-negative integer"},
+        {{"Square", "10", "1", "--seed", "-1"}, "--seed must be an integer"},
+        {{"Square", "10", "1", "--seed", "18446744073709551616"}, "--seed must be an integer"},
+        {{"Square", "10", "1", "--data-dir="}, "--data-dir must name a directory"},
+        {{"Square", "10", "1", "--runs"}, "--runs needs a value"},
+        {{"Square", "10", "1", "--bogus", "3"}, "unknown option '--bogus'"},
+        {{"Square", "10", "1", "--bogus=3"}, "unknown option '--bogus'"},
+        {{"-x", "Square", "10", "1"}, "unknown option '-x'"},
+    };
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        try {
+            parse_command_line(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(reason));
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(CommandLine, RefusesRegionNamesThatLeaveTheirDirectories) {
+    for (const std::string name : {"../Square", "a/b", "/etc/passwd", "a\\b", ".hidden", "..", ".", ""}) {
+        SCOPED_TRACE(name);
+        try {
+            parse_command_line({name, "10", "1"});
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("REGION must be a plain name"));
+            EXPECT_THAT(error.what(), HasSubstr("--data-dir"));
+        }
+    }
+    EXPECT_EQ(parse_command_line({"a..b", "1", "1"}).options.region, "a..b");
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
+    EXPECT_EQ(parse_command_line({"--help"}).action, Action::ShowHelp);
+    EXPECT_EQ(parse_command_line({"-h"}).action, Action::ShowHelp);
+    EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
+    EXPECT_THAT(help(), HasSubstr(usage()));
+    for (const char* option :
+         {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir"}) {
+        EXPECT_THAT(usage(), HasSubstr(option));
+        EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
+    }
+}
+
+TEST(ApplyOptions, SetsTheProcessWideStateIncludingDefaults) {
+    test_support::ProblemStateGuard guard;
+    TIME_LIMIT = 1;
+    MAX_CYCLES = 4;
+    SEED = 9;
+    SEED_COUNTER = 17;
+
+    apply_options(parse_command_line({"Holes", "5", "0"}).options);
+    EXPECT_EQ(Region, "Holes");
+    EXPECT_FALSE(CONSTRAINT);
+    EXPECT_EQ(TIME_LIMIT, TIME_MAX - 60000);
+    EXPECT_EQ(TIME_LIMIT, 3540000);
+    EXPECT_FALSE(MAX_CYCLES.has_value());
+    EXPECT_FALSE(SEED.has_value());
+    EXPECT_EQ(DATA_DIR, "../data");
+    EXPECT_EQ(RESULTS_DIR, "../results");
+
+    apply_options(parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3",
+                                      "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
+                      .options);
+    EXPECT_TRUE(CONSTRAINT);
+    EXPECT_EQ(TIME_LIMIT, 60000);
+    EXPECT_EQ(MAX_CYCLES, 3);
+    EXPECT_EQ(SEED, 42U);
+    EXPECT_EQ(SEED_COUNTER, 0U);
+    EXPECT_EQ(DATA_DIR, "d");
+    EXPECT_EQ(RESULTS_DIR, "r");
+}
+
+}  // namespace

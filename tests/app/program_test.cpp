@@ -1,0 +1,120 @@
+#include "app/program.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "problem/state.h"
+#include "support/captured_output.h"
+#include "support/files.h"
+#include "support/problem_state.h"
+
+namespace {
+
+using test_support::CapturedOutput;
+using test_support::ProblemStateGuard;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class Program : public ::testing::Test {
+protected:
+    Program() {
+        write_file(data / "Square.txt", "C 4 0 0 1 0 1 1 0 1\n");
+        write_file(data / "Line.txt", "C 3 0 0 1 1 2 2\n");
+        write_file(data / "CutOff.txt", "C 4 0 0 1 0 1 1 0 1\nH 4 0.1 0.1 0.2\n");
+        write_file(results / "blocker", "");
+    }
+
+    // Runs the program on `args` plus the scratch directories; the solver
+    // counts its calls and leaves a fixed radius.
+    int run(std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", data.path().string(), "--results-dir", results_dir});
+        CapturedOutput out(std::cout), err(std::cerr);
+        const int status = run_program(args, [this](int n, int) {
+            ++solver_calls;
+            border_seen = border.size();
+            precision_seen = std::cout.precision();
+            R = 0.5;
+            return std::vector<Point>(n, Point(0.5, 0.5));
+        });
+        stdout_text = out.text();
+        stderr_text = err.text();
+        return status;
+    }
+
+    ProblemStateGuard guard;
+    TempDir data, results;
+    std::string results_dir = results.path().string();
+    int solver_calls = 0;
+    std::size_t border_seen = 0;
+    std::streamsize precision_seen = 0;
+    std::string stdout_text, stderr_text;
+};
+
+TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
+    EXPECT_EQ(run({"Square", "3", "0", "--runs", "2"}), kExitSuccess);
+    EXPECT_EQ(solver_calls, 2);
+    EXPECT_EQ(border_seen, 4U);
+    EXPECT_FALSE(CONSTRAINT);
+    EXPECT_EQ(precision_seen, 20) << "console numbers carry 20 significant digits";
+    EXPECT_THAT(stdout_text, StartsWith("RUN 0\n"));
+    EXPECT_EQ(stderr_text, "");
+    EXPECT_EQ(read_file(results / "Square/3.txt"), "3   0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n");
+    EXPECT_THAT(read_file(results / "Square/ResultSummary.txt"), StartsWith("3 0.5 0.5 0.5 0 "));
+}
+
+TEST_F(Program, WarnsAboutACutOffRecordAndGoesOn) {
+    EXPECT_EQ(run({"CutOff", "1", "1", "--runs", "1"}), kExitSuccess);
+    EXPECT_THAT(stderr_text, HasSubstr("warning: " + data / "CutOff.txt" + ": record 2"));
+    EXPECT_EQ(solver_calls, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool results_blocked;  // a plain file stands where the results directory goes
+    int status;
+    const char* stderr_part;
+    const char* stdout_text;
+};
+
+TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
+    const std::vector<FailureCase> cases{
+        {"missing region file", {"Absent", "3", "1"}, false, kExitSetupFailure, "Absent.txt",
+         "ERROR\n"},
+        {"border without area", {"Line", "3", "1"}, false, kExitSetupFailure, "encloses no area",
+         ""},
+        {"results directory unusable", {"Square", "3", "1"}, true, kExitSetupFailure,
+         "cannot create results directory", ""},
+        {"usage error", {"Square", "three", "1"}, false, kExitUsage,
+         "usage: polycover REGION N FLAG", ""},
+        {"region outside the data directory", {"../Square", "3", "1"}, false, kExitUsage,
+         "REGION must be a plain name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        results_dir = c.results_blocked ? results / "blocker" : results.path().string();
+        EXPECT_EQ(run(c.args), c.status);
+        EXPECT_THAT(stderr_text, HasSubstr(c.stderr_part));
+        EXPECT_EQ(stdout_text, c.stdout_text);
+    }
+    EXPECT_EQ(solver_calls, 0);
+}
+
+TEST_F(Program, HelpAndVersionGoToStdout) {
+    EXPECT_EQ(run({"--help"}), kExitSuccess);
+    EXPECT_THAT(stdout_text, StartsWith("usage: polycover REGION N FLAG"));
+    EXPECT_THAT(stdout_text, HasSubstr("--results-dir"));
+    EXPECT_EQ(run({"--version"}), kExitSuccess);
+    EXPECT_EQ(stdout_text, std::string("polycover ") + POLYCOVER_VERSION + "\n");
+    EXPECT_EQ(stderr_text, "");
+}
+
+}  // namespace

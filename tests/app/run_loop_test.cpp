@@ -1,0 +1,145 @@
+#include "app/run_loop.h"
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "problem/state.h"
+#include "support/captured_output.h"
+#include "support/files.h"
+#include "support/problem_state.h"
+
+namespace {
+
+using test_support::CapturedOutput;
+using test_support::ProblemStateGuard;
+using test_support::read_file;
+using test_support::TempDir;
+using ::testing::HasSubstr;
+
+// A solver that plays back a script: run k leaves radii[k] in R and returns
+// a placement that names the run, and records what it saw on entry.
+struct ScriptedSolver {
+    explicit ScriptedSolver(std::vector<double> script) : radii(std::move(script)) {}
+
+    std::vector<double> radii;
+    std::vector<int> runs_seen;
+    std::vector<double> R_on_entry;
+    std::vector<std::chrono::steady_clock::time_point> start_on_entry;
+    std::chrono::milliseconds pretend_duration{0};
+
+    static std::vector<Point> placement_of(int run) { return {{double(run), 0.5}, {0.25, 0.75}}; }
+
+    RunSolver solver() {
+        return [this](int n, int run) {
+            EXPECT_EQ(n, 2);
+            runs_seen.push_back(run);
+            R_on_entry.push_back(R);
+            start_on_entry.push_back(TIME_START);
+            // Looks to the clock as if the run took pretend_duration.
+            TIME_START -= pretend_duration;
+            R = radii.at(run);
+            return placement_of(run);
+        };
+    }
+};
+
+class RunLoop : public ::testing::Test {
+protected:
+    RunLoop() {
+        RESULTS_DIR = results.path().string();
+        Region = "Square";
+    }
+
+    RunStatistics run(ScriptedSolver& script) {
+        R = 0.7;  // what a previous run would leave behind
+        return run_loop(2, static_cast<int>(script.radii.size()), script.solver());
+    }
+
+    ProblemStateGuard guard;
+    TempDir results;
+    CapturedOutput console{std::cout};
+};
+
+struct StatisticsCase {
+    const char* name;
+    std::vector<double> radii;
+    int best_run;
+    double R_avg, R_worst, sigma;
+};
+
+TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
+    const std::vector<StatisticsCase> cases{
+        {"all equal: the first run is the best", std::vector<double>(10, 0.25), 0, 0.25, 0.25, 0},
+        {"lower by 1e-9 does not replace the best", {0.3, 0.4, 0.3 - 1e-9}, 0, 0.333333333,
+         0.4, 0.04714045231480545},
+        {"lower by 2e-8 does", {0.3, 0.4, 0.3 - 2e-8}, 2, 0.33333332666666665, 0.4,
+         0.0471404567931491},
+        {"population, not sample, deviation", {1, 2, 3, 4}, 0, 2.5, 4, std::sqrt(1.25)},
+        {"worst is the plain maximum", {0.5, 0.2, 0.9, 0.1}, 3, 0.425, 0.9,
+         0.3112474899497183},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedSolver script(c.radii);
+        const RunStatistics stats = run(script);
+        EXPECT_EQ(stats.R_best, c.radii[c.best_run]);
+        EXPECT_EQ(stats.points_best, ScriptedSolver::placement_of(c.best_run));
+        EXPECT_EQ(stats.R_list, c.radii);
+        EXPECT_NEAR(stats.R_avg, c.R_avg, 1e-12);
+        EXPECT_EQ(stats.R_worst, c.R_worst);
+        EXPECT_NEAR(stats.sigma, c.sigma, 1e-15);
+    }
+}
+
+TEST_F(RunLoop, ResetsRadiusAndClockBeforeEveryRun) {
+    ScriptedSolver script({0.5, 0.4, 0.45});
+    const auto before = std::chrono::steady_clock::now();
+    run(script);
+    EXPECT_EQ(script.runs_seen, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(script.R_on_entry, (std::vector<double>{0, 0, 0}));
+    for (const auto& start : script.start_on_entry) EXPECT_GE(start, before);
+    EXPECT_THAT(console.text(), HasSubstr("RUN 0\n"));
+    EXPECT_THAT(console.text(), HasSubstr("RUN 2\n"));
+}
+
+TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
+    ScriptedSolver script({0.5, 0.4});
+    script.pretend_duration = std::chrono::milliseconds(1500);
+    const RunStatistics stats = run(script);
+    EXPECT_GE(stats.Time_avg, 1.5);
+    EXPECT_LT(stats.Time_avg, 1.6);
+    EXPECT_GE(TIME, 1.5);
+    EXPECT_THAT(console.text(), HasSubstr("RUN 0\n1.5"));
+}
+
+TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
+    ScriptedSolver script({0.5, 0.25, 0.375});
+    run(script);
+
+    std::istringstream log(read_file(results / "Square/2/log.txt"));
+    std::vector<std::pair<int, double>> lines;
+    int run_index;
+    double radius, seconds;
+    while (log >> run_index >> radius >> seconds) {
+        lines.emplace_back(run_index, radius);
+        EXPECT_GE(seconds, 0);
+        EXPECT_LT(seconds, 5);
+    }
+    EXPECT_EQ(lines, (std::vector<std::pair<int, double>>{{0, 0.5}, {1, 0.25}, {2, 0.375}}));
+
+    EXPECT_EQ(read_file(results / "Square/2.txt"), "2   0.25\n1 0.5\n0.25 0.75\n");
+
+    const std::string summary = read_file(results / "Square/ResultSummary.txt");
+    EXPECT_THAT(summary, ::testing::StartsWith("2 0.25 0.375 0.5 0.1020620726 "));
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+}  // namespace
