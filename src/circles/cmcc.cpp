@@ -5,7 +5,6 @@
 #include <compare>
 #include <tuple>
 
-#include "circles/line_operations.h"
 #include "circles/mcc.h"
 
 namespace {

@@ -32,6 +32,23 @@ public:
     // with radius -1 for no points; centre a when a == b.
     static std::pair<Point, double> Megiddo(Point a, Point b, std::vector<Point> subject);
 
+    // Line operations of the search; lines are given by two distinct points.
+
+    // Orthogonal projection of `point` onto the infinite line through a and b.
+    static Point coord_point_to_line(Point a, Point b, Point point);
+    // The point of segment [a, b] nearest to `point`.
+    static Point coord_point_to_line_segment(Point a, Point b, Point point);
+    // Distance from `point` to the infinite line through a and b.
+    static double dis_point_to_line(Point a, Point b, Point point);
+    // y of the line through a and b at abscissa x (a.x != b.x), interpolated
+    // from the end whose abscissa lies farther from x.
+    static double find_y_on_line(Point a, Point b, double x);
+    // x of the line through a and b at ordinate y (a.y != b.y), likewise.
+    static double find_x_on_line(Point a, Point b, double y);
+    // Where the perpendicular bisector of a and b meets the line through c
+    // and d; (-1, -1) when the two are parallel.
+    static Point bisect_line_segment(Point a, Point b, Point c, Point d);
+
 private:
     std::vector<Point> mSubject;
     Polygon mBorder;

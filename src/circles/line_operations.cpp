@@ -1,4 +1,4 @@
-#include "circles/line_operations.h"
+#include "circles/cmcc.h"
 
 #include <cmath>
 #include <utility>
@@ -14,35 +14,34 @@ double projection_parameter(Point a, Point b, Point point) {
 
 }  // namespace
 
-Point coord_point_to_line(Point a, Point b, Point point) {
+Point CMCC::coord_point_to_line(Point a, Point b, Point point) {
     const Point lineseg = b - a;
     const double l = projection_parameter(a, b, point);
     return Point(lineseg.x * l + a.x, l * lineseg.y + a.y);
 }
 
-Point coord_point_to_line_segment(Point a, Point b, Point point) {
-    if (a == b) return a;
+Point CMCC::coord_point_to_line_segment(Point a, Point b, Point point) {
     const double l = projection_parameter(a, b, point);
     if (l <= 0) return a;
     if (l >= 1) return b;
     return a + l * (b - a);
 }
 
-double dis_point_to_line(Point a, Point b, Point point) {
+double CMCC::dis_point_to_line(Point a, Point b, Point point) {
     return std::fabs((a.y - point.y) * (b.x - a.x) - (b.y - a.y) * (a.x - point.x)) / (b - a).getNorm();
 }
 
-double find_y_on_line(Point a, Point b, double x) {
+double CMCC::find_y_on_line(Point a, Point b, double x) {
     if (std::fabs(x - a.x) > std::fabs(x - b.x)) return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
     return b.y + (x - b.x) * (a.y - b.y) / (a.x - b.x);
 }
 
-double find_x_on_line(Point a, Point b, double y) {
+double CMCC::find_x_on_line(Point a, Point b, double y) {
     if (std::fabs(y - a.y) > std::fabs(y - b.y)) return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
     return b.x + (y - b.y) * (a.x - b.x) / (a.y - b.y);
 }
 
-Point bisect_line_segment(Point a, Point b, Point c, Point d) {
+Point CMCC::bisect_line_segment(Point a, Point b, Point c, Point d) {
     constexpr double toler = 1e-10;
     // The swaps only fix the order of the arithmetic.
     if (a.x - b.x > toler) std::swap(a, b);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "circles/cmcc.h"
-#include "circles/line_operations.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ public:
 
     double key(const Point& p) const { return mKeyIsX ? p.x : p.y; }
     Point at(double key) const {
-        return mKeyIsX ? Point(key, find_y_on_line(mA, mB, key)) : Point(find_x_on_line(mA, mB, key), key);
+        return mKeyIsX ? Point(key, CMCC::find_y_on_line(mA, mB, key)) : Point(CMCC::find_x_on_line(mA, mB, key), key);
     }
 
 private:
