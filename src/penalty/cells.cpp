@@ -1,0 +1,47 @@
+#include "penalty/cells.h"
+
+#include <cmath>
+
+#include "clipping/clip.h"
+#include "problem/state.h"
+#include "voronoi/generate_diagram.h"
+#include "voronoi/voronoi_diagram.h"
+
+bool all_finite(const double* x, long n) {
+    for (long k = 0; k < n; ++k) {
+        if (!std::isfinite(x[k])) return false;
+    }
+    return true;
+}
+
+const std::vector<Point>& decision_sites(const double* x, long n) {
+    static std::vector<Point> points;
+    const long sites = n / 2;
+    points.resize(sites > 0 ? static_cast<std::size_t>(sites) : 0);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = Point(x[2 * i], x[2 * i + 1]);
+    return points;
+}
+
+namespace {
+
+std::vector<Polygon> unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
+    if (points.size() < 2) {
+        if (lists == NeighbourLists::rebuild) neighbors.assign(points.size(), std::vector<int>(4, -1));
+        if (points.empty()) return {};
+        return {Polygon{{x_min, y_min}, {x_max, y_min}, {x_max, y_max}, {x_min, y_max}}};
+    }
+    VoronoiDiagram diagram = generate_diagram(points);
+    return lists == NeighbourLists::rebuild ? diagram.result_with_neighbors() : diagram.result();
+}
+
+}  // namespace
+
+bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
+                         CellVertices& voronoi) {
+    if (clipping == CellClipping::local_squares && borders.size() != points.size()) return false;
+    std::vector<Polygon> cells = unclipped_cells(points, lists);
+    if (cells.size() != points.size()) return false;
+    voronoi = clipping == CellClipping::whole_region ? Clip(std::move(cells), border, holes).clip()
+                                                     : Clip(std::move(cells), borders, holes).clip_acc();
+    return true;
+}

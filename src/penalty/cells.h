@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+#include "penalty/coverage_term.h"
+
+// What a cell is cut down to: the whole region (border minus holes), or only
+// its own site's pieces of `borders` as prepared by update_borders.
+enum class CellClipping { whole_region, local_squares };
+
+// Whether the evaluation needs the diagram's neighbour lists (`neighbors`).
+enum class NeighbourLists { skip, rebuild };
+
+// True when none of the n entries of x is an infinity or a NaN.
+bool all_finite(const double* x, long n);
+
+// The sites of a decision vector of n entries: the first n / 2 coordinate
+// pairs. The returned buffer is reused by the next call.
+const std::vector<Point>& decision_sites(const double* x, long n);
+
+// Fills voronoi with one clipped vertex list per site, in site order. A single
+// site owns the whole bounding box (the diagram of one site has no cell), with
+// four box edges as neighbours. Returns false, leaving voronoi unspecified,
+// when the diagram yields fewer cells than sites (coincident sites) or when the
+// local pieces do not match the sites one to one.
+bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
+                         CellVertices& voronoi);

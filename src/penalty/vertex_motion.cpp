@@ -1,0 +1,201 @@
+#include "penalty/vertex_motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "geometry/convex_clip.h"
+#include "problem/state.h"
+
+void build_vertex_neighbors(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi) {
+    constexpr double equidistance_tolerance = 1e-9;
+    constexpr double midpoint_tolerance = 1e-10;
+    const Point site = points[n];
+    if (vertex_neighbors.size() < voronoi.size()) vertex_neighbors.resize(voronoi.size());
+    for (std::size_t j = 0; j < voronoi.size(); ++j) {
+        const Point v = voronoi[j];
+        std::vector<int>& neighbor = vertex_neighbors[j];
+        neighbor.clear();
+        const double d1 = site.getDistance(v);
+        for (int t : neighbors[n]) {
+            if (t >= 0 && std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
+        }
+        if (neighbor.size() > 2) {
+            std::erase_if(neighbor, [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
+        }
+    }
+}
+
+namespace {
+
+constexpr double alignment_tolerance = 1e-8;
+constexpr VertexDerivative held_fixed{0.0, 0.0};
+
+std::optional<std::pair<Point, Point>> last_edge_through(Point p) {
+    std::optional<std::pair<Point, Point>> found;
+    auto scan = [&](const Polygon& polygon) {
+        const std::size_t m = polygon.size();
+        for (std::size_t j = 0; j < m; ++j) {
+            const Point& start = polygon[j];
+            const Point& end = polygon[(j + 1) % m];
+            if (are_points_collinear(p, start, end)) found = {start, end};
+        }
+    };
+    scan(border);
+    for (const Polygon& hole : holes) scan(hole);
+    return found;
+}
+
+// A boundary line as y = k0 x + b0, or as the vertical line x = x0.
+struct BoundaryLine {
+    bool vertical;
+    double k0;
+    double b0;
+    double x0;
+};
+
+std::optional<BoundaryLine> boundary_line_through(Point vertex) {
+    const auto edge = last_edge_through(vertex);
+    if (!edge) return std::nullopt;
+    const auto [a, b] = *edge;
+    if (std::fabs(a.x - b.x) > alignment_tolerance) {
+        const double k0 = (a.y - b.y) / (a.x - b.x);
+        return BoundaryLine{false, k0, a.y - a.x * k0, a.x};
+    }
+    return BoundaryLine{true, 0.0, 0.0, a.x};
+}
+
+// The bisector of site p and neighbour q as y = k1 x + b1 (p.y != q.y).
+struct Bisector {
+    double k1;
+    double b1;
+};
+
+Bisector bisector_of(Point p, Point q) {
+    const double k1 = (q.x - p.x) / (p.y - q.y);
+    return {k1, (p.y + q.y) / 2 - (p.x + q.x) / 2 * k1};
+}
+
+// Motion of the crossing of a bisector, turning at the rates dk1 and db1, with
+// a fixed boundary line; the crossing is u = (b0 - b1) / D, v = (k1 b0 - k0 b1) / D.
+VertexDerivative crossing_motion(const BoundaryLine& line, Bisector s, double dk1, double db1) {
+    if (line.vertical) return {0.0, line.x0 * dk1 + db1};
+    const double D = s.k1 - line.k0;
+    const double D2 = D * D;
+    return {(-db1 * D - (line.b0 - s.b1) * dk1) / D2,
+            (D * (line.b0 * dk1 - line.k0 * db1) - (s.k1 * line.b0 - line.k0 * s.b1) * dk1) / D2};
+}
+
+// The circumcentre (U / det, W / det) of site p and neighbours q1, q2 as the
+// solution of a u + b v = e, c u + d v = f.
+struct CircumcentreSystem {
+    double a, b, c, d, e, f, det, U, W;
+};
+
+CircumcentreSystem circumcentre_system(Point p, Point q1, Point q2) {
+    CircumcentreSystem s{};
+    s.a = p.x - q1.x;
+    s.b = p.y - q1.y;
+    s.c = p.x - q2.x;
+    s.d = p.y - q2.y;
+    s.e = (p.x * p.x - q1.x * q1.x - (q1.y * q1.y - p.y * p.y)) / 2;
+    s.f = (p.x * p.x - q2.x * q2.x - (q2.y * q2.y - p.y * p.y)) / 2;
+    s.det = s.a * s.d - s.b * s.c;
+    s.U = s.d * s.e - s.b * s.f;
+    s.W = s.a * s.f - s.c * s.e;
+    return s;
+}
+
+// Parallel lines and collinear sites divide by zero; such a vertex is held fixed.
+VertexDerivative finite_or_held(VertexDerivative d) {
+    return std::isfinite(d.first) && std::isfinite(d.second) ? d : held_fixed;
+}
+
+VertexDerivative crossing_x(Point p, Point q, Point vertex) {
+    if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;
+    const auto line = boundary_line_through(vertex);
+    if (!line) return held_fixed;
+    if (std::fabs(q.y - p.y) < alignment_tolerance) return {0.5, line->k0 / 2};
+    const double dk1 = 1 / (q.y - p.y);
+    const double db1 = p.x / (p.y - q.y);
+    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+}
+
+VertexDerivative crossing_y(Point p, Point q, Point vertex) {
+    if (std::fabs(q.y - p.y) < alignment_tolerance) return held_fixed;
+    const auto line = boundary_line_through(vertex);
+    if (!line) return held_fixed;
+    if (std::fabs(q.x - p.x) < alignment_tolerance) return {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
+    const double dy2 = (p.y - q.y) * (p.y - q.y);
+    const double dk1 = (p.x - q.x) / dy2;
+    const double db1 = 0.5 - (p.x * p.x - q.x * q.x) / (2 * dy2);
+    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+}
+
+VertexDerivative circumcentre_x(Point p, Point q1, Point q2) {
+    const CircumcentreSystem s = circumcentre_system(p, q1, q2);
+    const double det2 = s.det * s.det;
+    return {(s.det * p.x - s.U) * (s.d - s.b) / det2,
+            (s.det * (s.a * p.x + s.f - s.e - s.c * p.x) - (s.d - s.b) * s.W) / det2};
+}
+
+VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
+    const CircumcentreSystem s = circumcentre_system(p, q1, q2);
+    const double det2 = s.det * s.det;
+    return {(s.det * (s.d * p.y + s.e - s.f - s.b * p.y) - (s.a - s.c) * s.U) / det2,
+            (s.det * p.y - s.W) * (s.a - s.c) / det2};
+}
+
+// A derivative rule for one vertex kind, given the site, its neighbour(s) or the vertex.
+using SiteRule = VertexDerivative (*)(Point, Point, Point);
+
+VertexDerivative vertex_derivative(const std::vector<Point>& points, int n, int t, Point vertex,
+                                   SiteRule crossing, SiteRule circumcentre) {
+    const std::vector<int>& L = vertex_neighbors[t];
+    if (L.size() == 1) return finite_or_held(crossing(points[n], points[L[0]], vertex));
+    if (L.size() == 2) return finite_or_held(circumcentre(points[n], points[L[0]], points[L[1]]));
+    return held_fixed;
+}
+
+using DerivativeRule = VertexDerivative (*)(const std::vector<Point>&, int, int, Point);
+
+// The excess e of each vertex beyond r changes with the site's own move along
+// `axis` and with the vertex's motion; every neighbour sharing the vertex sees
+// the same excess, changed by the vertex's motion only.
+double motion_derivative(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi,
+                         Point axis, DerivativeRule duv) {
+    const Point site = points[n];
+    double g = 0;
+    for (std::size_t j = 0; j < voronoi.size(); ++j) {
+        const Point v = voronoi[j];
+        const double dist = site.getDistance(v);
+        const double e = dist - r;
+        if (!(e > 0)) continue;
+        const auto [du, dv] = duv(points, n, static_cast<int>(j), v);
+        const Point motion(du, dv);
+        const double c = 2 * e;
+        g += (axis - motion).dot(site - v) * c / dist;
+        for (int t : vertex_neighbors[j]) g -= (points[t] - v).dot(motion) * c / dist;
+    }
+    return g;
+}
+
+}  // namespace
+
+VertexDerivative duv_x(const std::vector<Point>& points, int n, int t, Point vertex) {
+    return vertex_derivative(points, n, t, vertex, crossing_x, circumcentre_x);
+}
+
+VertexDerivative duv_y(const std::vector<Point>& points, int n, int t, Point vertex) {
+    return vertex_derivative(points, n, t, vertex, crossing_y, circumcentre_y);
+}
+
+std::pair<Point, Point> find_line(Point p) { return last_edge_through(p).value_or(std::pair<Point, Point>{}); }
+
+double computer_x_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi) {
+    return motion_derivative(n, points, r, voronoi, Point(1, 0), duv_x);
+}
+
+double computer_y_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi) {
+    return motion_derivative(n, points, r, voronoi, Point(0, 1), duv_y);
+}

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "penalty/boundary_term.h"
+#include "penalty/cells.h"
+#include "penalty/coverage_term.h"
+#include "penalty/penalty.h"
+#include "problem/state.h"
+#include "region_scope.h"
+
+namespace {
+
+// Seeded placements at a radius below their covering radius, so that many
+// cell vertices of every kind (region corners, boundary crossings, Voronoi
+// vertices, hole corners) carry an excess.
+struct Scenario {
+    const char* name;
+    std::vector<Polygon> holes;
+    int sites;
+    std::uint64_t seed;
+    double radius;
+    bool constraint;
+    // When set, site 0 is moved here (outside the region).
+    bool outside;
+    Point site0;
+};
+
+const std::vector<Scenario> kScenarios{
+    {"unit square, 6 sites", {}, 6, 11, 0.2, true, false, {}},
+    {"unit square, 10 sites", {}, 10, 12, 0.15, true, false, {}},
+    {"unit square, 25 sites", {}, 25, 13, 0.1, true, false, {}},
+    {"two holes, 8 sites", kTwoHoles, 8, 21, 0.18, true, false, {}},
+    {"two holes, 16 sites", kTwoHoles, 16, 22, 0.12, true, false, {}},
+    {"two holes, 30 sites", kTwoHoles, 30, 23, 0.08, true, false, {}},
+    {"centre outside, constrained", kTwoHoles, 9, 31, 0.15, true, true, {1.1, 0.45}},
+    {"centre outside, unconstrained", kTwoHoles, 9, 32, 0.15, false, true, {1.3, 0.55}},
+};
+
+std::vector<Point> placement(const Scenario& s) {
+    std::vector<Point> points = seeded_points(s.sites, s.seed);
+    if (s.outside) points[0] = s.site0;
+    return points;
+}
+
+// Largest deviation of g from central differences of f, relative to the
+// largest entry of g.
+template <class F>
+double relative_deviation(const std::vector<double>& g, std::vector<double> x, F f, double h) {
+    double scale = 0, worst = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const double xk = x[k];
+        x[k] = xk + h;
+        const double up = f(x);
+        x[k] = xk - h;
+        const double down = f(x);
+        x[k] = xk;
+        worst = std::max(worst, std::fabs(g[k] - (up - down) / (2 * h)));
+        scale = std::max(scale, std::fabs(g[k]));
+    }
+    return worst / scale;
+}
+
+// The vertex-motion gradient follows the true derivative of the
+// radius-variable penalty, radius entry included.
+TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
+    double worst = 0;
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        RegionScope scope(kUnitSquare, s.holes, s.radius, s.constraint);
+        penalty_index = 100;
+        std::vector<double> x = decision_vector(placement(s), s.radius);
+        const long n = static_cast<long>(x.size());
+        std::vector<double> g(x.size());
+        mygradR(g.data(), x.data(), n);
+        const double deviation = relative_deviation(g, x, [&](std::vector<double>& y) { return myvalueR(y.data(), n); }, 1e-5);
+        // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
+        EXPECT_LT(deviation, 2e-6);
+        worst = std::max(worst, deviation);
+    }
+    RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
+}
+
+// mygrad is the exact derivative of the penalty with the clipped vertices
+// frozen where they are at x.
+TEST(PenaltyGradient, FixedVertexGradientMatchesCentralDifferences) {
+    double worst = 0;
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        RegionScope scope(kUnitSquare, s.holes, s.radius, s.constraint);
+        const std::vector<Point> points = placement(s);
+        std::vector<double> x = decision_vector(points);
+        const long n = static_cast<long>(x.size());
+        std::vector<double> g(x.size());
+        mygrad(g.data(), x.data(), n);
+        CellVertices frozen;
+        ASSERT_TRUE(build_clipped_cells(points, CellClipping::whole_region, NeighbourLists::skip, frozen));
+        const auto fixed_vertex_penalty = [&](std::vector<double>& y) {
+            std::vector<Point> moved(points.size());
+            for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = Point(y[2 * i], y[2 * i + 1]);
+            return coverage_value(moved, frozen, R) + boundary_value(moved, boundary_threshold(R));
+        };
+        const double deviation = relative_deviation(g, x, fixed_vertex_penalty, 1e-6);
+        EXPECT_LT(deviation, 1e-8);
+        worst = std::max(worst, deviation);
+    }
+    RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
+}
+
+}  // namespace

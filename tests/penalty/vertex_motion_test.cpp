@@ -1,0 +1,149 @@
+#include "penalty/vertex_motion.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "problem/state.h"
+#include "region_scope.h"
+
+namespace {
+
+const Polygon kTen{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const Polygon kSlantedHole{{4, 4}, {7, 5}, {5, 7}};
+
+// Independent oracles for the two moving vertex kinds.
+Point circumcentre(Point p, Point q1, Point q2) {
+    const double d = 2 * (p.x * (q1.y - q2.y) + q1.x * (q2.y - p.y) + q2.x * (p.y - q1.y));
+    const double p2 = p.dot(p), s2 = q1.dot(q1), t2 = q2.dot(q2);
+    return {(p2 * (q1.y - q2.y) + s2 * (q2.y - p.y) + t2 * (p.y - q1.y)) / d,
+            (p2 * (q2.x - q1.x) + s2 * (p.x - q2.x) + t2 * (q1.x - p.x)) / d};
+}
+
+Point bisector_crossing(Point p, Point q, Point a, Point b) {
+    const Point w = b - a;
+    const double t = ((q.dot(q) - p.dot(p)) / 2 - (q - p).dot(a)) / (q - p).dot(w);
+    return a + t * w;
+}
+
+struct Motion {
+    VertexDerivative x, y;
+};
+
+// duv_x and duv_y for site 0 of `points`, whose vertex 0 has the equidistant
+// neighbours `equidistant`.
+Motion motion_of(const std::vector<Point>& points, const std::vector<int>& equidistant, Point vertex) {
+    vertex_neighbors = {equidistant};
+    return {duv_x(points, 0, 0, vertex), duv_y(points, 0, 0, vertex)};
+}
+
+TEST(VertexMotion, WorkedDerivatives) {
+    RegionScope scope(kTen, {}, 1);
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        std::vector<int> equidistant;
+        Point vertex;
+        VertexDerivative x, y;
+    };
+    const std::vector<Case> cases{
+        {"circumcentre", {{0, 0}, {2, 0}, {0, 2}}, {1, 2}, {1, 1}, {0.5, 0.5}, {0.5, 0.5}},
+        {"bisector on the bottom edge", {{2, 1}, {4, 3}}, {1}, {5, 0}, {1.5, 0}, {-0.5, 0}},
+        {"vertical bisector shifts by half", {{2, 1}, {4, 1}}, {1}, {3, 0}, {0.5, 0}, {0, 0}},
+        {"region corner is fixed", {{2, 1}, {4, 1}}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"more than two neighbours is degenerate", {{0, 0}, {2, 0}, {0, 2}, {2, 2}}, {1, 2, 3}, {1, 1}, {0, 0}, {0, 0}},
+        {"collinear sites have no circumcentre", {{0, 0}, {1, 0}, {2, 0}}, {1, 2}, {1, 1}, {0, 0}, {0, 0}},
+        {"one-neighbour vertex on no boundary line", {{2, 1}, {4, 3}}, {1}, {3.3, 2.7}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Motion m = motion_of(c.points, c.equidistant, c.vertex);
+        EXPECT_NEAR(m.x.first, c.x.first, 1e-12);
+        EXPECT_NEAR(m.x.second, c.x.second, 1e-12);
+        EXPECT_NEAR(m.y.first, c.y.first, 1e-12);
+        EXPECT_NEAR(m.y.second, c.y.second, 1e-12);
+    }
+}
+
+// The derivative formulas against central differences of the vertex itself,
+// over the boundary line forms (horizontal, vertical, slanted) and generic
+// circumcentres.
+TEST(VertexMotion, DerivativesFollowTheVertex) {
+    RegionScope scope(kTen, {kSlantedHole}, 1);
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        std::vector<int> equidistant;
+        std::function<Point(const std::vector<Point>&)> vertex;
+    };
+    const auto crossing = [](Point a, Point b) {
+        return [a, b](const std::vector<Point>& p) { return bisector_crossing(p[0], p[1], a, b); };
+    };
+    const auto centre = [](const std::vector<Point>& p) { return circumcentre(p[0], p[1], p[2]); };
+    const std::vector<Case> cases{
+        {"bottom edge", {{2, 1}, {4, 3}}, {1}, crossing({0, 0}, {10, 0})},
+        {"bottom edge, neighbour to the left", {{6, 2}, {3.5, 0.7}}, {1}, crossing({0, 0}, {10, 0})},
+        {"vertical right edge", {{8, 3}, {9, 5.5}}, {1}, crossing({10, 0}, {10, 10})},
+        {"slanted hole edge", {{5.5, 3}, {4.5, 6.2}}, {1}, crossing({4, 4}, {7, 5})},
+        {"slanted hole edge, steep bisector", {{6.5, 6.5}, {4.2, 5.8}}, {1}, crossing({7, 5}, {5, 7})},
+        {"circumcentre", {{1, 2}, {4, 1}, {3, 5}}, {1, 2}, centre},
+        {"obtuse circumcentre", {{-1, 0.5}, {2, 3}, {0.5, -2}}, {1, 2}, centre},
+    };
+    const double h = 1e-6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point v = c.vertex(c.points);
+        const Motion m = motion_of(c.points, c.equidistant, v);
+        for (int axis = 0; axis < 2; ++axis) {
+            std::vector<Point> plus = c.points, minus = c.points;
+            (axis == 0 ? plus[0].x : plus[0].y) += h;
+            (axis == 0 ? minus[0].x : minus[0].y) -= h;
+            const Point fd = (1 / (2 * h)) * (c.vertex(plus) - c.vertex(minus));
+            const VertexDerivative d = axis == 0 ? m.x : m.y;
+            EXPECT_NEAR(d.first, fd.x, 1e-6) << "axis " << axis;
+            EXPECT_NEAR(d.second, fd.y, 1e-6) << "axis " << axis;
+        }
+    }
+}
+
+TEST(FindLine, LastEdgeWhoseLinePassesThroughThePoint) {
+    RegionScope scope(kTen, {kSlantedHole}, 1);
+    struct Case {
+        const char* name;
+        Point p;
+        Point a, b;
+    };
+    const std::vector<Case> cases{
+        {"bottom edge", {5, 0}, {0, 0}, {10, 0}},
+        {"right edge", {10, 5}, {10, 0}, {10, 10}},
+        {"corner takes the later edge", {0, 0}, {0, 10}, {0, 0}},
+        {"hole edge", {5.5, 4.5}, {4, 4}, {7, 5}},
+        {"extension of an edge's line", {-2, 0}, {0, 0}, {10, 0}},
+        {"on no line", {3, 3}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [a, b] = find_line(c.p);
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+    }
+}
+
+TEST(VertexNeighbors, EquidistantDiagramNeighboursWithoutTheDiagonal) {
+    RegionScope scope(kUnitSquare, {}, 1);
+    const std::vector<Point> points{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    neighbors = {{1, -1, 3, 2, -1}, {}, {}, {}};
+    // A longer list first, so that leftovers of an earlier site are present.
+    build_vertex_neighbors(0, points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    const std::vector<Point> cell{{0.5, 0.5}, {0, 0.5}, {0, 0}, {0.5, 0}};
+    build_vertex_neighbors(0, points, cell);
+    ASSERT_GE(vertex_neighbors.size(), cell.size());
+    EXPECT_EQ(vertex_neighbors[0], (std::vector<int>{1, 2}));
+    EXPECT_EQ(vertex_neighbors[1], (std::vector<int>{2}));
+    EXPECT_EQ(vertex_neighbors[2], (std::vector<int>{}));
+    EXPECT_EQ(vertex_neighbors[3], (std::vector<int>{1}));
+}
+
+}  // namespace
