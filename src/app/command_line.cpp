@@ -180,8 +180,8 @@ std::string usage() {
 std::string help() {
     return usage() +
            "\n"
-           "Covers the region read from the file REGION.txt with N equal circles of minimal\n"
-           "radius, in independent randomized runs, and writes the placements and\n"
+           "Covers the region read from DATA_DIR/REGION.txt with N equal circles of\n"
+           "minimal radius, in independent randomized runs, and writes the placements and\n"
            "statistics under the results directory.\n"
            "\n"
            "  REGION               region name: the file DATA_DIR/REGION.txt\n"
