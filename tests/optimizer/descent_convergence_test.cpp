@@ -1,0 +1,60 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "optimizer/cg_user.h"
+#include "problems.h"
+
+namespace {
+
+using namespace CG_DESCENT;
+
+struct ConvergenceCase {
+    const char* name;
+    std::vector<double> start;
+    cg_value_fn value;
+    cg_grad_fn grad;
+    double (*minimiser)(INT i);
+    double x_tol;
+};
+
+double ones(INT)
+{
+    return 1;
+}
+
+// The gradient test is checked again on our side, and the point against the
+// known minimiser, so a run that merely reports success fails here.
+TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters)
+{
+    const std::vector<ConvergenceCase> cases{
+        {"quadratic n=50", std::vector<double>(50, 3.0), problems::quadratic_value, problems::quadratic_grad,
+         problems::quadratic_minimiser, 1e-9},
+        {"Rosenbrock n=2", problems::rosenbrock_start(2), problems::rosenbrock_value, problems::rosenbrock_grad,
+         ones, 1e-7},
+        {"extended Rosenbrock n=100", problems::rosenbrock_start(100), problems::rosenbrock_value,
+         problems::rosenbrock_grad, ones, 1e-7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x = c.start;
+        const INT n = static_cast<INT>(x.size());
+        cg_stats stats{};
+        const int status = cg_descent(x.data(), n, &stats, nullptr, 1e-8, c.value, c.grad, nullptr, nullptr);
+        ASSERT_EQ(status, CG_CONVERGED);
+
+        std::vector<double> g(x.size());
+        c.grad(g.data(), x.data(), n);
+        EXPECT_LE(problems::max_abs(g), 1e-8);
+        EXPECT_DOUBLE_EQ(stats.gnorm, problems::max_abs(g));
+        EXPECT_DOUBLE_EQ(stats.f, c.value(x.data(), n));
+        for (INT i = 0; i < n; i++) EXPECT_NEAR(x[i], c.minimiser(i), c.x_tol) << "i = " << i;
+        EXPECT_GT(stats.iter, 0);
+        EXPECT_LT(stats.iter, 1000);
+        EXPECT_EQ(stats.IterSub, 0);
+        EXPECT_EQ(stats.NumSub, 0);
+    }
+}
+
+}  // namespace

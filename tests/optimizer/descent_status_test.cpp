@@ -1,0 +1,377 @@
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "call_log.h"
+#include "optimizer/cg_user.h"
+#include "problems.h"
+
+namespace {
+
+using namespace CG_DESCENT;
+
+cg_parameter defaults()
+{
+    cg_parameter p;
+    cg_default(&p);
+    return p;
+}
+
+// Quadratic with gradient (1, 3, 5) and cost 83/12 at (2, 2, 2).
+const std::vector<double> kQuadraticStart{2, 2, 2};
+constexpr double kQuadraticStartGnorm = 5;
+
+struct StartCase {
+    const char* name;
+    int StopRule;
+    double StopFac;
+    double grad_tol;
+    bool stops_at_start;
+};
+
+TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX)
+{
+    const std::vector<StartCase> cases{
+        {"grad_tol equal to the start gradient", 1, 0, kQuadraticStartGnorm, true},
+        {"grad_tol just below it", 1, 0, 4.999, false},
+        {"StopFac 1 scales the start gradient", 1, 1, 0, true},
+        {"StopRule 0 weights grad_tol by 1 + |f|", 0, 0, 0.7, true},
+        {"the same grad_tol under StopRule 1", 1, 0, 0.7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cg_parameter p = defaults();
+        p.StopRule = c.StopRule;
+        p.StopFac = c.StopFac;
+        std::vector<double> x = kQuadraticStart;
+        cg_stats stats{};
+        call_log::reset(problems::quadratic_value, problems::quadratic_grad);
+        const int status =
+            cg_descent(x.data(), 3, &stats, &p, c.grad_tol, call_log::value, call_log::grad, nullptr, nullptr);
+        if (c.stops_at_start) {
+            EXPECT_EQ(status, CG_CONVERGED);
+            EXPECT_EQ(x, kQuadraticStart);
+            EXPECT_EQ(stats.nfunc, 1);
+            EXPECT_EQ(stats.ngrad, 1);
+            EXPECT_EQ(stats.iter, 0);
+            EXPECT_DOUBLE_EQ(stats.f, 83.0 / 12);
+            EXPECT_EQ(stats.gnorm, kQuadraticStartGnorm);
+        } else {
+            EXPECT_GT(stats.iter, 0);
+            EXPECT_GT(call_log::calls.size(), 2u);
+        }
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    INT n;
+    int memory;
+    int LBFGS;
+    int status;
+};
+
+int unexpected_calls = 0;
+
+double counting_value(double* x, INT n)
+{
+    unexpected_calls++;
+    return problems::quadratic_value(x, n);
+}
+
+void counting_grad(double* g, double* x, INT n)
+{
+    unexpected_calls++;
+    problems::quadratic_grad(g, x, n);
+}
+
+TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
+{
+    const std::vector<RefusalCase> cases{
+        {"memory 1", 10, 1, 1, CG_BAD_MEMORY},
+        {"memory 2", 10, 2, 1, CG_BAD_MEMORY},
+        {"negative memory", 10, -3, 1, CG_BAD_MEMORY},
+        {"memory 0 selects conjugate gradients", 10, 0, 1, CG_UNSUPPORTED},
+        {"LBFGS 0 with memory below n selects the subspace method", 10, 5, 0, CG_UNSUPPORTED},
+        {"empty problem", 0, 11, 1, CG_UNSUPPORTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cg_parameter p = defaults();
+        p.memory = c.memory;
+        p.LBFGS = c.LBFGS;
+        std::vector<double> x(10, 2.0);
+        const std::vector<double> start = x;
+        cg_stats stats{};
+        unexpected_calls = 0;
+        EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, counting_value, counting_grad, nullptr, nullptr),
+                  c.status);
+        EXPECT_EQ(unexpected_calls, 0);
+        EXPECT_EQ(x, start);
+        EXPECT_EQ(stats.nfunc, 0);
+        EXPECT_EQ(stats.ngrad, 0);
+    }
+}
+
+TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs)
+{
+    for (int memory : {10, 11, 40}) {
+        SCOPED_TRACE(memory);
+        cg_parameter p = defaults();
+        p.LBFGS = 0;
+        p.memory = memory;
+        std::vector<double> x(10, 3.0);
+        EXPECT_EQ(cg_descent(x.data(), 10, nullptr, &p, 1e-8, problems::quadratic_value, problems::quadratic_grad,
+                             nullptr, nullptr),
+                  CG_CONVERGED);
+        EXPECT_NEAR(x[9], problems::quadratic_minimiser(9), 1e-8);
+    }
+}
+
+double start_cost = 0;
+
+double constant_cost(double*, INT)
+{
+    return start_cost;
+}
+
+void unit_grad(double* g, double*, INT n)
+{
+    for (INT i = 0; i < n; i++) g[i] = 1;
+}
+
+TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged)
+{
+    for (double cost : {std::nan(""), DBL_MAX, -DBL_MAX}) {
+        SCOPED_TRACE(cost);
+        start_cost = cost;
+        std::vector<double> x{1, 2};
+        cg_stats stats{};
+        EXPECT_EQ(cg_descent(x.data(), 2, &stats, nullptr, 1e-8, constant_cost, unit_grad, nullptr, nullptr), CG_NAN);
+        EXPECT_EQ(x, (std::vector<double>{1, 2}));
+        EXPECT_EQ(stats.nfunc, 1);
+        EXPECT_EQ(stats.ngrad, 1);
+    }
+}
+
+// (x - 1)^2, undefined (NaN cost and gradient) for |x| > 5.
+double walled_value(double* x, INT)
+{
+    return std::fabs(x[0]) > 5 ? std::nan("") : (x[0] - 1) * (x[0] - 1);
+}
+
+void walled_grad(double* g, double* x, INT)
+{
+    g[0] = std::fabs(x[0]) > 5 ? std::nan("") : 2 * (x[0] - 1);
+}
+
+TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined)
+{
+    cg_parameter p = defaults();
+    p.step = 100;
+    p.QuadStep = 0;
+    std::vector<double> x{0};
+    call_log::reset(walled_value, walled_grad);
+    ASSERT_EQ(cg_descent(x.data(), 1, nullptr, &p, 1e-10, call_log::value, call_log::grad, nullptr, nullptr),
+              CG_CONVERGED);
+    EXPECT_NEAR(x[0], 1, 1e-10);
+    // Start at 0 with d = 2: trial step 2 * 100, then 20 and 2.
+    ASSERT_GE(call_log::calls.size(), 5u);
+    EXPECT_EQ(call_log::calls[2].x[0], 400);
+    EXPECT_EQ(call_log::calls[3].x[0], 40);
+    EXPECT_EQ(call_log::calls[4].x[0], 4);
+}
+
+// Defined only at the start point 0.
+double pinhole_value(double* x, INT)
+{
+    return x[0] == 0 ? 1 : std::nan("");
+}
+
+void pinhole_grad(double* g, double* x, INT)
+{
+    g[0] = x[0] == 0 ? 2 : std::nan("");
+}
+
+TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart)
+{
+    std::vector<double> x{0};
+    cg_stats stats{};
+    EXPECT_EQ(cg_descent(x.data(), 1, &stats, nullptr, 1e-8, pinhole_value, pinhole_grad, nullptr, nullptr), CG_NAN);
+    EXPECT_EQ(x[0], 0);
+    // The start, then the quadratic-step trial and its 50 retries.
+    EXPECT_EQ(stats.nfunc, 52);
+    EXPECT_EQ(stats.ngrad, 1);
+}
+
+// The evaluation sequence of a run stopped by maxit is a strict prefix of
+// the run allowed one more iteration, and x is the last accepted point.
+TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration)
+{
+    for (INT maxit : {1L, 5L, 12L}) {
+        SCOPED_TRACE(maxit);
+        cg_parameter p = defaults();
+        p.maxit = maxit;
+        std::vector<double> x = problems::rosenbrock_start(2);
+        cg_stats stats{};
+        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
+        ASSERT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
+                  CG_MAXIT);
+        EXPECT_EQ(stats.iter, maxit);
+        const std::vector<call_log::Call> limited = call_log::calls;
+        EXPECT_EQ(x, limited.back().x);
+
+        p.maxit = maxit + 1;
+        std::vector<double> y = problems::rosenbrock_start(2);
+        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
+        cg_descent(y.data(), 2, nullptr, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr);
+        ASSERT_GT(call_log::calls.size(), limited.size());
+        for (std::size_t i = 0; i < limited.size(); i++) {
+            EXPECT_EQ(call_log::calls[i].kind, limited[i].kind) << i;
+            EXPECT_EQ(call_log::calls[i].x, limited[i].x) << i;
+        }
+        EXPECT_NE(x, y);
+    }
+}
+
+// Costs and gradients that no line search can satisfy, n = 1.
+double minus_x(double* x, INT)
+{
+    return -x[0];
+}
+
+void minus_one(double* g, double*, INT)
+{
+    g[0] = -1;
+}
+
+double plus_x(double* x, INT)
+{
+    return x[0];
+}
+
+// Claims descent along +x only at the start point x = 1; elsewhere the slope
+// is positive while the cost rises.
+void rises_after_start(double* g, double* x, INT)
+{
+    g[0] = x[0] == 1 ? -1 : 1;
+}
+
+void rises_after_zero(double* g, double* x, INT)
+{
+    g[0] = x[0] == 0 ? -1 : 1;
+}
+
+struct FailureCase {
+    const char* name;
+    cg_value_fn value;
+    cg_grad_fn grad;
+    double x0;
+    double step;  // 0: automatic
+    int status;
+};
+
+TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint)
+{
+    const std::vector<FailureCase> cases{
+        {"slope negative through all expansions", minus_x, minus_one, 1, 0, CG_SLOPE_NEGATIVE},
+        {"cost rises although the slope says descent", plus_x, minus_one, 1, 0, CG_EPS_UPDATES},
+        {"no acceptable point inside the bracket", plus_x, rises_after_start, 1, 0, CG_NLINE},
+        {"bracket shrinks to adjacent doubles", plus_x, rises_after_zero, 0, 1e-320, CG_BRACKET_COLLAPSED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cg_parameter p = defaults();
+        p.step = c.step;
+        p.QuadStep = c.step == 0;
+        std::vector<double> x{c.x0};
+        call_log::reset(c.value, c.grad);
+        cg_stats stats{};
+        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
+                  c.status);
+        EXPECT_EQ(x, call_log::calls.back().x);
+        EXPECT_EQ(stats.nfunc + stats.ngrad, static_cast<INT>(call_log::calls.size()));
+    }
+}
+
+TEST(DescentLineSearchFailure, ExpansionGivesUpAfterNtriesGradientEvaluations)
+{
+    for (int ntries : {5, 50}) {
+        SCOPED_TRACE(ntries);
+        cg_parameter p = defaults();
+        p.ntries = ntries;
+        std::vector<double> x{1};
+        cg_stats stats{};
+        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, minus_x, minus_one, nullptr, nullptr), CG_SLOPE_NEGATIVE);
+        // The start, the first trial and ntries - 1 expansions.
+        EXPECT_EQ(stats.ngrad, 1 + ntries);
+    }
+}
+
+struct AcceptedStopCase {
+    const char* name;
+    double feps;
+    int debug;
+    double debugtol;
+    int status;
+};
+
+TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere)
+{
+    const std::vector<AcceptedStopCase> cases{
+        {"feps: predicted decrease small against |f|", 1, 0, 1e-10, CG_FEPS},
+        {"debug: cost above f0 + debugtol Ck", 0, 1, -1, CG_COST_ROSE},
+        {"debug with its default tolerance never fires on a decreasing run", 0, 1, 1e-10, CG_CONVERGED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cg_parameter p = defaults();
+        p.feps = c.feps;
+        p.debug = c.debug;
+        p.debugtol = c.debugtol;
+        std::vector<double> x = problems::rosenbrock_start(2);
+        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
+        EXPECT_EQ(cg_descent(x.data(), 2, nullptr, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
+                  c.status);
+        EXPECT_EQ(x, call_log::calls.back().x);
+        EXPECT_LT(problems::rosenbrock_value(x.data(), 2), 24.2);
+    }
+}
+
+// A flat cost whose gradient is a unit axis vector turning by a right angle
+// from one quadrant to the next: every line search ends on the next axis
+// crossing, and neither the cost nor the gradient norm ever improves.
+void quadrant_grad(double* g, double* x, INT)
+{
+    const bool east = x[0] >= 0;
+    const bool north = x[1] >= 0;
+    g[0] = east && north ? 1 : (!east && !north ? -1 : 0);
+    g[1] = !east && north ? 1 : (east && !north ? -1 : 0);
+}
+
+double flat_cost(double*, INT)
+{
+    return 0;
+}
+
+TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovement)
+{
+    for (int nslow : {0, 3, 10}) {
+        SCOPED_TRACE(nslow);
+        cg_parameter p = defaults();
+        p.nslow = nslow;
+        p.AWolfe = 1;
+        p.restart_fac = 0.5;  // steepest descent in every iteration
+        std::vector<double> x{0.5, 0.5};
+        cg_stats stats{};
+        EXPECT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, flat_cost, quadrant_grad, nullptr, nullptr), CG_NSLOW);
+        // Iteration 1 improves on the initial DBL_MAX; then 2n + nslow + 1
+        // iterations without improvement.
+        EXPECT_EQ(stats.iter, 2 * 2 + nslow + 2);
+    }
+}
+
+}  // namespace
