@@ -1,0 +1,149 @@
+#include "search/basin_hopping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "problem/random.h"
+#include "problem/state.h"
+#include "search/local_optimization.h"
+#include "search/voronoi_iteration.h"
+
+namespace {
+
+constexpr double kCovered = 1e-15;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kVertexMoveShare = 0.05;
+constexpr int kExtraCandidates = 3;
+constexpr double kSameVertex = 1e-10;
+constexpr double kMainFactor = 0.999;
+constexpr double kReductionFactor = 0.99;
+
+// A failed penalty evaluation (NaN) must never count as an improvement.
+double comparable(double fx) {
+    return std::isnan(fx) ? std::numeric_limits<double>::infinity() : fx;
+}
+
+const HoppingScheme& main_scheme() {
+    static const HoppingScheme scheme{local_optimization, 0.5, 1.0, 0.3};
+    return scheme;
+}
+
+const HoppingScheme& reduction_scheme() {
+    static const HoppingScheme scheme{local_optimization_h, 0.05, 0.35, 0.0};
+    return scheme;
+}
+
+// Positions of the `count` smallest values, first of equal ones first, in
+// increasing order of value.
+std::vector<std::size_t> smallest_positions(std::vector<double> values, std::size_t count) {
+    std::vector<std::size_t> index(values.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    index.resize(std::min(count, index.size()));
+    return index;
+}
+
+}  // namespace
+
+std::pair<std::vector<Point>, double> basin_hopping(std::vector<Point> points, int maxRound,
+                                                    const HoppingScheme& scheme) {
+    MinStdRandom rng(next_seed());
+    auto [best_points, best_fx] = scheme.optimize(points);
+    best_fx = comparable(best_fx);
+    if (best_fx < kCovered) return {best_points, best_fx};
+
+    int round = 0;
+    while (round < maxRound) {
+        if (scheme.vertex_move_probability > 0.0 && rng.uniform(0.0, 1.0) < scheme.vertex_move_probability) {
+            points = move_point_to_vertex(best_points, kVertexMoveShare);
+        } else {
+            const double alpha = rng.uniform(scheme.displacement_low, scheme.displacement_high);
+            points = perturb(best_points, R, alpha);
+        }
+        auto [placement, fx] = scheme.optimize(points);
+        fx = comparable(fx);
+        if (fx < kCovered) return {placement, fx};
+        if (fx < best_fx) {
+            best_points = std::move(placement);
+            best_fx = fx;
+            round = 0;
+        } else {
+            ++round;
+        }
+    }
+    return {best_points, best_fx};
+}
+
+std::pair<std::vector<Point>, int> two_phase_hopping(const std::vector<Point>& points, int maxRound, double factor,
+                                                     const HoppingSearch& search) {
+    R = factor * R;
+    auto first = search(points, maxRound);
+    if (first.second < kCovered) return {first.first, 1};
+    R = R / factor;
+    auto second = search(first.first, maxRound);
+    return {second.first, second.second < kCovered ? 1 : 0};
+}
+
+std::pair<std::vector<Point>, double> MBH(std::vector<Point> points, int maxRound) {
+    return basin_hopping(std::move(points), maxRound, main_scheme());
+}
+
+std::pair<std::vector<Point>, double> MBH_h(std::vector<Point> points, int maxRound) {
+    return basin_hopping(std::move(points), maxRound, reduction_scheme());
+}
+
+std::pair<std::vector<Point>, int> TPMBH(const std::vector<Point>& points, int maxRound) {
+    return two_phase_hopping(points, maxRound, kMainFactor, MBH);
+}
+
+std::pair<std::vector<Point>, int> TPMBH_h(const std::vector<Point>& points, int maxRound) {
+    return two_phase_hopping(points, maxRound, kReductionFactor, MBH_h);
+}
+
+std::vector<Point> perturb(const std::vector<Point>& points, double radius, double perturb_index) {
+    MinStdRandom rng(next_seed());
+    std::vector<Point> moved;
+    moved.reserve(points.size());
+    for (const Point& p : points) {
+        const double u = rng.uniform(0.0, 1.0);
+        const double r = rng.uniform(0.0, 1.0);
+        const double theta = kTwoPi * u;
+        const double rad = perturb_index * r * radius;
+        moved.emplace_back(p.x + std::cos(theta) * rad, p.y + std::sin(theta) * rad);
+    }
+    return moved;
+}
+
+std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha) {
+    const std::size_t candidates = static_cast<std::size_t>(static_cast<int>(points.size() * alpha)) + kExtraCandidates;
+    const std::vector<std::vector<Point>> voronoi = generate_Voronoi(points);
+
+    std::vector<double> point_loss(points.size(), 0.0);
+    std::vector<Point> vertices;
+    std::vector<double> vertex_loss;
+    for (std::size_t i = 0; i < points.size() && i < voronoi.size(); ++i) {
+        for (const Point& v : voronoi[i]) {
+            const double e = points[i].getDistance(v) - R;
+            const bool listed = std::any_of(vertices.begin(), vertices.end(),
+                                            [&](const Point& w) { return w.getDistance(v) <= kSameVertex; });
+            if (e > 0 && !listed) {
+                vertices.push_back(v);
+                vertex_loss.push_back(e);
+            }
+            point_loss[i] += e;
+        }
+    }
+    if (vertices.empty()) return points;
+
+    std::vector<double> negated_vertex_loss;
+    for (double e : vertex_loss) negated_vertex_loss.push_back(-e);
+    const std::vector<std::size_t> good_points = smallest_positions(point_loss, candidates);
+    const std::vector<std::size_t> bad_vertices = smallest_positions(negated_vertex_loss, candidates);
+
+    MinStdRandom rng(next_seed());
+    const auto a = rng.uniform_int(0, static_cast<long long>(good_points.size()) - 1);
+    const auto b = rng.uniform_int(0, static_cast<long long>(bad_vertices.size()) - 1);
+    points[good_points[a]] = vertices[bad_vertices[b]];
+    return points;
+}

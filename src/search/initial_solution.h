@@ -1,0 +1,14 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "geometry/point.h"
+
+// The first placement of a run: a random placement through local_search sets
+// R (printed as "initial R = "); maxRound hexagonal lattices of that spacing
+// are each scored by one optimizer run on the radius-variable penalty, and the
+// best-scoring lattice (or the local-search placement, if none scores below
+// R) goes through SUMT, whose placement and radius are returned. The radius
+// need not be one at which the placement covers.
+std::pair<std::vector<Point>, double> initial_solution(int n, int maxRound);

@@ -1,0 +1,114 @@
+#include "search/lattice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "penalty/boundary_term.h"
+#include "problem/random.h"
+#include "problem/region.h"
+#include "problem/state.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kInsideTolerance = 1e-10;
+constexpr int kDrawsPerSpacing = 100;
+constexpr double kSpacingShrink = 0.99;
+
+Point nearest_on_edges(Point p, const Polygon& polygon) {
+    Point nearest = p;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j < polygon.size(); ++j) {
+        const Point q = coord_point_to_line_segment(polygon[j], polygon[(j + 1) % polygon.size()], p);
+        const double d = p.getDistance(q);
+        if (d < best) {
+            best = d;
+            nearest = q;
+        }
+    }
+    return nearest;
+}
+
+// Lattice point (k, l) of the lattice anchored at p0 and turned by theta.
+Point lattice_point(Point p0, double r, double theta, int k, int l) {
+    const Point q(3.0 * r * (k + l) / 2.0, std::sqrt(3.0) * r * (k - l) / 2.0);
+    return p0 + Point(q.x * std::cos(theta) - q.y * std::sin(theta), q.y * std::cos(theta) + q.x * std::sin(theta));
+}
+
+// Lattice indices with max(|k|, |l|) = ring, in ring order.
+std::vector<std::pair<int, int>> ring_indices(int ring) {
+    std::vector<std::pair<int, int>> indices;
+    for (int k = -ring; k <= ring; ++k) {
+        if (std::abs(k) < ring) {
+            indices.emplace_back(k, -ring);
+            indices.emplace_back(k, ring);
+        } else {
+            for (int l = -ring; l <= ring; ++l) indices.emplace_back(k, l);
+        }
+    }
+    return indices;
+}
+
+}  // namespace
+
+Point region_projection(Point p) {
+    if (!p.is_in_polygon(border)) return nearest_on_edges(p, border);
+    for (const Polygon& hole : holes) {
+        if (p.is_in_polygon(hole)) return nearest_on_edges(p, hole);
+    }
+    return p;
+}
+
+double find_minimun_distance(Point p) {
+    return p.getDistance(region_projection(p));
+}
+
+std::vector<Point> find_lattice_points(int n, double r) {
+    const Point p0 = generate_points(1).front();
+    std::vector<Point> points{p0};
+    MinStdRandom rng(next_seed());
+    const double theta = kTwoPi * rng.uniform(0.0, 1.0);
+    const double band = (holes.empty() ? 0.7 : 0.5) * r;
+
+    std::vector<std::pair<Point, double>> candidates;
+    for (int ring = 1; static_cast<int>(points.size()) < n; ++ring) {
+        int found = 0;
+        for (const auto& [k, l] : ring_indices(ring)) {
+            const Point p = lattice_point(p0, r, theta, k, l);
+            const double d = find_minimun_distance(p);
+            if (std::abs(d) < kInsideTolerance) {
+                points.push_back(p);
+                ++found;
+                if (static_cast<int>(points.size()) == n) break;
+            } else if (band > d) {
+                candidates.emplace_back(p, d);
+                ++found;
+            }
+        }
+        if (found == 0) break;
+    }
+    while (static_cast<int>(points.size()) < n && !candidates.empty()) {
+        const auto nearest = std::min_element(candidates.begin(), candidates.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+        points.push_back(nearest->first);
+        candidates.erase(nearest);
+    }
+    return points;
+}
+
+std::vector<Point> generate_lattice_points(int n, double r) {
+    std::vector<Point> points;
+    if (n <= 0) return points;
+    int draws = 0;
+    while (static_cast<int>(points.size()) != n) {
+        if (draws > kDrawsPerSpacing) {
+            r *= kSpacingShrink;
+            draws = 0;
+        }
+        points = find_lattice_points(n, r);
+        ++draws;
+    }
+    return points;
+}

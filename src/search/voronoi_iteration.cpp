@@ -1,0 +1,96 @@
+#include "search/voronoi_iteration.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+#include "circles/cmcc.h"
+#include "circles/mcc.h"
+#include "clipping/clip.h"
+#include "problem/region.h"
+#include "problem/state.h"
+#include "search/coverage.h"
+#include "voronoi/generate_diagram.h"
+
+namespace {
+
+constexpr int kMaxIterations = 999;
+constexpr double kStopFactor = 1e-7;
+
+struct Circle {
+    Point center;
+    double radius;
+};
+
+// Smallest circle covering `cell`; under CONSTRAINT its centre lies in the
+// region. The covering-circle routines may leave a vertex outside by their
+// pivot tolerance, so the radius is measured to the farthest vertex: the
+// radius local_search reports must really cover.
+Circle covering_circle(const std::vector<Point>& cell) {
+    Point center;
+    if (CONSTRAINT) {
+        center = CMCC(cell, border, holes).center;
+    } else {
+        center = MCC(cell).center;
+    }
+    return {center, farthest_distance(center, cell)};
+}
+
+// The diagram of one site has no cell; the circle covering the border's
+// vertices covers the whole region, holes and all.
+std::pair<std::vector<Point>, double> cover_with_one_circle() {
+    const Circle circle = covering_circle(border);
+    return {{circle.center}, circle.radius};
+}
+
+}  // namespace
+
+std::vector<std::vector<Point>> generate_Voronoi(std::vector<Point> points) {
+    VoronoiDiagram diagram = generate_diagram(std::move(points));
+    Clip clip(diagram.result(), border, holes);
+    return clip.clip();
+}
+
+bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
+    double movement = 0.0;
+    for (std::size_t i = 0; i < old_points.size(); ++i) movement += old_points[i].getDistance(new_points[i]);
+    return !(kStopFactor * r > movement);
+}
+
+std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
+    const int n = static_cast<int>(points.size());
+    if (n == 1) return cover_with_one_circle();
+
+    std::vector<Point> new_points = points;
+    std::vector<Point> min_points = points;
+    double min_radius = std::numeric_limits<double>::infinity();
+    bool still_move = true;
+    int iteration = 1;
+    while (still_move && iteration <= kMaxIterations) {
+        const std::vector<Point> old_points = new_points;
+        new_points.clear();
+        const std::vector<std::vector<Point>> voronoi = generate_Voronoi(old_points);
+        if (std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
+            std::cout << "Empty Voronoi cell found - regenerating initial points." << std::endl;
+            new_points = generate_points(n);
+            min_points = new_points;
+            min_radius = std::numeric_limits<double>::infinity();
+            still_move = true;
+            iteration = 1;
+            continue;
+        }
+        double new_radius = 0.0;
+        for (const auto& cell : voronoi) {
+            const Circle circle = covering_circle(cell);
+            new_points.push_back(circle.center);
+            new_radius = std::max(new_radius, circle.radius);
+        }
+        if (min_radius > new_radius) {
+            min_points = new_points;
+            min_radius = new_radius;
+        }
+        still_move = is_move(old_points, new_points, min_radius);
+        ++iteration;
+    }
+    return {min_points, min_radius};
+}

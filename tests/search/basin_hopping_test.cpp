@@ -1,0 +1,222 @@
+#include "search/basin_hopping.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "search/voronoi_iteration.h"
+#include "search_fixture.h"
+
+namespace {
+
+// A local optimizer that hands out scripted penalties in turn and marks each
+// placement it returns with its call number (x of the first centre).
+struct ScriptedOptimizer {
+    std::vector<double> penalties;
+    std::vector<std::vector<Point>> inputs;
+
+    LocalOptimizer as_optimizer() {
+        return [this](std::vector<Point> points) {
+            inputs.push_back(points);
+            const std::size_t call = inputs.size() - 1;
+            const double fx = penalties[std::min(call, penalties.size() - 1)];
+            points[0] = Point(static_cast<double>(call), 0.0);
+            return std::make_pair(points, fx);
+        };
+    }
+};
+
+const std::vector<Point> kStart{Point(0.25, 0.25), Point(0.75, 0.75)};
+
+TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
+    struct Case {
+        std::vector<double> penalties;
+        int maxRound;
+        std::size_t calls;
+        double best_fx;
+        double best_call;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {{1.0}, 0, 1, 1.0, 0},                       // maxRound 0: the first local optimum
+        {{1.0}, 3, 4, 1.0, 0},                       // equal penalties count as failures
+        {{5, 4, 3, 3, 3}, 2, 5, 3.0, 2},             // each improvement restarts the count
+        {{5, 6, 4, 7, 7}, 2, 5, 4.0, 2},             // a worse result does not reset it
+        {{2, 0.0}, 5, 2, 0.0, 1},                    // a covering ends the search at once
+        {{0.0}, 5, 1, 0.0, 0},                       // so does a covering first optimum
+        {{nan, 2, 2, 2}, 2, 4, 2.0, 1},              // a failed evaluation is never the best
+        {{3, nan, nan, 1, 1, 1}, 2, 3, 3.0, 0},      // nor an improvement
+    };
+    RegionScope scope("Square", false);
+    R = 0.3;
+    for (const Case& c : cases) {
+        ScriptedOptimizer script{c.penalties, {}};
+        const HoppingScheme scheme{script.as_optimizer(), 0.5, 1.0, 0.0};
+        const auto [best, fx] = basin_hopping(kStart, c.maxRound, scheme);
+        EXPECT_EQ(script.inputs.size(), c.calls);
+        EXPECT_EQ(fx, c.best_fx);
+        EXPECT_EQ(best[0].x, c.best_call);
+        // Every disturbance starts from the best placement so far, moved by
+        // less than R (displacement factor below 1).
+        for (std::size_t call = 1; call < script.inputs.size(); ++call) {
+            EXPECT_LT(script.inputs[call][1].getDistance(kStart[1]), R);
+        }
+    }
+}
+
+// A search that covers (penalty 0) exactly when R is at least `limit`.
+struct ThresholdSearch {
+    double limit;
+    std::vector<std::vector<Point>> inputs;
+    HoppingSearch as_search() {
+        return [this](const std::vector<Point>& points, int) {
+            inputs.push_back(points);
+            std::vector<Point> best = points;
+            best[0].x += 1.0;  // marks each phase's result
+            return std::make_pair(best, R >= limit ? 0.0 : 1.0);
+        };
+    }
+};
+
+TEST(TwoPhaseHopping, RadiusStaysLoweredExactlyWhenTheFirstPhaseSucceeds) {
+    struct Case {
+        double limit;
+        int flag;
+        double final_R;
+        std::size_t phases;
+    };
+    const Case cases[] = {
+        {0.3, 1, 0.999 * 0.4, 1},     // first phase covers at 0.999 R
+        {0.3998, 1, 0.4, 2},          // only the second phase, back at R
+        {0.5, 0, 0.4, 2},             // neither
+    };
+    RegionScope scope("Square", false);
+    for (const Case& c : cases) {
+        R = 0.4;
+        ThresholdSearch search{c.limit, {}};
+        const auto [points, flag] = two_phase_hopping(kStart, 10, 0.999, search.as_search());
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_NEAR(R, c.final_R, 1e-15);
+        ASSERT_EQ(search.inputs.size(), c.phases);
+        // The second phase starts from the first one's best; the result is
+        // the last phase's best.
+        if (c.phases == 2) { EXPECT_EQ(search.inputs[1][0].x, kStart[0].x + 1.0); }
+        EXPECT_EQ(points[0].x, kStart[0].x + static_cast<double>(c.phases));
+    }
+}
+
+TEST(Perturb, MovesEveryCentreByLessThanIndexTimesRadius) {
+    RegionScope scope("Square", false);
+    std::vector<Point> points;
+    for (int i = 0; i < 50; ++i) points.emplace_back(0.02 * i, 1.0 - 0.02 * i);
+    EXPECT_EQ(perturb(points, 0.3, 0.0), points);
+    const auto moved = perturb(points, 0.3, 0.5);
+    ASSERT_EQ(moved.size(), points.size());
+    double total = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double d = moved[i].getDistance(points[i]);
+        EXPECT_LT(d, 0.15);
+        total += d;
+    }
+    // The distance is uniform on [0, 0.15): its mean is far from both ends.
+    EXPECT_NEAR(total / points.size(), 0.075, 0.03);
+}
+
+// The signed excesses of each cell's vertices over R, and the vertices
+// lying beyond R, computed directly from the clipped cells.
+struct Losses {
+    std::vector<double> point_loss;
+    std::vector<std::pair<Point, double>> vertices;
+};
+
+Losses losses_of(const std::vector<Point>& points) {
+    Losses l;
+    const auto cells = generate_Voronoi(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        double sum = 0.0;
+        for (const Point& v : cells[i]) {
+            const double e = points[i].getDistance(v) - R;
+            sum += e;
+            // A vertex shared by two cells is listed once (the copies agree to
+            // the clipping's precision).
+            const bool listed = std::any_of(l.vertices.begin(), l.vertices.end(),
+                                            [&](const auto& w) { return w.first.getDistance(v) < 1e-9; });
+            if (e > 0 && !listed) l.vertices.emplace_back(v, e);
+        }
+        l.point_loss.push_back(sum);
+    }
+    return l;
+}
+
+TEST(MovePointToVertex, PicksAmongTheTPlusThreeBestCentresAndWorstVertices) {
+    struct Case {
+        int n;
+        std::size_t candidates;
+    };
+    for (const Case c : {Case{10, 3}, Case{40, 5}}) {
+        SCOPED_TRACE(c.n);
+        RegionScope scope("Square", false);
+        const std::vector<Point> points = generate_points(c.n);
+        R = 0.5 / std::sqrt(static_cast<double>(c.n));  // leaves some vertices uncovered
+        const Losses l = losses_of(points);
+        ASSERT_FALSE(l.vertices.empty());
+        std::vector<double> sorted_loss = l.point_loss;
+        std::sort(sorted_loss.begin(), sorted_loss.end());
+        std::vector<double> excesses;
+        for (const auto& v : l.vertices) excesses.push_back(v.second);
+        std::sort(excesses.rbegin(), excesses.rend());
+        std::set<std::size_t> moved_centres;
+        for (int draw = 0; draw < 60; ++draw) {
+            const auto moved = move_point_to_vertex(points, 0.05);
+            std::size_t changed = 0, which = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                if (moved[i] != points[i]) {
+                    ++changed;
+                    which = i;
+                }
+            }
+            ASSERT_EQ(changed, 1u);
+            moved_centres.insert(which);
+            EXPECT_LE(l.point_loss[which], sorted_loss[c.candidates - 1]);
+            // The target is one of the listed vertices with the largest excesses.
+            double target_excess = -1.0;
+            for (const auto& v : l.vertices) {
+                if (v.first.getDistance(moved[which]) < 1e-9) target_excess = v.second;
+            }
+            ASSERT_GT(target_excess, 0.0);
+            EXPECT_GE(target_excess, excesses[std::min(c.candidates, excesses.size()) - 1] - 1e-9);
+        }
+        EXPECT_GT(moved_centres.size(), 1u);  // the centre is drawn, not fixed
+        EXPECT_LE(moved_centres.size(), c.candidates);
+    }
+}
+
+TEST(MovePointToVertex, FullyCoveredPlacementComesBackUnchanged) {
+    RegionScope scope("Square", false);
+    const std::vector<Point> points = generate_points(6);
+    R = 2.0;
+    EXPECT_EQ(move_point_to_vertex(points, 0.05), points);
+}
+
+TEST(TPMBH, FindsCoveringBelowAGenerousRadius) {
+    RegionScope scope("Square", false);
+    // Four circles cover the unit square from radius sqrt(2)/4 ~ 0.3536 on.
+    R = 0.37;
+    const auto [points, flag] = TPMBH(local_search(generate_points(4)).first, 10);
+    ASSERT_EQ(flag, 1);
+    EXPECT_DOUBLE_EQ(R, 0.999 * 0.37);
+    EXPECT_TRUE(covers(points, R + 1e-7));
+}
+
+TEST(TPMBH_h, FailsBelowTheOptimumAndRestoresR) {
+    RegionScope scope("Square", false);
+    R = 0.35;  // below the optimum for four circles
+    const auto [points, flag] = TPMBH_h(local_search(generate_points(4)).first, 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_NEAR(R, 0.35, 1e-15);
+    EXPECT_EQ(points.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "search/lattice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "search_fixture.h"
+
+namespace {
+
+TEST(FindMinimunDistance, KnownDistances) {
+    struct Case {
+        const char* region;
+        Point p;
+        double distance;
+    };
+    const Case cases[] = {
+        {"Square", Point(0.5, 0.5), 0.0},
+        {"Square", Point(2.0, 0.5), 1.0},
+        {"Square", Point(-3.0, -4.0), 5.0},  // nearest to a corner
+        {"Square", Point(0.5, 1.25), 0.25},
+        {"SquareHole", Point(0.5, 0.5), 0.1},    // centre of the hole of side 0.2
+        {"SquareHole", Point(0.45, 0.5), 0.05},  // nearer the hole's left side
+        {"SquareHole", Point(0.2, 0.5), 0.0},
+        {"SquareHole", Point(1.5, 0.5), 0.5},  // outside the border: the hole is not looked at
+        {"LShape", Point(1.5, 1.5), 0.5},      // in the notch of the L
+    };
+    for (const Case& c : cases) {
+        RegionScope scope(c.region, false);
+        EXPECT_NEAR(find_minimun_distance(c.p), c.distance, 1e-12) << c.region << " " << c.p.x << " " << c.p.y;
+    }
+}
+
+TEST(RegionProjection, LandsOnTheBoundaryThatExcludesThePoint) {
+    RegionScope scope("SquareHole", false);
+    const Point outside = region_projection(Point(1.5, 0.3));
+    EXPECT_NEAR(outside.x, 1.0, 1e-12);
+    EXPECT_NEAR(outside.y, 0.3, 1e-12);
+    const Point in_hole = region_projection(Point(0.45, 0.5));
+    EXPECT_NEAR(in_hole.x, 0.4, 1e-12);
+    EXPECT_NEAR(in_hole.y, 0.5, 1e-12);
+    const Point inside(0.1, 0.9);
+    EXPECT_EQ(region_projection(inside), inside);
+}
+
+TEST(FindLatticePoints, OneCircleGetsOnlyTheAnchor) {
+    RegionScope scope("Square", false);
+    const auto points = find_lattice_points(1, 0.1);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(inside_region(points[0]));
+}
+
+// Whatever the draw: at most n points, pairwise at least the lattice spacing
+// apart, all in the region or within the band around it (0.7 r without holes,
+// 0.5 r with), and the points outside come nearest first after those inside.
+TEST(FindLatticePoints, PointsAreLatticePointsInOrNearTheRegion) {
+    struct Case {
+        const char* region;
+        int n;
+        double r;
+        double band;
+    };
+    const Case cases[] = {
+        {"Square", 12, 0.2, 0.7},   {"Square", 200, 0.2, 0.7},    {"SquareHole", 12, 0.2, 0.5},
+        {"SquareHoles", 60, 0.1, 0.5}, {"Irregular", 40, 0.3, 0.7}, {"Triangle", 500, 0.15, 0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        RegionScope scope(c.region, false);
+        for (int draw = 0; draw < 20; ++draw) {
+            const auto points = find_lattice_points(c.n, c.r);
+            ASSERT_LE(static_cast<int>(points.size()), c.n);
+            ASSERT_GE(points.size(), 1u);
+            double last_outside = 0.0;
+            bool seen_outside = false;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const double d = find_minimun_distance(points[i]);
+                EXPECT_LT(d, c.band * c.r);
+                if (d > 1e-10) {
+                    EXPECT_GE(d, last_outside);
+                    last_outside = d;
+                    seen_outside = true;
+                } else {
+                    EXPECT_FALSE(seen_outside) << "point inside after the filled-up ones";
+                }
+                for (std::size_t j = 0; j < i; ++j) {
+                    EXPECT_GT(points[i].getDistance(points[j]), std::sqrt(3.0) * c.r * (1 - 1e-9));
+                }
+            }
+        }
+    }
+}
+
+TEST(FindLatticePoints, TooFewLatticePointsGiveFewerThanN) {
+    // Spacing sqrt(3) * 2 around a unit square: the anchor and a few points
+    // within 1.4 of the square at most.
+    RegionScope scope("Square", false);
+    for (int draw = 0; draw < 10; ++draw) EXPECT_LT(find_lattice_points(20, 2.0).size(), 20u);
+}
+
+TEST(GenerateLatticePoints, ShrinksTheSpacingUntilNPointsFit) {
+    RegionScope scope("Square", false);
+    for (int n : {1, 5, 12}) {
+        const auto points = generate_lattice_points(n, 1.0);
+        ASSERT_EQ(static_cast<int>(points.size()), n);
+        // A lattice of spacing sqrt(3) cannot place 5 or 12 points near the
+        // unit square, so the spacing must have shrunk; every point is still
+        // within 0.7 of the shrunk spacing parameter, hence within 0.7.
+        for (const Point& p : points) EXPECT_LT(find_minimun_distance(p), 0.7);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "search/voronoi_iteration.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "search_fixture.h"
+
+namespace {
+
+TEST(LocalSearch, TwoCentresInRectangleSettleOnSquareCentres) {
+    for (bool constraint : {false, true}) {
+        RegionScope scope("Rectangle", constraint);
+        const auto [points, radius] = local_search({Point(0.3, 0.2), Point(1.7, 0.2)});
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].x, 0.5, 1e-9);
+        EXPECT_NEAR(points[0].y, 0.5, 1e-9);
+        EXPECT_NEAR(points[1].x, 1.5, 1e-9);
+        EXPECT_NEAR(points[1].y, 0.5, 1e-9);
+        EXPECT_NEAR(radius, std::sqrt(0.5), 1e-9);
+    }
+}
+
+TEST(LocalSearch, FixedPointComesBackWithItsCellRadius) {
+    RegionScope scope("Square", false);
+    const std::vector<Point> quarters{Point(0.25, 0.25), Point(0.75, 0.25), Point(0.75, 0.75), Point(0.25, 0.75)};
+    const auto [points, radius] = local_search(quarters);
+    for (std::size_t i = 0; i < quarters.size(); ++i) {
+        EXPECT_NEAR(points[i].x, quarters[i].x, 1e-9);
+        EXPECT_NEAR(points[i].y, quarters[i].y, 1e-9);
+    }
+    EXPECT_NEAR(radius, std::sqrt(2.0) / 4.0, 1e-9);
+}
+
+TEST(LocalSearch, ReturnedRadiusCoversEveryBundledRegion) {
+    for (const std::string& name : bundled_regions()) {
+        for (bool constraint : {false, true}) {
+            SCOPED_TRACE(name + (constraint ? " constrained" : " free"));
+            RegionScope scope(name, constraint);
+            const auto [points, radius] = local_search(generate_points(7));
+            ASSERT_EQ(points.size(), 7u);
+            EXPECT_TRUE(covers(points, radius));
+        }
+    }
+}
+
+TEST(LocalSearch, EmptyCellRestartsFromRandomPointsAndStillCovers) {
+    RegionScope scope("Square", false);
+    testing::internal::CaptureStdout();
+    // The far centre's cell does not reach the square.
+    const auto [points, radius] = local_search({Point(0.5, 0.5), Point(5.0, 5.0)});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Empty Voronoi cell found - regenerating initial points.\n"), std::string::npos);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_TRUE(covers(points, radius));
+}
+
+// One circle: the diagram has no cell, so the circle covering the border is used.
+TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
+    struct Case {
+        const char* region;
+        bool constraint;
+        Point center;
+        double radius;
+    };
+    const Case cases[] = {
+        {"Square", false, Point(0.5, 0.5), std::sqrt(0.5)},
+        {"Rectangle", true, Point(1.0, 0.5), std::sqrt(1.25)},
+        // The plain circle's centre falls in the hole; the constrained one
+        // sits midway along a side of the hole.
+        {"SquareHole", false, Point(0.5, 0.5), std::sqrt(0.5)},
+        {"SquareHole", true, Point(0.4, 0.5), std::sqrt(0.61)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.region) + (c.constraint ? " constrained" : " free"));
+        RegionScope scope(c.region, c.constraint);
+        const auto [points, radius] = local_search(generate_points(1));
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_NEAR(radius, c.radius, 1e-9);
+        if (c.constraint && std::string(c.region) == "SquareHole") {
+            // Any of the four side midpoints of the hole is optimal.
+            EXPECT_NEAR(points[0].getDistance(Point(0.5, 0.5)), 0.1, 1e-9);
+        } else {
+            EXPECT_NEAR(points[0].x, c.center.x, 1e-9);
+            EXPECT_NEAR(points[0].y, c.center.y, 1e-9);
+        }
+        EXPECT_TRUE(covers(points, radius));
+    }
+}
+
+TEST(IsMove, StopsOnlyWhenMovementIsStrictlyBelowThreshold) {
+    struct Case {
+        double shift;
+        double r;
+        bool moving;
+    };
+    const Case cases[] = {
+        {1e-7, 1.0, true},     // exactly at the threshold: keep going
+        {0.9e-7, 1.0, false},  // below: stop
+        {2e-7, 1.0, true},
+        {0.0, 0.0, true},  // no movement but also no radius yet
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_move({Point(0, 0), Point(1, 1)}, {Point(c.shift, 0), Point(1, 1)}, c.r), c.moving)
+            << c.shift << " " << c.r;
+    }
+    // Movements of all centres add up.
+    EXPECT_TRUE(is_move({Point(0, 0), Point(1, 1)}, {Point(0.6e-7, 0), Point(1, 1 + 0.6e-7)}, 1.0));
+}
+
+TEST(GenerateVoronoi, CellsAreClippedToTheRegionInCentreOrder) {
+    RegionScope scope("SquareHole", false);
+    const auto cells = generate_Voronoi({Point(0.2, 0.5), Point(0.8, 0.5)});
+    ASSERT_EQ(cells.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_FALSE(cells[i].empty());
+        for (const Point& v : cells[i]) {
+            EXPECT_GE(v.x, -1e-9);
+            EXPECT_LE(v.x, 1 + 1e-9);
+            if (i == 0) { EXPECT_LE(v.x, 0.5 + 1e-9); }
+            if (i == 1) { EXPECT_GE(v.x, 0.5 - 1e-9); }
+        }
+    }
+    // Each half holds its outer corners and two hole corners: 4 + 4 vertices
+    // (left half: (0,0), (0.5,0), (0.5,0.4), (0.4,0.4), (0.4,0.6), (0.5,0.6), (0.5,1), (0,1)).
+    EXPECT_EQ(cells[0].size(), 8u);
+}
+
+}  // namespace
