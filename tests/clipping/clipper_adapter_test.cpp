@@ -1,0 +1,93 @@
+#include "clipping/clipper_adapter.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "polygon_oracles.h"
+
+namespace {
+
+using clipping_test::signed_area;
+
+Polygon square(double x0, double y0, double side) { return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}}; }
+
+TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
+    PathClipper clipper;
+    const Paths ring = clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)});
+    ASSERT_EQ(ring.size(), 2u);
+    EXPECT_EQ(clipping_test::sorted_areas(ring), (std::vector<double>{-4, 16}));
+}
+
+TEST(PathClipper, CoordinatesAreRoundedToTenDecimals) {
+    PathClipper clipper;
+    const Polygon triangle{{0.12345678901234, 0}, {1, 0}, {0, 0.98765432109876}};
+    const Paths result = clipper.Intersect(Paths{triangle}, Paths{square(-1, -1, 3)});
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(clipping_test::sorted(result[0]),
+              clipping_test::sorted({{0.123456789, 0}, {1, 0}, {0, 0.9876543211}}));
+}
+
+// Two cells sharing an edge, cut by one slanted border edge: the crossing
+// vertex on the shared edge must be the same double in both, or neighbouring
+// clipped cells would not fit together.
+TEST(PathClipper, NeighbouringCellsAgreeOnSharedCrossings) {
+    PathClipper clipper;
+    const Polygon border{{0, 0}, {3, 0}, {3, 0.7 + std::sqrt(2.0)}, {0, 0.3}};
+    const double shared = 1 / 3.0;
+    const Polygon left{{0, -1}, {shared, -1}, {shared, 5}, {0, 5}};
+    const Polygon right{{shared, 5}, {shared, -1}, {3, -1}, {3, 5}};
+    const Paths a = clipper.Intersect(Paths{left}, Paths{border});
+    const Paths b = clipper.Intersect(Paths{right}, Paths{border});
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    std::vector<Point> on_a, on_b;
+    for (const Point& p : a[0]) if (std::fabs(p.x - shared) < 1e-9) on_a.push_back(p);
+    for (const Point& p : b[0]) if (std::fabs(p.x - shared) < 1e-9) on_b.push_back(p);
+    ASSERT_EQ(on_a.size(), 2u);
+    EXPECT_EQ(clipping_test::sorted(on_a), clipping_test::sorted(on_b));
+}
+
+// Scaling by 10^10 leaves the integer range at about 4.6e8; beyond it, and
+// for NaN or infinite coordinates, an operation yields nothing instead of
+// undefined conversions.
+TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveAnEmptyResult) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        Polygon subject;
+        Polygon clip;
+    };
+    const std::vector<Case> cases{
+        {"subject beyond the range", square(-4e8, -4e8, 9e8), square(-1, -1, 2)},
+        {"clip beyond the range", square(-1, -1, 2), square(-5e8, 0, 1)},
+        {"NaN in the subject", {{0, 0}, {1, 0}, {nan, 1}}, square(-1, -1, 3)},
+        {"infinity in the clip", square(0, 0, 1), {{0, 0}, {inf, 0}, {0, 1}}},
+        {"negative infinity", {{0, 0}, {1, 0}, {0, -inf}}, square(-1, -1, 3)},
+    };
+    PathClipper clipper;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(clipper.Intersect(Paths{c.subject}, Paths{c.clip}).empty()) << c.name;
+        EXPECT_TRUE(clipper.Difference(Paths{c.subject}, Paths{c.clip}).empty()) << c.name;
+    }
+    // The engine is still usable afterwards, up to the edge of the range.
+    EXPECT_EQ(clipper.Intersect(Paths{square(0, 0, 2)}, Paths{square(1, 1, 2)}).size(), 1u);
+    const Paths large = clipper.Intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)});
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_EQ(clipping_test::sorted(large[0]), clipping_test::sorted(square(-4e8, -4e8, 8e8)));
+}
+
+TEST(PathClipper, EmptyOperands) {
+    PathClipper clipper;
+    EXPECT_TRUE(clipper.Intersect(Paths{}, Paths{square(0, 0, 1)}).empty());
+    EXPECT_TRUE(clipper.Intersect(Paths{square(0, 0, 1)}, Paths{}).empty());
+    EXPECT_TRUE(clipper.Intersect(Paths{Polygon{}}, Paths{square(0, 0, 1)}).empty());
+    const Paths unchanged = clipper.Difference(Paths{square(0, 0, 1)}, Paths{});
+    ASSERT_EQ(unchanged.size(), 1u);
+    EXPECT_EQ(signed_area(unchanged[0]), 1);
+}
+
+}  // namespace

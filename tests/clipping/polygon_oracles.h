@@ -1,0 +1,67 @@
+#pragma once
+
+// Independent checks for clipping results: signed areas, non-zero winding
+// membership and order-free comparison of point sets.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/point.h"
+
+namespace clipping_test {
+
+inline double signed_area(const Polygon& polygon) {
+    double twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
+    }
+    return twice / 2;
+}
+
+inline Polygon reversed(const Polygon& polygon) { return Polygon(polygon.rbegin(), polygon.rend()); }
+
+// Winding number of the closed path around p (p must not lie on the path).
+inline int winding(const Polygon& path, const Point& p) {
+    int w = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Point& a = path[i];
+        const Point& b = path[(i + 1) % path.size()];
+        const double side = (b - a).getDet(p - a);
+        if (a.y <= p.y && b.y > p.y && side > 0) ++w;
+        if (a.y > p.y && b.y <= p.y && side < 0) --w;
+    }
+    return w;
+}
+
+inline int winding(const std::vector<Polygon>& paths, const Point& p) {
+    int w = 0;
+    for (const Polygon& path : paths) w += winding(path, p);
+    return w;
+}
+
+inline double distance_to_boundary(const Polygon& path, const Point& p) {
+    double best = INFINITY;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Point& a = path[i];
+        const Point ab = path[(i + 1) % path.size()] - a;
+        const double t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0, 1.0);
+        best = std::min(best, p.getDistance(a + t * ab));
+    }
+    return best;
+}
+
+inline std::vector<Point> sorted(std::vector<Point> points) {
+    std::sort(points.begin(), points.end(),
+              [](const Point& p, const Point& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    return points;
+}
+
+inline std::vector<double> sorted_areas(const std::vector<Polygon>& paths) {
+    std::vector<double> areas;
+    for (const Polygon& path : paths) areas.push_back(signed_area(path));
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+}  // namespace clipping_test
