@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -35,10 +34,10 @@ void FortuneAlgorithm::construct() {
     // polygons as a failed evaluation.
     if (!allSitesFinite()) return;
     for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
-        mEvents.push(std::make_unique<Event>(mDiagram.getSite(i)));
+        mEvents.push(mEvents.create(mDiagram.getSite(i)));
     }
     while (!mEvents.isEmpty()) {
-        std::unique_ptr<Event> event = mEvents.pop();
+        const PriorityQueue<Event>::Handle event = mEvents.pop();
         mBeachlineY = event->y;
         if (event->type == Event::SITE) {
             handleSiteEvent(event.get());
@@ -60,12 +59,14 @@ void FortuneAlgorithm::handleSiteEvent(Event* event) {
     Site* site = event->site;
     if (mBeachline.isEmpty()) {
         mBeachline.setRoot(mBeachline.createArc(site));
+        mDiagram.mSweepOrder.push_back(site->index);
         return;
     }
     Arc* arcToBreak = mBeachline.locateArcAbove(site->point, mBeachlineY);
     // A second site at the same position would trace an edge without a
     // direction; it is left out and its cell stays empty.
     if (coincidesWithNeighbourhood(arcToBreak, site)) return;
+    mDiagram.mSweepOrder.push_back(site->index);
     deleteEvent(arcToBreak);
     Arc* middleArc = breakArc(arcToBreak, site);
     Arc* leftArc = middleArc->prev;
@@ -167,7 +168,7 @@ void FortuneAlgorithm::addEvent(Arc* left, Arc* middle, Arc* right) {
                          movesTowards(leftBreakpointMovingRight, leftInitialX) &&
                          movesTowards(rightBreakpointMovingRight, rightInitialX);
     if (!isValid) return;
-    auto event = std::make_unique<Event>(y, convergencePoint, middle);
+    PriorityQueue<Event>::Handle event = mEvents.create(y, convergencePoint, middle);
     middle->event = event.get();
     mEvents.push(std::move(event));
 }

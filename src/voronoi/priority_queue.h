@@ -5,23 +5,59 @@
 #include <utility>
 #include <vector>
 
+#include "voronoi/stable_pool.h"
+
 // Array-based binary max-heap under T's operator< that keeps every element's
 // index member equal to its position, so that any pending element can be
 // removed in O(log n) without a search.
+//
+// The queue also allocates the elements: a sweep creates and destroys one
+// event per site and per circle event, and recycling them from one pool
+// avoids an allocation for each. Ownership is still single: a Handle owns its
+// element until it is pushed, the queue from push until pop or remove, and
+// the handle returned by pop after that; destroying a Handle recycles.
 template <typename T>
 class PriorityQueue {
 public:
+    class Recycler {
+    public:
+        explicit Recycler(PriorityQueue* queue = nullptr) : mQueue(queue) {}
+        void operator()(T* elem) const { mQueue->recycle(elem); }
+
+    private:
+        PriorityQueue* mQueue;
+    };
+    using Handle = std::unique_ptr<T, Recycler>;
+
+    PriorityQueue() = default;
+    PriorityQueue(const PriorityQueue&) = delete;
+    PriorityQueue& operator=(const PriorityQueue&) = delete;
+
+    template <typename... Args>
+    Handle create(Args&&... args) {
+        T* elem;
+        if (mFree.empty()) {
+            elem = mStorage.create(std::forward<Args>(args)...);
+        } else {
+            elem = mFree.back();
+            mFree.pop_back();
+            std::destroy_at(elem);
+            std::construct_at(elem, std::forward<Args>(args)...);
+        }
+        return Handle(elem, Recycler(this));
+    }
+
     bool isEmpty() const { return mElements.empty(); }
 
-    void push(std::unique_ptr<T> elem) {
+    void push(Handle elem) {
         elem->index = static_cast<int>(mElements.size());
-        mElements.push_back(std::move(elem));
+        mElements.push_back(elem.release());
         siftUp(mElements.size() - 1);
     }
 
-    std::unique_ptr<T> pop() {
+    Handle pop() {
         swap(0, mElements.size() - 1);
-        std::unique_ptr<T> top = std::move(mElements.back());
+        Handle top(mElements.back(), Recycler(this));
         mElements.pop_back();
         siftDown(0);
         return top;
@@ -30,6 +66,7 @@ public:
     // Destroys the element at position i.
     void remove(std::uint64_t i) {
         swap(i, mElements.size() - 1);
+        recycle(mElements.back());
         mElements.pop_back();
         if (i < mElements.size()) update(i);
     }
@@ -44,7 +81,10 @@ public:
         }
     }
 
-    void reserve(std::size_t count) { mElements.reserve(count); }
+    void reserve(std::size_t count) {
+        mElements.reserve(count);
+        mStorage.reserve(count);
+    }
 
 private:
     static std::int64_t getParent(std::uint64_t i) { return (static_cast<std::int64_t>(i) + 1) / 2 - 1; }
@@ -79,5 +119,9 @@ private:
         mElements[j]->index = static_cast<int>(j);
     }
 
-    std::vector<std::unique_ptr<T>> mElements;
+    void recycle(T* elem) { mFree.push_back(elem); }
+
+    std::vector<T*> mElements;
+    StablePool<T> mStorage;
+    std::vector<T*> mFree;
 };

@@ -42,6 +42,7 @@ void VoronoiDiagram::reserveRecords(std::size_t count) {
     // records per cell on the final beach line.
     mVertices.reserve(2 * count + 16);
     mHalfEdges.reserve(6 * count + 16);
+    mSweepOrder.reserve(count);
 }
 
 std::vector<Polygon> VoronoiDiagram::result() const { return extractCells(nullptr); }
@@ -52,51 +53,74 @@ std::vector<Polygon> VoronoiDiagram::result_with_neighbors() const {
 }
 
 std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>* neighborLists) const {
-    constexpr double duplicate_distance = 1e-7;
-    const Polygon square{{MAX_BORDER, MAX_BORDER},
-                         {-MAX_BORDER, MAX_BORDER},
-                         {-MAX_BORDER, -MAX_BORDER},
-                         {MAX_BORDER, -MAX_BORDER}};
+    // Cells without a loop contribute nothing, so the output position of a
+    // site is its index only while no such cell precedes it.
+    std::size_t withLoop = 0;
+    for (const Cell& cell : mCells) {
+        if (cell.outerComponent != nullptr) ++withLoop;
+    }
+    std::vector<std::size_t> position;
+    if (withLoop != mCells.size()) {
+        position.resize(mCells.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < mCells.size(); ++i) {
+            if (mCells[i].outerComponent != nullptr) position[i] = next++;
+        }
+    }
+
+    std::vector<Polygon> cells(withLoop);
+    if (neighborLists) neighborLists->assign(withLoop, {});
+    for (const std::uint64_t i : mSweepOrder) {
+        const Cell& cell = mCells[i];
+        if (cell.outerComponent == nullptr) continue;
+        const std::size_t k = position.empty() ? i : position[i];
+        extractCell(cell, cells[k], neighborLists ? &(*neighborLists)[k] : nullptr);
+    }
+    return cells;
+}
+
+void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const {
+    // Squared, so that no square root is taken per vertex.
+    constexpr double duplicate_distance_squared = 1e-7 * 1e-7;
+    const auto farApart = [](const Point& p, const Point& q) {
+        const double dx = p.x - q.x;
+        const double dy = p.y - q.y;
+        return dx * dx + dy * dy > duplicate_distance_squared;
+    };
     // A closed loop never has more half-edges than the diagram; the bound only
     // matters for links broken by degenerate input, which must not hang us.
     const std::size_t maxSteps = mHalfEdges.size();
 
-    std::vector<Polygon> cells;
-    cells.reserve(mCells.size());
-    for (const Cell& cell : mCells) {
-        const HalfEdge* outer = cell.outerComponent;
-        if (outer == nullptr) continue;
-
-        const HalfEdge* h = outer;
-        for (std::size_t steps = 0; h->prev != nullptr && steps < maxSteps; ++steps) {
-            h = h->prev;
-            if (h == outer) break;
-        }
-        const HalfEdge* start = h;
-
-        Polygon polygon;
-        polygon.reserve(8);
-        std::vector<int> neighborList;
-        if (neighborLists) neighborList.reserve(8);
-        bool far_vertex = false;
-        for (std::size_t steps = 0; h != nullptr && steps < maxSteps; ++steps) {
-            if (h->origin != nullptr && h->destination != nullptr) {
-                const Point& p = h->origin->point;
-                if (polygon.empty() || (p.getDistance(polygon.back()) > duplicate_distance &&
-                                        p.getDistance(polygon.front()) > duplicate_distance)) {
-                    polygon.push_back(p);
-                    if (std::fabs(p.x) > MAX_BORDER || std::fabs(p.y) > MAX_BORDER) far_vertex = true;
-                }
-            }
-            if (neighborLists) {
-                neighborList.push_back(h->twin ? static_cast<int>(h->twin->incidentFace->site->index) : -1);
-            }
-            h = h->next;
-            if (h == start) break;
-        }
-        if (far_vertex) polygon = convex_clip_polygon(polygon, square);
-        cells.push_back(std::move(polygon));
-        if (neighborLists) neighborLists->push_back(std::move(neighborList));
+    const HalfEdge* outer = cell.outerComponent;
+    const HalfEdge* h = outer;
+    for (std::size_t steps = 0; h->prev != nullptr && steps < maxSteps; ++steps) {
+        h = h->prev;
+        if (h == outer) break;
     }
-    return cells;
+    const HalfEdge* start = h;
+
+    polygon.reserve(8);
+    if (neighborList) neighborList->reserve(8);
+    bool far_vertex = false;
+    for (std::size_t steps = 0; h != nullptr && steps < maxSteps; ++steps) {
+        if (h->origin != nullptr && h->destination != nullptr) {
+            const Point& p = h->origin->point;
+            if (polygon.empty() || (farApart(p, polygon.back()) && farApart(p, polygon.front()))) {
+                polygon.push_back(p);
+                if (std::fabs(p.x) > MAX_BORDER || std::fabs(p.y) > MAX_BORDER) far_vertex = true;
+            }
+        }
+        if (neighborList) {
+            neighborList->push_back(h->twin ? static_cast<int>(h->twin->incidentFace->site->index) : -1);
+        }
+        h = h->next;
+        if (h == start) break;
+    }
+    if (far_vertex) {
+        const Polygon square{{MAX_BORDER, MAX_BORDER},
+                             {-MAX_BORDER, MAX_BORDER},
+                             {-MAX_BORDER, -MAX_BORDER},
+                             {MAX_BORDER, -MAX_BORDER}};
+        polygon = convex_clip_polygon(polygon, square);
+    }
 }

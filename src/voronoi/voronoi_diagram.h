@@ -84,9 +84,15 @@ private:
     void reserveRecords(std::size_t count);
 
     std::vector<Polygon> extractCells(std::vector<std::vector<int>>* neighborLists) const;
+    void extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const;
 
     std::vector<Site> mSites;
     std::vector<Cell> mCells;
     StablePool<Vertex> mVertices;
     StablePool<HalfEdge> mHalfEdges;
+    // Indices of the sites in the order the sweep inserted them. A cell's
+    // records are created while its site is on the beach line, so extracting
+    // cells in this order walks memory that is still in cache; in index order
+    // every step would be a cache miss on large inputs.
+    std::vector<std::uint64_t> mSweepOrder;
 };

@@ -1,0 +1,206 @@
+// Inputs the optimizer can produce but the sweep's geometry does not expect:
+// coincident sites, non-finite or huge coordinates, sites outside the box,
+// and very long inputs.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "problem/state.h"
+#include "voronoi/diagram_checks.h"
+
+namespace {
+
+using voronoi_test::build;
+using voronoi_test::signed_area;
+
+// Area of the cell of sites[i] within box, by cutting the box with the
+// bisector towards every other site.
+double brute_force_cell_area(const std::vector<Point>& sites, std::size_t i, const Box& box) {
+    Polygon cell = voronoi_test::box_polygon(box);
+    const long double xi = sites[i].x, yi = sites[i].y;
+    for (std::size_t j = 0; j < sites.size(); ++j) {
+        if (j == i) continue;
+        const long double xj = sites[j].x, yj = sites[j].y;
+        cell = voronoi_test::clip_below(cell, 2 * (xj - xi), 2 * (yj - yi), xj * xj + yj * yj - xi * xi - yi * yi);
+    }
+    return signed_area(cell);
+}
+
+double box_area(const Box& box) { return (box.right - box.left) * (box.top - box.bottom); }
+
+// Small real-valued inputs against the brute force, with boxes that often
+// miss most of the sites: every cell is the Voronoi cell within the box
+// enlarged to all sites and vertices, including cells that span three corners.
+TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
+    voronoi_test::ExtractionStateGuard guard;
+    MAX_BORDER = 1e9;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
+        const int n = 2 + caseNumber % 7;
+        std::vector<Point> sites;
+        for (int k = 0; k < n; ++k) sites.emplace_back(coordinate(rng), coordinate(rng));
+        const double cx = coordinate(rng), cy = coordinate(rng);
+        const double half = std::uniform_real_distribution<double>(0.5, 30.0)(rng);
+        const Box box{cx - half, cy - half, cx + half, cy + half};
+        SCOPED_TRACE("case " + std::to_string(caseNumber));
+
+        auto [diagram, bounded] = build(sites, box);
+        EXPECT_TRUE(bounded);
+        ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
+        const Box extent = voronoi_test::vertex_extent(diagram);
+        for (const Point& p : sites) {
+            EXPECT_TRUE(p.x >= extent.left && p.x <= extent.right && p.y >= extent.bottom && p.y <= extent.top);
+        }
+        const std::vector<Polygon> polygons = diagram.result();
+        ASSERT_EQ(polygons.size(), sites.size());
+        double total = 0.0;
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            const double expected = brute_force_cell_area(sites, i, extent);
+            EXPECT_NEAR(signed_area(polygons[i]), expected, 1e-9 * box_area(extent)) << "site " << i;
+            total += signed_area(polygons[i]);
+        }
+        EXPECT_NEAR(total, box_area(extent), 1e-9 * box_area(extent));
+        if (HasFailure()) break;
+    }
+}
+
+struct DuplicateCase {
+    std::string name;
+    std::vector<Point> distinct;
+    // How often each distinct site occurs (cycled over the distinct sites).
+    std::vector<int> copies;
+};
+
+std::vector<Point> grid(int columns, int rows, double dx, double dy, bool staggered) {
+    std::vector<Point> points;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) points.emplace_back(c * dx + (staggered && r % 2 ? dx / 2 : 0), r * dy);
+    }
+    return points;
+}
+
+// Of the copies of one position exactly one keeps a cell, which is the cell
+// the position has without copies; the others contribute no polygon. Grids and
+// rows put copies on breakpoints and at equal heights, where the located arc
+// is a neighbour of the copy's arc rather than that arc itself.
+TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
+    voronoi_test::ExtractionStateGuard guard;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    std::vector<Point> scattered;
+    for (int k = 0; k < 40; ++k) scattered.emplace_back(coordinate(rng), coordinate(rng));
+    const std::vector<DuplicateCase> cases{
+        {"one pair", {{5, 5}, {2, 2}}, {2, 1}},
+        {"a pair only", {{5, 5}}, {2}},
+        {"three copies among others", {{5, 5}, {2, 2}, {8, 8}}, {3, 1, 1}},
+        {"every grid point twice", grid(5, 5, 2, 2, false), {2}},
+        {"grid with one to three copies", grid(6, 4, 1.5, 2, false), {1, 2, 3}},
+        {"lattice rows with copies", grid(7, 6, 1.4, 1.2, true), {2, 1, 1, 3}},
+        {"one row with copies", grid(9, 1, 1, 1, false), {1, 2}},
+        {"one column with copies", grid(1, 9, 1, 1, false), {2, 1}},
+        {"scattered with copies", scattered, {1, 2, 1, 1, 3}},
+    };
+    const Box box{-1, -1, 12, 12};
+    for (const DuplicateCase& c : cases) {
+        for (int shuffle = 0; shuffle < 5; ++shuffle) {
+            SCOPED_TRACE(c.name + ", order " + std::to_string(shuffle));
+            std::vector<Point> sites;
+            for (std::size_t k = 0; k < c.distinct.size(); ++k) {
+                sites.insert(sites.end(), c.copies[k % c.copies.size()], c.distinct[k]);
+            }
+            if (shuffle > 0) std::shuffle(sites.begin(), sites.end(), rng);
+
+            auto [diagram, bounded] = build(sites, box);
+            EXPECT_TRUE(bounded);
+            ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
+            const std::vector<Polygon> polygons = diagram.result();
+            const std::vector<Polygon> reference = build(c.distinct, box).diagram.result();
+            ASSERT_EQ(polygons.size(), c.distinct.size() == 1 ? 0u : c.distinct.size());
+
+            std::vector<int> cellsPerPosition(c.distinct.size(), 0);
+            std::size_t polygon = 0;
+            for (std::uint64_t i = 0; i < diagram.getNbSites(); ++i) {
+                if (diagram.getCell(i)->outerComponent == nullptr) continue;
+                const auto k = static_cast<std::size_t>(
+                    std::find(c.distinct.begin(), c.distinct.end(), sites[i]) - c.distinct.begin());
+                ++cellsPerPosition[k];
+                EXPECT_NEAR(signed_area(polygons[polygon]), signed_area(reference[k]), 1e-9) << "site " << i;
+                ++polygon;
+            }
+            if (c.distinct.size() > 1) {
+                EXPECT_EQ(cellsPerPosition, std::vector<int>(c.distinct.size(), 1));
+            }
+        }
+    }
+}
+
+// NaN or infinity anywhere: no sweep at all, so no half-edge and no polygon;
+// the caller sees fewer polygons than sites. Huge finite values overflow the
+// geometry but must still terminate.
+TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
+    voronoi_test::ExtractionStateGuard guard;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Point> ordinary{{1, 1}, {5, 2}, {3, 7}, {8, 8}};
+    for (const Point& bad : {Point(nan, 2), Point(2, nan), Point(inf, 2), Point(2, -inf), Point(nan, nan)}) {
+        for (std::size_t position = 0; position <= ordinary.size(); position += 2) {
+            SCOPED_TRACE(::testing::PrintToString(bad) + " at " + std::to_string(position));
+            std::vector<Point> sites = ordinary;
+            sites.insert(sites.begin() + static_cast<std::ptrdiff_t>(position), bad);
+            auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
+            EXPECT_TRUE(diagram.getHalfEdges().empty());
+            EXPECT_TRUE(diagram.getVertices().empty());
+            EXPECT_TRUE(diagram.result().empty());
+            neighbors = {{1, 2}};
+            EXPECT_TRUE(diagram.result_with_neighbors().empty());
+            EXPECT_TRUE(neighbors.empty());
+        }
+    }
+    for (const Point& huge : {Point(1e300, 5), Point(5, -1e300), Point(1e300, 1e300), Point(1e-300, 5)}) {
+        SCOPED_TRACE(::testing::PrintToString(huge));
+        std::vector<Point> sites = ordinary;
+        sites.push_back(huge);
+        auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
+        EXPECT_LE(diagram.result().size(), sites.size());
+        EXPECT_LE(diagram.result_with_neighbors().size(), sites.size());
+    }
+}
+
+// Nothing in the sweep, the bounding or the extraction recurses, so the
+// longest beach lines (a row: every site splits the last one; a column: every
+// site splits the middle arc) and a lattice of 100000 sites are fine.
+TEST(LargeInputs, HundredThousandSitesGiveConsistentCells) {
+    voronoi_test::ExtractionStateGuard guard;
+    constexpr int n = 100000;
+    std::vector<Point> row, column;
+    for (int k = 0; k < n; ++k) {
+        row.emplace_back(k, 0.0);
+        column.emplace_back(0.0, k);
+    }
+    const std::vector<std::pair<std::string, std::vector<Point>>> inputs{
+        {"row", row}, {"column", column}, {"staggered lattice", grid(400, 250, 1.0, 0.8660254037844386, true)}};
+    for (const auto& [name, sites] : inputs) {
+        SCOPED_TRACE(name);
+        const Box box{-1, -1, 400, 400};
+        auto [diagram, bounded] = build(sites, box);
+        EXPECT_TRUE(bounded);
+        ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
+        const std::vector<Polygon> polygons = diagram.result_with_neighbors();
+        ASSERT_EQ(polygons.size(), sites.size());
+        ASSERT_EQ(neighbors.size(), sites.size());
+        double total = 0.0;
+        for (const Polygon& polygon : polygons) total += signed_area(polygon);
+        const Box extent = voronoi_test::vertex_extent(diagram);
+        const Box cut{std::max(extent.left, -MAX_BORDER), std::max(extent.bottom, -MAX_BORDER),
+                      std::min(extent.right, MAX_BORDER), std::min(extent.top, MAX_BORDER)};
+        EXPECT_NEAR(total, box_area(cut), 1e-9 * box_area(cut));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/point.h"
+#include "problem/state.h"
+#include "voronoi/box.h"
+#include "voronoi/fortune_algorithm.h"
+#include "voronoi/voronoi_diagram.h"
+
+// Readable failure messages for polygons.
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+namespace voronoi_test {
+
+struct Built {
+    VoronoiDiagram diagram;
+    bool bounded;
+};
+
+inline Built build(const std::vector<Point>& points, Box box) {
+    FortuneAlgorithm algorithm(points);
+    algorithm.construct();
+    const bool bounded = algorithm.bound(box);
+    return {algorithm.getDiagram(), bounded};
+}
+
+inline double signed_area(const Polygon& polygon) {
+    double twice = 0.0;
+    for (std::size_t i = 0, m = polygon.size(); i < m; ++i) {
+        twice += polygon[i].getDet(polygon[(i + 1) % m]);
+    }
+    return twice / 2.0;
+}
+
+// Independent half-plane clip for oracles: keeps the part of a convex
+// polygon where a * x + b * y <= c, in long double.
+inline Polygon clip_below(const Polygon& polygon, long double a, long double b, long double c) {
+    Polygon kept;
+    const std::size_t m = polygon.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const Point& p = polygon[i];
+        const Point& q = polygon[(i + 1) % m];
+        const long double fp = a * p.x + b * p.y - c;
+        const long double fq = a * q.x + b * q.y - c;
+        if (fp <= 0) kept.push_back(p);
+        if ((fp < 0 && fq > 0) || (fp > 0 && fq < 0)) {
+            const long double t = fp / (fp - fq);
+            kept.emplace_back(static_cast<double>(p.x + t * (static_cast<long double>(q.x) - p.x)),
+                              static_cast<double>(p.y + t * (static_cast<long double>(q.y) - p.y)));
+        }
+    }
+    return kept;
+}
+
+inline Polygon box_polygon(const Box& box) {
+    return {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
+}
+
+// The box after bounding: every corner and crossing lies on it and every
+// vertex within it.
+inline Box vertex_extent(const VoronoiDiagram& diagram) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& vertex : diagram.getVertices()) {
+        box.left = std::min(box.left, vertex.point.x);
+        box.bottom = std::min(box.bottom, vertex.point.y);
+        box.right = std::max(box.right, vertex.point.x);
+        box.top = std::max(box.top, vertex.point.y);
+    }
+    return box;
+}
+
+// Every non-empty cell is one closed loop that uses each of the diagram's
+// half-edges exactly once overall: next/prev inverse, shared vertex records
+// between consecutive half-edges, twins mutual and reversed across two
+// different cells, and the loop counter-clockwise and convex.
+inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& diagram) {
+    const std::size_t total = diagram.getHalfEdges().size();
+    std::size_t visited = 0;
+    for (std::uint64_t i = 0; i < diagram.getNbSites(); ++i) {
+        const VoronoiDiagram::Cell* cell = diagram.getCell(i);
+        if (cell->site != diagram.getSite(i) || diagram.getSite(i)->cell != cell) {
+            return ::testing::AssertionFailure() << "site/cell link broken at " << i;
+        }
+        const VoronoiDiagram::HalfEdge* start = cell->outerComponent;
+        if (start == nullptr) continue;
+        Polygon loop;
+        const VoronoiDiagram::HalfEdge* h = start;
+        std::size_t length = 0;
+        do {
+            std::ostringstream where;
+            where << "cell " << i << " half-edge " << length << ": ";
+            if (h->incidentFace != cell) return ::testing::AssertionFailure() << where.str() << "foreign face";
+            if (h->origin == nullptr || h->destination == nullptr || h->next == nullptr || h->prev == nullptr) {
+                return ::testing::AssertionFailure() << where.str() << "open loop";
+            }
+            if (h->next->prev != h) return ::testing::AssertionFailure() << where.str() << "next->prev mismatch";
+            if (h->destination != h->next->origin) {
+                return ::testing::AssertionFailure() << where.str() << "destination is not next origin";
+            }
+            if (h->twin != nullptr &&
+                (h->twin->twin != h || h->twin->origin != h->destination || h->twin->destination != h->origin ||
+                 h->twin->incidentFace == cell)) {
+                return ::testing::AssertionFailure() << where.str() << "inconsistent twin";
+            }
+            loop.push_back(h->origin->point);
+            h = h->next;
+            if (++length > total) return ::testing::AssertionFailure() << where.str() << "loop does not close";
+        } while (h != start);
+        visited += length;
+        const double scale = std::max(1.0, std::sqrt(std::fabs(signed_area(loop))));
+        if (signed_area(loop) < 0.0) return ::testing::AssertionFailure() << "cell " << i << " is clockwise";
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            const Point& a = loop[k];
+            const Point& b = loop[(k + 1) % loop.size()];
+            const Point& c = loop[(k + 2) % loop.size()];
+            if ((b - a).getDet(c - b) < -1e-9 * scale * scale) {
+                return ::testing::AssertionFailure() << "cell " << i << " turns right at loop vertex " << k + 1;
+            }
+        }
+    }
+    if (visited != total) {
+        return ::testing::AssertionFailure() << visited << " of " << total << " half-edges lie on cell loops";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Restores MAX_BORDER and neighbors, which the extraction tests change.
+class ExtractionStateGuard {
+public:
+    ExtractionStateGuard() : mMaxBorder(MAX_BORDER), mNeighbors(neighbors) {}
+    ~ExtractionStateGuard() {
+        MAX_BORDER = mMaxBorder;
+        neighbors = mNeighbors;
+    }
+    ExtractionStateGuard(const ExtractionStateGuard&) = delete;
+    ExtractionStateGuard& operator=(const ExtractionStateGuard&) = delete;
+
+private:
+    double mMaxBorder;
+    std::vector<std::vector<int>> mNeighbors;
+};
+
+}  // namespace voronoi_test
