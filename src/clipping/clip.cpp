@@ -1,11 +1,15 @@
 #include "clipping/clip.h"
 
+#include <algorithm>
+#include <limits>
 #include <span>
 #include <utility>
 
+#include "clipping/clipper_adapter.h"
+
 namespace {
 
-std::vector<Point> flatten(const std::vector<Polygon>& paths) {
+std::vector<Point> flatten(const Paths& paths) {
     std::size_t count = 0;
     for (const Polygon& path : paths) count += path.size();
     std::vector<Point> points;
@@ -13,6 +17,67 @@ std::vector<Point> flatten(const std::vector<Polygon>& paths) {
     for (const Polygon& path : paths) points.insert(points.end(), path.begin(), path.end());
     return points;
 }
+
+std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
+
+struct Bounds {
+    double left = std::numeric_limits<double>::infinity();
+    double bottom = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = -std::numeric_limits<double>::infinity();
+
+    void add(const Polygon& path) {
+        for (const Point& p : path) {
+            left = std::min(left, p.x);
+            bottom = std::min(bottom, p.y);
+            right = std::max(right, p.x);
+            top = std::max(top, p.y);
+        }
+    }
+    // Boxes closer than the margin count as overlapping, so that rounding to
+    // the clipping grid cannot make a hole that touches a piece matter. NaN
+    // bounds overlap everything, leaving such input to the clipping itself.
+    bool overlaps(const Bounds& other) const {
+        constexpr double margin = 1e-9;
+        return !(other.left > right + margin || left > other.right + margin || other.bottom > top + margin ||
+                 bottom > other.top + margin);
+    }
+};
+
+// Cuts cells down to one region, reusing the clipping engine, the holes'
+// bounding boxes and a buffer of nearby holes across the cells of one call.
+class RegionClipper {
+public:
+    RegionClipper(const Polygon& border, const std::vector<Polygon>& holes) : mBorder(border), mHoles(holes) {
+        mHoleBounds.resize(holes.size());
+        for (std::size_t i = 0; i < holes.size(); ++i) mHoleBounds[i].add(holes[i]);
+    }
+
+    // The part of the region the cell covers, as boundary paths.
+    Paths piece(const Polygon& cell) {
+        Paths inside = mClipper.Intersect(single(cell), single(mBorder));
+        if (inside.empty()) return inside;
+        Bounds bounds;
+        for (const Polygon& path : inside) bounds.add(path);
+        // Holes clear of the piece cannot change it; with none left the
+        // difference would only hand back the intersection.
+        std::size_t near = 0;
+        for (std::size_t i = 0; i < mHoles.size(); ++i) {
+            if (!bounds.overlaps(mHoleBounds[i])) continue;
+            if (near == mNearHoles.size()) mNearHoles.emplace_back();
+            mNearHoles[near++] = mHoles[i];
+        }
+        if (near == 0) return inside;
+        return mClipper.Difference(inside, std::span<const Polygon>(mNearHoles.data(), near));
+    }
+
+private:
+    PathClipper mClipper;
+    const Polygon& mBorder;
+    const std::vector<Polygon>& mHoles;
+    std::vector<Bounds> mHoleBounds;
+    std::vector<Polygon> mNearHoles;
+};
 
 }  // namespace
 
@@ -22,26 +87,19 @@ Clip::Clip(std::vector<Polygon> subject, Polygon border, std::vector<Polygon> ho
 Clip::Clip(std::vector<Polygon> subject, std::vector<std::vector<Polygon>> borders, std::vector<Polygon> holes)
     : mSubject(std::move(subject)), mBorders(std::move(borders)), mHoles(std::move(holes)) {}
 
-Paths Clip::region_piece(PathClipper& clipper, const Polygon& cell) const {
-    Paths inside = clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&mBorder, 1));
-    // Without holes the difference would only hand back the intersection.
-    if (mHoles.empty() || inside.empty()) return inside;
-    return clipper.Difference(inside, mHoles);
-}
-
 std::vector<std::vector<Point>> Clip::clip() const {
-    PathClipper clipper;
+    RegionClipper region(mBorder, mHoles);
     std::vector<std::vector<Point>> cells;
     cells.reserve(mSubject.size());
-    for (const Polygon& cell : mSubject) cells.push_back(flatten(region_piece(clipper, cell)));
+    for (const Polygon& cell : mSubject) cells.push_back(flatten(region.piece(cell)));
     return cells;
 }
 
 std::vector<std::vector<Polygon>> Clip::clip_border() const {
-    PathClipper clipper;
+    RegionClipper region(mBorder, mHoles);
     std::vector<std::vector<Polygon>> pieces;
     pieces.reserve(mSubject.size());
-    for (const Polygon& cell : mSubject) pieces.push_back(region_piece(clipper, cell));
+    for (const Polygon& cell : mSubject) pieces.push_back(region.piece(cell));
     return pieces;
 }
 
@@ -50,9 +108,10 @@ std::vector<std::vector<Point>> Clip::clip_acc() const {
     std::vector<std::vector<Point>> cells;
     cells.reserve(mSubject.size());
     for (std::size_t i = 0; i < mSubject.size(); ++i) {
+        // A subject without a precomputed piece has nothing to meet.
         const std::span<const Polygon> piece =
             i < mBorders.size() ? std::span<const Polygon>(mBorders[i]) : std::span<const Polygon>();
-        cells.push_back(flatten(clipper.Intersect(std::span<const Polygon>(&mSubject[i], 1), piece)));
+        cells.push_back(flatten(clipper.Intersect(single(mSubject[i]), piece)));
     }
     return cells;
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "clipping/clipper_adapter.h"
 #include "geometry/point.h"
 
 // Cuts polygons (Voronoi cells, or the squares around centres) down to the
@@ -27,9 +26,6 @@ public:
     std::vector<std::vector<Point>> clip_acc() const;
 
 private:
-    // The part of the region that one cell covers, as boundary paths.
-    Paths region_piece(PathClipper& clipper, const Polygon& cell) const;
-
     std::vector<Polygon> mSubject;
     std::vector<std::vector<Polygon>> mBorders;
     Polygon mBorder;

@@ -46,6 +46,9 @@ const std::vector<RegionCase>& region_cases() {
         {"whole region inside the cell", kSquare, {kHole}, rectangle(-1, -1, 11, 11),
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {4, 4}, {6, 4}, {6, 6}, {4, 6}}, {-4, 100}},
         {"cell in the notch of the U", kU, {}, rectangle(4, 5, 6, 9), {}, {}},
+        {"cell sharing an edge with a hole", kSquare, {kHole}, rectangle(6, 4, 8, 6), {{6, 4}, {8, 4}, {8, 6}, {6, 6}}, {4}},
+        {"hole inside the cell's box but not the cell", kSquare, {kHole}, {{3, 3}, {8, 3}, {3, 4.2}},
+         {{3, 3}, {8, 3}, {3, 4.2}}, {3}},
     };
     return cases;
 }

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "geometry/point.h"
+
+// Readable failure messages for point lists.
+inline void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 
 namespace clipping_test {
 
