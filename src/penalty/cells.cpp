@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "clipping/clip.h"
+#include "penalty/piece_containment.h"
 #include "problem/state.h"
 #include "voronoi/generate_diagram.h"
 #include "voronoi/voronoi_diagram.h"
@@ -34,6 +35,29 @@ std::vector<Polygon> unclipped_cells(const std::vector<Point>& points, Neighbour
     return lists == NeighbourLists::rebuild ? diagram.result_with_neighbors() : diagram.result();
 }
 
+// Most cells of a placement lie well inside their site's square and the
+// region; only the others need the clipper.
+CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
+    static std::vector<std::size_t> clipped_sites;
+    clipped_sites.clear();
+    std::vector<Polygon> subjects;
+    std::vector<std::vector<Polygon>> pieces;
+    CellVertices voronoi(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cell_inside_piece(cells[i], borders[i])) {
+            voronoi[i] = std::move(cells[i]);
+        } else {
+            clipped_sites.push_back(i);
+            subjects.push_back(std::move(cells[i]));
+            pieces.push_back(borders[i]);
+        }
+    }
+    if (subjects.empty()) return voronoi;
+    CellVertices clipped = Clip(std::move(subjects), std::move(pieces), holes).clip_acc();
+    for (std::size_t k = 0; k < clipped_sites.size(); ++k) voronoi[clipped_sites[k]] = std::move(clipped[k]);
+    return voronoi;
+}
+
 }  // namespace
 
 bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
@@ -42,6 +66,6 @@ bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping
     std::vector<Polygon> cells = unclipped_cells(points, lists);
     if (cells.size() != points.size()) return false;
     voronoi = clipping == CellClipping::whole_region ? Clip(std::move(cells), border, holes).clip()
-                                                     : Clip(std::move(cells), borders, holes).clip_acc();
+                                                     : clip_to_local_pieces(std::move(cells));
     return true;
 }

@@ -54,11 +54,12 @@ TEST(AcceleratedPenalty, EqualsItsTwinWhileCellsStayInTheirSquares) {
         }
         std::vector<double> x = decision_vector(sites);
         const std::size_t n = x.size();
-        EXPECT_NEAR(myvalue_acc(x.data(), n), myvalue(x.data(), n), 1e-12);
+        // Cells that need no cutting skip the clipper's rounding to 1e-10.
+        EXPECT_NEAR(myvalue_acc(x.data(), n), myvalue(x.data(), n), 1e-9);
         expect_close(gradient_of(mygrad_acc, x, n), gradient_of(mygrad, x, n), n);
 
         std::vector<double> xr = decision_vector(sites, R * 0.9);
-        EXPECT_NEAR(myvalueR_acc(xr.data(), n + 1), myvalueR(xr.data(), n + 1), 1e-12);
+        EXPECT_NEAR(myvalueR_acc(xr.data(), n + 1), myvalueR(xr.data(), n + 1), 1e-9);
         expect_close(gradient_of(mygradR_acc, xr, n + 1), gradient_of(mygradR, xr, n + 1), n + 1);
 
         // The fixed-radius vertex-motion gradient is mygradR at r = R, without
