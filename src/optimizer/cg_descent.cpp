@@ -30,9 +30,7 @@ int refusal(INT n, const cg_parameter* Parm)
 class Descent {
 public:
     Descent(cg_com& Com, INT mem, double grad_tol)
-        : Com(Com), Parm(*Com.Parm), n(Com.n), mem(mem), grad_tol(grad_tol),
-          qrestart(std::min<INT>(n, Parm.qrestart)),
-          nrestart(static_cast<INT>(static_cast<double>(n) * Parm.restart_fac)), slowlimit(2 * n + Parm.nslow)
+        : Com(Com), Parm(*Com.Parm), n(Com.n), mem(mem), grad_tol(grad_tol)
     {
     }
 
@@ -53,9 +51,9 @@ private:
     const INT n;
     const INT mem;
     const double grad_tol;
-    const INT qrestart;
-    const INT nrestart;
-    const INT slowlimit;
+    INT qrestart = 0;
+    INT nrestart = 0;   // restart period
+    INT slowlimit = 0;  // iterations allowed without improvement
     double* Sk = nullptr;    // stored steps, one row of n per slot
     double* Yk = nullptr;    // stored gradient changes
     double* SkYk = nullptr;  // s'y per slot
@@ -216,6 +214,9 @@ int Descent::run(double* Work)
     Yk = Sk + mem * n;
     SkYk = Yk + mem * n;
     tau = SkYk + mem;
+    qrestart = std::min<INT>(n, Parm.qrestart);
+    nrestart = static_cast<INT>(static_cast<double>(n) * Parm.restart_fac);
+    slowlimit = 2 * n + Parm.nslow;
 
     int status = start();
     if (status != kContinue) return status;
