@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "clipping/clip.h"
-#include "penalty/piece_containment.h"
+#include "penalty/local_pieces.h"
 #include "problem/state.h"
 #include "voronoi/generate_diagram.h"
 #include "voronoi/voronoi_diagram.h"
@@ -35,22 +35,20 @@ std::vector<Polygon> unclipped_cells(const std::vector<Point>& points, Neighbour
     return lists == NeighbourLists::rebuild ? diagram.result_with_neighbors() : diagram.result();
 }
 
-// Most cells of a placement lie well inside their site's square and the
-// region; only the others need the clipper.
+// Most cells of a placement lie inside their site's piece or cross a single
+// convex path of it; only the others need the general clipper.
 CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
     static std::vector<std::size_t> clipped_sites;
+    static std::vector<Polygon> near;
     clipped_sites.clear();
     std::vector<Polygon> subjects;
     std::vector<std::vector<Polygon>> pieces;
     CellVertices voronoi(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cell_inside_piece(cells[i], borders[i])) {
-            voronoi[i] = std::move(cells[i]);
-        } else {
-            clipped_sites.push_back(i);
-            subjects.push_back(std::move(cells[i]));
-            pieces.push_back(borders[i]);
-        }
+        if (clip_cell_locally(cells[i], borders[i], voronoi[i], near)) continue;
+        clipped_sites.push_back(i);
+        subjects.push_back(std::move(cells[i]));
+        pieces.push_back(near);
     }
     if (subjects.empty()) return voronoi;
     CellVertices clipped = Clip(std::move(subjects), std::move(pieces), holes).clip_acc();
