@@ -29,8 +29,11 @@ struct Event {
     Arc* arc = nullptr;
 };
 
-// Heights within 1e-10 count as equal and are ordered by x, so that sites of
-// one lattice row leave the queue right to left.
+// Heights within 1e-10 count as equal and are then ordered by x alone, so
+// that the sites of one row leave the queue right to left even when rounding
+// has moved some of them slightly up or down; the sweep's equal-height rules
+// rely on the earlier of two such sites lying to the right.
 inline bool operator<(const Event& lhs, const Event& rhs) {
-    return lhs.y < rhs.y || (std::fabs(lhs.y - rhs.y) <= 1e-10 && lhs.x < rhs.x);
+    if (std::fabs(lhs.y - rhs.y) <= 1e-10) return lhs.x < rhs.x;
+    return lhs.y < rhs.y;
 }

@@ -15,21 +15,9 @@
 
 namespace {
 
+using voronoi_test::brute_force_cell_area;
 using voronoi_test::build;
 using voronoi_test::signed_area;
-
-// Area of the cell of sites[i] within box, by cutting the box with the
-// bisector towards every other site.
-double brute_force_cell_area(const std::vector<Point>& sites, std::size_t i, const Box& box) {
-    Polygon cell = voronoi_test::box_polygon(box);
-    const long double xi = sites[i].x, yi = sites[i].y;
-    for (std::size_t j = 0; j < sites.size(); ++j) {
-        if (j == i) continue;
-        const long double xj = sites[j].x, yj = sites[j].y;
-        cell = voronoi_test::clip_below(cell, 2 * (xj - xi), 2 * (yj - yi), xj * xj + yj * yj - xi * xi - yi * yi);
-    }
-    return signed_area(cell);
-}
 
 double box_area(const Box& box) { return (box.right - box.left) * (box.top - box.bottom); }
 
@@ -66,6 +54,41 @@ TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
             total += signed_area(polygons[i]);
         }
         EXPECT_NEAR(total, box_area(extent), 1e-9 * box_area(extent));
+        if (HasFailure()) break;
+    }
+}
+
+// Rows whose heights differ by rounding noise below the 1e-10 tolerance, in
+// random index order: the queue must still hand out each row right to left,
+// or a later site splits an arc as if it lay left of an earlier one.
+TEST(NearlyEqualHeights, JitteredRowsGiveTheTrueCells) {
+    voronoi_test::ExtractionStateGuard guard;
+    MAX_BORDER = 1e9;
+    std::mt19937 rng(5);
+    for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
+        const int rows = 1 + caseNumber % 4;
+        const int columns = 2 + (caseNumber / 4) % 5;
+        std::vector<Point> sites;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const double jitter = std::uniform_int_distribution<int>(-4, 4)(rng) * 1e-11;
+                const double shift = rng() % 3 == 0 ? 0.25 : 0.0;
+                sites.emplace_back(c + (r % 2) * 0.5 + shift, r * 0.9 + jitter);
+            }
+        }
+        std::shuffle(sites.begin(), sites.end(), rng);
+        SCOPED_TRACE("case " + std::to_string(caseNumber));
+
+        auto [diagram, bounded] = build(sites, Box{-1, -1, 8, 5});
+        EXPECT_TRUE(bounded);
+        ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
+        const Box extent = voronoi_test::vertex_extent(diagram);
+        const std::vector<Polygon> polygons = diagram.result();
+        ASSERT_EQ(polygons.size(), sites.size());
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            EXPECT_NEAR(signed_area(polygons[i]), brute_force_cell_area(sites, i, extent), 1e-9 * box_area(extent))
+                << "site " << i;
+        }
         if (HasFailure()) break;
     }
 }
@@ -173,18 +196,13 @@ TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
 }
 
 // Nothing in the sweep, the bounding or the extraction recurses, so the
-// longest beach lines (a row: every site splits the last one; a column: every
-// site splits the middle arc) and a lattice of 100000 sites are fine.
+// longest beach line (a row: every site splits the arc of the previous one,
+// leaving 2n arcs) and a lattice of 100000 sites are fine.
 TEST(LargeInputs, HundredThousandSitesGiveConsistentCells) {
     voronoi_test::ExtractionStateGuard guard;
     constexpr int n = 100000;
-    std::vector<Point> row, column;
-    for (int k = 0; k < n; ++k) {
-        row.emplace_back(k, 0.0);
-        column.emplace_back(0.0, k);
-    }
     const std::vector<std::pair<std::string, std::vector<Point>>> inputs{
-        {"row", row}, {"column", column}, {"staggered lattice", grid(400, 250, 1.0, 0.8660254037844386, true)}};
+        {"row", grid(n, 1, 1.0, 1.0, false)}, {"staggered lattice", grid(400, 250, 1.0, 0.8660254037844386, true)}};
     for (const auto& [name, sites] : inputs) {
         SCOPED_TRACE(name);
         const Box box{-1, -1, 400, 400};

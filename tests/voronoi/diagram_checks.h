@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,6 +63,19 @@ inline Polygon box_polygon(const Box& box) {
     return {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
 }
 
+// Area of the cell of sites[i] within box, by cutting the box with the
+// bisector towards every other site.
+inline double brute_force_cell_area(const std::vector<Point>& sites, std::size_t i, const Box& box) {
+    Polygon cell = box_polygon(box);
+    const long double xi = sites[i].x, yi = sites[i].y;
+    for (std::size_t j = 0; j < sites.size(); ++j) {
+        if (j == i) continue;
+        const long double xj = sites[j].x, yj = sites[j].y;
+        cell = clip_below(cell, 2 * (xj - xi), 2 * (yj - yi), xj * xj + yj * yj - xi * xi - yi * yi);
+    }
+    return signed_area(cell);
+}
+
 // The box after bounding: every corner and crossing lies on it and every
 // vertex within it.
 inline Box vertex_extent(const VoronoiDiagram& diagram) {
@@ -95,24 +107,23 @@ inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& dia
         const VoronoiDiagram::HalfEdge* h = start;
         std::size_t length = 0;
         do {
-            std::ostringstream where;
-            where << "cell " << i << " half-edge " << length << ": ";
-            if (h->incidentFace != cell) return ::testing::AssertionFailure() << where.str() << "foreign face";
+            const auto broken = [&](const char* what) {
+                return ::testing::AssertionFailure() << "cell " << i << " half-edge " << length << ": " << what;
+            };
+            if (h->incidentFace != cell) return broken("foreign face");
             if (h->origin == nullptr || h->destination == nullptr || h->next == nullptr || h->prev == nullptr) {
-                return ::testing::AssertionFailure() << where.str() << "open loop";
+                return broken("open loop");
             }
-            if (h->next->prev != h) return ::testing::AssertionFailure() << where.str() << "next->prev mismatch";
-            if (h->destination != h->next->origin) {
-                return ::testing::AssertionFailure() << where.str() << "destination is not next origin";
-            }
+            if (h->next->prev != h) return broken("next->prev mismatch");
+            if (h->destination != h->next->origin) return broken("destination is not next origin");
             if (h->twin != nullptr &&
                 (h->twin->twin != h || h->twin->origin != h->destination || h->twin->destination != h->origin ||
                  h->twin->incidentFace == cell)) {
-                return ::testing::AssertionFailure() << where.str() << "inconsistent twin";
+                return broken("inconsistent twin");
             }
             loop.push_back(h->origin->point);
             h = h->next;
-            if (++length > total) return ::testing::AssertionFailure() << where.str() << "loop does not close";
+            if (++length > total) return broken("loop does not close");
         } while (h != start);
         visited += length;
         const double scale = std::max(1.0, std::sqrt(std::fabs(signed_area(loop))));
