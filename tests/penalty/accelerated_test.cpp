@@ -11,12 +11,6 @@
 
 namespace {
 
-std::vector<double> gradient_of(void (*grad)(double*, double*, long), std::vector<double> x, std::size_t size) {
-    std::vector<double> g(size, -7.0);
-    grad(g.data(), x.data(), static_cast<long>(x.size()));
-    return g;
-}
-
 void expect_close(const std::vector<double>& a, const std::vector<double>& b, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) EXPECT_NEAR(a[k], b[k], 1e-9 * (1 + std::fabs(b[k]))) << k;
 }

@@ -14,6 +14,18 @@ namespace {
 const Polygon kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const Polygon kClockwiseHole{{0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}};
 
+Polygon random_pentagon(MinStdRandom& rng) {
+    const Point c(rng.uniform(-0.1, 1.1), rng.uniform(-0.1, 1.1));
+    const double r = rng.uniform(0.02, 0.3);
+    const double turn = rng.uniform(0, 6.283185307179586);
+    Polygon cell;
+    for (int k = 0; k < 5; ++k) {
+        const double a = turn + k * 1.2566370614359172;
+        cell.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
+    }
+    return cell;
+}
+
 TEST(CellInsidePiece, OnlyCellsClearOfEveryPieceBoundary) {
     struct Case {
         const char* name;
@@ -49,18 +61,6 @@ bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
         b.erase(match);
     }
     return true;
-}
-
-Polygon random_pentagon(MinStdRandom& rng) {
-    const Point c(rng.uniform(-0.1, 1.1), rng.uniform(-0.1, 1.1));
-    const double r = rng.uniform(0.02, 0.3);
-    const double turn = rng.uniform(0, 6.283185307179586);
-    Polygon cell;
-    for (int k = 0; k < 5; ++k) {
-        const double a = turn + k * 1.2566370614359172;
-        cell.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
-    }
-    return cell;
 }
 
 // Whatever shortcut answers must give the clipper's vertices; the pieces are
@@ -114,15 +114,8 @@ TEST(CellInsidePiece, AgreesWithTheClipperOnRandomCells) {
     const std::vector<Polygon> piece{notched, {{0.6, 0.1}, {0.6, 0.3}, {0.8, 0.3}, {0.8, 0.1}}};
     MinStdRandom rng(77);
     int claimed = 0;
-    for (int trial = 0; trial < 400; ++trial) {
-        const Point c(rng.uniform(-0.1, 1.1), rng.uniform(-0.1, 1.1));
-        const double r = rng.uniform(0.02, 0.2);
-        const double turn = rng.uniform(0, 6.283185307179586);
-        Polygon cell;
-        for (int k = 0; k < 5; ++k) {
-            const double a = turn + k * 1.2566370614359172;
-            cell.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a));
-        }
+    for (int trial = 0; trial < 800; ++trial) {
+        const Polygon cell = random_pentagon(rng);
         if (!cell_inside_piece(cell, piece)) continue;
         ++claimed;
         const std::vector<Point> flat = Clip({cell}, std::vector<std::vector<Polygon>>{piece}, {}).clip_acc()[0];

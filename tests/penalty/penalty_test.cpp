@@ -15,12 +15,6 @@ namespace {
 using Value = double (*)(double*, long);
 using Gradient = void (*)(double*, double*, long);
 
-std::vector<double> gradient_of(Gradient grad, std::vector<double> x) {
-    std::vector<double> g(x.size(), -7.0);
-    grad(g.data(), x.data(), static_cast<long>(x.size()));
-    return g;
-}
-
 double value_of(Value value, std::vector<double> x) { return value(x.data(), static_cast<long>(x.size())); }
 
 // Regions whose only uncovered cell vertices are far region corners, so the

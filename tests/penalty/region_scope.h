@@ -6,14 +6,15 @@
 #include "geometry/point.h"
 #include "problem/random.h"
 #include "problem/state.h"
+#include "support/problem_state.h"
 
 // Installs a region, radius and flags for one test and restores the previous
-// process-wide state afterwards, so tests never see each other's globals.
+// process-wide state afterwards (the penalty's own state included), so tests
+// never see each other's globals.
 class RegionScope {
 public:
     RegionScope(Polygon outer, std::vector<Polygon> inner, double radius, bool constraint = true)
-        : mBorder(border), mHoles(holes), mBorders(borders), mNeighbors(neighbors), mR(R),
-          mConstraint(CONSTRAINT), mPenaltyIndex(penalty_index), mBox{x_min, x_max, y_min, y_max} {
+        : mBorders(borders), mNeighbors(neighbors), mPenaltyIndex(penalty_index) {
         border = std::move(outer);
         holes = std::move(inner);
         R = radius;
@@ -31,29 +32,26 @@ public:
     RegionScope(const RegionScope&) = delete;
     RegionScope& operator=(const RegionScope&) = delete;
     ~RegionScope() {
-        border = mBorder;
-        holes = mHoles;
         borders = mBorders;
         neighbors = mNeighbors;
-        R = mR;
-        CONSTRAINT = mConstraint;
         penalty_index = mPenaltyIndex;
-        x_min = mBox[0];
-        x_max = mBox[1];
-        y_min = mBox[2];
-        y_max = mBox[3];
     }
 
 private:
-    Polygon mBorder;
-    std::vector<Polygon> mHoles;
+    test_support::ProblemStateGuard mProblem;
     std::vector<std::vector<Polygon>> mBorders;
     std::vector<std::vector<int>> mNeighbors;
-    double mR;
-    bool mConstraint;
     double mPenaltyIndex;
-    double mBox[4];
 };
+
+// The gradient a callback writes for x, in an array as long as x unless
+// `size` asks for more (entries it must leave alone start at -7).
+inline std::vector<double> gradient_of(void (*grad)(double*, double*, long), std::vector<double> x,
+                                       std::size_t size = 0) {
+    std::vector<double> g(std::max(size, x.size()), -7.0);
+    grad(g.data(), x.data(), static_cast<long>(x.size()));
+    return g;
+}
 
 inline const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 inline const std::vector<Polygon> kTwoHoles{{{0.2, 0.2}, {0.35, 0.2}, {0.35, 0.35}, {0.2, 0.35}},
