@@ -59,23 +59,23 @@ private:
     double* SkYk = nullptr;  // s'y per slot
     double* tau = nullptr;   // first-loop coefficients of the two-loop recursion
 
-    double f = 0;
-    double gnorm = DBL_MAX;
-    double gnorm2 = 0;
-    double alpha = 0;
-    double dphi0 = 0;
-    double dphi = 0;
-    double Ck = 0;
-    double Qk = 0;
-    INT IterQuad = 0;
-    bool QuadF = false;
-    INT IterRestart = 0;
-    INT memk = 0;
-    INT mlast = -1;
-    double scale = 1;
-    double fbest = DBL_MAX;
-    double gbest = DBL_MAX;
-    INT nslow = 0;
+    double f = 0;             // cost at x
+    double gnorm = DBL_MAX;   // max |g_i|
+    double gnorm2 = 0;        // |g|^2
+    double alpha = 0;         // step, kept from one iteration to the next
+    double dphi0 = 0;         // g . d for the next line search
+    double dphi = 0;          // slope at the accepted step
+    double Ck = 0;            // average cost ...
+    double Qk = 0;            // ... and its weight
+    INT IterQuad = 0;         // consecutive steps on which a quadratic model fitted
+    bool QuadF = false;       // the cost is treated as quadratic from now on
+    INT IterRestart = 0;      // iterations since the last restart
+    INT memk = 0;             // stored pairs in use
+    INT mlast = -1;           // slot of the newest pair
+    double scale = 1;         // initial inverse-Hessian scale s'y / y'y
+    double fbest = DBL_MAX;   // best cost so far
+    double gbest = DBL_MAX;   // best |g|^2 so far
+    INT nslow = 0;            // iterations without improvement of either
     INT iter = 0;
 };
 

@@ -4,6 +4,15 @@
 
 namespace CG_DESCENT {
 
+namespace {
+
+void print_flag(bool set, const char* on, const char* off)
+{
+    std::printf("%s", set ? on : off);
+}
+
+}  // namespace
+
 void cg_default(cg_parameter* Parm)
 {
     Parm->PrintFinal = 0;
@@ -112,47 +121,24 @@ void cg_printParms(const cg_parameter* Parm)
     std::printf("max number of iterations in line search ......... nline: %i\n", Parm->nline);
     std::printf("print level (0 = none, 3 = maximum) ........ PrintLevel: %i\n", Parm->PrintLevel);
     std::printf("Logical parameters:\n");
-    if (Parm->PertRule)
-        std::printf("    Error estimate for function value is eps*Ck\n");
-    else
-        std::printf("    Error estimate for function value is eps\n");
-    if (Parm->QuadStep)
-        std::printf("    Use quadratic interpolation step\n");
-    else
-        std::printf("    No quadratic interpolation step\n");
-    if (Parm->UseCubic)
-        std::printf("    Use cubic interpolation step when possible\n");
-    else
-        std::printf("    Avoid cubic interpolation steps\n");
-    if (Parm->AdaptiveBeta)
-        std::printf("    Adaptively adjust direction update parameter beta\n");
-    else
-        std::printf("    Use fixed parameter theta in direction update\n");
-    if (Parm->PrintFinal)
-        std::printf("    Print final cost and statistics\n");
-    else
-        std::printf("    Do not print final cost and statistics\n");
-    if (Parm->PrintParms)
-        std::printf("    Print the parameter structure\n");
-    else
-        std::printf("    Do not print parameter structure\n");
-    if (Parm->AWolfe) {
+    print_flag(Parm->PertRule, "    Error estimate for function value is eps*Ck\n",
+               "    Error estimate for function value is eps\n");
+    print_flag(Parm->QuadStep, "    Use quadratic interpolation step\n", "    No quadratic interpolation step\n");
+    print_flag(Parm->UseCubic, "    Use cubic interpolation step when possible\n",
+               "    Avoid cubic interpolation steps\n");
+    print_flag(Parm->AdaptiveBeta, "    Adaptively adjust direction update parameter beta\n",
+               "    Use fixed parameter theta in direction update\n");
+    print_flag(Parm->PrintFinal, "    Print final cost and statistics\n", "    Do not print final cost and statistics\n");
+    print_flag(Parm->PrintParms, "    Print the parameter structure\n", "    Do not print parameter structure\n");
+    if (Parm->AWolfe)
         std::printf("    Approximate Wolfe line search\n");
-    } else {
-        std::printf("    Wolfe line search");
-        if (Parm->AWolfeFac > 0)
-            std::printf(" ... switching to approximate Wolfe\n");
-        else
-            std::printf("\n");
-    }
-    if (Parm->StopRule)
-        std::printf("    Stopping condition uses initial grad tolerance\n");
     else
-        std::printf("    Stopping condition weighted by absolute cost\n");
-    if (Parm->debug)
-        std::printf("    Check for decay of cost, debugger is on\n");
-    else
-        std::printf("    Do not check for decay of cost, debugger is off\n");
+        print_flag(Parm->AWolfeFac > 0, "    Wolfe line search ... switching to approximate Wolfe\n",
+                   "    Wolfe line search\n");
+    print_flag(Parm->StopRule, "    Stopping condition uses initial grad tolerance\n",
+               "    Stopping condition weighted by absolute cost\n");
+    print_flag(Parm->debug, "    Check for decay of cost, debugger is on\n",
+               "    Do not check for decay of cost, debugger is off\n");
 }
 
 }  // namespace CG_DESCENT

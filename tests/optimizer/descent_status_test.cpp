@@ -74,20 +74,6 @@ struct RefusalCase {
     int status;
 };
 
-int unexpected_calls = 0;
-
-double counting_value(double* x, INT n)
-{
-    unexpected_calls++;
-    return problems::quadratic_value(x, n);
-}
-
-void counting_grad(double* g, double* x, INT n)
-{
-    unexpected_calls++;
-    problems::quadratic_grad(g, x, n);
-}
-
 TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
 {
     const std::vector<RefusalCase> cases{
@@ -106,10 +92,10 @@ TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
         std::vector<double> x(10, 2.0);
         const std::vector<double> start = x;
         cg_stats stats{};
-        unexpected_calls = 0;
-        EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, counting_value, counting_grad, nullptr, nullptr),
+        call_log::reset(problems::quadratic_value, problems::quadratic_grad);
+        EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
                   c.status);
-        EXPECT_EQ(unexpected_calls, 0);
+        EXPECT_TRUE(call_log::calls.empty());
         EXPECT_EQ(x, start);
         EXPECT_EQ(stats.nfunc, 0);
         EXPECT_EQ(stats.ngrad, 0);

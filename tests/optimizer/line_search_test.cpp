@@ -44,8 +44,9 @@ const std::vector<Phi> kPhis{
      [](double a) { return 4 * a * a * a - 1; }},
 };
 
-// The record cg_descent sets up before a line search.
-struct LineSearch {
+// One-dimensional arrays, x = 0 and d = 1 unless a test changes them, bound
+// into a working record with default parameters.
+struct Record1D {
     cg_parameter Parm;
     double x[1] = {0};
     double xtemp[1] = {0};
@@ -54,9 +55,8 @@ struct LineSearch {
     double gtemp[1] = {0};
     cg_com Com{};
 
-    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic)
+    Record1D(cg_value_fn value, cg_grad_fn grad)
     {
-        current = &phi;
         cg_default(&Parm);
         Com.Parm = &Parm;
         Com.n = 1;
@@ -65,8 +65,18 @@ struct LineSearch {
         Com.d = d;
         Com.g = g;
         Com.gtemp = gtemp;
-        Com.cg_value = phi_value;
-        Com.cg_grad = phi_grad;
+        Com.cg_value = value;
+        Com.cg_grad = grad;
+    }
+    Record1D(const Record1D&) = delete;
+    Record1D& operator=(const Record1D&) = delete;
+};
+
+// The record as cg_descent sets it up before a line search along phi.
+struct LineSearch : Record1D {
+    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic) : Record1D(phi_value, phi_grad)
+    {
+        current = &phi;
         Com.eps = Parm.eps;
         Com.PertRule = Parm.PertRule;
         Com.AWolfe = AWolfe;
@@ -174,6 +184,22 @@ TEST(LineSearch, CostErrorEnlargementsAccumulateAcrossSearches)
     EXPECT_EQ(s.Com.neps, s.Parm.neps + 2);
 }
 
+TEST(LineSearch, EvaluationFailureInsideAContractionEndsTheSearch)
+{
+    // The cost rises to b = 1 while the slope claims descent, so the search
+    // contracts inside (0, 1), where everything is undefined.
+    static const Phi holed{"a + 1 with slope -1, undefined on (0, 1)",
+                           [](double a) { return a > 0 && a < 1 ? std::nan("") : a + 1; },
+                           [](double a) { return a > 0 && a < 1 ? std::nan("") : -1.0; }};
+    for (int AWolfe : {0, 1}) {
+        SCOPED_TRACE(AWolfe);
+        LineSearch s(holed, 1, AWolfe, 1, 1);
+        EXPECT_EQ(cg_line(&s.Com), CG_NAN);
+        EXPECT_TRUE(std::isnan(s.Com.f));
+        EXPECT_EQ(s.Com.neps, 0);
+    }
+}
+
 // cg_evaluate: "n" takes results as they are, "y" shrinks the step by
 // nan_decay, "p" moves it 80 % of the way back towards alphaold.
 double (*evaluate_value)(double) = nullptr;
@@ -226,8 +252,6 @@ double shrunk(double alpha, int k)
 
 TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
 {
-    cg_parameter p;
-    cg_default(&p);
     const double back = 0.5 + 5 * std::pow(0.8, 11);
     const std::vector<EvaluateCase> cases{
         {"f, y: 1000 -> 100 -> 10 -> 1", "f", "y", nan_beyond_one, 1000, 0, 0, shrunk(1000, 3), 4, 0, 0},
@@ -242,52 +266,33 @@ TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         evaluate_value = c.value;
-        double x[1] = {0}, xtemp[1] = {0}, d[1] = {1}, g[1] = {0}, gtemp[1] = {0};
-        cg_com Com{};
-        Com.Parm = &p;
-        Com.n = 1;
-        Com.x = x;
-        Com.xtemp = xtemp;
-        Com.d = d;
-        Com.g = g;
-        Com.gtemp = gtemp;
-        Com.cg_value = evaluate_phi;
-        Com.cg_grad = evaluate_slope;
-        Com.alpha = c.alpha;
-        Com.alphaold = c.alphaold;
-        EXPECT_EQ(cg_evaluate(c.what, c.nan, &Com), c.status);
-        EXPECT_DOUBLE_EQ(Com.alpha, c.final_alpha);
-        EXPECT_EQ(xtemp[0], Com.alpha);
-        EXPECT_EQ(Com.nf, c.nf);
-        EXPECT_EQ(Com.ng, c.ng);
-        EXPECT_EQ(Com.rho, c.rho);
+        Record1D r(evaluate_phi, evaluate_slope);
+        r.Com.alpha = c.alpha;
+        r.Com.alphaold = c.alphaold;
+        EXPECT_EQ(cg_evaluate(c.what, c.nan, &r.Com), c.status);
+        EXPECT_DOUBLE_EQ(r.Com.alpha, c.final_alpha);
+        EXPECT_EQ(r.xtemp[0], r.Com.alpha);
+        EXPECT_EQ(r.Com.nf, c.nf);
+        EXPECT_EQ(r.Com.ng, c.ng);
+        EXPECT_EQ(r.Com.rho, c.rho);
     }
 }
 
 TEST(Evaluate, StartPointGradientGoesIntoG)
 {
-    cg_parameter p;
-    cg_default(&p);
     evaluate_value = nan_beyond_one;
-    double x[1] = {0.25}, xtemp[1] = {0}, d[1] = {7}, g[1] = {0}, gtemp[1] = {-3};
-    cg_com Com{};
-    Com.Parm = &p;
-    Com.n = 1;
-    Com.x = x;
-    Com.xtemp = xtemp;
-    Com.d = d;
-    Com.g = g;
-    Com.gtemp = gtemp;
-    Com.cg_value = evaluate_phi;
-    Com.cg_grad = evaluate_slope;
-    Com.alpha = 0;
-    Com.df = 42;
-    ASSERT_EQ(cg_evaluate("fg", "n", &Com), 0);
-    EXPECT_EQ(xtemp[0], 0.25);
-    EXPECT_EQ(Com.f, 0.25);
-    EXPECT_EQ(g[0], 1);
-    EXPECT_EQ(gtemp[0], -3);
-    EXPECT_EQ(Com.df, 42);
+    Record1D r(evaluate_phi, evaluate_slope);
+    r.x[0] = 0.25;
+    r.d[0] = 7;
+    r.gtemp[0] = -3;
+    r.Com.alpha = 0;
+    r.Com.df = 42;
+    ASSERT_EQ(cg_evaluate("fg", "n", &r.Com), 0);
+    EXPECT_EQ(r.xtemp[0], 0.25);
+    EXPECT_EQ(r.Com.f, 0.25);
+    EXPECT_EQ(r.g[0], 1);
+    EXPECT_EQ(r.gtemp[0], -3);
+    EXPECT_EQ(r.Com.df, 42);
 }
 
 }  // namespace
