@@ -127,6 +127,26 @@ TEST(Penalty, NonFiniteEntryFailsWithoutADiagram) {
     }
 }
 
+// Coincident sites leave the diagram with fewer cells than sites; no cell
+// can then be matched to its site, and the evaluation fails.
+TEST(Penalty, CoincidentSitesFailLikeNonFiniteOnes) {
+    const std::vector<std::vector<Point>> placements{
+        {{0.5, 0.5}, {0.5, 0.5}},
+        {{0.2, 0.5}, {0.8, 0.5}, {0.2, 0.5}},
+    };
+    for (const auto& sites : placements) {
+        for (const Callbacks& form : kAllForms) {
+            SCOPED_TRACE(testing::Message() << form.name << ", " << sites.size() << " sites");
+            RegionScope scope(kUnitSquare, {}, 0.3);
+            penalty_index = 100;
+            update_borders(sites, 2.55);
+            const std::vector<double> x = form.radius_entry ? decision_vector(sites, 0.3) : decision_vector(sites);
+            EXPECT_TRUE(std::isnan(value_of(form.value, x)));
+            for (const double gk : gradient_of(form.gradient, x)) EXPECT_TRUE(std::isnan(gk));
+        }
+    }
+}
+
 // Without a valid piece per site the accelerated forms cannot clip; they fail
 // like a degenerate diagram instead of reading past `borders`.
 TEST(Penalty, AcceleratedFormsFailWhenBordersDoNotMatchTheSites) {
