@@ -30,15 +30,18 @@ public:
     const std::string& path() const { return mPath; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
-    // CONSTRAINT) when it covers at a radius below the best. R is left at the
-    // best radius either way.
+    // CONSTRAINT) when it places n centres that cover at a radius below the
+    // best. R is left at the best radius either way.
     bool take(const std::vector<Point>& candidate) {
-        std::vector<Point> legal = constrain_to_region(candidate);
-        const double radius = covering_radius(legal);
-        const bool better = radius < mRadius;
-        if (better) {
-            mPoints = std::move(legal);
-            mRadius = radius;
+        bool better = false;
+        if (candidate.size() == static_cast<std::size_t>(mN)) {
+            std::vector<Point> legal = constrain_to_region(candidate);
+            const double radius = covering_radius(legal);
+            better = radius < mRadius;
+            if (better) {
+                mPoints = std::move(legal);
+                mRadius = radius;
+            }
         }
         R = mRadius;
         return better;
@@ -77,8 +80,8 @@ void search_cycle(int n, RunBest& best, const SchedulePhases& phases) {
     const double R_old = R;
     std::vector<Point> reduced = phases.reduce(best.points());
     if (R < R_old) {
-        // A gain of 0.01 % or less is adopted as it is; a larger one is
-        // polished into its exact covering first.
+        // A gain of 0.01 % or less is adopted as it is; a larger one gets
+        // one more local search first.
         if (kWorthPolishing * R_old > R) reduced = phases.polish(std::move(reduced)).first;
         best.improve(reduced);
     }
@@ -88,6 +91,7 @@ void search_cycle(int n, RunBest& best, const SchedulePhases& phases) {
 }  // namespace
 
 std::vector<Point> run_schedule(int n, int run, const SchedulePhases& phases) {
+    if (n < 1) return {};
     RunBest best(n, run);
     if (n == 1 || !best.take(phases.initial(n).first)) best.take(phases.polish(phases.random_start(n)).first);
     std::cout << "Raw R: " << R << std::endl;

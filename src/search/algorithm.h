@@ -26,7 +26,8 @@ struct SchedulePhases {
 // placement and radius written, the returned placement and R always agree,
 // and the radius written is the one at which that placement really covers
 // the region (centres in the region under CONSTRAINT). A phase result that
-// is not finite, does not cover, or does not improve is dropped.
+// is not finite, does not cover, or does not improve is dropped. Needs n >= 1
+// (n < 1 returns an empty placement and writes nothing).
 std::vector<Point> run_schedule(int n, int run, const SchedulePhases& phases);
 
 // One run of the solver: returns the run's best placement of n centres and

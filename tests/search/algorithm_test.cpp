@@ -150,10 +150,6 @@ TEST_F(ScheduleTest, EachOutcomeOfACycleKeepsRunFileAndRInAgreement) {
 }
 
 TEST_F(ScheduleTest, ClaimedCoveringsThatDoNotCoverAreDropped) {
-    struct Case {
-        const char* what;
-        SchedulePhases phases;
-    };
     ScriptedSchedule base;
     SchedulePhases bad_hop = base.phases();
     bad_hop.hop = [](const std::vector<Point>& p) {
@@ -171,6 +167,11 @@ TEST_F(ScheduleTest, ClaimedCoveringsThatDoNotCoverAreDropped) {
         R *= 0.5;  // claims half the radius, returns the same placement
         return p;
     };
+    SchedulePhases short_hop = base.phases();
+    short_hop.hop = [](const std::vector<Point>&) {
+        R *= 0.5;
+        return std::make_pair(std::vector<Point>{Point(0.5, 0.5)}, 1);  // three centres too few
+    };
     SchedulePhases nan_initial = base.phases();
     nan_initial.initial = [](int) { return std::make_pair(std::vector<Point>(4, Point(NAN, 0.0)), 0.1); };
     const double r0 = quad_radius(0.3);
@@ -180,6 +181,7 @@ TEST_F(ScheduleTest, ClaimedCoveringsThatDoNotCoverAreDropped) {
     };
     const Expect cases[] = {
         {bad_hop, r0},
+        {short_hop, r0},
         {nan_reduce, 0.999 * r0},
         {lying_reduce, 0.999 * r0},
         {nan_initial, 0.999 * quad_radius(0.45)},  // falls back to a polished random start
