@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "geometry/half_plane_oracle.h"
 #include "geometry/point.h"
 #include "problem/state.h"
 #include "voronoi/box.h"
 #include "voronoi/fortune_algorithm.h"
 #include "voronoi/voronoi_diagram.h"
-
-// Readable failure messages for polygons.
-inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 
 namespace voronoi_test {
 
@@ -31,33 +28,8 @@ inline Built build(const std::vector<Point>& points, Box box) {
     return {algorithm.getDiagram(), bounded};
 }
 
-inline double signed_area(const Polygon& polygon) {
-    double twice = 0.0;
-    for (std::size_t i = 0, m = polygon.size(); i < m; ++i) {
-        twice += polygon[i].getDet(polygon[(i + 1) % m]);
-    }
-    return twice / 2.0;
-}
-
-// Independent half-plane clip for oracles: keeps the part of a convex
-// polygon where a * x + b * y <= c, in long double.
-inline Polygon clip_below(const Polygon& polygon, long double a, long double b, long double c) {
-    Polygon kept;
-    const std::size_t m = polygon.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        const Point& p = polygon[i];
-        const Point& q = polygon[(i + 1) % m];
-        const long double fp = a * p.x + b * p.y - c;
-        const long double fq = a * q.x + b * q.y - c;
-        if (fp <= 0) kept.push_back(p);
-        if ((fp < 0 && fq > 0) || (fp > 0 && fq < 0)) {
-            const long double t = fp / (fp - fq);
-            kept.emplace_back(static_cast<double>(p.x + t * (static_cast<long double>(q.x) - p.x)),
-                              static_cast<double>(p.y + t * (static_cast<long double>(q.y) - p.y)));
-        }
-    }
-    return kept;
-}
+using oracle::clip_below;
+using oracle::signed_area;
 
 inline Polygon box_polygon(const Box& box) {
     return {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
