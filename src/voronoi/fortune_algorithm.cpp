@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -191,7 +190,10 @@ Point FortuneAlgorithm::computeConvergencePoint(const Point& point1, const Point
     }
     const double t = delta.getDet(v2) / denominator;
     const Point center = 0.5 * (point1 + point2) + t * v1;
-    const double r = center.getDistance(point1);
+    // Point::getDistance's formula, spelled out: this runs for every
+    // candidate circle event and the call is not inlined.
+    const Point toPoint1 = point1 - center;
+    const double r = std::sqrt(toPoint1.x * toPoint1.x + toPoint1.y * toPoint1.y);
     y = center.y - r;
     return center;
 }
@@ -217,16 +219,29 @@ bool FortuneAlgorithm::bound(Box box) {
 
     // Per cell, slot 2s is where its boundary (in loop order) arrives at side
     // s and slot 2s + 1 where it departs from it; the box segment between the
-    // two belongs to the cell.
+    // two belongs to the cell. Only cells on the final beach line get slots.
     using CellVertices = std::array<LinkedVertex*, 8>;
     std::size_t arcCount = 0;
     for (Arc* arc = mBeachline.getLeftmostArc(); !mBeachline.isNil(arc); arc = arc->next) ++arcCount;
-    // Two entries per neighbouring pair and at most five corners per cell;
-    // reserving that much keeps the entries' addresses fixed.
+    // Two entries per neighbouring pair and at most five corners per cell,
+    // at most one slot array per arc: reserving that much keeps the entries
+    // and the slot arrays where they are while references to them are held.
     std::vector<LinkedVertex> linkedVertices;
     linkedVertices.reserve(7 * arcCount);
-    std::unordered_map<std::uint64_t, CellVertices> vertices;
+    std::vector<std::uint64_t> boundedCells;
+    std::vector<CellVertices> vertices;
+    boundedCells.reserve(arcCount);
     vertices.reserve(arcCount);
+    constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> slotsOfSite(mDiagram.getNbSites(), noSlots);
+    const auto cellVerticesOf = [&](std::uint64_t site) -> CellVertices& {
+        if (slotsOfSite[site] == noSlots) {
+            slotsOfSite[site] = static_cast<std::uint32_t>(vertices.size());
+            boundedCells.push_back(site);
+            vertices.emplace_back();
+        }
+        return vertices[slotsOfSite[site]];
+    };
     bool success = true;
 
     Arc* leftArc = mBeachline.getLeftmostArc();
@@ -243,15 +258,15 @@ bool FortuneAlgorithm::bound(Box box) {
         Vertex* vertex = mDiagram.createVertex(intersection.point);
         setDestination(leftArc, rightArc, vertex);
         const int s = intersection.side;
-        CellVertices& leftCellVertices = vertices[leftArc->site->index];
-        CellVertices& rightCellVertices = vertices[rightArc->site->index];
+        CellVertices& leftCellVertices = cellVerticesOf(leftArc->site->index);
+        CellVertices& rightCellVertices = cellVerticesOf(rightArc->site->index);
         if (leftCellVertices[2 * s + 1] != nullptr) success = false;
         if (rightCellVertices[2 * s] != nullptr) success = false;
         leftCellVertices[2 * s + 1] = &linkedVertices.emplace_back(LinkedVertex{nullptr, vertex, leftArc->rightHalfEdge});
         rightCellVertices[2 * s] = &linkedVertices.emplace_back(LinkedVertex{rightArc->leftHalfEdge, vertex, nullptr});
     }
 
-    for (auto& [index, cellVertices] : vertices) {
+    for (CellVertices& cellVertices : vertices) {
         for (int i = 0; i < 5; ++i) {
             const int side = i % 4;
             const int nextSide = (side + 1) % 4;
@@ -272,7 +287,8 @@ bool FortuneAlgorithm::bound(Box box) {
         }
     }
 
-    for (auto& [index, cellVertices] : vertices) {
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        CellVertices& cellVertices = vertices[k];
         for (int s = 0; s < 4; ++s) {
             LinkedVertex* arrival = cellVertices[2 * s];
             LinkedVertex* departure = cellVertices[2 * s + 1];
@@ -280,7 +296,7 @@ bool FortuneAlgorithm::bound(Box box) {
             // Only overwritten slots (degenerate input) leave an arrival without
             // a departure; the half-edge then stays open rather than invented.
             if (departure == nullptr) success = false;
-            HalfEdge* halfEdge = mDiagram.createHalfEdge(mDiagram.getCell(index));
+            HalfEdge* halfEdge = mDiagram.createHalfEdge(mDiagram.getCell(boundedCells[k]));
             halfEdge->origin = arrival->vertex;
             arrival->nextHalfEdge = halfEdge;
             halfEdge->prev = arrival->prevHalfEdge;
