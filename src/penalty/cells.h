@@ -6,7 +6,10 @@
 #include "penalty/coverage_term.h"
 
 // What a cell is cut down to: the whole region (border minus holes), or only
-// its own site's pieces of `borders` as prepared by update_borders.
+// its own site's pieces of `borders` as prepared by update_borders. Local
+// cells that lie inside their piece, or cross a single convex path of it, are
+// cut without the polygon clipper, so their vertices skip its rounding to
+// 1e-10; the vertex sets agree with the clipper's to that precision.
 enum class CellClipping { whole_region, local_squares };
 
 // Whether the evaluation needs the diagram's neighbour lists (`neighbors`).

@@ -7,6 +7,8 @@
 // forms, borders. A vector holding a non-finite entry, or one whose diagram
 // cannot give every site a cell, is a failed evaluation: the values return NaN
 // and the gradients fill g with NaN, which the optimizer's repair takes over.
+// A single site's cell is the whole region; with no site only the radius term
+// (in the radius-variable forms) remains.
 
 // Fixed radius R, cells clipped to the whole region.
 double myvalue(double* x, long n);
@@ -20,7 +22,9 @@ void mygradR(double* g, double* x, long n);
 
 // The same quantities with every cell clipped only to its own site's piece of
 // the region prepared by update_borders; equal to the exact forms while every
-// clipped cell stays inside its site's square.
+// clipped cell stays inside its site's square. Without one piece per site
+// (no update_borders for this placement size) they fail like a degenerate
+// diagram.
 double myvalue_acc(double* x, long n);
 void mygrad_acc(double* g, double* x, long n);
 // Vertex-motion gradient of myvalue_acc at the fixed radius R (n = 2N).
