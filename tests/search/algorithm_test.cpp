@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "problem/results.h"
 #include "search_fixture.h"
 
@@ -79,7 +81,9 @@ protected:
 
     std::unique_ptr<RegionScope> scope_;
     int n_ = 0;
-    std::string results_ = ::testing::TempDir() + "/polycover_search_results";
+    // One directory per test process: ctest runs the tests in parallel.
+    std::string results_ = ::testing::TempDir() + "/polycover_search_" + std::to_string(::getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 // Four centres (a, a), (1 - a, a), (1 - a, 1 - a), (a, 1 - a) cover the unit
