@@ -3,6 +3,11 @@
 // sites, in one run. Boost.Polygon needs integer input: the sites are distinct
 // integers below 2^23, and our sweep gets them scaled by 2^-14 (exact), which
 // puts them in [0, 512)^2 like a region's placement.
+//
+// The machine is shared, so compare the two in one run, interleaved, by the
+// fastest of several repetitions:
+//   scripts/bench --benchmark_filter=BM_ --benchmark_repetitions=10 \
+//       --benchmark_enable_random_interleaving=true
 #include <cstdint>
 #include <random>
 #include <set>
