@@ -6,8 +6,8 @@
 //
 // The machine is shared, so compare the two in one run, interleaved, by the
 // fastest of several repetitions:
-//   scripts/bench --benchmark_filter=BM_ --benchmark_repetitions=10 \
-//       --benchmark_enable_random_interleaving=true
+//   scripts/bench --benchmark_filter=BM_ --benchmark_repetitions=10
+//       --benchmark_enable_random_interleaving=true   (one command line)
 #include <cstdint>
 #include <random>
 #include <set>
