@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kInsideTolerance = 1e-10;
-constexpr int kDrawsPerSpacing = 100;
+// A spacing is drawn 101 times (the first draw and 100 more) before it shrinks.
+constexpr int kRedrawLimit = 100;
 constexpr double kSpacingShrink = 0.99;
 
 Point nearest_on_edges(Point p, const Polygon& polygon) {
@@ -103,7 +104,7 @@ std::vector<Point> generate_lattice_points(int n, double r) {
     if (n <= 0) return points;
     int draws = 0;
     while (static_cast<int>(points.size()) != n) {
-        if (draws > kDrawsPerSpacing) {
+        if (draws > kRedrawLimit) {
             r *= kSpacingShrink;
             draws = 0;
         }
