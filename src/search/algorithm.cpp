@@ -1,5 +1,6 @@
 #include "search/algorithm.h"
 
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -73,12 +74,21 @@ void search_cycle(int n, RunBest& best, const SchedulePhases& phases) {
     std::cout << "find R: " << R << " --------------------------------------------------" << std::endl;
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).first;
     const auto [hopped, covered] = phases.hop(random_points);
-    if (covered == 0 || !best.improve(hopped)) {
+    if (covered == 0 || hopped.size() != static_cast<std::size_t>(n)) {
+        R = best.radius();
+        return;
+    }
+    // A covering found at the unreduced radius measures within rounding of
+    // the best and may not beat it, but it is a new basin: the radius
+    // reduction starts from it all the same, at the radius it really covers.
+    std::vector<Point> start = best.improve(hopped) ? best.points() : constrain_to_region(hopped);
+    R = covering_radius(start);
+    if (!std::isfinite(R)) {
         R = best.radius();
         return;
     }
     const double R_old = R;
-    std::vector<Point> reduced = phases.reduce(best.points());
+    std::vector<Point> reduced = phases.reduce(std::move(start));
     if (R < R_old) {
         // A gain of 0.01 % or less is adopted as it is; a larger one gets
         // one more local search first.

@@ -99,6 +99,7 @@ double quad_size(double r) { return r / std::sqrt(2.0); }
 struct ScriptedSchedule {
     bool hop_ok = true;
     double reduction = 1.0;
+    double hop_factor = 0.999;  // 1: the covering is found at the unreduced radius
     int hops = 0, reductions = 0, polishes = 0;
 
     SchedulePhases phases() {
@@ -112,7 +113,7 @@ struct ScriptedSchedule {
             [this](const std::vector<Point>& p) {
                 ++hops;
                 if (!hop_ok) return std::make_pair(p, 0);
-                R *= 0.999;
+                R *= hop_factor;
                 return std::make_pair(quad(quad_size(R)), 1);
             },
             [this](std::vector<Point>) {
@@ -131,6 +132,7 @@ TEST_F(ScheduleTest, EachOutcomeOfACycleKeepsRunFileAndRInAgreement) {
         double reduction;
         double final_radius;
         std::size_t log_lines;
+        double hop_factor = 0.999;
     };
     const double r0 = quad_radius(0.3);
     const Case cases[] = {
@@ -139,11 +141,14 @@ TEST_F(ScheduleTest, EachOutcomeOfACycleKeepsRunFileAndRInAgreement) {
         // The small gain is adopted together with OERA's placement and written.
         {"gain of 0.005 %", true, 0.99995, 0.99995 * 0.999 * r0, 2},
         {"gain of 1 %: polished, logged and written again", true, 0.99, 0.99 * 0.999 * r0, 2},
+        // Not better than the best, so not logged, but still reduced from.
+        {"covering at the unreduced radius, then a gain of 1 %", true, 0.99, 0.99 * r0, 1, 1.0},
+        {"covering at the unreduced radius, no reduction", true, 1.0, r0, 0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         use("Square", false, 4, 1);
-        ScriptedSchedule script{c.hop_ok, c.reduction};
+        ScriptedSchedule script{c.hop_ok, c.reduction, c.hop_factor};
         const auto points = run_schedule(4, 0, script.phases());
         EXPECT_NEAR(R, c.final_radius, 1e-12);
         expect_agreement(points);
