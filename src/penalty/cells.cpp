@@ -35,11 +35,11 @@ std::vector<Polygon> unclipped_cells(const std::vector<Point>& points, Neighbour
     return lists == NeighbourLists::rebuild ? diagram.result_with_neighbors() : diagram.result();
 }
 
-// Most cells of a placement lie inside their site's piece or cross a single
-// convex path of it; only the others need the general clipper.
+// Only cells that touch their site's piece (typically along the border, where
+// the diagram's box meets it) need the general clipper.
 CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
     static std::vector<std::size_t> clipped_sites;
-    static std::vector<Polygon> near;
+    static std::vector<const Polygon*> near;
     clipped_sites.clear();
     std::vector<Polygon> subjects;
     std::vector<std::vector<Polygon>> pieces;
@@ -48,7 +48,8 @@ CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
         if (clip_cell_locally(cells[i], borders[i], voronoi[i], near)) continue;
         clipped_sites.push_back(i);
         subjects.push_back(std::move(cells[i]));
-        pieces.push_back(near);
+        std::vector<Polygon>& piece = pieces.emplace_back();
+        for (const Polygon* path : near) piece.push_back(*path);
     }
     if (subjects.empty()) return voronoi;
     CellVertices clipped = Clip(std::move(subjects), std::move(pieces), holes).clip_acc();

@@ -4,21 +4,19 @@
 
 #include "geometry/point.h"
 
-// Shortcuts for intersecting a convex Voronoi cell with its site's piece of
-// the region (the path set of `borders`, non-zero fill), taken before the
-// general polygon clipper is asked.
-
-// True when `cell` lies inside the region the paths of `piece` enclose, with
-// no piece edge meeting any cell edge, so that the cell is its own
-// intersection with the piece. Any touching or collinear contact answers
-// false, leaving the case to the clipper.
-bool cell_inside_piece(const Polygon& cell, const std::vector<Polygon>& piece);
-
-// Tries to intersect `cell` with `piece` without the clipper: paths whose
-// bounding box misses the cell's are left out, a cell inside what remains is
-// its own result, and a cell crossing one convex counter-clockwise path is
-// cut by it half-plane by half-plane. Returns true with the intersection's
-// vertices in `vertices` (empty when the cell misses the piece). Otherwise
-// returns false with `near` holding the paths the clipper must still meet.
+// Intersects a convex Voronoi cell with its site's piece of the region (a
+// path set of `borders`, non-zero fill, as the polygon clipper returns it:
+// no crossing paths, no vertex in the middle of a straight edge) without the
+// clipper, when that is safe. The penalty needs only the vertex set of the
+// intersection, which for a cell in general position with the piece is: the
+// cell's vertices inside the piece, the piece's vertices inside the cell, and
+// the crossings of their edges.
+//
+// Paths whose bounding box misses the cell's are left out first. Returns true
+// with the intersection's vertices in `vertices` (empty when the cell misses
+// the piece). When some vertex of one lies within 1e-9 of an edge of the other
+// (touching, shared or collinear edges, where the clipper's rounding decides)
+// returns false with `near` pointing at the paths of `piece` that the clipper
+// must still meet.
 bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, std::vector<Point>& vertices,
-                       std::vector<Polygon>& near);
+                       std::vector<const Polygon*>& near);

@@ -26,32 +26,6 @@ Polygon random_pentagon(MinStdRandom& rng) {
     return cell;
 }
 
-TEST(CellInsidePiece, OnlyCellsClearOfEveryPieceBoundary) {
-    struct Case {
-        const char* name;
-        Polygon cell;
-        std::vector<Polygon> piece;
-        bool inside;
-    };
-    const Polygon small{{0.1, 0.1}, {0.3, 0.1}, {0.2, 0.3}};
-    const std::vector<Case> cases{
-        {"small cell in the square", small, {kSquare}, true},
-        {"small cell beside the hole", small, {kSquare, kClockwiseHole}, true},
-        {"clockwise cell", {{0.1, 0.1}, {0.2, 0.3}, {0.3, 0.1}}, {kSquare}, true},
-        {"cell across a side", {{0.8, 0.5}, {1.2, 0.5}, {1.0, 0.7}}, {kSquare}, false},
-        {"vertex on a side", {{0.8, 0.5}, {1.0, 0.5}, {0.9, 0.7}}, {kSquare}, false},
-        {"cell around the hole", {{0.3, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.3, 0.7}}, {kSquare, kClockwiseHole}, false},
-        {"cell inside the hole", {{0.45, 0.45}, {0.55, 0.45}, {0.5, 0.55}}, {kSquare, kClockwiseHole}, false},
-        {"cell outside", {{2, 2}, {3, 2}, {2.5, 3}}, {kSquare}, false},
-        {"cell larger than the piece", {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, {kSquare}, false},
-        {"empty piece", small, {}, false},
-        {"degenerate cell", {{0.1, 0.1}, {0.3, 0.1}}, {kSquare}, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(cell_inside_piece(c.cell, c.piece), c.inside) << c.name;
-    }
-}
-
 // Same points, in any order, within the clipper's rounding.
 bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
     if (a.size() != b.size()) return false;
@@ -63,9 +37,48 @@ bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
     return true;
 }
 
-// Whatever shortcut answers must give the clipper's vertices; the pieces are
-// shaped so that every branch (inside, missed, convex cut, left to the
-// clipper) is taken many times.
+// Worked pieces: a square, the square with a clockwise hole.
+TEST(ClipCellLocally, WorkedCells) {
+    struct Case {
+        const char* name;
+        Polygon cell;
+        std::vector<Polygon> piece;
+        bool answered;
+        std::vector<Point> vertices;
+    };
+    const Polygon small{{0.1, 0.1}, {0.3, 0.1}, {0.2, 0.3}};
+    const Polygon around_hole{{0.3, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.3, 0.7}};
+    const std::vector<Case> cases{
+        {"small cell in the square", small, {kSquare}, true, small},
+        {"small cell beside the hole", small, {kSquare, kClockwiseHole}, true, small},
+        {"cell across a side", {{0.8, 0.4}, {1.2, 0.5}, {0.9, 0.7}}, {kSquare}, true,
+         {{0.8, 0.4}, {0.9, 0.7}, {1.0, 0.45}, {1.0, 0.5 + 0.2 * 2 / 3}}},
+        {"cell around the hole", around_hole, {kSquare, kClockwiseHole}, true,
+         {{0.3, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}}},
+        {"cell half over the hole", {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.5, 0.5}}, {kSquare, kClockwiseHole},
+         true, {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.6, 0.4}, {0.6, 0.5}, {0.5, 0.4}}},
+        {"cell inside the hole", {{0.45, 0.45}, {0.55, 0.45}, {0.5, 0.55}}, {kSquare, kClockwiseHole}, true, {}},
+        {"cell outside", {{2, 2}, {3, 2}, {2.5, 3}}, {kSquare}, true, {}},
+        {"cell larger than the piece", {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, {kSquare}, true, kSquare},
+        {"empty piece", small, {}, true, {}},
+        {"vertex on a side is left to the clipper", {{0.8, 0.5}, {1.0, 0.5}, {0.9, 0.7}}, {kSquare}, false, {}},
+        {"edge along a side is left to the clipper", {{0.5, 0}, {0.8, 0}, {0.6, 0.3}}, {kSquare}, false, {}},
+        {"degenerate cell", {{0.1, 0.1}, {0.3, 0.1}}, {kSquare}, false, {}},
+    };
+    std::vector<Point> vertices;
+    std::vector<const Polygon*> near;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(clip_cell_locally(c.cell, c.piece, vertices, near), c.answered);
+        if (c.answered) {
+            EXPECT_TRUE(same_vertex_set(vertices, c.vertices));
+        }
+    }
+}
+
+// Whatever the shortcut answers must be the clipper's vertex set; the pieces
+// are shaped so that cells inside, outside and cut (by convex and notched
+// paths, and by holes) all come up many times.
 TEST(ClipCellLocally, AgreesWithTheClipper) {
     const Polygon rectangle{{0, 0}, {1, 0}, {1, 0.6}, {0, 0.6}};
     const Polygon notched{{0, 0}, {1, 0}, {1, 1}, {0.5, 0.4}, {0, 1}};
@@ -76,7 +89,7 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     MinStdRandom rng(78);
     int answered = 0, inside = 0, missed = 0, left_to_clipper = 0;
     std::vector<Point> vertices;
-    std::vector<Polygon> near;
+    std::vector<const Polygon*> near;
     for (const auto& piece : pieces) {
         for (int trial = 0; trial < 300; ++trial) {
             const Polygon cell = random_pentagon(rng);
@@ -84,8 +97,10 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
                 Clip({cell}, std::vector<std::vector<Polygon>>{piece}, {}).clip_acc()[0];
             if (!clip_cell_locally(cell, piece, vertices, near)) {
                 ++left_to_clipper;
+                std::vector<Polygon> near_paths;
+                for (const Polygon* path : near) near_paths.push_back(*path);
                 const std::vector<Point> from_near =
-                    Clip({cell}, std::vector<std::vector<Polygon>>{near}, {}).clip_acc()[0];
+                    Clip({cell}, std::vector<std::vector<Polygon>>{near_paths}, {}).clip_acc()[0];
                 EXPECT_TRUE(same_vertex_set(from_near, expected)) << "paths left out matter, trial " << trial;
                 continue;
             }
@@ -98,31 +113,20 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     EXPECT_GT(inside, 100);
     EXPECT_GT(missed, 50);
     EXPECT_GT(answered - inside - missed, 100);
-    EXPECT_GT(left_to_clipper, 100);
+    EXPECT_LT(left_to_clipper, 20);
 }
 
-double area(const Polygon& p) {
-    double a = 0;
-    for (std::size_t j = 0; j < p.size(); ++j) a += p[j].getDet(p[(j + 1) % p.size()]);
-    return std::fabs(a) / 2;
-}
-
-// Whenever the shortcut claims a cell, the clipper must hand the whole cell
-// back: one path of the cell's area.
-TEST(CellInsidePiece, AgreesWithTheClipperOnRandomCells) {
-    const Polygon notched{{0, 0}, {1, 0}, {1, 1}, {0.5, 0.4}, {0, 1}};
-    const std::vector<Polygon> piece{notched, {{0.6, 0.1}, {0.6, 0.3}, {0.8, 0.3}, {0.8, 0.1}}};
-    MinStdRandom rng(77);
-    int claimed = 0;
-    for (int trial = 0; trial < 800; ++trial) {
-        const Polygon cell = random_pentagon(rng);
-        if (!cell_inside_piece(cell, piece)) continue;
-        ++claimed;
-        const std::vector<Point> flat = Clip({cell}, std::vector<std::vector<Polygon>>{piece}, {}).clip_acc()[0];
-        EXPECT_EQ(flat.size(), cell.size()) << "trial " << trial;
-        EXPECT_NEAR(area(flat), area(cell), 1e-9) << "trial " << trial;
-    }
-    EXPECT_GT(claimed, 50);
+// What is left to the clipper must still meet every path that can matter.
+TEST(ClipCellLocally, LeavesTouchingCellsToTheClipperWithTheNearPaths) {
+    const Polygon far_square{{1.5, 1.5}, {2, 1.5}, {2, 2}, {1.5, 2}};
+    const std::vector<Polygon> piece{kSquare, far_square, kClockwiseHole};
+    std::vector<Point> vertices;
+    std::vector<const Polygon*> near;
+    ASSERT_FALSE(clip_cell_locally({{0.5, 0}, {0.8, 0}, {0.6, 0.3}}, piece, vertices, near));
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0], &piece[0]);
+    ASSERT_FALSE(clip_cell_locally({{0.3, 0.5}, {0.4, 0.45}, {0.45, 0.55}}, piece, vertices, near));
+    EXPECT_EQ(near.size(), 2u);
 }
 
 }  // namespace
