@@ -37,13 +37,14 @@ std::vector<Polygon> unclipped_cells(const std::vector<Point>& points, Neighbour
 
 // Only cells that touch their site's piece (typically along the border, where
 // the diagram's box meets it) need the general clipper.
-CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
+void clip_to_local_pieces(std::vector<Polygon> cells, CellVertices& voronoi) {
     static std::vector<std::size_t> clipped_sites;
     static std::vector<const Polygon*> near;
     clipped_sites.clear();
     std::vector<Polygon> subjects;
     std::vector<std::vector<Polygon>> pieces;
-    CellVertices voronoi(cells.size());
+    // Resizing keeps the vertex lists' storage from the previous evaluation.
+    voronoi.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (clip_cell_locally(cells[i], borders[i], voronoi[i], near)) continue;
         clipped_sites.push_back(i);
@@ -51,10 +52,9 @@ CellVertices clip_to_local_pieces(std::vector<Polygon> cells) {
         std::vector<Polygon>& piece = pieces.emplace_back();
         for (const Polygon* path : near) piece.push_back(*path);
     }
-    if (subjects.empty()) return voronoi;
+    if (subjects.empty()) return;
     CellVertices clipped = Clip(std::move(subjects), std::move(pieces), holes).clip_acc();
     for (std::size_t k = 0; k < clipped_sites.size(); ++k) voronoi[clipped_sites[k]] = std::move(clipped[k]);
-    return voronoi;
 }
 
 }  // namespace
@@ -64,7 +64,10 @@ bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping
     if (clipping == CellClipping::local_squares && borders.size() != points.size()) return false;
     std::vector<Polygon> cells = unclipped_cells(points, lists);
     if (cells.size() != points.size()) return false;
-    voronoi = clipping == CellClipping::whole_region ? Clip(std::move(cells), border, holes).clip()
-                                                     : clip_to_local_pieces(std::move(cells));
+    if (clipping == CellClipping::whole_region) {
+        voronoi = Clip(std::move(cells), border, holes).clip();
+    } else {
+        clip_to_local_pieces(std::move(cells), voronoi);
+    }
     return true;
 }

@@ -22,7 +22,8 @@ bool all_finite(const double* x, long n);
 // pairs. The returned buffer is reused by the next call.
 const std::vector<Point>& decision_sites(const double* x, long n);
 
-// Fills voronoi with one clipped vertex list per site, in site order. A single
+// Fills voronoi with one clipped vertex list per site, in site order, reusing
+// the storage of the lists it held. A single
 // site owns the whole bounding box (the diagram of one site has no cell), with
 // four box edges as neighbours. Returns false, leaving voronoi unspecified,
 // when the diagram yields fewer cells than sites (coincident sites) or when the

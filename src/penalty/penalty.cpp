@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <utility>
 
 #include "penalty/boundary_term.h"
 #include "penalty/cells.h"
@@ -19,20 +18,21 @@ enum class Radius { global, last_entry };
 
 constexpr double failed = std::numeric_limits<double>::quiet_NaN();
 
-// The sites (a buffer reused across evaluations), clipped cells and radius of one evaluation.
+// The sites, clipped cells and radius of one evaluation; sites and cells live
+// in buffers reused across evaluations, so that their storage is too.
 struct Evaluation {
     const std::vector<Point>& points;
-    CellVertices voronoi;
+    const CellVertices& voronoi;
     double r;
 };
 
 std::optional<Evaluation> evaluate_cells(const double* x, long n, Radius radius, CellClipping clipping,
                                          NeighbourLists lists) {
     if (!all_finite(x, n) || (radius == Radius::last_entry && n < 1)) return std::nullopt;
+    static CellVertices voronoi;
     const std::vector<Point>& points = decision_sites(x, n);
-    CellVertices voronoi;
     if (!build_clipped_cells(points, clipping, lists, voronoi)) return std::nullopt;
-    return Evaluation{points, std::move(voronoi), radius == Radius::last_entry ? x[n - 1] : R};
+    return Evaluation{points, voronoi, radius == Radius::last_entry ? x[n - 1] : R};
 }
 
 double penalty_value(const double* x, long n, Radius radius, CellClipping clipping) {
