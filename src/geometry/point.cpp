@@ -7,7 +7,7 @@ double Point::getNorm() const { return std::sqrt(x * x + y * y); }
 
 double Point::getDistance(const Point& q) const { return (*this - q).getNorm(); }
 
-bool Point::is_in_polygon(std::vector<Point> polygon) const {
+bool Point::is_in_polygon(const std::vector<Point>& polygon) const {
     constexpr double delta = 1e-10;
     const std::size_t m = polygon.size();
     int jds = 0;

@@ -27,8 +27,11 @@ public:
 
     // Crossing count of a ray towards +x with a 1e-10 tolerance band. The band
     // makes the right, bottom and top edges of an axis-aligned box count as
-    // inside and the left edge as outside; the copy of the polygon is intended.
-    bool is_in_polygon(std::vector<Point> polygon) const;
+    // inside and the left edge as outside. A ray through a vertex whose two
+    // edges lie on either side of it counts both edges (the centre of a
+    // diamond is outside). Called per centre in every penalty evaluation, so
+    // the polygon is read in place, never copied.
+    bool is_in_polygon(const std::vector<Point>& polygon) const;
 };
 
 using Polygon = std::vector<Point>;
