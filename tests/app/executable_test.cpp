@@ -1,16 +1,26 @@
-// The built executable, run as a user would, on the failures that must stop
-// it before any run.
+// The built executable, run as a user would: the failures that must stop it
+// before any run, and a short real run with every file it leaves.
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "clipping/clip.h"
+#include "geometry/point.h"
+#include "problem/state.h"
 #include "support/files.h"
+#include "voronoi/generate_diagram.h"
 
 namespace {
 
@@ -56,6 +66,105 @@ TEST(Executable, BadArgumentPrintsReasonAndUsageAndExitsWithTwo) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_THAT(outcome.err, HasSubstr("polycover: --runs must be a positive integer, got 'none'\n"
                                        "usage: polycover REGION N FLAG"));
+}
+
+// Lines of a result file, without their line ends.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The largest distance from a centre to a vertex of its own cell of the unit
+// square: the radius at which the placement really covers it.
+double unit_square_covering_radius(const std::vector<Point>& centres) {
+    const Polygon square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    border = square;
+    x_min = y_min = 0.0;
+    x_max = y_max = 1.0;
+    const auto cells = Clip(generate_diagram(centres).result(), square, {}).clip();
+    double radius = 0.0;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        for (const Point& v : cells.at(i)) radius = std::max(radius, centres[i].getDistance(v));
+    }
+    return radius;
+}
+
+TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
+    const std::string number = R"([-+]?[0-9.]+(e[-+][0-9]+)?)";
+    const std::regex centre_line(number + " " + number);
+    const double optimum = std::sqrt(2.0) / 4.0;
+    for (const char* flag : {"0", "1"}) {
+        SCOPED_TRACE(std::string("constraint flag ") + flag);
+        TempDir dir;
+        const Outcome outcome =
+            run_executable(dir, std::string("Square 4 ") + flag +
+                                    " --runs 1 --cycles 3 --seed 7 --data-dir '" POLYCOVER_DATA_DIR
+                                    "' --results-dir results");
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_THAT(outcome.out, HasSubstr("RUN 0\n"));
+        EXPECT_THAT(outcome.out, HasSubstr("initial R = "));
+        EXPECT_THAT(outcome.out, HasSubstr("Raw R: "));
+        EXPECT_THAT(outcome.out, HasSubstr("find R: "));
+
+        // The run directory holds the renamed run file and the log, nothing half-written.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "results/Square/4")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1], "log.txt");
+        const std::regex final_name(R"(Square_4_0_([0-9]+\.[0-9]{6})\.txt)");
+        std::smatch name_match;
+        ASSERT_TRUE(std::regex_match(names[0], name_match, final_name)) << names[0];
+
+        const auto run_file = lines_of(read_file(dir / ("results/Square/4/" + names[0])));
+        ASSERT_EQ(run_file.size(), 6u);
+        EXPECT_TRUE(std::regex_match(run_file[0], std::regex("Time: " + number))) << run_file[0];
+        ASSERT_TRUE(std::regex_match(run_file[1], std::regex("R: " + number))) << run_file[1];
+        const double radius = std::stod(run_file[1].substr(3));
+        char six_decimals[32];
+        std::snprintf(six_decimals, sizeof six_decimals, "%.6f", radius);
+        EXPECT_EQ(name_match[1].str(), six_decimals);
+
+        std::vector<Point> centres;
+        for (std::size_t i = 2; i < run_file.size(); ++i) {
+            ASSERT_TRUE(std::regex_match(run_file[i], centre_line)) << run_file[i];
+            std::istringstream in(run_file[i]);
+            double x, y;
+            in >> x >> y;
+            centres.emplace_back(x, y);
+        }
+        EXPECT_GE(radius, optimum * (1.0 - 1e-12));
+        EXPECT_LE(unit_square_covering_radius(centres), radius + 1e-12);
+        if (std::string(flag) == "1") {
+            for (const Point& c : centres) {
+                EXPECT_TRUE(c.x >= -1e-12 && c.x <= 1.0 + 1e-12 && c.y >= -1e-12 && c.y <= 1.0 + 1e-12)
+                    << c.x << " " << c.y;
+            }
+        }
+
+        // The best-placement file repeats the run's placement under a count line.
+        const auto best = lines_of(read_file(dir / "results/Square/4.txt"));
+        ASSERT_EQ(best.size(), 5u);
+        EXPECT_EQ(best[0], "4   " + run_file[1].substr(3));
+        EXPECT_TRUE(std::equal(best.begin() + 1, best.end(), run_file.begin() + 2));
+
+        // Log: the run's own improvement lines, then the run loop's closing line.
+        const auto log = lines_of(read_file(dir / "results/Square/4/log.txt"));
+        ASSERT_FALSE(log.empty());
+        for (const std::string& line : log) {
+            EXPECT_TRUE(std::regex_match(line, std::regex("0 " + number + " " + number))) << line;
+        }
+        EXPECT_EQ(log.back().substr(0, log.back().rfind(' ')), "0 " + run_file[1].substr(3));
+
+        // Summary: n, best, mean, worst, spread 0 for one run, mean time.
+        const auto summary = lines_of(read_file(dir / "results/Square/ResultSummary.txt"));
+        ASSERT_EQ(summary.size(), 1u);
+        EXPECT_TRUE(std::regex_match(summary[0], std::regex("4( " + number + "){3} 0 " + number))) << summary[0];
+    }
 }
 
 }  // namespace
