@@ -1,11 +1,12 @@
 #include "clipping/clip.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <utility>
 
 #include "clipping/clipper_adapter.h"
+#include "clipping/region_interior.h"
+#include "geometry/polygon_contact.h"
 
 namespace {
 
@@ -20,50 +21,43 @@ std::vector<Point> flatten(const Paths& paths) {
 
 std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
 
-struct Bounds {
-    double left = std::numeric_limits<double>::infinity();
-    double bottom = std::numeric_limits<double>::infinity();
-    double right = -std::numeric_limits<double>::infinity();
-    double top = -std::numeric_limits<double>::infinity();
-
-    void add(const Polygon& path) {
-        for (const Point& p : path) {
-            left = std::min(left, p.x);
-            bottom = std::min(bottom, p.y);
-            right = std::max(right, p.x);
-            top = std::max(top, p.y);
-        }
-    }
-    // Boxes closer than the margin count as overlapping, so that rounding to
-    // the clipping grid cannot make a hole that touches a piece matter. NaN
-    // bounds overlap everything, leaving such input to the clipping itself.
-    bool overlaps(const Bounds& other) const {
-        constexpr double margin = 1e-9;
-        return !(other.left > right + margin || left > other.right + margin || other.bottom > top + margin ||
-                 bottom > other.top + margin);
-    }
-};
+// Boxes closer than this count as overlapping, so that rounding to the
+// clipping grid cannot make a hole that touches a piece matter.
+constexpr double box_margin = 1e-9;
 
 // Cuts cells down to one region, reusing the clipping engine, the holes'
 // bounding boxes and a buffer of nearby holes across the cells of one call.
+// Cells well inside the region bypass the clipper.
 class RegionClipper {
 public:
-    RegionClipper(const Polygon& border, const std::vector<Polygon>& holes) : mBorder(border), mHoles(holes) {
-        mHoleBounds.resize(holes.size());
-        for (std::size_t i = 0; i < holes.size(); ++i) mHoleBounds[i].add(holes[i]);
-    }
+    RegionClipper(const Polygon& border, const std::vector<Polygon>& holes)
+        : mBorder(border), mHoles(holes), mInterior(border, holes) {}
 
     // The part of the region the cell covers, as boundary paths.
     Paths piece(const Polygon& cell) {
+        Polygon whole;
+        if (mInterior.holds(cell, whole)) return Paths{std::move(whole)};
+        return clipped_piece(cell);
+    }
+
+    // The vertices of all paths of the cell's piece.
+    std::vector<Point> piece_vertices(const Polygon& cell) {
+        std::vector<Point> whole;
+        if (mInterior.holds(cell, whole)) return whole;
+        return flatten(clipped_piece(cell));
+    }
+
+private:
+    Paths clipped_piece(const Polygon& cell) {
         Paths inside = mClipper.Intersect(single(cell), single(mBorder));
         if (inside.empty()) return inside;
-        Bounds bounds;
+        BoundingBox bounds;
         for (const Polygon& path : inside) bounds.add(path);
         // Holes clear of the piece cannot change it; with none left the
         // difference would only hand back the intersection.
         std::size_t near = 0;
         for (std::size_t i = 0; i < mHoles.size(); ++i) {
-            if (!bounds.overlaps(mHoleBounds[i])) continue;
+            if (!bounds.overlaps(mInterior.hole_boxes()[i], box_margin)) continue;
             if (near == mNearHoles.size()) mNearHoles.emplace_back();
             mNearHoles[near++] = mHoles[i];
         }
@@ -71,11 +65,10 @@ public:
         return mClipper.Difference(inside, std::span<const Polygon>(mNearHoles.data(), near));
     }
 
-private:
     PathClipper mClipper;
     const Polygon& mBorder;
     const std::vector<Polygon>& mHoles;
-    std::vector<Bounds> mHoleBounds;
+    RegionInterior mInterior;
     std::vector<Polygon> mNearHoles;
 };
 
@@ -91,7 +84,7 @@ std::vector<std::vector<Point>> Clip::clip() const {
     RegionClipper region(mBorder, mHoles);
     std::vector<std::vector<Point>> cells;
     cells.reserve(mSubject.size());
-    for (const Polygon& cell : mSubject) cells.push_back(flatten(region.piece(cell)));
+    for (const Polygon& cell : mSubject) cells.push_back(region.piece_vertices(cell));
     return cells;
 }
 

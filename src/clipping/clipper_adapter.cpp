@@ -12,17 +12,16 @@ constexpr double kScale = 1e10;
 constexpr double kScaledLimit = 4611686018427387904.0;
 
 // Fills `out` with the scaled path set, reusing its storage; false when a
-// coordinate is not finite or out of range (NaN fails the comparison too).
+// coordinate is not finite or out of range.
 bool scale_paths(std::span<const Polygon> in, ClipperLib::Paths& out) {
     out.resize(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
         ClipperLib::Path& path = out[i];
         path.resize(in[i].size());
         for (std::size_t k = 0; k < in[i].size(); ++k) {
-            const double x = in[i][k].x * kScale;
-            const double y = in[i][k].y * kScale;
-            if (!(std::fabs(x) < kScaledLimit && std::fabs(y) < kScaledLimit)) return false;
-            path[k] = ClipperLib::IntPoint(std::llround(x), std::llround(y));
+            const std::optional<GridPoint> p = to_clipping_grid(in[i][k]);
+            if (!p) return false;
+            path[k] = ClipperLib::IntPoint(p->x, p->y);
         }
     }
     return true;
@@ -32,16 +31,38 @@ Paths unscale_paths(const ClipperLib::Paths& in) {
     Paths out(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
         out[i].reserve(in[i].size());
-        for (const ClipperLib::IntPoint& p : in[i]) {
-            // Division by the exact power of ten gives the double nearest to
-            // the decimal value, so equal integers always map to equal doubles.
-            out[i].emplace_back(static_cast<double>(p.X) / kScale, static_cast<double>(p.Y) / kScale);
-        }
+        for (const ClipperLib::IntPoint& p : in[i]) out[i].push_back(from_clipping_grid(GridPoint{p.X, p.Y}));
     }
     return out;
 }
 
+// Rounds half away from zero, as std::llround does, without the library
+// call (every vertex of every clipped cell passes here). Truncation is exact
+// below 2^63, and so is the fraction left, since from 2^52 on every double is
+// an integer.
+long long round_to_integer(double x) {
+    long long t = static_cast<long long>(x);
+    const double fraction = x - static_cast<double>(t);
+    if (fraction >= 0.5) ++t;
+    if (fraction <= -0.5) --t;
+    return t;
+}
+
 }  // namespace
+
+std::optional<GridPoint> to_clipping_grid(Point p) {
+    const double x = p.x * kScale;
+    const double y = p.y * kScale;
+    // NaN fails the comparison too.
+    if (!(std::fabs(x) < kScaledLimit && std::fabs(y) < kScaledLimit)) return std::nullopt;
+    return GridPoint{round_to_integer(x), round_to_integer(y)};
+}
+
+// Division by the exact power of ten gives the double nearest to the decimal
+// value, so equal grid vertices always map to equal doubles.
+Point from_clipping_grid(GridPoint p) {
+    return Point(static_cast<double>(p.x) / kScale, static_cast<double>(p.y) / kScale);
+}
 
 struct PathClipper::Engine {
     ClipperLib::Clipper clipper;

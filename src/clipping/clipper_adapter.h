@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,18 @@
 // the scaling; an operation whose subject or clip set holds any other
 // coordinate returns an empty set instead of a guess.
 using Paths = std::vector<Polygon>;
+
+// A vertex as the clipper sees it: coordinates in units of 10^-10.
+struct GridPoint {
+    long long x;
+    long long y;
+};
+
+// The grid vertex the clipper makes of p; nothing when a coordinate is not
+// finite or out of range.
+std::optional<GridPoint> to_clipping_grid(Point p);
+// The double the clipper hands back for a grid vertex.
+Point from_clipping_grid(GridPoint p);
 
 // Keeps the library's engine and integer buffers between operations, so that
 // clipping many cells in one call allocates little. Not thread-safe.

@@ -12,11 +12,10 @@
 
 namespace {
 
+using clipping_test::rectangle;
 using clipping_test::reversed;
 using clipping_test::sorted;
 using clipping_test::sorted_areas;
-
-Polygon rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 const Polygon kSquare = rectangle(0, 0, 10, 10);
 const Polygon kHole = rectangle(4, 4, 6, 6);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,30 @@ TEST(PathClipper, EmptyOperands) {
     const Paths unchanged = clipper.Difference(Paths{square(0, 0, 1)}, Paths{});
     ASSERT_EQ(unchanged.size(), 1u);
     EXPECT_EQ(signed_area(unchanged[0]), 1);
+}
+
+// The grid is reached by rounding half away from zero (std::llround), also at
+// the ties, just below them, and where doubles are integers already.
+TEST(ClippingGrid, RoundsLikeTheStandardLibrary) {
+    std::vector<double> scaled{0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
+                               4503599627370495.5, -4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                               4.6e18, -4.6e18, 4.7e18, 1e-300, -1e-300, 123456789.49999999, 987654321.5000001};
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(-5e8, 5e8);
+    for (int i = 0; i < 2000; ++i) scaled.push_back(u(rng) * std::pow(10.0, static_cast<int>(rng() % 11)));
+    for (double x : scaled) {
+        const std::optional<GridPoint> p = to_clipping_grid(Point(x / 1e10, -x / 1e10));
+        if (!(std::fabs(x / 1e10 * 1e10) < 4611686018427387904.0)) {
+            EXPECT_FALSE(p) << x;
+            continue;
+        }
+        ASSERT_TRUE(p) << x;
+        EXPECT_EQ(p->x, std::llround(x / 1e10 * 1e10)) << x;
+        EXPECT_EQ(p->y, std::llround(-x / 1e10 * 1e10)) << x;
+        EXPECT_EQ(from_clipping_grid(*p).x, static_cast<double>(p->x) / 1e10) << x;
+    }
+    EXPECT_FALSE(to_clipping_grid(Point(std::numeric_limits<double>::quiet_NaN(), 0)));
+    EXPECT_FALSE(to_clipping_grid(Point(0, std::numeric_limits<double>::infinity())));
 }
 
 }  // namespace

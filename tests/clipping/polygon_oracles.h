@@ -23,6 +23,10 @@ inline double signed_area(const Polygon& polygon) {
     return twice / 2;
 }
 
+inline Polygon rectangle(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
 inline Polygon reversed(const Polygon& polygon) { return Polygon(polygon.rbegin(), polygon.rend()); }
 
 // Winding number of the closed path around p (p must not lie on the path).

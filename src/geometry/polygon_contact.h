@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/point.h"
+
+// Floating-point predicates for how two polygons meet. Shortcuts past the
+// polygon clipper first make sure that no vertex of one lies within a
+// tolerance of an edge of the other (where the clipper's rounding decides);
+// only then are plain crossings and winding numbers trustworthy.
+
+// Axis-aligned bounds; an empty box has infinite, inverted bounds.
+struct BoundingBox {
+    double left;
+    double bottom;
+    double right;
+    double top;
+
+    BoundingBox();
+    void add(Point p);
+    void add(const Polygon& path);
+    // Boxes closer than the margin count as overlapping. NaN bounds overlap
+    // everything, so that such input is never taken for clear of anything.
+    bool overlaps(const BoundingBox& other, double margin = 0) const;
+};
+
+BoundingBox bounding_box(const Polygon& path);
+
+// Twice the signed area of the triangle a, b, p: positive when p lies left of
+// the directed line a -> b.
+inline double orientation(Point a, Point b, Point p) { return (b - a).getDet(p - a); }
+
+// Calls visit(start, end) for every edge of a closed path.
+template <class Visit>
+void for_each_edge(const Polygon& path, Visit visit) {
+    for (std::size_t j = 0; j < path.size(); ++j) visit(path[j], path[(j + 1) % path.size()]);
+}
+
+// Distance from p to the closed segment ab.
+double distance_to_segment(Point a, Point b, Point p);
+
+// True when no point of `points` lies within `tolerance` of an edge of the
+// closed path.
+bool vertices_clear_of_edges(const Polygon& points, const Polygon& path, double tolerance);
+
+// Winding number of a closed path around p; p must lie on no edge.
+int winding_number(Point p, const Polygon& path);
+
+// The crossing of segments c1c2 and ab when they cross. Meant for segments in
+// general position (no endpoint on or near the other segment), where they
+// either cross properly or stay apart.
+std::optional<Point> segment_crossing(Point c1, Point c2, Point a, Point b);
