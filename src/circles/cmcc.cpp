@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "circles/mcc.h"
+#include "geometry/segment.h"
 
 namespace {
 

@@ -36,8 +36,6 @@ public:
 
     // Orthogonal projection of `point` onto the infinite line through a and b.
     static Point coord_point_to_line(Point a, Point b, Point point);
-    // The point of segment [a, b] nearest to `point`.
-    static Point coord_point_to_line_segment(Point a, Point b, Point point);
     // Distance from `point` to the infinite line through a and b.
     static double dis_point_to_line(Point a, Point b, Point point);
     // y of the line through a and b at abscissa x (a.x != b.x), interpolated

@@ -20,13 +20,6 @@ Point CMCC::coord_point_to_line(Point a, Point b, Point point) {
     return Point(lineseg.x * l + a.x, l * lineseg.y + a.y);
 }
 
-Point CMCC::coord_point_to_line_segment(Point a, Point b, Point point) {
-    const double l = projection_parameter(a, b, point);
-    if (l <= 0) return a;
-    if (l >= 1) return b;
-    return a + l * (b - a);
-}
-
 double CMCC::dis_point_to_line(Point a, Point b, Point point) {
     return std::fabs((a.y - point.y) * (b.x - a.x) - (b.y - a.y) * (a.x - point.x)) / (b - a).getNorm();
 }

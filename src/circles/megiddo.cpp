@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "circles/cmcc.h"
+#include "geometry/segment.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "geometry/segment.h"
+
 BoundingBox::BoundingBox()
     : left(std::numeric_limits<double>::infinity()),
       bottom(std::numeric_limits<double>::infinity()),
@@ -34,10 +36,7 @@ BoundingBox bounding_box(const Polygon& path) {
 double distance_to_segment(Point a, Point b, Point p) {
     const Point segment = b - a;
     if (segment.dot(segment) == 0) return a.getDistance(p);
-    const double l = (p - a).dot(segment) / segment.dot(segment);
-    if (l <= 0) return a.getDistance(p);
-    if (l >= 1) return b.getDistance(p);
-    return (a + l * segment).getDistance(p);
+    return coord_point_to_line_segment(a, b, p).getDistance(p);
 }
 
 bool vertices_clear_of_edges(const Polygon& points, const Polygon& path, double tolerance) {

@@ -1,44 +1,13 @@
 #include "penalty/boundary_term.h"
 
 #include <cmath>
-#include <limits>
 
+#include "geometry/segment.h"
 #include "problem/state.h"
-
-Point coord_point_to_line_segment(Point a, Point b, Point point) {
-    const Point lineseg = b - a;
-    const Point a_point = point - a;
-    const double l = a_point.dot(lineseg) / lineseg.dot(lineseg);
-    if (l <= 0) return a;
-    if (l >= 1) return b;
-    return a + l * lineseg;
-}
 
 double boundary_threshold(double r) { return CONSTRAINT ? 1e-10 : r; }
 
 namespace {
-
-struct NearestEdgePoint {
-    double distance = std::numeric_limits<double>::infinity();
-    Point point;
-    Point start;
-    Point end;
-};
-
-// First edge in order wins a tie; a zero-length edge yields a NaN distance and
-// so never wins.
-NearestEdgePoint nearest_edge_point(const Polygon& polygon, Point p) {
-    NearestEdgePoint nearest;
-    const std::size_t m = polygon.size();
-    for (std::size_t j = 0; j < m; ++j) {
-        const Point& start = polygon[j];
-        const Point& end = polygon[(j + 1) % m];
-        const Point q = coord_point_to_line_segment(start, end, p);
-        const double d = q.getDistance(p);
-        if (d < nearest.distance) nearest = {d, q, start, end};
-    }
-    return nearest;
-}
 
 // Visits the nearest boundary point for each boundary the centre lies beyond:
 // the border when the centre is outside it, otherwise every hole containing it.
@@ -53,7 +22,7 @@ void for_each_crossed_boundary(Point p, Visit visit) {
     }
 }
 
-bool penalized(const NearestEdgePoint& nearest, double threshold) {
+bool penalized(const EdgePoint& nearest, double threshold) {
     return std::isfinite(nearest.distance) && nearest.distance > threshold;
 }
 
@@ -62,7 +31,7 @@ bool penalized(const NearestEdgePoint& nearest, double threshold) {
 double boundary_value(const std::vector<Point>& points, double threshold) {
     double f = 0;
     for (const Point& p : points) {
-        for_each_crossed_boundary(p, [&](const NearestEdgePoint& nearest) {
+        for_each_crossed_boundary(p, [&](const EdgePoint& nearest) {
             if (penalized(nearest, threshold)) f += nearest.distance * nearest.distance;
         });
     }
@@ -74,8 +43,8 @@ void add_boundary_gradient(const std::vector<Point>& points, double threshold, d
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p = points[i];
         // With nested holes the last containing one decides the direction.
-        NearestEdgePoint last{0.0, {}, {}, {}};
-        for_each_crossed_boundary(p, [&](const NearestEdgePoint& nearest) { last = nearest; });
+        EdgePoint last{0.0, {}, {}, {}};
+        for_each_crossed_boundary(p, [&](const EdgePoint& nearest) { last = nearest; });
         if (!penalized(last, threshold)) continue;
         const Point q = last.point;
         if (std::fabs(q.x - last.start.x) < end_tolerance || std::fabs(q.x - last.end.x) < end_tolerance) {

@@ -4,10 +4,6 @@
 
 #include "geometry/point.h"
 
-// The point of segment [a, b] nearest to `point` (an end point when the
-// perpendicular foot falls outside the segment).
-Point coord_point_to_line_segment(Point a, Point b, Point point);
-
 // Distance up to which a centre outside the region goes unpenalized: a hair
 // when centres must stay in the region, otherwise the covering radius r.
 double boundary_threshold(double r);

@@ -125,9 +125,8 @@ std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha)
     for (std::size_t i = 0; i < points.size() && i < voronoi.size(); ++i) {
         for (const Point& v : voronoi[i]) {
             const double e = points[i].getDistance(v) - R;
-            const bool listed = std::any_of(vertices.begin(), vertices.end(),
-                                            [&](const Point& w) { return w.getDistance(v) <= kSameVertex; });
-            if (e > 0 && !listed) {
+            if (e > 0 && std::none_of(vertices.begin(), vertices.end(),
+                                      [&](const Point& w) { return w.getDistance(v) <= kSameVertex; })) {
                 vertices.push_back(v);
                 vertex_loss.push_back(e);
             }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
-#include "penalty/boundary_term.h"
+#include "geometry/segment.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/state.h"
@@ -17,20 +16,6 @@ constexpr double kInsideTolerance = 1e-10;
 // A spacing is drawn 101 times (the first draw and 100 more) before it shrinks.
 constexpr int kRedrawLimit = 100;
 constexpr double kSpacingShrink = 0.99;
-
-Point nearest_on_edges(Point p, const Polygon& polygon) {
-    Point nearest = p;
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t j = 0; j < polygon.size(); ++j) {
-        const Point q = coord_point_to_line_segment(polygon[j], polygon[(j + 1) % polygon.size()], p);
-        const double d = p.getDistance(q);
-        if (d < best) {
-            best = d;
-            nearest = q;
-        }
-    }
-    return nearest;
-}
 
 // Lattice point (k, l) of the lattice anchored at p0 and turned by theta.
 Point lattice_point(Point p0, double r, double theta, int k, int l) {
@@ -55,9 +40,9 @@ std::vector<std::pair<int, int>> ring_indices(int ring) {
 }  // namespace
 
 Point region_projection(Point p) {
-    if (!p.is_in_polygon(border)) return nearest_on_edges(p, border);
+    if (!p.is_in_polygon(border)) return nearest_edge_point(border, p).point;
     for (const Polygon& hole : holes) {
-        if (p.is_in_polygon(hole)) return nearest_on_edges(p, hole);
+        if (p.is_in_polygon(hole)) return nearest_edge_point(hole, p).point;
     }
     return p;
 }

@@ -70,7 +70,10 @@ std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
         const std::vector<Point> old_points = new_points;
         new_points.clear();
         const std::vector<std::vector<Point>> voronoi = generate_Voronoi(old_points);
-        if (std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
+        // Coincident centres share one cell, so the diagram has fewer cells
+        // than centres: the others' cells are empty.
+        if (voronoi.size() != old_points.size() ||
+            std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
             std::cout << "Empty Voronoi cell found - regenerating initial points." << std::endl;
             new_points = generate_points(n);
             min_points = new_points;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +67,34 @@ TEST(Executable, BadArgumentPrintsReasonAndUsageAndExitsWithTwo) {
                                        "usage: polycover REGION N FLAG"));
 }
 
+// The blank-separated fields of a line; a doubled or trailing blank gives an
+// empty field, so the format check below rejects it.
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == ' ') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A whole field read as one decimal number in general notation.
+bool is_number(const std::string& field) {
+    if (field.empty() || field.find_first_not_of("0123456789.e+-") != std::string::npos) return false;
+    char* end = nullptr;
+    std::strtod(field.c_str(), &end);
+    return *end == '\0';
+}
+
+// The line is `count` numbers separated by single blanks.
+bool numbers_line(const std::string& line, std::size_t count) {
+    const auto fields = fields_of(line);
+    return fields.size() == count && std::all_of(fields.begin(), fields.end(), is_number);
+}
+
 // Lines of a result file, without their line ends.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -92,8 +119,6 @@ double unit_square_covering_radius(const std::vector<Point>& centres) {
 }
 
 TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
-    const std::string number = R"([-+]?[0-9.]+(e[-+][0-9]+)?)";
-    const std::regex centre_line(number + " " + number);
     const double optimum = std::sqrt(2.0) / 4.0;
     for (const char* flag : {"0", "1"}) {
         SCOPED_TRACE(std::string("constraint flag ") + flag);
@@ -116,22 +141,23 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
         std::sort(names.begin(), names.end());
         ASSERT_EQ(names.size(), 2u);
         EXPECT_EQ(names[1], "log.txt");
-        const std::regex final_name(R"(Square_4_0_([0-9]+\.[0-9]{6})\.txt)");
-        std::smatch name_match;
-        ASSERT_TRUE(std::regex_match(names[0], name_match, final_name)) << names[0];
+        const std::string prefix = "Square_4_0_", suffix = ".txt";
+        ASSERT_TRUE(names[0].starts_with(prefix) && names[0].ends_with(suffix)) << names[0];
+        const std::string name_radius = names[0].substr(prefix.size(), names[0].size() - prefix.size() - suffix.size());
+        ASSERT_TRUE(is_number(name_radius) && name_radius.find('.') == name_radius.size() - 7) << names[0];
 
         const auto run_file = lines_of(read_file(dir / ("results/Square/4/" + names[0])));
         ASSERT_EQ(run_file.size(), 6u);
-        EXPECT_TRUE(std::regex_match(run_file[0], std::regex("Time: " + number))) << run_file[0];
-        ASSERT_TRUE(std::regex_match(run_file[1], std::regex("R: " + number))) << run_file[1];
+        EXPECT_TRUE(run_file[0].starts_with("Time: ") && is_number(run_file[0].substr(6))) << run_file[0];
+        ASSERT_TRUE(run_file[1].starts_with("R: ") && is_number(run_file[1].substr(3))) << run_file[1];
         const double radius = std::stod(run_file[1].substr(3));
         char six_decimals[32];
         std::snprintf(six_decimals, sizeof six_decimals, "%.6f", radius);
-        EXPECT_EQ(name_match[1].str(), six_decimals);
+        EXPECT_EQ(name_radius, six_decimals);
 
         std::vector<Point> centres;
         for (std::size_t i = 2; i < run_file.size(); ++i) {
-            ASSERT_TRUE(std::regex_match(run_file[i], centre_line)) << run_file[i];
+            ASSERT_TRUE(numbers_line(run_file[i], 2)) << run_file[i];
             std::istringstream in(run_file[i]);
             double x, y;
             in >> x >> y;
@@ -156,14 +182,16 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
         const auto log = lines_of(read_file(dir / "results/Square/4/log.txt"));
         ASSERT_FALSE(log.empty());
         for (const std::string& line : log) {
-            EXPECT_TRUE(std::regex_match(line, std::regex("0 " + number + " " + number))) << line;
+            EXPECT_TRUE(numbers_line(line, 3) && fields_of(line)[0] == "0") << line;
         }
         EXPECT_EQ(log.back().substr(0, log.back().rfind(' ')), "0 " + run_file[1].substr(3));
 
         // Summary: n, best, mean, worst, spread 0 for one run, mean time.
         const auto summary = lines_of(read_file(dir / "results/Square/ResultSummary.txt"));
         ASSERT_EQ(summary.size(), 1u);
-        EXPECT_TRUE(std::regex_match(summary[0], std::regex("4( " + number + "){3} 0 " + number))) << summary[0];
+        const auto summary_fields = fields_of(summary[0]);
+        EXPECT_TRUE(numbers_line(summary[0], 6) && summary_fields[0] == "4" && summary_fields[4] == "0")
+            << summary[0];
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/segment.h"
+
 namespace {
 
 void expect_point_near(const Point& actual, const Point& expected, double tolerance, const char* name) {
@@ -29,7 +31,7 @@ TEST(LineOperations, ProjectionsOntoLinesAndSegments) {
     };
     for (const Case& c : cases) {
         expect_point_near(CMCC::coord_point_to_line(c.a, c.b, c.point), c.on_line, 1e-14, c.name);
-        expect_point_near(CMCC::coord_point_to_line_segment(c.a, c.b, c.point), c.on_segment, 1e-14, c.name);
+        expect_point_near(coord_point_to_line_segment(c.a, c.b, c.point), c.on_segment, 1e-14, c.name);
         EXPECT_NEAR(CMCC::dis_point_to_line(c.a, c.b, c.point), c.distance, 1e-14) << c.name;
     }
 }

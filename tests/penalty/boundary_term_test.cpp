@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/segment.h"
 #include "region_scope.h"
 
 namespace {

@@ -45,14 +45,24 @@ TEST(LocalSearch, ReturnedRadiusCoversEveryBundledRegion) {
 }
 
 TEST(LocalSearch, EmptyCellRestartsFromRandomPointsAndStillCovers) {
-    RegionScope scope("Square", false);
-    testing::internal::CaptureStdout();
-    // The far centre's cell does not reach the square.
-    const auto [points, radius] = local_search({Point(0.5, 0.5), Point(5.0, 5.0)});
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Empty Voronoi cell found - regenerating initial points.\n"), std::string::npos);
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_TRUE(covers(points, radius));
+    struct Case {
+        const char* name;
+        std::vector<Point> start;
+    };
+    const Case cases[] = {
+        {"the far centre's cell does not reach the square", {Point(0.5, 0.5), Point(5.0, 5.0)}},
+        {"coincident centres share one cell", {Point(0.3, 0.3), Point(0.3, 0.3), Point(0.7, 0.7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegionScope scope("Square", false);
+        testing::internal::CaptureStdout();
+        const auto [points, radius] = local_search(c.start);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Empty Voronoi cell found - regenerating initial points.\n"), std::string::npos);
+        ASSERT_EQ(points.size(), c.start.size());
+        EXPECT_TRUE(covers(points, radius));
+    }
 }
 
 // One circle: the diagram has no cell, so the circle covering the border is used.

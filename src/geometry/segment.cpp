@@ -1,0 +1,24 @@
+#include "geometry/segment.h"
+
+Point coord_point_to_line_segment(Point a, Point b, Point point) {
+    const Point lineseg = b - a;
+    const Point a_point = point - a;
+    const double l = a_point.dot(lineseg) / lineseg.dot(lineseg);
+    if (l <= 0) return a;
+    if (l >= 1) return b;
+    return a + l * lineseg;
+}
+
+EdgePoint nearest_edge_point(const Polygon& polygon, Point p) {
+    EdgePoint nearest;
+    nearest.point = p;
+    const std::size_t m = polygon.size();
+    for (std::size_t j = 0; j < m; ++j) {
+        const Point& start = polygon[j];
+        const Point& end = polygon[(j + 1) % m];
+        const Point q = coord_point_to_line_segment(start, end, p);
+        const double d = q.getDistance(p);
+        if (d < nearest.distance) nearest = {d, q, start, end};
+    }
+    return nearest;
+}
