@@ -21,6 +21,8 @@
 #include "search/voronoi_iteration.h"
 #include "voronoi/generate_diagram.h"
 
+namespace polycover {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -110,5 +112,7 @@ BENCHMARK(BM_LocalSearchIteration)
     ->ArgsProduct({{0, 1}, {10, 30, 100, 300}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSearch)->ArgsProduct({{0, 1}, {10, 100}})->Unit(benchmark::kMillisecond);
+
+}  // namespace polycover
 
 BENCHMARK_MAIN();

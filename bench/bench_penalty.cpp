@@ -20,6 +20,8 @@
 #include "search/voronoi_iteration.h"
 #include "voronoi/generate_diagram.h"
 
+namespace polycover {
+
 namespace {
 
 const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -185,5 +187,7 @@ BENCHMARK(BM_cells<CellClipping::whole_region>)->Name("part/cells_region")->Appl
 BENCHMARK(BM_cells<CellClipping::local_squares>)->Name("part/cells_local")->Apply(sizes);
 BENCHMARK(BM_value_terms)->Name("part/value_terms")->Apply(sizes);
 BENCHMARK(BM_vertex_motion_terms)->Name("part/vertex_motion_terms")->Apply(sizes);
+
+}  // namespace polycover
 
 BENCHMARK_MAIN();

@@ -21,6 +21,8 @@
 #include "voronoi/box.h"
 #include "voronoi/fortune_algorithm.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double kScale = 1.0 / 16384.0;
@@ -69,5 +71,7 @@ void BM_Boost(benchmark::State& state) {
 
 BENCHMARK(BM_Ours)->RangeMultiplier(10)->Range(10, 100000)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_Boost)->RangeMultiplier(10)->Range(10, 100000)->Complexity(benchmark::oNLogN);
+
+}  // namespace polycover
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 
 [[noreturn]] void fail(const std::string& reason) {
@@ -198,3 +200,5 @@ std::string help() {
            "  --results-dir DIR    directory of the result files (default ../results)\n"
            "  --help, --version    print this help or the version and exit\n";
 }
+
+}  // namespace polycover

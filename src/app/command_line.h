@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace polycover {
+
 // Everything the command line can set, validated once when it is parsed.
 struct Options {
     std::string region;
@@ -47,3 +49,5 @@ void apply_options(const Options& options);
 std::string usage();
 // usage() followed by a description of every argument, for --help.
 std::string help();
+
+}  // namespace polycover

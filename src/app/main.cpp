@@ -5,5 +5,5 @@
 #include "search/algorithm.h"
 
 int main(int argc, char** argv) {
-    return run_program(std::vector<std::string>(argv + 1, argv + argc), ALGORITHM);
+    return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::ALGORITHM);
 }

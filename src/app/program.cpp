@@ -8,6 +8,8 @@
 #include "problem/setup_error.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     CommandLine command;
     try {
@@ -38,3 +40,5 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     run_loop(options.n, options.runs, solve);
     return kExitSuccess;
 }
+
+}  // namespace polycover

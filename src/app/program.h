@@ -5,6 +5,8 @@
 
 #include "app/run_loop.h"
 
+namespace polycover {
+
 // Exit statuses of the program.
 constexpr int kExitSuccess = 0;
 constexpr int kExitSetupFailure = 1;  // unusable region file or results directory
@@ -14,3 +16,5 @@ constexpr int kExitUsage = 2;         // command line that cannot be run
 // name: parses them, loads the region, checks the results directory and
 // performs the runs with `solve`. Returns the exit status.
 int run_program(const std::vector<std::string>& args, const RunSolver& solve);
+
+}  // namespace polycover

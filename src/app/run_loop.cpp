@@ -7,6 +7,8 @@
 #include "problem/results.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 RunStatistics run_loop(int n, int runs, const RunSolver& solve) {
     RunStatistics stats;
     for (int run = 0; run < runs; ++run) {
@@ -33,3 +35,5 @@ RunStatistics run_loop(int n, int runs, const RunSolver& solve) {
     output_summary(n, stats.R_best, stats.R_avg, stats.R_worst, stats.sigma, stats.Time_avg);
     return stats;
 }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // One run of a solver: returns its best placement of n centres and leaves
 // its radius in R.
 using RunSolver = std::function<std::vector<Point>(int n, int run)>;
@@ -24,3 +26,5 @@ struct RunStatistics {
 // announced by "RUN <k>" on stdout; prints and logs each run's time and
 // radius, then writes the best placement and the summary line.
 RunStatistics run_loop(int n, int runs, const RunSolver& solve);
+
+}  // namespace polycover

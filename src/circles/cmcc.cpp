@@ -8,6 +8,8 @@
 #include "circles/mcc.h"
 #include "geometry/segment.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double toler = 1e-10;
@@ -132,3 +134,5 @@ std::pair<Point, double> CMCC::find_cmcc(const std::vector<Point>& subject, cons
     }
     return {best_cover_center, best_cover_radius};
 }
+
+}  // namespace polycover

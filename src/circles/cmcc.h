@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Smallest circle covering a cell whose centre lies in the region (inside the
 // border, outside every hole). When the unconstrained smallest circle's centre
 // is admissible it is the answer; otherwise the best centre lies on the
@@ -52,3 +54,5 @@ private:
     Polygon mBorder;
     std::vector<Polygon> mHoles;
 };
+
+}  // namespace polycover

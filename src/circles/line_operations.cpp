@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+namespace polycover {
+
 namespace {
 
 // Position of the projection of `point` along a -> b, in units of |b - a|.
@@ -50,3 +52,5 @@ Point CMCC::bisect_line_segment(Point a, Point b, Point c, Point d) {
     const double inv_det = 1 / det;
     return Point((f2_y * const1 - f1_y * const2) * inv_det, (f1_x * const2 - f2_x * const1) * inv_det);
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+namespace polycover {
+
 namespace {
 
 double sqr(double r) { return r * r; }
@@ -123,3 +125,5 @@ bool MCC::push(const Point& p) {
     ssize = fsize;
     return true;
 }
+
+}  // namespace polycover

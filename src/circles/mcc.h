@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Smallest circle containing a finite point set: move-to-front recursion with
 // pivoting over an incrementally maintained circle through the boundary
 // points. The input stays in its own array; the move-to-front list holds only
@@ -52,3 +54,5 @@ private:
     Point v[3];
     double a[3][2];
 };
+
+}  // namespace polycover

@@ -7,6 +7,8 @@
 #include "circles/cmcc.h"
 #include "geometry/segment.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double toler = 1e-10;
@@ -154,3 +156,5 @@ std::pair<Point, double> CMCC::Megiddo(Point a, Point b, std::vector<Point> subj
     if (the_end_indx < 0) return {Point(0, 0), -1};
     return answer(the_end_indx == 0 ? a : b);
 }
+
+}  // namespace polycover

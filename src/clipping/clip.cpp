@@ -8,6 +8,8 @@
 #include "clipping/region_interior.h"
 #include "geometry/polygon_contact.h"
 
+namespace polycover {
+
 namespace {
 
 std::vector<Point> flatten(const Paths& paths) {
@@ -108,3 +110,5 @@ std::vector<std::vector<Point>> Clip::clip_acc() const {
     }
     return cells;
 }
+
+}  // namespace polycover

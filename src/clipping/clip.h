@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Cuts polygons (Voronoi cells, or the squares around centres) down to the
 // region: inside the outer border and outside every hole. Every result has
 // exactly one entry per subject, in subject order; an entry is empty when its
@@ -31,3 +33,5 @@ private:
     Polygon mBorder;
     std::vector<Polygon> mHoles;
 };
+
+}  // namespace polycover

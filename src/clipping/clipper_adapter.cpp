@@ -4,6 +4,8 @@
 
 #include <polyclipping/clipper.hpp>
 
+namespace polycover {
+
 namespace {
 
 constexpr double kScale = 1e10;
@@ -92,3 +94,5 @@ Paths PathClipper::Intersect(std::span<const Polygon> subject, std::span<const P
 Paths PathClipper::Difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
+
+}  // namespace polycover

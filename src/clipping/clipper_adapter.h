@@ -7,6 +7,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Polygon boolean operations on double-precision path sets. This is the only
 // door to the integer clipping library: coordinates are multiplied by 10^10 and
 // rounded to 64-bit integers, so results carry 10 decimal places and vertices
@@ -48,3 +50,5 @@ private:
     struct Engine;
     std::unique_ptr<Engine> mEngine;
 };
+
+}  // namespace polycover

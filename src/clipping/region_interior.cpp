@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace polycover {
+
 namespace {
 
 // Closer than this, the clipper's rounding decides how two polygons meet.
@@ -111,3 +113,5 @@ bool RegionInterior::holds(const Polygon& subject, Polygon& piece) {
     if (turn < 0) std::reverse(piece.begin(), piece.end());
     return true;
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 
+namespace polycover {
+
 // Recognises subjects that lie well inside the region (inside the border, clear
 // of every hole), whose clipped piece is the subject itself, so that they need
 // not go through the polygon clipper. Most Voronoi cells of a placement are of
@@ -36,3 +38,5 @@ private:
     std::vector<BoundingBox> mHoleBoxes;
     std::vector<GridPoint> mGrid;
 };
+
+}  // namespace polycover

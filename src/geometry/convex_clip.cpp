@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace polycover {
+
 bool are_points_collinear(Point a, Point b, Point c) {
     return std::fabs((c.y - a.y) * (b.x - a.x) - (b.y - a.y) * (c.x - a.x)) < 1e-8;
 }
@@ -77,3 +79,5 @@ Polygon convex_clip_polygon(const Polygon& P, const Polygon& clip) {
     }
     return working;
 }
+
+}  // namespace polycover

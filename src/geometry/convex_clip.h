@@ -2,6 +2,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Clipping of a polygon by a convex polygon, one half-plane at a time, with a
 // filtered orientation test. Polygons list their vertices in order; the last
 // vertex connects back to the first.
@@ -29,3 +31,5 @@ void clip_polygon_by_half_plane(const Polygon& P, const Point& q1, const Point& 
 
 // P clipped by every edge half-plane of the counter-clockwise convex polygon clip.
 Polygon convex_clip_polygon(const Polygon& P, const Polygon& clip);
+
+}  // namespace polycover

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace polycover {
+
 double Point::getNorm() const { return std::sqrt(x * x + y * y); }
 
 double Point::getDistance(const Point& q) const { return (*this - q).getNorm(); }
@@ -31,3 +33,5 @@ bool Point::is_in_polygon(const std::vector<Point>& polygon) const {
     }
     return jds % 2 == 1;
 }
+
+}  // namespace polycover

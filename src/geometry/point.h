@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace polycover {
+
 // The one geometric value type: a position (centre, vertex, lattice point) or
 // a plane vector (difference, basis vector, gradient pair). Arithmetic and
 // equality are exact; tolerances belong to the operations that need them.
@@ -40,3 +42,5 @@ inline Point operator+(Point p, const Point& q) { return p += q; }
 inline Point operator-(Point p, const Point& q) { return p -= q; }
 inline Point operator*(double t, Point p) { return p *= t; }
 inline Point operator*(Point p, double t) { return p *= t; }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "geometry/segment.h"
 
+namespace polycover {
+
 BoundingBox::BoundingBox()
     : left(std::numeric_limits<double>::infinity()),
       bottom(std::numeric_limits<double>::infinity()),
@@ -73,3 +75,5 @@ std::optional<Point> segment_crossing(Point c1, Point c2, Point a, Point b) {
     if ((orientation(c1, c2, a) > 0) == (orientation(c1, c2, b) > 0)) return std::nullopt;
     return c1 + (d1 / (d1 - d2)) * (c2 - c1);
 }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Floating-point predicates for how two polygons meet. Shortcuts past the
 // polygon clipper first make sure that no vertex of one lies within a
 // tolerance of an edge of the other (where the clipper's rounding decides);
@@ -51,3 +53,5 @@ int winding_number(Point p, const Polygon& path);
 // general position (no endpoint on or near the other segment), where they
 // either cross properly or stay apart.
 std::optional<Point> segment_crossing(Point c1, Point c2, Point a, Point b);
+
+}  // namespace polycover

@@ -1,5 +1,7 @@
 #include "geometry/segment.h"
 
+namespace polycover {
+
 Point coord_point_to_line_segment(Point a, Point b, Point point) {
     const Point lineseg = b - a;
     const Point a_point = point - a;
@@ -22,3 +24,5 @@ EdgePoint nearest_edge_point(const Polygon& polygon, Point p) {
     }
     return nearest;
 }
+
+}  // namespace polycover

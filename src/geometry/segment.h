@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The point of segment [a, b] nearest to `point` (an end point when the
 // perpendicular foot falls outside the segment). A zero-length segment has
 // no foot: the result is then NaN.
@@ -21,3 +23,5 @@ struct EdgePoint {
 // wins a tie, and a zero-length edge (NaN distance) never wins. With no
 // edge to win, the distance stays infinite and the point is p itself.
 EdgePoint nearest_edge_point(const Polygon& polygon, Point p);
+
+}  // namespace polycover

@@ -3,6 +3,8 @@
 #include "clipping/clip.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 void update_borders(const std::vector<Point>& points, double alpha) {
     const double h = R * alpha;
     std::vector<Polygon> squares;
@@ -12,3 +14,5 @@ void update_borders(const std::vector<Point>& points, double alpha) {
     }
     borders = Clip(squares, border, holes).clip_border();
 }
+
+}  // namespace polycover

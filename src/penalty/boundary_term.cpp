@@ -5,6 +5,8 @@
 #include "geometry/segment.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 double boundary_threshold(double r) { return CONSTRAINT ? 1e-10 : r; }
 
 namespace {
@@ -62,3 +64,5 @@ void add_boundary_gradient(const std::vector<Point>& points, double threshold, d
         }
     }
 }
+
+}  // namespace polycover

@@ -8,6 +8,8 @@
 #include "voronoi/generate_diagram.h"
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 bool all_finite(const double* x, long n) {
     for (long k = 0; k < n; ++k) {
         if (!std::isfinite(x[k])) return false;
@@ -71,3 +73,5 @@ bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping
     }
     return true;
 }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 #include "geometry/point.h"
 #include "penalty/coverage_term.h"
 
+namespace polycover {
+
 // What a cell is cut down to: the whole region (border minus holes), or only
 // its own site's pieces of `borders` as prepared by update_borders. Local
 // cells that lie inside their piece, or cross a single convex path of it, are
@@ -30,3 +32,5 @@ const std::vector<Point>& decision_sites(const double* x, long n);
 // local pieces do not match the sites one to one.
 bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
                          CellVertices& voronoi);
+
+}  // namespace polycover

@@ -1,5 +1,7 @@
 #include "penalty/coverage_term.h"
 
+namespace polycover {
+
 double coverage_value(const std::vector<Point>& points, const CellVertices& voronoi, double r) {
     double f = 0;
     for_each_excess(points, voronoi, r, [&](std::size_t, Point, double, double e) { f += e * e; });
@@ -18,3 +20,5 @@ double coverage_radius_derivative(const std::vector<Point>& points, const CellVe
     for_each_excess(points, voronoi, r, [&](std::size_t, Point, double, double e) { d -= 2 * e; });
     return d;
 }
+
+}  // namespace polycover

@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Vertex lists of the clipped cells, one per site in site order; all pieces of
 // a cell follow one another, and an empty list means the cell misses the region.
 using CellVertices = std::vector<std::vector<Point>>;
@@ -29,3 +31,5 @@ void add_coverage_gradient(const std::vector<Point>& points, const CellVertices&
 
 // Derivative of coverage_value with respect to r.
 double coverage_radius_derivative(const std::vector<Point>& points, const CellVertices& voronoi, double r);
+
+}  // namespace polycover

@@ -4,6 +4,8 @@
 
 #include "geometry/polygon_contact.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double contact_tolerance = 1e-9;
@@ -51,3 +53,5 @@ bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, s
     }
     return true;
 }
+
+}  // namespace polycover

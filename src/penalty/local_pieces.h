@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Intersects a convex Voronoi cell with its site's piece of the region (a
 // path set of `borders`, non-zero fill, as the polygon clipper returns it:
 // no crossing paths, no vertex in the middle of a straight edge) without the
@@ -20,3 +22,5 @@
 // must still meet.
 bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, std::vector<Point>& vertices,
                        std::vector<const Polygon*>& near);
+
+}  // namespace polycover

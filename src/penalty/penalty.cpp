@@ -10,6 +10,8 @@
 #include "penalty/vertex_motion.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 
 // Where an evaluation takes its radius from: the global R, or the decision
@@ -95,3 +97,5 @@ double myvalueR_acc(double* x, long n) {
 void mygradR_acc(double* g, double* x, long n) {
     vertex_motion_gradient(g, x, n, Radius::last_entry, CellClipping::local_squares);
 }
+
+}  // namespace polycover

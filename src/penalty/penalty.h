@@ -1,5 +1,7 @@
 #pragma once
 
+namespace polycover {
+
 // The coverage penalty callbacks handed to cg_descent. Each takes the decision
 // vector x of n entries (site i at x[2i], x[2i + 1]; in the radius-variable
 // forms the radius is x[n - 1]) and reads everything else from the process-wide
@@ -31,3 +33,5 @@ void mygrad_acc(double* g, double* x, long n);
 void mygrad_h_acc(double* g, double* x, long n);
 double myvalueR_acc(double* x, long n);
 void mygradR_acc(double* g, double* x, long n);
+
+}  // namespace polycover

@@ -7,6 +7,8 @@
 #include "geometry/convex_clip.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 void build_vertex_neighbors(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
@@ -199,3 +201,5 @@ double computer_x_gradient(int n, const std::vector<Point>& points, double r, co
 double computer_y_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi) {
     return motion_derivative(n, points, r, voronoi, Point(0, 1), duv_y);
 }
+
+}  // namespace polycover

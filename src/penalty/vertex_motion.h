@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // How a clipped cell vertex moves when one coordinate of the site whose cell
 // is being processed moves: (du, dv), the derivatives of its (u, v).
 using VertexDerivative = std::pair<double, double>;
@@ -38,3 +40,5 @@ std::pair<Point, Point> find_line(Point p);
 // cells. Needs `vertex_neighbors` built for site n.
 double computer_x_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi);
 double computer_y_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi);
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "problem/state.h"
 
+namespace polycover {
+
 long long elapsed_ms() {
     const auto elapsed = std::chrono::steady_clock::now() - TIME_START;
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
@@ -27,3 +29,5 @@ double print_time() {
 bool time_out() {
     return static_cast<double>(elapsed_ms()) > TIME_LIMIT;
 }
+
+}  // namespace polycover

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace polycover {
+
 // Whole milliseconds elapsed on the steady clock since TIME_START (truncated).
 long long elapsed_ms();
 
@@ -11,3 +13,5 @@ double print_time();
 // True once more than TIME_LIMIT milliseconds have elapsed since TIME_START:
 // the run then starts no new search cycle. Prints nothing.
 bool time_out();
+
+}  // namespace polycover

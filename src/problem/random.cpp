@@ -5,6 +5,8 @@
 
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 constexpr std::uint64_t kModulus = 2147483647ULL;
 constexpr std::uint64_t kMultiplier = 16807ULL;
@@ -60,3 +62,5 @@ std::uint64_t next_seed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
+
+}  // namespace polycover

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace polycover {
+
 // The minimal standard generator (multiplier 16807, modulus 2^31 - 1). Every
 // routine that draws random numbers makes its own engine from next_seed(), so
 // no random state survives between calls.
@@ -23,3 +25,5 @@ private:
 // Seed for a fresh engine: the low bits of the system clock in nanoseconds,
 // or, after --seed, the next value of a deterministic sequence.
 std::uint64_t next_seed();
+
+}  // namespace polycover

@@ -12,6 +12,8 @@
 #include "problem/setup_error.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 
 // Why the last extraction from `in` failed.
@@ -135,3 +137,5 @@ std::vector<Point> generate_points(int n) {
     }
     return points;
 }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Path of the region file of `region`: DATA_DIR + "/" + region + ".txt".
 std::string region_file_path(const std::string& region);
 
@@ -26,3 +28,5 @@ void input_files(Polygon& border, std::vector<Polygon>& holes, const std::string
 // uniformly in the bounding box by rejection, in order of acceptance.
 // Empty for n <= 0. Uses its own engine seeded from next_seed().
 std::vector<Point> generate_points(int n);
+
+}  // namespace polycover

@@ -16,6 +16,8 @@
 #include "problem/setup_error.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 
 std::string region_directory() {
@@ -193,3 +195,5 @@ void check_results_writable(int n) {
     check_can_create_files_in(region_directory());
     check_can_create_files_in(circles_directory(n));
 }
+
+}  // namespace polycover

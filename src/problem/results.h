@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Result files, all under RESULTS_DIR + "/" + Region:
 //   <n>/<Region>_<n>_<run>.txt   run file: "Time: <s>", "R: <r>", then "x y" per centre
 //   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
@@ -46,3 +48,5 @@ double deviation(const std::vector<double>& a, int n);
 // Creates the result directories for n circles and checks that files can
 // be created in them; throws SetupError naming the directory otherwise.
 void check_results_writable(int n);
+
+}  // namespace polycover

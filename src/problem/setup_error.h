@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace polycover {
+
 // A problem found while preparing the instance (an unusable region file, a
 // results directory that cannot be written). Raised before any run starts;
 // the program entry reports it and exits with a failure status.
@@ -9,3 +11,5 @@ class SetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace polycover

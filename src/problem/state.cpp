@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace polycover {
+
 std::string Region = "Square";
 bool CONSTRAINT = true;
 Polygon border;
@@ -33,3 +35,5 @@ std::vector<std::vector<Polygon>> borders;
 std::vector<std::vector<int>> vertex_neighbors;
 double d_star = 0.0;
 double penalty_index = 0.0;
+
+}  // namespace polycover

@@ -12,6 +12,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // --- The instance (owner: problem/region, set once by the command line) ---
 
 // Instance name; selects the region file and the result directories.
@@ -81,3 +83,5 @@ extern std::vector<std::vector<int>> vertex_neighbors;
 extern double d_star;
 // Weight of the radius term of the radius-variable penalty.
 extern double penalty_index;
+
+}  // namespace polycover

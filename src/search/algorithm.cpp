@@ -15,6 +15,8 @@
 #include "search/radius_reduction.h"
 #include "search/voronoi_iteration.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr int kLatticeTrials = 10;
@@ -122,3 +124,5 @@ std::vector<Point> ALGORITHM(int n, int run) {
     };
     return run_schedule(n, run, phases);
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The phases one run is built from; ALGORITHM uses the real ones.
 struct SchedulePhases {
     // First placement and radius of the run (the radius need not cover).
@@ -35,3 +37,5 @@ std::vector<Point> run_schedule(int n, int run, const SchedulePhases& phases);
 // and TIME_START before each call. A single circle gets the covering circle
 // of the whole region, which no search can improve.
 std::vector<Point> ALGORITHM(int n, int run);
+
+}  // namespace polycover

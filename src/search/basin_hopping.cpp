@@ -9,6 +9,8 @@
 #include "search/local_optimization.h"
 #include "search/voronoi_iteration.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double kCovered = 1e-15;
@@ -146,3 +148,5 @@ std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha)
     points[good_points[a]] = vertices[bad_vertices[b]];
     return points;
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // A local optimizer for basin hopping: placement in, (placement, exact
 // fixed-radius penalty at R) out.
 using LocalOptimizer = std::function<std::pair<std::vector<Point>, double>(std::vector<Point>)>;
@@ -58,3 +60,5 @@ std::vector<Point> perturb(const std::vector<Point>& points, double radius, doub
 // of the t + 3 cell vertices lying farthest beyond R from their centre, both
 // picked at random. Without such a vertex the placement comes back unchanged.
 std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha);
+
+}  // namespace polycover

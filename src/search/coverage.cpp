@@ -8,6 +8,8 @@
 #include "search/lattice.h"
 #include "search/voronoi_iteration.h"
 
+namespace polycover {
+
 namespace {
 constexpr double kInRegion = 1e-9;
 }  // namespace
@@ -40,3 +42,5 @@ double covering_radius(const std::vector<Point>& points) {
     for (std::size_t i = 0; i < points.size(); ++i) radius = std::max(radius, farthest_distance(points[i], voronoi[i]));
     return radius;
 }
+
+}  // namespace polycover

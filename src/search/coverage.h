@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Largest distance from `center` to any of `vertices` (0 for none): the
 // radius a circle about `center` needs to cover the polygon they span.
 double farthest_distance(Point center, const std::vector<Point>& vertices);
@@ -19,3 +21,5 @@ std::vector<Point> constrain_to_region(std::vector<Point> points);
 // Infinite for an empty placement, a coordinate that is not finite, or, under
 // CONSTRAINT, a centre farther than 1e-9 from the region.
 double covering_radius(const std::vector<Point>& points);
+
+}  // namespace polycover

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace polycover {
+
 std::vector<double> to_decision_vector(const std::vector<Point>& points) {
     std::vector<double> x;
     x.reserve(2 * points.size() + 1);
@@ -34,3 +36,5 @@ bool is_finite(const std::vector<Point>& points) {
 bool is_finite(const std::vector<double>& x) {
     return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
+
+}  // namespace polycover

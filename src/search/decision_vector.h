@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The optimizer's view of a placement: centre i at x[2i], x[2i + 1], and in
 // the radius-variable form the radius as one more entry at the end.
 std::vector<double> to_decision_vector(const std::vector<Point>& points);
@@ -17,3 +19,5 @@ std::vector<Point> placement_from(const std::vector<double>& x, std::size_t n);
 // must not reach the diagram.
 bool is_finite(const std::vector<Point>& points);
 bool is_finite(const std::vector<double>& x);
+
+}  // namespace polycover

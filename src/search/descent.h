@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace polycover {
+
 using PenaltyValue = double (*)(double*, long);
 using PenaltyGradient = void (*)(double*, double*, long);
 
@@ -10,3 +12,5 @@ using PenaltyGradient = void (*)(double*, double*, long);
 // finite is discarded and x keeps its start: a diverged run must not hand
 // NaN coordinates to the diagram.
 void descend(std::vector<double>& x, double grad_tol, PenaltyValue value, PenaltyGradient grad);
+
+}  // namespace polycover

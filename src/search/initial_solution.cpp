@@ -11,6 +11,8 @@
 #include "search/sumt.h"
 #include "search/voronoi_iteration.h"
 
+namespace polycover {
+
 namespace {
 constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
@@ -34,3 +36,5 @@ std::pair<std::vector<Point>, double> initial_solution(int n, int maxRound) {
     }
     return SUMT(best_points, R, n);
 }
+
+}  // namespace polycover

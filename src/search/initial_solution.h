@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The first placement of a run: a random placement through local_search sets
 // R (printed as "initial R = "); maxRound hexagonal lattices of that spacing
 // are each scored by one optimizer run on the radius-variable penalty, and the
@@ -12,3 +14,5 @@
 // R) goes through SUMT, whose placement and radius are returned. The radius
 // need not be one at which the placement covers.
 std::pair<std::vector<Point>, double> initial_solution(int n, int maxRound);
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "problem/region.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -98,3 +100,5 @@ std::vector<Point> generate_lattice_points(int n, double r) {
     }
     return points;
 }
+
+}  // namespace polycover

@@ -4,6 +4,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The point of the region nearest to p: p itself when it lies in the region,
 // else the nearest point of the border's edges (p outside the border) or of
 // the edges of the first hole containing p.
@@ -22,3 +24,5 @@ std::vector<Point> find_lattice_points(int n, double r);
 // Exactly n lattice points: draws lattices of spacing parameter r until one
 // yields n points, shrinking r by 1 % after every 101 failed draws.
 std::vector<Point> generate_lattice_points(int n, double r);
+
+}  // namespace polycover

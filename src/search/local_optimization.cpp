@@ -5,6 +5,8 @@
 #include "search/decision_vector.h"
 #include "search/descent.h"
 
+namespace polycover {
+
 namespace {
 constexpr double kCoarseTolerance = 1e-4;
 constexpr double kFineTolerance = 1e-10;
@@ -43,3 +45,5 @@ std::pair<std::vector<Point>, double> local_optimization_h(std::vector<Point> po
     if (fx < best_fx) return {placement_from(x, n), fx};
     return {best_points, best_fx};
 }
+
+}  // namespace polycover

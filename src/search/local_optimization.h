@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Moves the centres to a local minimum of the fixed-radius penalty at R: a
 // coarse run on the exact penalty, then a fine run on the accelerated one.
 // Returns the second run's placement and its exact penalty.
@@ -14,3 +16,5 @@ std::pair<std::vector<Point>, double> local_optimization(std::vector<Point> poin
 // that did not cover) one with the vertex-motion gradient. Returns the better
 // of the two placements and its exact penalty.
 std::pair<std::vector<Point>, double> local_optimization_h(std::vector<Point> points);
+
+}  // namespace polycover

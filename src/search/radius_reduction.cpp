@@ -6,6 +6,8 @@
 #include "search/sumt.h"
 #include "search/voronoi_iteration.h"
 
+namespace polycover {
+
 namespace {
 constexpr double kWorthHopping = 0.999999;
 constexpr int kHoppingRounds = 3;
@@ -41,3 +43,5 @@ std::vector<Point> OERA(std::vector<Point> points) {
     };
     return reduce_radius(std::move(points), steps);
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The three methods the radius reduction alternates.
 struct RadiusReductionSteps {
     // Shrinks the radius as a variable: (placement, start radius) -> (placement, radius).
@@ -24,3 +26,5 @@ std::vector<Point> reduce_radius(std::vector<Point> points, const RadiusReductio
 
 // reduce_radius with SUMT, local_search and TPMBH_h(placement, 3).
 std::vector<Point> OERA(std::vector<Point> points);
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "search/decision_vector.h"
 #include "search/descent.h"
 
+namespace polycover {
+
 namespace {
 constexpr double kStartWeight = 100.0;
 constexpr double kWeightGrowth = 3.1622776601683795;
@@ -44,3 +46,5 @@ std::pair<std::vector<Point>, double> SUMT(std::vector<Point> points, double r, 
     }
     return {placement_from(x, n), r};
 }
+
+}  // namespace polycover

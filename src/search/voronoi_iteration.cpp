@@ -12,6 +12,8 @@
 #include "search/coverage.h"
 #include "voronoi/generate_diagram.h"
 
+namespace polycover {
+
 namespace {
 
 constexpr int kMaxIterations = 999;
@@ -97,3 +99,5 @@ std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
     }
     return {min_points, min_radius};
 }
+
+}  // namespace polycover

@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // The Voronoi cells of `points` clipped to the region, one vertex list per
 // centre in centre order (all pieces of a cell one after another); an entry is
 // empty when that centre's cell misses the region.
@@ -23,3 +25,5 @@ bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new
 // cell is replaced by a fresh random one and the iteration starts over. A
 // single centre gets the covering circle of the whole region.
 std::pair<std::vector<Point>, double> local_search(std::vector<Point> points);
+
+}  // namespace polycover

@@ -2,6 +2,8 @@
 
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 struct Event;
 
 // One parabolic arc of the beach line, and a node of its red-black tree.
@@ -27,3 +29,5 @@ struct Arc {
     Color color;
     Side side;
 };
+
+}  // namespace polycover

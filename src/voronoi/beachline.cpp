@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace polycover {
+
 Beachline::Beachline() {
     mNil = mArcs.create();
     *mNil = Arc{mNil, mNil, mNil, nullptr, nullptr, nullptr, nullptr, mNil, mNil, Arc::BLACK, Arc::Left};
@@ -292,3 +294,5 @@ void Beachline::rightRotate(Arc* y) {
     x->right = y;
     y->parent = x;
 }
+
+}  // namespace polycover

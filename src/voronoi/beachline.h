@@ -7,6 +7,8 @@
 #include "voronoi/stable_pool.h"
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 // The left-to-right sequence of arcs above the sweep line, kept as a red-black
 // tree without keys: positions are given relative to existing arcs, and
 // searches compare against breakpoints computed for the current sweep line.
@@ -60,3 +62,5 @@ private:
     Arc* mNil;
     Arc* mRoot;
 };
+
+}  // namespace polycover

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace polycover {
+
 Box::Intersection Box::getFirstIntersection(const Point& origin, const Point& direction) const {
     Intersection intersection;
     double t = std::numeric_limits<double>::infinity();
@@ -29,3 +31,5 @@ Box::Intersection Box::getFirstIntersection(const Point& origin, const Point& di
     }
     return intersection;
 }
+
+}  // namespace polycover

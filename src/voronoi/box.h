@@ -2,6 +2,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Axis-aligned box to which the diagram is closed. The sides are numbered in
 // counter-clockwise order (y up), so side s + 1 (mod 4) follows side s.
 struct Box {
@@ -24,3 +26,5 @@ struct Box {
     // vertical side. The origin is expected inside the box.
     Intersection getFirstIntersection(const Point& origin, const Point& direction) const;
 };
+
+}  // namespace polycover

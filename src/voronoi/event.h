@@ -5,6 +5,8 @@
 #include "geometry/point.h"
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 struct Arc;
 
 // A site event (a site reaches the sweep line) or a circle event (an arc
@@ -37,3 +39,5 @@ inline bool operator<(const Event& lhs, const Event& rhs) {
     if (std::fabs(lhs.y - rhs.y) <= 1e-10) return lhs.x < rhs.x;
     return lhs.y < rhs.y;
 }
+
+}  // namespace polycover

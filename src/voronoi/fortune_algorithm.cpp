@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+namespace polycover {
+
 namespace {
 
 constexpr double equal_height = 1e-10;
@@ -312,3 +314,5 @@ bool FortuneAlgorithm::bound(Box box) {
 }
 
 VoronoiDiagram FortuneAlgorithm::getDiagram() { return std::move(mDiagram); }
+
+}  // namespace polycover

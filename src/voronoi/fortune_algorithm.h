@@ -9,6 +9,8 @@
 #include "voronoi/priority_queue.h"
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 // Sweep-line construction of the Voronoi diagram of a point list, and the
 // closing of its unbounded cells against a box. The sweep line moves down
 // (decreasing y). One object serves one diagram: construct(), bound() and
@@ -64,3 +66,5 @@ private:
     PriorityQueue<Event> mEvents;
     double mBeachlineY = 0.0;
 };
+
+}  // namespace polycover

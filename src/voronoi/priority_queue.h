@@ -7,6 +7,8 @@
 
 #include "voronoi/stable_pool.h"
 
+namespace polycover {
+
 // Array-based binary max-heap under T's operator< that keeps every element's
 // index member equal to its position, so that any pending element can be
 // removed in O(log n) without a search.
@@ -125,3 +127,5 @@ private:
     StablePool<T> mStorage;
     std::vector<T*> mFree;
 };
+
+}  // namespace polycover

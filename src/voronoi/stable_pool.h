@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace polycover {
+
 // Append-only storage whose elements never move: records point at each other
 // with plain pointers, so growing must not relocate anything. Elements live in
 // chunks that are filled up to their reserved capacity and never grown; moving
@@ -91,3 +93,5 @@ private:
     std::size_t mSize = 0;
     std::size_t mNextChunkCapacity = 16;
 };
+
+}  // namespace polycover

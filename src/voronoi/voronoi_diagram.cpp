@@ -5,6 +5,8 @@
 #include "geometry/convex_clip.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 VoronoiDiagram::VoronoiDiagram(const std::vector<Point>& points) {
     const std::size_t n = points.size();
     mSites.reserve(n);
@@ -124,3 +126,5 @@ void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector
         polygon = convex_clip_polygon(polygon, square);
     }
 }
+
+}  // namespace polycover

@@ -7,6 +7,8 @@
 #include "voronoi/box.h"
 #include "voronoi/stable_pool.h"
 
+namespace polycover {
+
 // Half-edge model of one Voronoi diagram: each site owns one cell, each cell is
 // bounded by a loop of directed half-edges, and every edge between two cells is
 // a pair of opposite half-edges (twins). Records point at each other with plain
@@ -96,3 +98,5 @@ private:
     // every step would be a cache miss on large inputs.
     std::vector<std::uint64_t> mSweepOrder;
 };
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "problem/state.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -169,3 +171,5 @@ TEST(ApplyOptions, SetsTheProcessWideStateIncludingDefaults) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -21,6 +21,8 @@
 #include "support/files.h"
 #include "voronoi/generate_diagram.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::read_file;
@@ -196,3 +198,5 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -16,6 +16,8 @@
 
 #include "support/files.h"
 
+namespace polycover {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,3 +105,5 @@ INSTANTIATE_TEST_SUITE_P(BundledRegions, GoldenResults, ::testing::ValuesIn(inst
                          });
 
 }  // namespace
+
+}  // namespace polycover

@@ -13,6 +13,8 @@
 #include "support/files.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::CapturedOutput;
@@ -118,3 +120,5 @@ TEST_F(Program, HelpAndVersionGoToStdout) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -16,6 +16,8 @@
 #include "support/files.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::CapturedOutput;
@@ -143,3 +145,5 @@ TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -12,6 +12,8 @@
 #include "circles/mcc.h"
 #include "oracles.h"
 
+namespace polycover {
+
 namespace {
 
 using circles_test::covering_radius;
@@ -215,3 +217,5 @@ TEST(CMCC, NonFiniteCellTerminates) {
 }
 
 }  // namespace
+
+}  // namespace polycover

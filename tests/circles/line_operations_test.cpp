@@ -7,6 +7,8 @@
 
 #include "geometry/segment.h"
 
+namespace polycover {
+
 namespace {
 
 void expect_point_near(const Point& actual, const Point& expected, double tolerance, const char* name) {
@@ -67,3 +69,5 @@ TEST(LineOperations, BisectorMeetsLineAtEquidistantPoint) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 
 #include "oracles.h"
 
+namespace polycover {
+
 namespace {
 
 using circles_test::brute_force_mcc;
@@ -110,3 +112,5 @@ TEST(MCC, NonFiniteInputTerminates) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -8,6 +8,8 @@
 #include "circles/cmcc.h"
 #include "oracles.h"
 
+namespace polycover {
+
 namespace {
 
 using circles_test::covering_radius;
@@ -136,3 +138,5 @@ TEST(Megiddo, NonFiniteInputTerminates) {
 }
 
 }  // namespace
+
+}  // namespace polycover

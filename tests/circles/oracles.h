@@ -11,6 +11,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 namespace circles_test {
 
 inline double covering_radius(const std::vector<Point>& points, const Point& centre) {
@@ -126,3 +128,5 @@ constexpr Family kFamilies[] = {Family::Uniform,    Family::WithDuplicates, Fami
                                 Family::Cocircular, Family::IntegerGrid,    Family::Clustered};
 
 }  // namespace circles_test
+
+}  // namespace polycover

@@ -10,6 +10,8 @@
 
 #include "polygon_oracles.h"
 
+namespace polycover {
+
 namespace {
 
 using clipping_test::rectangle;
@@ -192,3 +194,5 @@ TEST(Clip, AcceleratedClippingWithoutAPieceGivesAnEmptyEntry) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -10,6 +10,8 @@
 
 #include "polygon_oracles.h"
 
+namespace polycover {
+
 namespace {
 
 using clipping_test::signed_area;
@@ -117,3 +119,5 @@ TEST(ClippingGrid, RoundsLikeTheStandardLibrary) {
 }
 
 }  // namespace
+
+}  // namespace polycover

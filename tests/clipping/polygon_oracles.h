@@ -10,6 +10,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Readable failure messages for point lists.
 inline void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 
@@ -73,3 +75,5 @@ inline std::vector<double> sorted_areas(const std::vector<Polygon>& paths) {
 }
 
 }  // namespace clipping_test
+
+}  // namespace polycover

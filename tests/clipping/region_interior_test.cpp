@@ -18,6 +18,8 @@
 #include "problem/state.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using clipping_test::rectangle;
@@ -230,3 +232,5 @@ TEST(RegionInterior, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -10,6 +10,8 @@
 
 #include "geometry/half_plane_oracle.h"
 
+namespace polycover {
+
 namespace {
 
 struct OrientationCase {
@@ -129,3 +131,5 @@ TEST(ConvexClip, AgreesWithAnIndependentClipOnRandomConvexPolygons) {
 }
 
 }  // namespace
+
+}  // namespace polycover

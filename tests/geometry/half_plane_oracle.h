@@ -5,6 +5,8 @@
 
 #include "geometry/point.h"
 
+namespace polycover {
+
 // Readable failure messages for points and polygons.
 inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 
@@ -46,3 +48,5 @@ inline double signed_area(const Polygon& polygon) {
 }
 
 }  // namespace oracle
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace polycover {
+
 namespace {
 
 const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -72,3 +74,5 @@ TEST(PointArithmetic, VectorOperationsAndExactEquality) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "problem/state.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 void expect_close(const std::vector<double>& a, const std::vector<double>& b, std::size_t count) {
@@ -121,3 +123,5 @@ TEST(AcceleratedPenalty, SiteWhoseSquareMissedTheRegionOnlyPaysTheBoundaryTerm) 
 }
 
 }  // namespace
+
+}  // namespace polycover

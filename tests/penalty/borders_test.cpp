@@ -8,6 +8,8 @@
 #include "problem/state.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 double signed_area(const Polygon& p) {
@@ -75,3 +77,5 @@ TEST(UpdateBorders, ReplacesBordersAndIsRepeatable) {
 }
 
 }  // namespace
+
+}  // namespace polycover

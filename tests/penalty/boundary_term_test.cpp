@@ -8,6 +8,8 @@
 #include "geometry/segment.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 TEST(CoordPointToLineSegment, FootOrNearerEnd) {
@@ -102,3 +104,5 @@ TEST(BoundaryTerm, GradientMatchesCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "clipping/clip.h"
 #include "problem/random.h"
 
+namespace polycover {
+
 namespace {
 
 const Polygon kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -130,3 +132,5 @@ TEST(ClipCellLocally, LeavesTouchingCellsToTheClipperWithTheNearPaths) {
 }
 
 }  // namespace
+
+}  // namespace polycover

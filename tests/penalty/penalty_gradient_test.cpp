@@ -11,6 +11,8 @@
 #include "problem/state.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 // Seeded placements at a radius below their covering radius, so that many
@@ -110,3 +112,5 @@ TEST(PenaltyGradient, FixedVertexGradientMatchesCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace polycover

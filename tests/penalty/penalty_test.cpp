@@ -10,6 +10,8 @@
 #include "problem/state.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 using Value = double (*)(double*, long);
@@ -210,3 +212,5 @@ TEST(Penalty, NoSitesLeaveOnlyTheRadiusTerm) {
 }
 
 }  // namespace
+
+}  // namespace polycover

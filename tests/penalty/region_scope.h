@@ -8,6 +8,8 @@
 #include "problem/state.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 // Installs a region, radius and flags for one test and restores the previous
 // process-wide state afterwards (the penalty's own state included), so tests
 // never see each other's globals.
@@ -86,3 +88,5 @@ inline std::vector<double> decision_vector(const std::vector<Point>& points, dou
     x.push_back(radius);
     return x;
 }
+
+}  // namespace polycover

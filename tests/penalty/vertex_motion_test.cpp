@@ -9,6 +9,8 @@
 #include "problem/state.h"
 #include "region_scope.h"
 
+namespace polycover {
+
 namespace {
 
 const Polygon kTen{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -147,3 +149,5 @@ TEST(VertexNeighbors, EquidistantDiagramNeighboursWithoutTheDiagonal) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -12,6 +12,8 @@
 #include "support/captured_output.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::CapturedOutput;
@@ -89,3 +91,5 @@ TEST(TimeOut, TrueOnlyPastTheLimitInWholeMilliseconds) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -11,6 +11,8 @@
 #include "problem/state.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 TEST(MinStdRandom, SeedIsReducedToLow32BitsThenModuloTheModulus) {
@@ -72,3 +74,5 @@ TEST(NextSeed, SeedOptionGivesARepeatableSequenceOfDistinctSeeds) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -17,6 +17,8 @@
 #include "support/files.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::CapturedOutput;
@@ -255,3 +257,5 @@ TEST_F(RandomPlacement, SeedMakesPlacementsReproducibleAndCallsIndependent) {
 }
 
 }  // namespace
+
+}  // namespace polycover

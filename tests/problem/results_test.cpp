@@ -18,6 +18,8 @@
 #include "support/files.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 using test_support::CapturedOutput;
@@ -202,3 +204,5 @@ TEST(Deviation, IsThePopulationStandardDeviationOfTheFirstNEntries) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -13,6 +13,8 @@
 #include "problem/results.h"
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 struct RunFile {
@@ -274,3 +276,5 @@ TEST_F(ScheduleTest, SeededRunWithCycleBoundIsRepeatable) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 // A local optimizer that hands out scripted penalties in turn and marks each
@@ -220,3 +222,5 @@ TEST(TPMBH_h, FailsBelowTheOptimumAndRestoresR) {
 }
 
 }  // namespace
+
+}  // namespace polycover

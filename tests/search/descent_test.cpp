@@ -6,6 +6,8 @@
 
 #include "search/decision_vector.h"
 
+namespace polycover {
+
 namespace {
 
 double bowl(double* x, long n) {
@@ -52,3 +54,5 @@ TEST(DecisionVector, RoundTripAndRadiusLast) {
 }
 
 }  // namespace
+
+}  // namespace polycover

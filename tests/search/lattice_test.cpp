@@ -6,6 +6,8 @@
 
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 TEST(FindMinimunDistance, KnownDistances) {
@@ -111,3 +113,5 @@ TEST(GenerateLatticePoints, ShrinksTheSpacingUntilNPointsFit) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 const std::vector<Point> kQuarters{Point(0.25, 0.25), Point(0.75, 0.25), Point(0.75, 0.75), Point(0.25, 0.75)};
@@ -82,3 +84,5 @@ TEST(InitialSolution, GivesAPlacementNearALocalOptimum) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -7,6 +7,8 @@
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 // Scripted steps: polish returns the next scripted radius (scaled by the R
@@ -98,3 +100,5 @@ TEST(OERA, ShrinksAGenerousCoveringTowardsTheOptimum) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -14,6 +14,8 @@
 #include "problem/state.h"
 #include "voronoi/generate_diagram.h"
 
+namespace polycover {
+
 // The bundled example regions.
 inline const std::vector<std::string>& bundled_regions() {
     static const std::vector<std::string> names{"Square",     "Rectangle",   "Triangle", "LShape",
@@ -107,3 +109,5 @@ inline ::testing::AssertionResult covers(const std::vector<Point>& points, doubl
     }
     return samples_covered(points, r);
 }
+
+}  // namespace polycover

@@ -6,6 +6,8 @@
 
 #include "search_fixture.h"
 
+namespace polycover {
+
 namespace {
 
 TEST(LocalSearch, TwoCentresInRectangleSettleOnSquareCentres) {
@@ -137,3 +139,5 @@ TEST(GenerateVoronoi, CellsAreClippedToTheRegionInCentreOrder) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+namespace polycover {
+
 namespace test_support {
 
 // Redirects a stream (std::cout, std::cerr) into a buffer for its lifetime,
@@ -31,3 +33,5 @@ private:
 };
 
 }  // namespace test_support
+
+}  // namespace polycover

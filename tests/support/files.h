@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace polycover {
+
 namespace test_support {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -63,3 +65,5 @@ inline std::vector<std::string> entries(const std::string& directory) {
 }
 
 }  // namespace test_support
+
+}  // namespace polycover

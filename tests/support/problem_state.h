@@ -9,6 +9,8 @@
 #include "geometry/point.h"
 #include "problem/state.h"
 
+namespace polycover {
+
 namespace test_support {
 
 // Saves the process-wide instance, run, clock, file and seed state and
@@ -61,3 +63,5 @@ private:
 };
 
 }  // namespace test_support
+
+}  // namespace polycover

@@ -9,6 +9,8 @@
 
 #include "voronoi/beachline.h"
 
+namespace polycover {
+
 namespace {
 
 struct BreakpointCase {
@@ -141,3 +143,5 @@ TEST(BeachlineTree, OneArcLiesAboveEveryPoint) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -16,6 +16,8 @@
 #include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
+namespace polycover {
+
 namespace {
 
 using voronoi_test::signed_area;
@@ -228,3 +230,5 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -7,6 +7,8 @@
 
 #include "voronoi/box.h"
 
+namespace polycover {
+
 namespace {
 
 struct RayCase {
@@ -46,3 +48,5 @@ TEST(BoxFirstIntersection, SideAndPointWhereTheRayLeaves) {
 }
 
 }  // namespace
+
+}  // namespace polycover

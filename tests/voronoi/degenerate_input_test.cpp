@@ -13,6 +13,8 @@
 #include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
+namespace polycover {
+
 namespace {
 
 using voronoi_test::brute_force_cell_area;
@@ -222,3 +224,5 @@ TEST(LargeInputs, HundredThousandSitesGiveConsistentCells) {
 }
 
 }  // namespace
+
+}  // namespace polycover

@@ -14,6 +14,8 @@
 #include "voronoi/fortune_algorithm.h"
 #include "voronoi/voronoi_diagram.h"
 
+namespace polycover {
+
 namespace voronoi_test {
 
 struct Built {
@@ -132,3 +134,5 @@ private:
 };
 
 }  // namespace voronoi_test
+
+}  // namespace polycover

@@ -10,6 +10,8 @@
 #include "voronoi/event.h"
 #include "voronoi/priority_queue.h"
 
+namespace polycover {
+
 namespace {
 
 struct Element {
@@ -103,3 +105,5 @@ TEST(EventOrder, EqualHeightsWithinToleranceAreOrderedByX) {
 }
 
 }  // namespace
+
+}  // namespace polycover

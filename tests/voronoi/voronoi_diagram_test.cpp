@@ -7,6 +7,8 @@
 #include "voronoi/generate_diagram.h"
 #include "support/problem_state.h"
 
+namespace polycover {
+
 namespace {
 
 // Moving hands over the storage: records keep their addresses, so the
@@ -59,3 +61,5 @@ TEST(GenerateDiagram, ClosesAgainstTheRegionBoundingBox) {
 }
 
 }  // namespace
+
+}  // namespace polycover

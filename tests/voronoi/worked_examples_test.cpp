@@ -8,6 +8,8 @@
 #include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
+namespace polycover {
+
 namespace {
 
 using voronoi_test::build;
@@ -137,3 +139,5 @@ TEST(WorkedExamples, FarCellsAreCutToTheSquareAndNothingElseChanges) {
 }
 
 }  // namespace
+
+}  // namespace polycover
