@@ -1,33 +1,30 @@
 #include "problem/clock.h"
 
-#include <chrono>
-#include <iostream>
+#include <sstream>
 
-#include "problem/state.h"
+#include "problem/console_text.h"
 
 namespace polycover {
 
-long long elapsed_ms() {
-    const auto elapsed = std::chrono::steady_clock::now() - TIME_START;
+long long elapsed_ms(SteadyTime start) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
-double print_time() {
-    const double a = static_cast<double>(elapsed_ms()) / 1000.0;
-    if (a < 1) {
-        std::cout << a * 1000 << " ms" << std::endl;
-    } else if (a < 60) {
-        std::cout << a << " s" << std::endl;
-    } else if (a < 3600) {
-        std::cout << a / 60 << " min" << std::endl;
-    } else {
-        std::cout << a / 3600 << " h" << std::endl;
-    }
-    return a;
-}
+double elapsed_seconds(SteadyTime start) { return static_cast<double>(elapsed_ms(start)) / 1000.0; }
 
-bool time_out() {
-    return static_cast<double>(elapsed_ms()) > TIME_LIMIT;
+std::string format_duration(double seconds) {
+    std::ostringstream out = console_stream();
+    if (seconds < 1) {
+        out << seconds * 1000 << " ms";
+    } else if (seconds < 60) {
+        out << seconds << " s";
+    } else if (seconds < 3600) {
+        out << seconds / 60 << " min";
+    } else {
+        out << seconds / 3600 << " h";
+    }
+    return out.str();
 }
 
 }  // namespace polycover

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <chrono>
+#include <string>
+
 namespace polycover {
 
-// Whole milliseconds elapsed on the steady clock since TIME_START (truncated).
-long long elapsed_ms();
+using SteadyTime = std::chrono::steady_clock::time_point;
 
-// Seconds since TIME_START (from whole milliseconds). Also prints them on
-// stdout in the largest fitting unit: "ms" below 1 s, "s" below 1 min, "min"
-// below 1 h, else "h", with the console's current precision.
-double print_time();
+// Whole milliseconds elapsed on the steady clock since `start` (truncated).
+long long elapsed_ms(SteadyTime start);
 
-// True once more than TIME_LIMIT milliseconds have elapsed since TIME_START:
-// the run then starts no new search cycle. Prints nothing.
-bool time_out();
+// Seconds since `start`, from whole milliseconds.
+double elapsed_seconds(SteadyTime start);
+
+// A duration for the console, in the largest fitting unit: "ms" below 1 s,
+// "s" below 1 min, "min" below 1 h, else "h", with 20 significant digits.
+std::string format_duration(double seconds);
 
 }  // namespace polycover

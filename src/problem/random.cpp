@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "problem/state.h"
 
 namespace polycover {
 
@@ -57,8 +56,8 @@ long long MinStdRandom::uniform_int(long long lo, long long hi) {
     return lo + static_cast<long long>(wide % span);
 }
 
-std::uint64_t next_seed() {
-    if (SEED) return splitmix64(*SEED + SEED_COUNTER++);
+std::uint64_t SeedSequence::next() {
+    if (mStart) return splitmix64(*mStart + mCount++);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace polycover {
 
 // The minimal standard generator (multiplier 16807, modulus 2^31 - 1). Every
-// routine that draws random numbers makes its own engine from next_seed(), so
-// no random state survives between calls.
+// routine that draws random numbers makes its own engine from the run's
+// SeedSequence, so no random state survives between calls.
 class MinStdRandom {
 public:
     explicit MinStdRandom(std::uint64_t seed);
@@ -22,8 +23,21 @@ private:
     std::uint32_t mState;
 };
 
-// Seed for a fresh engine: the low bits of the system clock in nanoseconds,
-// or, after --seed, the next value of a deterministic sequence.
-std::uint64_t next_seed();
+// Where a run's fresh engines take their seeds from: the system clock in
+// nanoseconds, or, with a fixed start value, a deterministic sequence (so
+// that a cycle-bounded run can be repeated). One per run or search; not
+// thread-safe.
+class SeedSequence {
+public:
+    explicit SeedSequence(std::optional<std::uint64_t> start = std::nullopt) : mStart(start) {}
+
+    std::uint64_t next();
+    // Seeds handed out so far from the fixed sequence.
+    std::uint64_t count() const { return mCount; }
+
+private:
+    std::optional<std::uint64_t> mStart;
+    std::uint64_t mCount = 0;
+};
 
 }  // namespace polycover

@@ -8,9 +8,7 @@
 #include <iostream>
 #include <limits>
 
-#include "problem/random.h"
 #include "problem/setup_error.h"
-#include "problem/state.h"
 
 namespace polycover {
 
@@ -61,17 +59,6 @@ void read_records(std::istream& in, const std::string& source, Polygon& border,
     }
 }
 
-void set_bounding_box(const Polygon& polygon) {
-    x_min = y_min = std::numeric_limits<double>::infinity();
-    x_max = y_max = -std::numeric_limits<double>::infinity();
-    for (const Point& p : polygon) {
-        x_max = std::max(x_max, p.x);
-        x_min = std::min(x_min, p.x);
-        y_max = std::max(y_max, p.y);
-        y_min = std::min(y_min, p.y);
-    }
-}
-
 double signed_area(const Polygon& polygon) {
     double twice = 0.0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -84,12 +71,13 @@ double signed_area(const Polygon& polygon) {
 // that of the bounding box so that collinear vertices, whose computed area
 // is only rounding noise, count as enclosing nothing at any scale.
 void check_border(const Polygon& polygon, const std::string& source) {
+    const BoundingBox box = bounding_box(polygon);
     if (polygon.size() < 3) {
         throw SetupError("region file " + source + ": the border has " +
                          std::to_string(polygon.size()) +
                          " vertices, at least three are needed");
     }
-    const double box_area = (x_max - x_min) * (y_max - y_min);
+    const double box_area = (box.right - box.left) * (box.top - box.bottom);
     if (!(std::abs(signed_area(polygon)) > 1e-12 * box_area)) {
         throw SetupError("region file " + source + ": the border encloses no area");
     }
@@ -104,38 +92,49 @@ void check_border(const Polygon& polygon, const std::string& source) {
 
 }  // namespace
 
-std::string region_file_path(const std::string& region) {
-    return DATA_DIR + "/" + region + ".txt";
+Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
+    : mBorder(std::move(border)), mHoles(std::move(holes)), mBox(bounding_box(mBorder)), mConstrained(constrained) {}
+
+const Polygon* Region::crossed_boundary(Point p) const {
+    if (!p.is_in_polygon(mBorder)) return &mBorder;
+    for (const Polygon& hole : mHoles) {
+        if (p.is_in_polygon(hole)) return &hole;
+    }
+    return nullptr;
 }
 
-void input_files(Polygon& border, std::vector<Polygon>& holes, const std::string& region) {
-    const std::string path = region_file_path(region);
+bool Region::contains(Point p) const { return crossed_boundary(p) == nullptr; }
+
+std::optional<EdgePoint> Region::nearest_boundary_point(Point p) const {
+    const Polygon* boundary = crossed_boundary(p);
+    if (boundary == nullptr) return std::nullopt;
+    return nearest_edge_point(*boundary, p);
+}
+
+Point Region::projection(Point p) const {
+    const std::optional<EdgePoint> nearest = nearest_boundary_point(p);
+    return nearest ? nearest->point : p;
+}
+
+double Region::distance(Point p) const { return p.getDistance(projection(p)); }
+
+Region Region::with_constraint(bool constrained) const { return Region(mBorder, mHoles, constrained); }
+
+std::string region_file_path(const std::string& data_dir, const std::string& name) {
+    return data_dir + "/" + name + ".txt";
+}
+
+Region read_region_file(const std::string& path, bool constrained) {
     errno = 0;
     std::ifstream in(path);
     if (!in.is_open()) unreadable(path, "open", errno);
-    border.clear();
-    holes.clear();
+    Polygon border;
+    std::vector<Polygon> holes;
     errno = 0;
     read_records(in, path, border, holes);
     if (in.bad()) unreadable(path, "read", errno);
-    set_bounding_box(border);
     check_border(border, path);
-}
-
-std::vector<Point> generate_points(int n) {
-    MinStdRandom rng(next_seed());
-    std::vector<Point> points;
-    while (static_cast<int>(points.size()) < n) {
-        const double x = rng.uniform(x_min, x_max);
-        const double y = rng.uniform(y_min, y_max);
-        const Point candidate(x, y);
-        if (!candidate.is_in_polygon(border)) continue;
-        const bool in_hole = std::any_of(holes.begin(), holes.end(), [&](const Polygon& hole) {
-            return candidate.is_in_polygon(hole);
-        });
-        if (!in_hole) points.push_back(candidate);
-    }
-    return points;
+    return Region(std::move(border), std::move(holes), constrained);
 }
 
 }  // namespace polycover

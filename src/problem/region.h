@@ -1,32 +1,70 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
+#include "geometry/segment.h"
 
 namespace polycover {
 
-// Path of the region file of `region`: DATA_DIR + "/" + region + ".txt".
-std::string region_file_path(const std::string& region);
-
-// Reads the region file of `region` into border and holes (replacing what
-// they held) and sets the bounding box x_min .. y_max from the border.
+// The instance's region: one outer border, its holes and whether circle
+// centres must stay in it. Read once and immutable afterwards; everything
+// that needs the region takes it by const reference, so that two searches on
+// different regions can run side by side.
 //
-// File format: whitespace-separated records, each a one-character tag, a
-// count k and k coordinate pairs. 'C' appends its vertices to the border,
-// 'H' adds one hole, any other tag consumes only tag and count. Reading stops
-// at the first tag or count that cannot be read; a record whose coordinates
-// cannot all be read is dropped with a warning on stderr, and reading stops.
+// Containment follows Point::is_in_polygon: a point is in the region when it
+// is in the border and in no hole. The nearest-boundary rules look at the
+// one boundary a point lies beyond: the border for a point outside it, else
+// the first hole (in file order) that contains it.
+class Region {
+public:
+    Region(Polygon border, std::vector<Polygon> holes, bool constrained);
+
+    const Polygon& border() const { return mBorder; }
+    const std::vector<Polygon>& holes() const { return mHoles; }
+    // Bounds of the border (holes lie inside it).
+    const BoundingBox& box() const { return mBox; }
+    // True when every circle centre must lie in the region.
+    bool constrained() const { return mConstrained; }
+
+    bool contains(Point p) const;
+    // The boundary polygon p lies beyond: the border when p is outside it,
+    // else the first hole containing p; nothing for a point in the region.
+    const Polygon* crossed_boundary(Point p) const;
+    // Nearest point, with its edge, of the boundary p lies beyond; nothing
+    // for a point in the region.
+    std::optional<EdgePoint> nearest_boundary_point(Point p) const;
+    // p itself when it lies in the region, else its nearest boundary point.
+    Point projection(Point p) const;
+    // Distance from p to the region: 0 inside.
+    double distance(Point p) const;
+
+    // The same region with the other constraint flag.
+    Region with_constraint(bool constrained) const;
+
+private:
+    Polygon mBorder;
+    std::vector<Polygon> mHoles;
+    BoundingBox mBox;
+    bool mConstrained;
+};
+
+// Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
+std::string region_file_path(const std::string& data_dir, const std::string& name);
+
+// Reads a region file: whitespace-separated records, each a one-character
+// tag, a count k and k coordinate pairs. 'C' appends its vertices to the
+// border, 'H' adds one hole, any other tag consumes only tag and count.
+// Reading stops at the first tag or count that cannot be read; a record whose
+// coordinates cannot all be read is dropped with a warning on stderr, and
+// reading stops.
 //
 // Prints "ERROR" on stdout and throws SetupError when the file cannot be
 // opened or read; throws SetupError when the border has fewer than three
 // vertices or encloses no area, since no point could ever be placed in it.
-void input_files(Polygon& border, std::vector<Polygon>& holes, const std::string& region);
-
-// n random points, each inside the border and inside no hole, drawn
-// uniformly in the bounding box by rejection, in order of acceptance.
-// Empty for n <= 0. Uses its own engine seeded from next_seed().
-std::vector<Point> generate_points(int n);
+Region read_region_file(const std::string& path, bool constrained);
 
 }  // namespace polycover

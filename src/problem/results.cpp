@@ -12,21 +12,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "problem/clock.h"
 #include "problem/setup_error.h"
-#include "problem/state.h"
 
 namespace polycover {
 
 namespace {
-
-std::string region_directory() {
-    return RESULTS_DIR + "/" + Region;
-}
-
-std::string circles_directory(int n) {
-    return region_directory() + "/" + std::to_string(n);
-}
 
 std::ostringstream text_with_precision(int digits) {
     std::ostringstream out;
@@ -133,9 +123,16 @@ void check_can_create_files_in(const std::string& directory) {
 
 }  // namespace
 
-std::string run_file_path(int n, int run) {
+ResultFiles::ResultFiles(std::string results_dir, std::string region)
+    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)) {}
+
+std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
+
+std::string ResultFiles::circles_directory(int n) const { return region_directory() + "/" + std::to_string(n); }
+
+std::string ResultFiles::run_file_path(int n, int run) const {
     const std::string count = std::to_string(n);
-    return circles_directory(n) + "/" + Region + "_" + count + "_" + std::to_string(run) + ".txt";
+    return circles_directory(n) + "/" + mRegion + "_" + count + "_" + std::to_string(run) + ".txt";
 }
 
 std::string final_run_file_path(const std::string& path, double r) {
@@ -146,36 +143,37 @@ std::string final_run_file_path(const std::string& path, double r) {
     return out.str();
 }
 
-void write(std::vector<Point> points, double r, const std::string& path) {
+void ResultFiles::write_run_file(const std::vector<Point>& points, double r, double seconds,
+                                 const std::string& path) const {
     std::ostringstream out = text_with_precision(15);
-    out << "Time: " << print_time() << "\n";
+    out << "Time: " << seconds << "\n";
     out << "R: " << r << "\n";
     write_centres(out, points);
     replace_file(path, out.str());
 }
 
-void rename(const std::string& path, double r) {
+void ResultFiles::rename_run_file(const std::string& path, double r) const {
     const std::string file_new = final_run_file_path(path, r);
     if (std::rename(path.c_str(), file_new.c_str()) != 0) {
         report_errno("rename " + path + " to", file_new, errno);
     }
 }
 
-void log(int n, int run, double r, double time) {
+void ResultFiles::log(int n, int run, double r, double time) const {
     std::ostringstream out = text_with_precision(15);
     out << run << " " << r << " " << time << "\n";
     append_line(circles_directory(n) + "/log.txt", out.str());
 }
 
-void output_details(const std::vector<Point>& points, double r) {
+void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     std::ostringstream out = text_with_precision(15);
     out << points.size() << "   " << r << "\n";
     write_centres(out, points);
     replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str());
 }
 
-void output_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
-                    double time_avg) {
+void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
+                                 double time_avg) const {
     std::ostringstream out = text_with_precision(10);
     out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg
         << "\n";
@@ -191,7 +189,7 @@ double deviation(const std::vector<double>& a, int n) {
     return std::sqrt(squares / n);
 }
 
-void check_results_writable(int n) {
+void ResultFiles::check_writable(int n) const {
     check_can_create_files_in(region_directory());
     check_can_create_files_in(circles_directory(n));
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "problem/clock.h"
+#include "problem/random.h"
+#include "problem/reporter.h"
+#include "problem/results.h"
+
+namespace polycover {
+
+// Budget of one run in milliseconds, and the default point after which a run
+// starts no new search cycle: a minute before the budget ends.
+constexpr double kRunBudgetMs = 3600000.0;
+constexpr double kDefaultTimeLimitMs = kRunBudgetMs - 60000.0;
+
+// What one run needs besides the region: its number, clock and limits, the
+// source of its random seeds, where its files go and who hears about its
+// progress. Made by the run loop for every run.
+struct RunContext {
+    int run = 0;
+    SteadyTime start;
+    // Elapsed milliseconds after which the run starts no new search cycle.
+    double time_limit_ms = kDefaultTimeLimitMs;
+    // Upper bound on search cycles; empty means unbounded.
+    std::optional<long long> max_cycles;
+    SeedSequence& seeds;
+    const ResultFiles& files;
+    Reporter& reporter;
+
+    double elapsed_seconds() const { return polycover::elapsed_seconds(start); }
+    // True once more than time_limit_ms have elapsed since the start.
+    bool time_out() const { return static_cast<double>(elapsed_ms(start)) > time_limit_ms; }
+    // Reports the elapsed time as a console line and returns it in seconds.
+    double report_time() const {
+        const double seconds = elapsed_seconds();
+        reporter.line(format_duration(seconds));
+        return seconds;
+    }
+};
+
+}  // namespace polycover
