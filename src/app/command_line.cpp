@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "problem/state.h"
 
 namespace polycover {
 
@@ -159,18 +158,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     result.options = from_positionals(result.options, positionals);
     return result;
-}
-
-void apply_options(const Options& options) {
-    Region = options.region;
-    CONSTRAINT = options.constraint;
-    TIME_LIMIT = options.time_limit_seconds ? *options.time_limit_seconds * 1000.0
-                                            : TIME_MAX - 60000.0;
-    MAX_CYCLES = options.cycles;
-    SEED = options.seed;
-    SEED_COUNTER = 0;
-    DATA_DIR = options.data_dir;
-    RESULTS_DIR = options.results_dir;
 }
 
 std::string usage() {

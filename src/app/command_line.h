@@ -15,7 +15,7 @@ struct Options {
     bool constraint = true;
     int runs = 10;
     // Seconds after which a run starts no new search cycle; empty keeps the
-    // default of the clock (TIME_MAX - 60000 ms).
+    // default (a minute before the hour a run is budgeted).
     std::optional<double> time_limit_seconds;
     std::optional<long long> cycles;
     std::optional<std::uint64_t> seed;
@@ -40,10 +40,6 @@ public:
 // options, in any order; "--name value" and "--name=value" both work, and
 // "--" ends the options. Throws UsageError.
 CommandLine parse_command_line(const std::vector<std::string>& args);
-
-// Copies the options into the process-wide state (Region, CONSTRAINT,
-// TIME_LIMIT, MAX_CYCLES, SEED, DATA_DIR, RESULTS_DIR).
-void apply_options(const Options& options);
 
 // The usage lines shown after a usage error.
 std::string usage();

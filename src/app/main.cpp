@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "search/algorithm.h"
+#include "search/run_schedule.h"
 
 int main(int argc, char** argv) {
-    return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::ALGORITHM);
+    return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::solve_run);
 }

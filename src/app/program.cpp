@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include <iostream>
+#include <optional>
 
 #include "app/command_line.h"
+#include "app/console_reporter.h"
+#include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
 #include "problem/setup_error.h"
-#include "problem/state.h"
 
 namespace polycover {
 
@@ -28,16 +30,24 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     }
 
     const Options& options = command.options;
-    apply_options(options);
-    std::cout.precision(20);
+    const ResultFiles files(options.results_dir, options.region);
+    std::optional<Region> region;
     try {
-        input_files(border, holes, Region);
-        check_results_writable(options.n);
+        region.emplace(read_region_file(region_file_path(options.data_dir, options.region), options.constraint));
+        files.check_writable(options.n);
     } catch (const SetupError& error) {
+        if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";
         return kExitSetupFailure;
     }
-    run_loop(options.n, options.runs, solve);
+    RunSettings settings;
+    settings.n = options.n;
+    settings.runs = options.runs;
+    if (options.time_limit_seconds) settings.time_limit_ms = *options.time_limit_seconds * 1000.0;
+    settings.max_cycles = options.cycles;
+    SeedSequence seeds(options.seed);
+    ConsoleReporter reporter;
+    run_loop(*region, settings, seeds, files, reporter, solve);
     return kExitSuccess;
 }
 

@@ -1,38 +1,39 @@
 #include "app/run_loop.h"
 
 #include <chrono>
-#include <iostream>
-
-#include "problem/clock.h"
-#include "problem/results.h"
-#include "problem/state.h"
+#include <string>
 
 namespace polycover {
 
-RunStatistics run_loop(int n, int runs, const RunSolver& solve) {
+RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds,
+                       const ResultFiles& files, Reporter& reporter, const RunSolver& solve) {
+    const int n = settings.n;
+    const int runs = settings.runs;
     RunStatistics stats;
     for (int run = 0; run < runs; ++run) {
-        std::cout << "RUN " << run << std::endl;
-        R = 0;
-        TIME_START = std::chrono::steady_clock::now();
-        std::vector<Point> points = solve(n, run);
-        TIME = print_time();
-        log(n, run, R, TIME);
-        stats.R_list.push_back(R);
-        stats.R_avg += R;
+        reporter.line("RUN " + std::to_string(run));
+        RunContext context{run,  std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles,
+                           seeds, files,
+                           reporter};
+        Covering result = solve(region, context, n);
+        const double time = context.report_time();
+        const double radius = result.radius;
+        files.log(n, run, radius, time);
+        stats.R_list.push_back(radius);
+        stats.R_avg += radius;
         // A later run must beat the best by more than rounding noise to take its place.
-        if (R < stats.R_best - 1e-8) {
-            stats.R_best = R;
-            stats.points_best = std::move(points);
+        if (radius < stats.R_best - 1e-8) {
+            stats.R_best = radius;
+            stats.points_best = std::move(result.centres);
         }
-        if (R > stats.R_worst) stats.R_worst = R;
-        stats.Time_avg += TIME;
+        if (radius > stats.R_worst) stats.R_worst = radius;
+        stats.Time_avg += time;
     }
     stats.R_avg /= runs;
     stats.Time_avg /= runs;
     stats.sigma = deviation(stats.R_list, runs);
-    output_details(stats.points_best, stats.R_best);
-    output_summary(n, stats.R_best, stats.R_avg, stats.R_worst, stats.sigma, stats.Time_avg);
+    files.write_best(stats.points_best, stats.R_best);
+    files.append_summary(n, stats.R_best, stats.R_avg, stats.R_worst, stats.sigma, stats.Time_avg);
     return stats;
 }
 

@@ -1,15 +1,30 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "geometry/point.h"
+#include "problem/random.h"
+#include "problem/region.h"
+#include "problem/reporter.h"
+#include "problem/results.h"
+#include "problem/run_context.h"
+#include "search/search_context.h"
 
 namespace polycover {
 
-// One run of a solver: returns its best placement of n centres and leaves
-// its radius in R.
-using RunSolver = std::function<std::vector<Point>(int n, int run)>;
+// One run of a solver on a region: its best placement of n centres and the
+// radius at which it covers.
+using RunSolver = std::function<Covering(const Region& region, RunContext& run, int n)>;
+
+// What every run of one program start shares.
+struct RunSettings {
+    int n = 0;
+    int runs = 10;
+    double time_limit_ms = kDefaultTimeLimitMs;
+    std::optional<long long> max_cycles;
+};
 
 // What the runs of one program start add up to.
 struct RunStatistics {
@@ -22,9 +37,10 @@ struct RunStatistics {
     std::vector<double> R_list;      // radius of each run, in run order
 };
 
-// Performs `runs` runs of `solve`, each after resetting R and TIME_START and
-// announced by "RUN <k>" on stdout; prints and logs each run's time and
-// radius, then writes the best placement and the summary line.
-RunStatistics run_loop(int n, int runs, const RunSolver& solve);
+// Performs the runs of `solve` one after another, each with a fresh clock and
+// announced by "RUN <k>"; reports and logs each run's time and radius, then
+// writes the best placement and the summary line.
+RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds,
+                       const ResultFiles& files, Reporter& reporter, const RunSolver& solve);
 
 }  // namespace polycover

@@ -1,28 +1,15 @@
 #include "penalty/boundary_term.h"
 
 #include <cmath>
+#include <optional>
 
 #include "geometry/segment.h"
-#include "problem/state.h"
 
 namespace polycover {
 
-double boundary_threshold(double r) { return CONSTRAINT ? 1e-10 : r; }
+double boundary_threshold(const Region& region, double r) { return region.constrained() ? 1e-10 : r; }
 
 namespace {
-
-// Visits the nearest boundary point for each boundary the centre lies beyond:
-// the border when the centre is outside it, otherwise every hole containing it.
-template <class Visit>
-void for_each_crossed_boundary(Point p, Visit visit) {
-    if (!p.is_in_polygon(border)) {
-        visit(nearest_edge_point(border, p));
-        return;
-    }
-    for (const Polygon& hole : holes) {
-        if (p.is_in_polygon(hole)) visit(nearest_edge_point(hole, p));
-    }
-}
 
 bool penalized(const EdgePoint& nearest, double threshold) {
     return std::isfinite(nearest.distance) && nearest.distance > threshold;
@@ -30,24 +17,22 @@ bool penalized(const EdgePoint& nearest, double threshold) {
 
 }  // namespace
 
-double boundary_value(const std::vector<Point>& points, double threshold) {
+double boundary_value(const Region& region, const std::vector<Point>& points, double threshold) {
     double f = 0;
     for (const Point& p : points) {
-        for_each_crossed_boundary(p, [&](const EdgePoint& nearest) {
-            if (penalized(nearest, threshold)) f += nearest.distance * nearest.distance;
-        });
+        const std::optional<EdgePoint> nearest = region.nearest_boundary_point(p);
+        if (nearest && penalized(*nearest, threshold)) f += nearest->distance * nearest->distance;
     }
     return f;
 }
 
-void add_boundary_gradient(const std::vector<Point>& points, double threshold, double* g) {
+void add_boundary_gradient(const Region& region, const std::vector<Point>& points, double threshold, double* g) {
     constexpr double end_tolerance = 1e-10;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p = points[i];
-        // With nested holes the last containing one decides the direction.
-        EdgePoint last{0.0, {}, {}, {}};
-        for_each_crossed_boundary(p, [&](const EdgePoint& nearest) { last = nearest; });
-        if (!penalized(last, threshold)) continue;
+        const std::optional<EdgePoint> nearest = region.nearest_boundary_point(p);
+        if (!nearest || !penalized(*nearest, threshold)) continue;
+        const EdgePoint& last = *nearest;
         const Point q = last.point;
         if (std::fabs(q.x - last.start.x) < end_tolerance || std::fabs(q.x - last.end.x) < end_tolerance) {
             g[2 * i] += 2 * (p.x - q.x);

@@ -1,36 +1,64 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_term.h"
+#include "problem/region.h"
 
 namespace polycover {
 
 // What a cell is cut down to: the whole region (border minus holes), or only
-// its own site's pieces of `borders` as prepared by update_borders. Local
-// cells that lie inside their piece, or cross a single convex path of it, are
-// cut without the polygon clipper, so their vertices skip its rounding to
-// 1e-10; the vertex sets agree with the clipper's to that precision.
-enum class CellClipping { whole_region, local_squares };
+// its own site's piece of the region as prepared by prepare_local_pieces.
+// Local cells that lie inside their piece, or cross a single convex path of
+// it, are cut without the polygon clipper, so their vertices skip its
+// rounding to 1e-10; the vertex sets agree with the clipper's to that
+// precision.
+enum class CellClipping { whole_region, local_pieces };
 
-// Whether the evaluation needs the diagram's neighbour lists (`neighbors`).
+// Whether the evaluation needs the diagram's neighbour lists.
 enum class NeighbourLists { skip, rebuild };
 
-// True when none of the n entries of x is an infinity or a NaN.
-bool all_finite(const double* x, long n);
+// Builds the clipped Voronoi cells of placements of one region, keeping the
+// clipping engine, the local pieces and every buffer between evaluations.
+// Holds a reference to the region; not thread-safe: one per penalty.
+class ClippedCells {
+public:
+    explicit ClippedCells(const Region& region);
+    ClippedCells(Region&&) = delete;
 
-// The sites of a decision vector of n entries: the first n / 2 coordinate
-// pairs. The returned buffer is reused by the next call.
-const std::vector<Point>& decision_sites(const double* x, long n);
+    // Replaces the local pieces by the part of the region inside the
+    // axis-aligned square of half-side `half_side` around each site, one path
+    // set per site in site order (empty when the square misses the region).
+    // The accelerated penalties clip each cell against its site's set only,
+    // so call this with the placement an optimizer run starts from.
+    void prepare_local_pieces(const std::vector<Point>& points, double half_side);
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces; }
 
-// Fills voronoi with one clipped vertex list per site, in site order, reusing
-// the storage of the lists it held. A single
-// site owns the whole bounding box (the diagram of one site has no cell), with
-// four box edges as neighbours. Returns false, leaving voronoi unspecified,
-// when the diagram yields fewer cells than sites (coincident sites) or when the
-// local pieces do not match the sites one to one.
-bool build_clipped_cells(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
-                         CellVertices& voronoi);
+    // Fills `cells` with one clipped vertex list per site, in site order,
+    // reusing the storage of the lists it held. A single site owns the whole
+    // bounding box (the diagram of one site has no cell), with four box edges
+    // as neighbours. Returns false, leaving `cells` unspecified, when the
+    // diagram yields fewer cells than sites (coincident sites) or when the
+    // local pieces do not match the sites one to one.
+    bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
+
+    // Neighbour lists of the last build with NeighbourLists::rebuild: for each
+    // edge of a cell, the site across it, or -1 along the box.
+    const std::vector<std::vector<int>>& neighbours() const { return mNeighbours; }
+
+private:
+    bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
+    void clip_to_local_pieces(CellVertices& cells);
+
+    const Region& mRegion;
+    RegionClipper mClipper;
+    std::vector<std::vector<Polygon>> mPieces;
+    std::vector<std::vector<int>> mNeighbours;
+    std::vector<Polygon> mUnclipped;
+    std::vector<const Polygon*> mNearPaths;
+};
 
 }  // namespace polycover

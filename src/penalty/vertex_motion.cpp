@@ -5,21 +5,21 @@
 #include <optional>
 
 #include "geometry/convex_clip.h"
-#include "problem/state.h"
 
 namespace polycover {
 
-void build_vertex_neighbors(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi) {
+void VertexMotion::prepare_site(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi,
+                                const std::vector<int>& site_neighbours) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
     const Point site = points[n];
-    if (vertex_neighbors.size() < voronoi.size()) vertex_neighbors.resize(voronoi.size());
+    if (mVertexNeighbours.size() < voronoi.size()) mVertexNeighbours.resize(voronoi.size());
     for (std::size_t j = 0; j < voronoi.size(); ++j) {
         const Point v = voronoi[j];
-        std::vector<int>& neighbor = vertex_neighbors[j];
+        std::vector<int>& neighbor = mVertexNeighbours[j];
         neighbor.clear();
         const double d1 = site.getDistance(v);
-        for (int t : neighbors[n]) {
+        for (int t : site_neighbours) {
             if (t >= 0 && std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
         }
         if (neighbor.size() > 2) {
@@ -33,21 +33,6 @@ namespace {
 constexpr double alignment_tolerance = 1e-8;
 constexpr VertexDerivative held_fixed{0.0, 0.0};
 
-std::optional<std::pair<Point, Point>> last_edge_through(Point p) {
-    std::optional<std::pair<Point, Point>> found;
-    auto scan = [&](const Polygon& polygon) {
-        const std::size_t m = polygon.size();
-        for (std::size_t j = 0; j < m; ++j) {
-            const Point& start = polygon[j];
-            const Point& end = polygon[(j + 1) % m];
-            if (are_points_collinear(p, start, end)) found = {start, end};
-        }
-    };
-    scan(border);
-    for (const Polygon& hole : holes) scan(hole);
-    return found;
-}
-
 // A boundary line as y = k0 x + b0, or as the vertical line x = x0.
 struct BoundaryLine {
     bool vertical;
@@ -56,8 +41,7 @@ struct BoundaryLine {
     double x0;
 };
 
-std::optional<BoundaryLine> boundary_line_through(Point vertex) {
-    const auto edge = last_edge_through(vertex);
+std::optional<BoundaryLine> boundary_line_of(const std::optional<std::pair<Point, Point>>& edge) {
     if (!edge) return std::nullopt;
     const auto [a, b] = *edge;
     if (std::fabs(a.x - b.x) > alignment_tolerance) {
@@ -113,27 +97,6 @@ VertexDerivative finite_or_held(VertexDerivative d) {
     return std::isfinite(d.first) && std::isfinite(d.second) ? d : held_fixed;
 }
 
-VertexDerivative crossing_x(Point p, Point q, Point vertex) {
-    if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_through(vertex);
-    if (!line) return held_fixed;
-    if (std::fabs(q.y - p.y) < alignment_tolerance) return {0.5, line->k0 / 2};
-    const double dk1 = 1 / (q.y - p.y);
-    const double db1 = p.x / (p.y - q.y);
-    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
-}
-
-VertexDerivative crossing_y(Point p, Point q, Point vertex) {
-    if (std::fabs(q.y - p.y) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_through(vertex);
-    if (!line) return held_fixed;
-    if (std::fabs(q.x - p.x) < alignment_tolerance) return {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
-    const double dy2 = (p.y - q.y) * (p.y - q.y);
-    const double dk1 = (p.x - q.x) / dy2;
-    const double db1 = 0.5 - (p.x * p.x - q.x * q.x) / (2 * dy2);
-    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
-}
-
 VertexDerivative circumcentre_x(Point p, Point q1, Point q2) {
     const CircumcentreSystem s = circumcentre_system(p, q1, q2);
     const double det2 = s.det * s.det;
@@ -148,24 +111,63 @@ VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
             (s.det * p.y - s.W) * (s.a - s.c) / det2};
 }
 
-// A derivative rule for one vertex kind, given the site, its neighbour(s) or the vertex.
-using SiteRule = VertexDerivative (*)(Point, Point, Point);
+}  // namespace
 
-VertexDerivative vertex_derivative(const std::vector<Point>& points, int n, int t, Point vertex,
-                                   SiteRule crossing, SiteRule circumcentre) {
-    const std::vector<int>& L = vertex_neighbors[t];
-    if (L.size() == 1) return finite_or_held(crossing(points[n], points[L[0]], vertex));
-    if (L.size() == 2) return finite_or_held(circumcentre(points[n], points[L[0]], points[L[1]]));
+std::optional<std::pair<Point, Point>> VertexMotion::edge_through(Point p) const {
+    std::optional<std::pair<Point, Point>> found;
+    auto scan = [&](const Polygon& polygon) {
+        const std::size_t m = polygon.size();
+        for (std::size_t j = 0; j < m; ++j) {
+            const Point& start = polygon[j];
+            const Point& end = polygon[(j + 1) % m];
+            if (are_points_collinear(p, start, end)) found = {start, end};
+        }
+    };
+    scan(mRegion.border());
+    for (const Polygon& hole : mRegion.holes()) scan(hole);
+    return found;
+}
+
+VertexDerivative VertexMotion::crossing_x(Point p, Point q, Point vertex) const {
+    if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;
+    const auto line = boundary_line_of(edge_through(vertex));
+    if (!line) return held_fixed;
+    if (std::fabs(q.y - p.y) < alignment_tolerance) return {0.5, line->k0 / 2};
+    const double dk1 = 1 / (q.y - p.y);
+    const double db1 = p.x / (p.y - q.y);
+    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+}
+
+VertexDerivative VertexMotion::crossing_y(Point p, Point q, Point vertex) const {
+    if (std::fabs(q.y - p.y) < alignment_tolerance) return held_fixed;
+    const auto line = boundary_line_of(edge_through(vertex));
+    if (!line) return held_fixed;
+    if (std::fabs(q.x - p.x) < alignment_tolerance) return {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
+    const double dy2 = (p.y - q.y) * (p.y - q.y);
+    const double dk1 = (p.x - q.x) / dy2;
+    const double db1 = 0.5 - (p.x * p.x - q.x * q.x) / (2 * dy2);
+    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+}
+
+VertexDerivative VertexMotion::derivative_x(const std::vector<Point>& points, int n, int t, Point vertex) const {
+    const std::vector<int>& L = mVertexNeighbours[t];
+    if (L.size() == 1) return finite_or_held(crossing_x(points[n], points[L[0]], vertex));
+    if (L.size() == 2) return finite_or_held(circumcentre_x(points[n], points[L[0]], points[L[1]]));
     return held_fixed;
 }
 
-using DerivativeRule = VertexDerivative (*)(const std::vector<Point>&, int, int, Point);
+VertexDerivative VertexMotion::derivative_y(const std::vector<Point>& points, int n, int t, Point vertex) const {
+    const std::vector<int>& L = mVertexNeighbours[t];
+    if (L.size() == 1) return finite_or_held(crossing_y(points[n], points[L[0]], vertex));
+    if (L.size() == 2) return finite_or_held(circumcentre_y(points[n], points[L[0]], points[L[1]]));
+    return held_fixed;
+}
 
 // The excess e of each vertex beyond r changes with the site's own move along
 // `axis` and with the vertex's motion; every neighbour sharing the vertex sees
 // the same excess, changed by the vertex's motion only.
-double motion_derivative(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi,
-                         Point axis, DerivativeRule duv) {
+double VertexMotion::motion_derivative(int n, const std::vector<Point>& points, double r,
+                                       const std::vector<Point>& voronoi, Point axis, Rule derivative) const {
     const Point site = points[n];
     double g = 0;
     for (std::size_t j = 0; j < voronoi.size(); ++j) {
@@ -173,33 +175,23 @@ double motion_derivative(int n, const std::vector<Point>& points, double r, cons
         const double dist = site.getDistance(v);
         const double e = dist - r;
         if (!(e > 0)) continue;
-        const auto [du, dv] = duv(points, n, static_cast<int>(j), v);
+        const auto [du, dv] = (this->*derivative)(points, n, static_cast<int>(j), v);
         const Point motion(du, dv);
         const double c = 2 * e;
         g += (axis - motion).dot(site - v) * c / dist;
-        for (int t : vertex_neighbors[j]) g -= (points[t] - v).dot(motion) * c / dist;
+        for (int t : mVertexNeighbours[j]) g -= (points[t] - v).dot(motion) * c / dist;
     }
     return g;
 }
 
-}  // namespace
-
-VertexDerivative duv_x(const std::vector<Point>& points, int n, int t, Point vertex) {
-    return vertex_derivative(points, n, t, vertex, crossing_x, circumcentre_x);
+double VertexMotion::site_gradient_x(int n, const std::vector<Point>& points, double r,
+                                     const std::vector<Point>& voronoi) const {
+    return motion_derivative(n, points, r, voronoi, Point(1, 0), &VertexMotion::derivative_x);
 }
 
-VertexDerivative duv_y(const std::vector<Point>& points, int n, int t, Point vertex) {
-    return vertex_derivative(points, n, t, vertex, crossing_y, circumcentre_y);
-}
-
-std::pair<Point, Point> find_line(Point p) { return last_edge_through(p).value_or(std::pair<Point, Point>{}); }
-
-double computer_x_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi) {
-    return motion_derivative(n, points, r, voronoi, Point(1, 0), duv_x);
-}
-
-double computer_y_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi) {
-    return motion_derivative(n, points, r, voronoi, Point(0, 1), duv_y);
+double VertexMotion::site_gradient_y(int n, const std::vector<Point>& points, double r,
+                                     const std::vector<Point>& voronoi) const {
+    return motion_derivative(n, points, r, voronoi, Point(0, 1), &VertexMotion::derivative_y);
 }
 
 }  // namespace polycover

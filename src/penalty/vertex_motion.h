@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geometry/point.h"
+#include "problem/region.h"
 
 namespace polycover {
 
@@ -11,34 +13,60 @@ namespace polycover {
 // is being processed moves: (du, dv), the derivatives of its (u, v).
 using VertexDerivative = std::pair<double, double>;
 
-// Rebuilds `vertex_neighbors` for site n: entry j lists the diagram
-// neighbours of site n (from `neighbors`[n]) that are as far from vertex j of
-// `voronoi` as site n is (within 1e-9). Of more than two such neighbours, those
-// whose midpoint with site n lies on the vertex (diametrically opposite sites)
-// are dropped. Entries past voronoi.size() are leftovers of earlier sites, kept
-// so that the lists' storage is reused.
-void build_vertex_neighbors(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi);
+// The vertex-motion gradient of the coverage term, one site at a time. Holds
+// the region (whose edges fix the vertices where a bisector meets the
+// boundary) and, for the site being processed, the equidistant neighbours of
+// each of its cell's vertices. Not thread-safe: one per penalty.
+class VertexMotion {
+public:
+    explicit VertexMotion(const Region& region) : mRegion(region) {}
+    VertexMotion(Region&&) = delete;
 
-// Derivatives of vertex t of site n's vertex list, at `vertex`, with respect to
-// the x (duv_x) or y (duv_y) of site n, read from `vertex_neighbors`[t]: with no
-// equidistant neighbour the vertex is a fixed region corner; with one it is
-// where the moving bisector crosses a fixed boundary edge; with two it is the
-// circumcentre of the three sites. Degenerate cases (more than two neighbours,
-// a neighbour aligned with the site along the axis, no boundary edge through a
-// one-neighbour vertex, parallel lines) hold the vertex fixed: (0, 0).
-VertexDerivative duv_x(const std::vector<Point>& points, int n, int t, Point vertex);
-VertexDerivative duv_y(const std::vector<Point>& points, int n, int t, Point vertex);
+    // Prepares site `site`: entry j lists the diagram neighbours of the site
+    // (from `site_neighbours`) that are as far from vertex j of `cell` as the
+    // site is (within 1e-9). Of more than two such neighbours, those whose
+    // midpoint with the site lies on the vertex (diametrically opposite
+    // sites) are dropped.
+    void prepare_site(int site, const std::vector<Point>& points, const std::vector<Point>& cell,
+                      const std::vector<int>& site_neighbours);
 
-// End points of the last region edge (border edges first, then the holes'
-// edges, all in order) whose supporting line passes through p within the
-// collinearity tolerance; ((0, 0), (0, 0)) when there is none.
-std::pair<Point, Point> find_line(Point p);
+    // The equidistant neighbours of vertex j of the prepared site's cell.
+    const std::vector<int>& vertex_neighbours(std::size_t j) const { return mVertexNeighbours[j]; }
 
-// Derivative of the coverage term at radius r with respect to the x (or y) of
-// site n, following the motion of the vertices of its vertex list `voronoi`,
-// including the change of each shared vertex's excess in the neighbouring
-// cells. Needs `vertex_neighbors` built for site n.
-double computer_x_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi);
-double computer_y_gradient(int n, const std::vector<Point>& points, double r, const std::vector<Point>& voronoi);
+    // Derivatives of vertex t of the prepared site's cell, at `vertex`, with
+    // respect to the x (derivative_x) or y (derivative_y) of the site: with no
+    // equidistant neighbour the vertex is a fixed region corner; with one it
+    // is where the moving bisector crosses a fixed boundary edge; with two it
+    // is the circumcentre of the three sites. Degenerate cases (more than two
+    // neighbours, a neighbour aligned with the site along the axis, no
+    // boundary edge through a one-neighbour vertex, parallel lines) hold the
+    // vertex fixed: (0, 0).
+    VertexDerivative derivative_x(const std::vector<Point>& points, int site, int t, Point vertex) const;
+    VertexDerivative derivative_y(const std::vector<Point>& points, int site, int t, Point vertex) const;
+
+    // End points of the last region edge (border edges first, then the holes'
+    // edges, all in order) whose supporting line passes through p within the
+    // collinearity tolerance.
+    std::optional<std::pair<Point, Point>> edge_through(Point p) const;
+
+    // Derivative of the coverage term at radius r with respect to the x (or
+    // y) of the prepared site, following the motion of the vertices of its
+    // cell, including the change of each shared vertex's excess in the
+    // neighbouring cells.
+    double site_gradient_x(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell) const;
+    double site_gradient_y(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell) const;
+
+private:
+    using Rule = VertexDerivative (VertexMotion::*)(const std::vector<Point>&, int, int, Point) const;
+    VertexDerivative crossing_x(Point p, Point q, Point vertex) const;
+    VertexDerivative crossing_y(Point p, Point q, Point vertex) const;
+    double motion_derivative(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell,
+                             Point axis, Rule derivative) const;
+
+    const Region& mRegion;
+    // Entries past the current cell's size are leftovers of earlier sites,
+    // kept so that the lists' storage is reused.
+    std::vector<std::vector<int>> mVertexNeighbours;
+};
 
 }  // namespace polycover

@@ -85,8 +85,7 @@ void check_border(const Polygon& polygon, const std::string& source) {
 
 // `error` is the errno of the failed call, 0 when the library set none.
 [[noreturn]] void unreadable(const std::string& source, const std::string& what, int error) {
-    std::cout << "ERROR" << std::endl;
-    throw SetupError("cannot " + what + " region file " + source +
+    throw RegionFileUnreadable("cannot " + what + " region file " + source +
                      (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }
 

@@ -62,8 +62,8 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
 // coordinates cannot all be read is dropped with a warning on stderr, and
 // reading stops.
 //
-// Prints "ERROR" on stdout and throws SetupError when the file cannot be
-// opened or read; throws SetupError when the border has fewer than three
+// Throws RegionFileUnreadable when the file cannot be opened or read; throws
+// SetupError when the border has fewer than three
 // vertices or encloses no area, since no point could ever be placed in it.
 Region read_region_file(const std::string& path, bool constrained);
 

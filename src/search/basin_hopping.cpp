@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "problem/random.h"
-#include "problem/state.h"
 #include "search/local_optimization.h"
 #include "search/voronoi_iteration.h"
 
@@ -26,15 +25,9 @@ double comparable(double fx) {
     return std::isnan(fx) ? std::numeric_limits<double>::infinity() : fx;
 }
 
-const HoppingScheme& main_scheme() {
-    static const HoppingScheme scheme{local_optimization, 0.5, 1.0, 0.3};
-    return scheme;
-}
+HoppingScheme main_scheme() { return {local_optimization, 0.5, 1.0, 0.3}; }
 
-const HoppingScheme& reduction_scheme() {
-    static const HoppingScheme scheme{local_optimization_h, 0.05, 0.35, 0.0};
-    return scheme;
-}
+HoppingScheme reduction_scheme() { return {local_optimization_h, 0.05, 0.35, 0.0}; }
 
 // Positions of the `count` smallest values, first of equal ones first, in
 // increasing order of value.
@@ -48,22 +41,22 @@ std::vector<std::size_t> smallest_positions(std::vector<double> values, std::siz
 
 }  // namespace
 
-std::pair<std::vector<Point>, double> basin_hopping(std::vector<Point> points, int maxRound,
-                                                    const HoppingScheme& scheme) {
-    MinStdRandom rng(next_seed());
-    auto [best_points, best_fx] = scheme.optimize(points);
+std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
+                                                    int maxRound, const HoppingScheme& scheme) {
+    MinStdRandom rng(context.seeds.next());
+    auto [best_points, best_fx] = scheme.optimize(context, points, r);
     best_fx = comparable(best_fx);
     if (best_fx < kCovered) return {best_points, best_fx};
 
     int round = 0;
     while (round < maxRound) {
         if (scheme.vertex_move_probability > 0.0 && rng.uniform(0.0, 1.0) < scheme.vertex_move_probability) {
-            points = move_point_to_vertex(best_points, kVertexMoveShare);
+            points = move_point_to_vertex(context, best_points, r, kVertexMoveShare);
         } else {
             const double alpha = rng.uniform(scheme.displacement_low, scheme.displacement_high);
-            points = perturb(best_points, R, alpha);
+            points = perturb(context.seeds, best_points, r, alpha);
         }
-        auto [placement, fx] = scheme.optimize(points);
+        auto [placement, fx] = scheme.optimize(context, points, r);
         fx = comparable(fx);
         if (fx < kCovered) return {placement, fx};
         if (fx < best_fx) {
@@ -77,34 +70,39 @@ std::pair<std::vector<Point>, double> basin_hopping(std::vector<Point> points, i
     return {best_points, best_fx};
 }
 
-std::pair<std::vector<Point>, int> two_phase_hopping(const std::vector<Point>& points, int maxRound, double factor,
-                                                     const HoppingSearch& search) {
-    R = factor * R;
-    auto first = search(points, maxRound);
-    if (first.second < kCovered) return {first.first, 1};
-    R = R / factor;
-    auto second = search(first.first, maxRound);
-    return {second.first, second.second < kCovered ? 1 : 0};
+std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
+                                          int maxRound, double factor, const HoppingSearch& search) {
+    const double lowered = factor * r;
+    auto first = search(context, points, lowered, maxRound);
+    if (first.second < kCovered) return Covering{first.first, lowered};
+    auto second = search(context, first.first, r, maxRound);
+    if (second.second < kCovered) return Covering{second.first, r};
+    return std::nullopt;
 }
 
-std::pair<std::vector<Point>, double> MBH(std::vector<Point> points, int maxRound) {
-    return basin_hopping(std::move(points), maxRound, main_scheme());
+std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+                                                         double r, int maxRound) {
+    return basin_hopping(context, points, r, maxRound, main_scheme());
 }
 
-std::pair<std::vector<Point>, double> MBH_h(std::vector<Point> points, int maxRound) {
-    return basin_hopping(std::move(points), maxRound, reduction_scheme());
+std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context,
+                                                              const std::vector<Point>& points, double r,
+                                                              int maxRound) {
+    return basin_hopping(context, points, r, maxRound, reduction_scheme());
 }
 
-std::pair<std::vector<Point>, int> TPMBH(const std::vector<Point>& points, int maxRound) {
-    return two_phase_hopping(points, maxRound, kMainFactor, MBH);
+std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int maxRound) {
+    return two_phase_hopping(context, points, r, maxRound, kMainFactor, main_basin_hopping);
 }
 
-std::pair<std::vector<Point>, int> TPMBH_h(const std::vector<Point>& points, int maxRound) {
-    return two_phase_hopping(points, maxRound, kReductionFactor, MBH_h);
+std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
+                                                int maxRound) {
+    return two_phase_hopping(context, points, r, maxRound, kReductionFactor, reduction_basin_hopping);
 }
 
-std::vector<Point> perturb(const std::vector<Point>& points, double radius, double perturb_index) {
-    MinStdRandom rng(next_seed());
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius,
+                           double perturb_index) {
+    MinStdRandom rng(seeds.next());
     std::vector<Point> moved;
     moved.reserve(points.size());
     for (const Point& p : points) {
@@ -117,16 +115,16 @@ std::vector<Point> perturb(const std::vector<Point>& points, double radius, doub
     return moved;
 }
 
-std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha) {
+std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Point> points, double r, double alpha) {
     const std::size_t candidates = static_cast<std::size_t>(static_cast<int>(points.size() * alpha)) + kExtraCandidates;
-    const std::vector<std::vector<Point>> voronoi = generate_Voronoi(points);
+    const std::vector<std::vector<Point>> voronoi = clipped_cells(context, points);
 
     std::vector<double> point_loss(points.size(), 0.0);
     std::vector<Point> vertices;
     std::vector<double> vertex_loss;
     for (std::size_t i = 0; i < points.size() && i < voronoi.size(); ++i) {
         for (const Point& v : voronoi[i]) {
-            const double e = points[i].getDistance(v) - R;
+            const double e = points[i].getDistance(v) - r;
             if (e > 0 && std::none_of(vertices.begin(), vertices.end(),
                                       [&](const Point& w) { return w.getDistance(v) <= kSameVertex; })) {
                 vertices.push_back(v);
@@ -142,7 +140,7 @@ std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha)
     const std::vector<std::size_t> good_points = smallest_positions(point_loss, candidates);
     const std::vector<std::size_t> bad_vertices = smallest_positions(negated_vertex_loss, candidates);
 
-    MinStdRandom rng(next_seed());
+    MinStdRandom rng(context.seeds.next());
     const auto a = rng.uniform_int(0, static_cast<long long>(good_points.size()) - 1);
     const auto b = rng.uniform_int(0, static_cast<long long>(bad_vertices.size()) - 1);
     points[good_points[a]] = vertices[bad_vertices[b]];

@@ -1,24 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geometry/point.h"
+#include "search/search_context.h"
 
 namespace polycover {
 
-// A local optimizer for basin hopping: placement in, (placement, exact
-// fixed-radius penalty at R) out.
-using LocalOptimizer = std::function<std::pair<std::vector<Point>, double>(std::vector<Point>)>;
-// One basin-hopping search at the current R: (placement, maxRound) in,
+// A local optimizer for basin hopping: (placement, radius) in, (placement,
+// exact fixed-radius penalty at that radius) out.
+using LocalOptimizer =
+    std::function<std::pair<std::vector<Point>, double>(SearchContext&, std::vector<Point>, double)>;
+// One basin-hopping search at a radius: (placement, radius, maxRound) in,
 // (best placement, its penalty) out.
-using HoppingSearch = std::function<std::pair<std::vector<Point>, double>(const std::vector<Point>&, int)>;
+using HoppingSearch =
+    std::function<std::pair<std::vector<Point>, double>(SearchContext&, const std::vector<Point>&, double, int)>;
 
 // How a basin-hopping search disturbs and re-optimizes its best placement.
 struct HoppingScheme {
     LocalOptimizer optimize;
-    // Centres move by up to a factor, drawn from [low, high), times R.
+    // Centres move by up to a factor, drawn from [low, high), times the radius.
     double displacement_low;
     double displacement_high;
     // Chance that a disturbance moves one centre onto an uncovered cell
@@ -26,39 +30,43 @@ struct HoppingScheme {
     double vertex_move_probability;
 };
 
-// Monotonic basin hopping at the current R: optimizes `points`, then keeps
+// Monotonic basin hopping at radius r: optimizes `points`, then keeps
 // disturbing and re-optimizing the best placement, adopting a result only when
 // its penalty is strictly lower. Stops at the first covering (penalty below
 // 1e-15) or after maxRound consecutive disturbances without improvement.
-// Returns the best placement and its penalty; R is not changed.
-std::pair<std::vector<Point>, double> basin_hopping(std::vector<Point> points, int maxRound,
-                                                    const HoppingScheme& scheme);
+// Returns the best placement and its penalty.
+std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
+                                                    int maxRound, const HoppingScheme& scheme);
 
-// Looks for a covering at factor * R and, failing that, at R, the second
-// search starting from the first one's best. Returns that best and 1 when it
-// covers at the R in force on return: R stays lowered exactly when the first
-// search succeeded, and is restored otherwise.
-std::pair<std::vector<Point>, int> two_phase_hopping(const std::vector<Point>& points, int maxRound, double factor,
-                                                     const HoppingSearch& search);
+// Looks for a covering at factor * r and, failing that, at r, the second
+// search starting from the first one's best. Returns the covering found, at
+// the radius of the search that found it, or nothing.
+std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
+                                          int maxRound, double factor, const HoppingSearch& search);
 
-// The main search: local_optimization, random moves of [0.5, 1) R, and with
+// The main search: local_optimization, random moves of [0.5, 1) r, and with
 // probability 0.3 a centre jumped onto an uncovered vertex.
-std::pair<std::vector<Point>, double> MBH(std::vector<Point> points, int maxRound);
+std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+                                                         double r, int maxRound);
 // The radius-reduction search: local_optimization_h, random moves of
-// [0.05, 0.35) R only.
-std::pair<std::vector<Point>, double> MBH_h(std::vector<Point> points, int maxRound);
-// Two-phase MBH at 0.999 R, then R.
-std::pair<std::vector<Point>, int> TPMBH(const std::vector<Point>& points, int maxRound);
-// Two-phase MBH_h at 0.99 R, then R.
-std::pair<std::vector<Point>, int> TPMBH_h(const std::vector<Point>& points, int maxRound);
+// [0.05, 0.35) r only.
+std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context,
+                                                              const std::vector<Point>& points, double r,
+                                                              int maxRound);
+// Two-phase main basin hopping at 0.999 r, then r.
+std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int maxRound);
+// Two-phase reduction basin hopping at 0.99 r, then r.
+std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
+                                                int maxRound);
 
 // Every centre moved in a random direction by a distance uniform on
 // [0, perturb_index * radius).
-std::vector<Point> perturb(const std::vector<Point>& points, double radius, double perturb_index);
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius,
+                           double perturb_index);
 
 // Moves one of the t + 3 centres with the most slack (t = n * alpha) onto one
-// of the t + 3 cell vertices lying farthest beyond R from their centre, both
+// of the t + 3 cell vertices lying farthest beyond r from their centre, both
 // picked at random. Without such a vertex the placement comes back unchanged.
-std::vector<Point> move_point_to_vertex(std::vector<Point> points, double alpha);
+std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Point> points, double r, double alpha);
 
 }  // namespace polycover

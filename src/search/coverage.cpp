@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "problem/state.h"
-#include "search/decision_vector.h"
-#include "search/lattice.h"
+#include "geometry/farthest.h"
+#include "penalty/decision_vector.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -14,29 +13,24 @@ namespace {
 constexpr double kInRegion = 1e-9;
 }  // namespace
 
-double farthest_distance(Point center, const std::vector<Point>& vertices) {
-    double farthest = 0.0;
-    for (const Point& v : vertices) farthest = std::max(farthest, center.getDistance(v));
-    return farthest;
-}
-
-std::vector<Point> constrain_to_region(std::vector<Point> points) {
-    if (CONSTRAINT) {
-        for (Point& p : points) p = region_projection(p);
+std::vector<Point> constrain_to_region(const Region& region, std::vector<Point> points) {
+    if (region.constrained()) {
+        for (Point& p : points) p = region.projection(p);
     }
     return points;
 }
 
-double covering_radius(const std::vector<Point>& points) {
+double covering_radius(SearchContext& context, const std::vector<Point>& points) {
     constexpr double kNever = std::numeric_limits<double>::infinity();
+    const Region& region = context.region;
     if (points.empty() || !is_finite(points)) return kNever;
-    if (CONSTRAINT && std::any_of(points.begin(), points.end(),
-                                  [](const Point& p) { return find_minimun_distance(p) > kInRegion; })) {
+    if (region.constrained() &&
+        std::any_of(points.begin(), points.end(), [&](const Point& p) { return region.distance(p) > kInRegion; })) {
         return kNever;
     }
-    if (points.size() == 1) return farthest_distance(points.front(), border);
+    if (points.size() == 1) return farthest_distance(points.front(), region.border());
 
-    const std::vector<std::vector<Point>> voronoi = generate_Voronoi(points);
+    const std::vector<std::vector<Point>> voronoi = clipped_cells(context, points);
     if (voronoi.size() != points.size()) return kNever;
     double radius = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) radius = std::max(radius, farthest_distance(points[i], voronoi[i]));

@@ -1,14 +1,11 @@
 #include "search/initial_solution.h"
 
-#include <iostream>
-
-#include "penalty/penalty.h"
-#include "problem/region.h"
-#include "problem/state.h"
-#include "search/decision_vector.h"
+#include "penalty/decision_vector.h"
+#include "problem/console_text.h"
+#include "problem/random_placement.h"
 #include "search/descent.h"
 #include "search/lattice.h"
-#include "search/sumt.h"
+#include "search/radius_minimization.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -18,23 +15,26 @@ constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
 }  // namespace
 
-std::pair<std::vector<Point>, double> initial_solution(int n, int maxRound) {
-    auto [best_points, radius] = local_search(generate_points(n));
-    R = radius;
-    double R_min = R;
-    std::cout << "initial R = " << R << std::endl;
+std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int maxRound) {
+    Covering start = local_search(context, random_placement(context.region, n, context.seeds));
+    const double radius = start.radius;
+    std::vector<Point> best_points = std::move(start.centres);
+    double R_min = radius;
+    std::ostringstream line = console_stream();
+    line << "initial R = " << radius;
+    context.reporter.line(line.str());
 
     for (int round = 0; round < maxRound; ++round) {
-        const std::vector<Point> points = generate_lattice_points(n, R);
-        std::vector<double> x = to_decision_vector(points, R);
-        penalty_index = kScoringWeight;
-        descend(x, kScoringTolerance, myvalueR, mygradR);
+        const std::vector<Point> points = generate_lattice_points(context, n, radius);
+        std::vector<double> x = to_decision_vector(points, radius);
+        context.penalty.set_mode(radius_variable_mode(kScoringWeight, CellClipping::whole_region));
+        descend(x, kScoringTolerance, context.penalty);
         if (R_min > x[2 * n]) {
             R_min = x[2 * n];
             best_points = points;
         }
     }
-    return SUMT(best_points, R, n);
+    return sequential_radius_minimization(context, best_points, radius);
 }
 
 }  // namespace polycover

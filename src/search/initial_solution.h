@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "search/search_context.h"
 
 namespace polycover {
 
-// The first placement of a run: a random placement through local_search sets
-// R (printed as "initial R = "); maxRound hexagonal lattices of that spacing
-// are each scored by one optimizer run on the radius-variable penalty, and the
-// best-scoring lattice (or the local-search placement, if none scores below
-// R) goes through SUMT, whose placement and radius are returned. The radius
-// need not be one at which the placement covers.
-std::pair<std::vector<Point>, double> initial_solution(int n, int maxRound);
+// The first placement of a run: a random placement through local_search gives
+// a radius (reported as "initial R = "); maxRound hexagonal lattices of that
+// spacing are each scored by one optimizer run on the radius-variable
+// penalty, and the best-scoring lattice (or the local-search placement, if
+// none scores below that radius) goes through the sequential radius
+// minimization, whose placement and radius are returned. The radius need not
+// be one at which the placement covers.
+std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int maxRound);
 
 }  // namespace polycover

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "geometry/segment.h"
 #include "problem/random.h"
-#include "problem/region.h"
-#include "problem/state.h"
+#include "problem/random_placement.h"
 
 namespace polycover {
 
@@ -41,31 +39,20 @@ std::vector<std::pair<int, int>> ring_indices(int ring) {
 
 }  // namespace
 
-Point region_projection(Point p) {
-    if (!p.is_in_polygon(border)) return nearest_edge_point(border, p).point;
-    for (const Polygon& hole : holes) {
-        if (p.is_in_polygon(hole)) return nearest_edge_point(hole, p).point;
-    }
-    return p;
-}
-
-double find_minimun_distance(Point p) {
-    return p.getDistance(region_projection(p));
-}
-
-std::vector<Point> find_lattice_points(int n, double r) {
-    const Point p0 = generate_points(1).front();
+std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) {
+    const Region& region = context.region;
+    const Point p0 = random_placement(region, 1, context.seeds).front();
     std::vector<Point> points{p0};
-    MinStdRandom rng(next_seed());
+    MinStdRandom rng(context.seeds.next());
     const double theta = kTwoPi * rng.uniform(0.0, 1.0);
-    const double band = (holes.empty() ? 0.7 : 0.5) * r;
+    const double band = (region.holes().empty() ? 0.7 : 0.5) * r;
 
     std::vector<std::pair<Point, double>> candidates;
     for (int ring = 1; static_cast<int>(points.size()) < n; ++ring) {
         int found = 0;
         for (const auto& [k, l] : ring_indices(ring)) {
             const Point p = lattice_point(p0, r, theta, k, l);
-            const double d = find_minimun_distance(p);
+            const double d = region.distance(p);
             if (std::abs(d) < kInsideTolerance) {
                 points.push_back(p);
                 ++found;
@@ -86,7 +73,7 @@ std::vector<Point> find_lattice_points(int n, double r) {
     return points;
 }
 
-std::vector<Point> generate_lattice_points(int n, double r) {
+std::vector<Point> generate_lattice_points(SearchContext& context, int n, double r) {
     std::vector<Point> points;
     if (n <= 0) return points;
     int draws = 0;
@@ -95,7 +82,7 @@ std::vector<Point> generate_lattice_points(int n, double r) {
             r *= kSpacingShrink;
             draws = 0;
         }
-        points = find_lattice_points(n, r);
+        points = find_lattice_points(context, n, r);
         ++draws;
     }
     return points;

@@ -1,8 +1,6 @@
 #include "search/local_optimization.h"
 
-#include "penalty/borders.h"
-#include "penalty/penalty.h"
-#include "search/decision_vector.h"
+#include "penalty/decision_vector.h"
 #include "search/descent.h"
 
 namespace polycover {
@@ -13,35 +11,43 @@ constexpr double kFineTolerance = 1e-10;
 constexpr double kSquareFactor = 2.55;
 constexpr double kSquareFactorH = 2.05;
 constexpr double kCovered = 1e-15;
-
-double exact_penalty(std::vector<double>& x) {
-    return myvalue(x.data(), static_cast<long>(x.size()));
-}
 }  // namespace
 
-std::pair<std::vector<Point>, double> local_optimization(std::vector<Point> points) {
-    const std::size_t n = points.size();
-    std::vector<double> x = to_decision_vector(points);
-    descend(x, kCoarseTolerance, myvalue, mygrad);
-    points = placement_from(x, n);
-    update_borders(points, kSquareFactor);
-    descend(x, kFineTolerance, myvalue_acc, mygrad_acc);
-    points = placement_from(x, n);
-    return {points, exact_penalty(x)};
+double exact_penalty(CoveragePenalty& penalty, const std::vector<double>& x, double r) {
+    penalty.set_mode(fixed_radius_mode(r, CellClipping::whole_region));
+    return penalty.value(x.data(), static_cast<long>(x.size()));
 }
 
-std::pair<std::vector<Point>, double> local_optimization_h(std::vector<Point> points) {
+std::pair<std::vector<Point>, double> local_optimization(SearchContext& context, std::vector<Point> points, double r) {
+    CoveragePenalty& penalty = context.penalty;
     const std::size_t n = points.size();
     std::vector<double> x = to_decision_vector(points);
-    update_borders(points, kSquareFactorH);
-    descend(x, kFineTolerance, myvalue_acc, mygrad_acc);
+    penalty.set_mode(fixed_radius_mode(r, CellClipping::whole_region));
+    descend(x, kCoarseTolerance, penalty);
+    points = placement_from(x, n);
+    penalty.prepare_local_pieces(points, r * kSquareFactor);
+    penalty.set_mode(fixed_radius_mode(r, CellClipping::local_pieces));
+    descend(x, kFineTolerance, penalty);
+    points = placement_from(x, n);
+    return {points, exact_penalty(penalty, x, r)};
+}
+
+std::pair<std::vector<Point>, double> local_optimization_h(SearchContext& context, std::vector<Point> points,
+                                                           double r) {
+    CoveragePenalty& penalty = context.penalty;
+    const std::size_t n = points.size();
+    std::vector<double> x = to_decision_vector(points);
+    penalty.prepare_local_pieces(points, r * kSquareFactorH);
+    penalty.set_mode(fixed_radius_mode(r, CellClipping::local_pieces));
+    descend(x, kFineTolerance, penalty);
     std::vector<Point> best_points = placement_from(x, n);
-    const double best_fx = exact_penalty(x);
+    const double best_fx = exact_penalty(penalty, x, r);
     if (best_fx < kCovered) return {best_points, best_fx};
 
-    update_borders(best_points, kSquareFactorH);
-    descend(x, kFineTolerance, myvalue_acc, mygrad_h_acc);
-    const double fx = exact_penalty(x);
+    penalty.prepare_local_pieces(best_points, r * kSquareFactorH);
+    penalty.set_mode(fixed_radius_mode(r, CellClipping::local_pieces, GradientKind::vertex_motion));
+    descend(x, kFineTolerance, penalty);
+    const double fx = exact_penalty(penalty, x, r);
     if (fx < best_fx) return {placement_from(x, n), fx};
     return {best_points, best_fx};
 }

@@ -1,9 +1,8 @@
 #include "search/radius_reduction.h"
 
-#include "problem/state.h"
+#include "penalty/decision_vector.h"
 #include "search/basin_hopping.h"
-#include "search/decision_vector.h"
-#include "search/sumt.h"
+#include "search/radius_minimization.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -13,35 +12,30 @@ constexpr double kWorthHopping = 0.999999;
 constexpr int kHoppingRounds = 3;
 }  // namespace
 
-std::vector<Point> reduce_radius(std::vector<Point> points, const RadiusReductionSteps& steps) {
+Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps) {
     while (true) {
-        const std::vector<Point> shrunk = steps.shrink(points, R).first;
-        if (!is_finite(shrunk)) return points;
-        auto [polished, radius] = steps.polish(shrunk);
-        if (radius < kWorthHopping * R) {
-            points = std::move(polished);
-            R = radius;
-            auto [hopped, covered] = steps.hop(points);
-            if (covered == 0) return points;
-            points = std::move(hopped);
-        } else {
-            if (radius < R) {
-                R = radius;
-                return polished;
-            }
-            return points;
+        const std::vector<Point> shrunk = steps.shrink(covering.centres, covering.radius).first;
+        if (!is_finite(shrunk)) return covering;
+        Covering polished = steps.polish(shrunk);
+        if (!(polished.radius < kWorthHopping * covering.radius)) {
+            return polished.radius < covering.radius ? polished : covering;
         }
+        covering = std::move(polished);
+        std::optional<Covering> hopped = steps.hop(covering.centres, covering.radius);
+        if (!hopped) return covering;
+        covering = std::move(*hopped);
     }
 }
 
-std::vector<Point> OERA(std::vector<Point> points) {
-    const int n = static_cast<int>(points.size());
+Covering reduce_radius(SearchContext& context, Covering covering) {
     const RadiusReductionSteps steps{
-        [n](std::vector<Point> p, double r) { return SUMT(std::move(p), r, n); },
-        local_search,
-        [](const std::vector<Point>& p) { return TPMBH_h(p, kHoppingRounds); },
+        [&context](std::vector<Point> p, double r) { return sequential_radius_minimization(context, std::move(p), r); },
+        [&context](std::vector<Point> p) { return local_search(context, std::move(p)); },
+        [&context](const std::vector<Point>& p, double r) {
+            return hop_below_for_reduction(context, p, r, kHoppingRounds);
+        },
     };
-    return reduce_radius(std::move(points), steps);
+    return reduce_radius(std::move(covering), steps);
 }
 
 }  // namespace polycover

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geometry/point.h"
+#include "search/search_context.h"
 
 namespace polycover {
 
@@ -12,19 +14,19 @@ namespace polycover {
 struct RadiusReductionSteps {
     // Shrinks the radius as a variable: (placement, start radius) -> (placement, radius).
     std::function<std::pair<std::vector<Point>, double>(std::vector<Point>, double)> shrink;
-    // Turns a placement into a true covering: placement -> (placement, covering radius).
-    std::function<std::pair<std::vector<Point>, double>(std::vector<Point>)> polish;
-    // Looks for a covering below R, lowering R on success: placement -> (placement, flag).
-    std::function<std::pair<std::vector<Point>, int>(const std::vector<Point>&)> hop;
+    // Turns a placement into a true covering: placement -> covering.
+    std::function<Covering(std::vector<Point>)> polish;
+    // Looks for a covering below a radius: (placement, radius) -> covering or nothing.
+    std::function<std::optional<Covering>(const std::vector<Point>&, double)> hop;
 };
 
-// Given a placement covering the region at R, alternates shrink, polish and
-// hop while polish gains at least a factor 0.999999 and hop then succeeds.
-// Returns the last accepted placement and leaves in R the radius at which it
-// covers; R never grows.
-std::vector<Point> reduce_radius(std::vector<Point> points, const RadiusReductionSteps& steps);
+// Given a covering, alternates shrink, polish and hop while polish gains at
+// least a factor 0.999999 and hop then succeeds. Returns the last accepted
+// placement with the radius at which it covers, never above the start's.
+Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps);
 
-// reduce_radius with SUMT, local_search and TPMBH_h(placement, 3).
-std::vector<Point> OERA(std::vector<Point> points);
+// reduce_radius with the sequential radius minimization, local_search and
+// hop_below_for_reduction(placement, radius, 3).
+Covering reduce_radius(SearchContext& context, Covering covering);
 
 }  // namespace polycover

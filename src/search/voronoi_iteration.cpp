@@ -1,15 +1,11 @@
 #include "search/voronoi_iteration.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
-#include "circles/cmcc.h"
-#include "circles/mcc.h"
-#include "clipping/clip.h"
-#include "problem/region.h"
-#include "problem/state.h"
-#include "search/coverage.h"
+#include "circles/covering_circle.h"
+#include "geometry/farthest.h"
+#include "problem/random_placement.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
@@ -19,38 +15,30 @@ namespace {
 constexpr int kMaxIterations = 999;
 constexpr double kStopFactor = 1e-7;
 
-struct Circle {
-    Point center;
-    double radius;
-};
-
-// Smallest circle covering `cell`; under CONSTRAINT its centre lies in the
+// Smallest circle covering `cell`; under the constraint its centre lies in the
 // region. The covering-circle routines may leave a vertex outside by their
 // pivot tolerance, so the radius is measured to the farthest vertex: the
 // radius local_search reports must really cover.
-Circle covering_circle(const std::vector<Point>& cell) {
-    Point center;
-    if (CONSTRAINT) {
-        center = CMCC(cell, border, holes).center;
-    } else {
-        center = MCC(cell).center;
-    }
+Circle covering_circle(const Region& region, const std::vector<Point>& cell) {
+    const Point center = region.constrained() ? constrained_covering_circle(cell, region).center
+                                              : minimum_covering_circle(cell).center;
     return {center, farthest_distance(center, cell)};
 }
 
 // The diagram of one site has no cell; the circle covering the border's
 // vertices covers the whole region, holes and all.
-std::pair<std::vector<Point>, double> cover_with_one_circle() {
-    const Circle circle = covering_circle(border);
+Covering cover_with_one_circle(const Region& region) {
+    const Circle circle = covering_circle(region, region.border());
     return {{circle.center}, circle.radius};
 }
 
 }  // namespace
 
-std::vector<std::vector<Point>> generate_Voronoi(std::vector<Point> points) {
-    VoronoiDiagram diagram = generate_diagram(std::move(points));
-    Clip clip(diagram.result(), border, holes);
-    return clip.clip();
+std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points) {
+    VoronoiDiagram diagram = generate_diagram(points, context.region.box());
+    std::vector<std::vector<Point>> cells;
+    context.clipper.clip_cells(diagram.result(), cells);
+    return cells;
 }
 
 bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
@@ -59,9 +47,9 @@ bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new
     return !(kStopFactor * r > movement);
 }
 
-std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
+Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
-    if (n == 1) return cover_with_one_circle();
+    if (n == 1) return cover_with_one_circle(context.region);
 
     std::vector<Point> new_points = points;
     std::vector<Point> min_points = points;
@@ -71,13 +59,13 @@ std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
     while (still_move && iteration <= kMaxIterations) {
         const std::vector<Point> old_points = new_points;
         new_points.clear();
-        const std::vector<std::vector<Point>> voronoi = generate_Voronoi(old_points);
+        const std::vector<std::vector<Point>> voronoi = clipped_cells(context, old_points);
         // Coincident centres share one cell, so the diagram has fewer cells
         // than centres: the others' cells are empty.
         if (voronoi.size() != old_points.size() ||
             std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
-            std::cout << "Empty Voronoi cell found - regenerating initial points." << std::endl;
-            new_points = generate_points(n);
+            context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
+            new_points = random_placement(context.region, n, context.seeds);
             min_points = new_points;
             min_radius = std::numeric_limits<double>::infinity();
             still_move = true;
@@ -86,7 +74,7 @@ std::pair<std::vector<Point>, double> local_search(std::vector<Point> points) {
         }
         double new_radius = 0.0;
         for (const auto& cell : voronoi) {
-            const Circle circle = covering_circle(cell);
+            const Circle circle = covering_circle(context.region, cell);
             new_points.push_back(circle.center);
             new_radius = std::max(new_radius, circle.radius);
         }

@@ -15,6 +15,13 @@ std::vector<double> to_decision_vector(const std::vector<Point>& points, double 
 // The first n centres held in x.
 std::vector<Point> placement_from(const std::vector<double>& x, std::size_t n);
 
+// The sites of a raw decision vector of n entries: its first n / 2 coordinate
+// pairs, into `sites` (replaced, storage reused).
+void sites_from(const double* x, long n, std::vector<Point>& sites);
+
+// True when none of the n entries of x is an infinity or a NaN.
+bool all_finite(const double* x, long n);
+
 // True when every coordinate is a finite number: a diverged optimizer run
 // must not reach the diagram.
 bool is_finite(const std::vector<Point>& points);

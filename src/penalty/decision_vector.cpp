@@ -1,4 +1,4 @@
-#include "search/decision_vector.h"
+#include "penalty/decision_vector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,19 @@ std::vector<Point> placement_from(const std::vector<double>& x, std::size_t n) {
     points.reserve(n);
     for (std::size_t i = 0; i < n; ++i) points.emplace_back(x[2 * i], x[2 * i + 1]);
     return points;
+}
+
+void sites_from(const double* x, long n, std::vector<Point>& sites) {
+    const long count = n / 2;
+    sites.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    for (std::size_t i = 0; i < sites.size(); ++i) sites[i] = Point(x[2 * i], x[2 * i + 1]);
+}
+
+bool all_finite(const double* x, long n) {
+    for (long k = 0; k < n; ++k) {
+        if (!std::isfinite(x[k])) return false;
+    }
+    return true;
 }
 
 bool is_finite(const std::vector<Point>& points) {

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+#include "optimizer/cg_user.h"
+#include "penalty/cells.h"
+#include "penalty/coverage_term.h"
+#include "penalty/vertex_motion.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// Where an evaluation takes its radius from: a fixed radius, or the decision
+// vector's last entry, which then also carries the radius term r^2 / weight.
+enum class RadiusMode { fixed, last_entry };
+
+// How the gradient treats the clipped cells' vertices: held fixed, or
+// following the sites as they move.
+enum class GradientKind { fixed_vertices, vertex_motion };
+
+struct PenaltyMode {
+    RadiusMode radius = RadiusMode::fixed;
+    // The radius of RadiusMode::fixed.
+    double fixed_radius = 0.0;
+    // The weight of the radius term of RadiusMode::last_entry.
+    double radius_weight = 1.0;
+    CellClipping cells = CellClipping::whole_region;
+    GradientKind gradient = GradientKind::fixed_vertices;
+};
+
+// The fixed-radius penalty at r.
+inline PenaltyMode fixed_radius_mode(double r, CellClipping cells,
+                                     GradientKind gradient = GradientKind::fixed_vertices) {
+    return {RadiusMode::fixed, r, 1.0, cells, gradient};
+}
+
+// The radius-variable penalty with radius term r^2 / weight; its gradient
+// follows the vertices, since the radius moves them all.
+inline PenaltyMode radius_variable_mode(double weight, CellClipping cells) {
+    return {RadiusMode::last_entry, 0.0, weight, cells, GradientKind::vertex_motion};
+}
+
+// The coverage penalty of placements of one region: the sum over the clipped
+// cells of the squared excess of their vertices' distances over the radius,
+// plus the squared distance of centres beyond the boundary (beyond a hair
+// under the constraint, beyond the radius otherwise), plus in the radius-
+// variable mode r^2 / weight. Holds the region by reference, the local pieces
+// of the accelerated mode and every scratch buffer, so that evaluations
+// allocate little; not thread-safe: one per search.
+//
+// The decision vector x of n entries holds site i at x[2i], x[2i + 1]; in the
+// radius-variable mode the radius is x[n - 1]. A vector holding a non-finite
+// entry, or one whose diagram cannot give every site a cell, is a failed
+// evaluation: the value is NaN and the gradient is all NaN, which the
+// optimizer's repair takes over. A single site's cell is the whole region;
+// with no site only the radius term (in the radius-variable mode) remains.
+class CoveragePenalty final : public optimizer::Objective {
+public:
+    explicit CoveragePenalty(const Region& region);
+    CoveragePenalty(Region&&) = delete;
+
+    const Region& region() const { return mRegion; }
+    const PenaltyMode& mode() const { return mMode; }
+    void set_mode(const PenaltyMode& mode) { mMode = mode; }
+
+    // Local pieces for the accelerated cells: the region inside the square of
+    // half-side `half_side` around each site of `points`. Evaluations in the
+    // local mode need one piece per site; they fail otherwise.
+    void prepare_local_pieces(const std::vector<Point>& points, double half_side);
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return mCells.local_pieces(); }
+
+    // What one evaluation computes: the value, and the gradient into
+    // `gradient` (n entries, every one set) when it is not null.
+    struct Request {
+        bool value = true;
+        double* gradient = nullptr;
+    };
+    // The one entry: returns the value (NaN when not requested or failed).
+    double evaluate(const double* x, long n, Request request);
+
+    double value(const double* x, optimizer::INT n) override;
+    void gradient(double* g, const double* x, optimizer::INT n) override;
+
+private:
+    double radius_of(const double* x, long n) const;
+    bool build_cells(const double* x, long n, NeighbourLists lists);
+    double penalty_value(double r) const;
+    void fixed_vertex_gradient(double r, double* g) const;
+    void vertex_motion_gradient(double r, long n, double* g);
+
+    const Region& mRegion;
+    PenaltyMode mMode;
+    ClippedCells mCells;
+    VertexMotion mMotion;
+    std::vector<Point> mSites;
+    CellVertices mClipped;
+};
+
+}  // namespace polycover

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "geometry/point.h"
+#include "search/search_context.h"
+
+namespace polycover {
+
+// Sequential unconstrained minimization with the radius as a variable, from
+// the radius r: up to 20 optimizer runs with a growing weight on the penalty
+// (from 100 up by sqrt(10) per run). Returns the final centres and radius
+// variable; the centres need not cover the region at that radius.
+std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context,
+                                                                     std::vector<Point> points, double r);
+
+}  // namespace polycover

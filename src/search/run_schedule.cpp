@@ -1,0 +1,126 @@
+#include "search/run_schedule.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "problem/console_text.h"
+#include "problem/random_placement.h"
+#include "search/basin_hopping.h"
+#include "search/coverage.h"
+#include "search/initial_solution.h"
+#include "search/radius_reduction.h"
+#include "search/voronoi_iteration.h"
+
+namespace polycover {
+
+namespace {
+
+constexpr int kLatticeTrials = 10;
+constexpr int kHoppingRounds = 10;
+constexpr double kWorthPolishing = 0.9999;
+
+// The run's best covering, always in agreement with the run file.
+class RunBest {
+public:
+    RunBest(RunContext& run, SearchContext& search, int n)
+        : mRunContext(run), mSearch(search), mN(n), mPath(run.files.run_file_path(n, run.run)) {}
+
+    const std::vector<Point>& points() const { return mPoints; }
+    double radius() const { return mRadius; }
+    const std::string& path() const { return mPath; }
+
+    // Takes `candidate` (centres just outside the region moved onto it under
+    // the constraint) when it places n centres that cover at a radius below
+    // the best.
+    bool take(const std::vector<Point>& candidate) {
+        if (candidate.size() != static_cast<std::size_t>(mN)) return false;
+        std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);
+        const double radius = covering_radius(mSearch, legal);
+        if (!(radius < mRadius)) return false;
+        mPoints = std::move(legal);
+        mRadius = radius;
+        return true;
+    }
+
+    void save() const { mRunContext.files.write_run_file(mPoints, mRadius, mRunContext.report_time(), mPath); }
+
+    // take, and log and write the new best when there is one.
+    bool improve(const std::vector<Point>& candidate) {
+        if (!take(candidate)) return false;
+        const double seconds = mRunContext.report_time();
+        mRunContext.files.log(mN, mRunContext.run, mRadius, seconds);
+        mRunContext.reporter.improvement(mRunContext.run, mRadius, seconds);
+        save();
+        return true;
+    }
+
+private:
+    RunContext& mRunContext;
+    SearchContext& mSearch;
+    int mN;
+    std::string mPath;
+    std::vector<Point> mPoints;
+    double mRadius = std::numeric_limits<double>::infinity();
+};
+
+bool cycles_left(const RunContext& run, long long cycles) {
+    return !run.time_out() && !(run.max_cycles && cycles >= *run.max_cycles);
+}
+
+void report_radius(Reporter& reporter, const char* label, double radius, const char* tail = "") {
+    std::ostringstream line = console_stream();
+    line << label << radius << tail;
+    reporter.line(line.str());
+}
+
+void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
+    report_radius(search.reporter, "find R: ", best.radius(), " --------------------------------------------------");
+    const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
+    const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
+    if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n)) return;
+    // A covering found at the unreduced radius measures within rounding of
+    // the best and may not beat it, but it is a new basin: the radius
+    // reduction starts from it all the same, at the radius it really covers.
+    std::vector<Point> start =
+        best.improve(hopped->centres) ? best.points() : constrain_to_region(search.region, hopped->centres);
+    const double start_radius = covering_radius(search, start);
+    if (!std::isfinite(start_radius)) return;
+    Covering reduced = phases.reduce(Covering{std::move(start), start_radius});
+    if (reduced.radius < start_radius) {
+        // A gain of 0.01 % or less is adopted as it is; a larger one gets
+        // one more local search first.
+        if (kWorthPolishing * start_radius > reduced.radius) {
+            reduced.centres = phases.polish(std::move(reduced.centres)).centres;
+        }
+        best.improve(reduced.centres);
+    }
+}
+
+}  // namespace
+
+Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases) {
+    if (n < 1) return {{}, 0.0};
+    RunBest best(run, search, n);
+    if (n == 1 || !best.take(phases.initial(n).first)) best.take(phases.polish(phases.random_start(n)).centres);
+    report_radius(search.reporter, "Raw R: ", best.radius());
+    best.save();
+
+    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) search_cycle(search, n, best, phases);
+    run.files.rename_run_file(best.path(), best.radius());
+    return {best.points(), best.radius()};
+}
+
+Covering solve_run(const Region& region, RunContext& run, int n) {
+    SearchContext search(region, run.seeds, run.reporter);
+    const SchedulePhases phases{
+        [&search](int count) { return initial_solution(search, count, kLatticeTrials); },
+        [&search](int count) { return random_placement(search.region, count, search.seeds); },
+        [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
+        [&search](const std::vector<Point>& points, double r) { return hop_below(search, points, r, kHoppingRounds); },
+        [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
+    };
+    return run_schedule(run, search, n, phases);
+}
+
+}  // namespace polycover

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "geometry/point.h"
+#include "problem/region.h"
+#include "problem/run_context.h"
+#include "search/search_context.h"
+
+namespace polycover {
+
+// The phases one run is built from; solve_run uses the real ones.
+struct SchedulePhases {
+    // First placement and radius of the run (the radius need not cover).
+    std::function<std::pair<std::vector<Point>, double>(int n)> initial;
+    // A random placement of n centres in the region.
+    std::function<std::vector<Point>(int n)> random_start;
+    // Placement -> a covering near it.
+    std::function<Covering(std::vector<Point>)> polish;
+    // Looks for a covering at or below a radius: (placement, radius) -> covering or nothing.
+    std::function<std::optional<Covering>(const std::vector<Point>&, double)> hop;
+    // Given a covering, lowers its radius as far as it can.
+    std::function<Covering(Covering)> reduce;
+};
+
+// One run under `phases`: an initial solution, then search cycles from random
+// placements until the run's time limit or cycle limit, then the run file's
+// final name. Every improvement is logged and written to the run file at
+// once; the placement and radius written and returned always agree, and the
+// radius written is the one at which that placement really covers the region
+// (centres in the region under the constraint). A phase result that is not
+// finite, does not cover, or does not improve is dropped. Needs n >= 1 (n < 1
+// returns an empty placement at radius 0 and writes nothing).
+Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases);
+
+// One run of the solver on `region`: the run's best placement of n centres
+// and the radius at which it covers the region. A single circle gets the
+// covering circle of the whole region, which no search can improve.
+Covering solve_run(const Region& region, RunContext& run, int n);
+
+}  // namespace polycover
