@@ -1,8 +1,9 @@
-// Diagram construction as every penalty evaluation does it (sweep, bounding,
-// cell extraction) against Boost.Polygon's Voronoi construction of the same
-// sites, in one run. Boost.Polygon needs integer input: the sites are distinct
-// integers below 2^23, and our sweep gets them scaled by 2^-14 (exact), which
-// puts them in [0, 512)^2 like a region's placement.
+// Diagram construction as every penalty evaluation does it (sweep, closing
+// the cells against the box, cell extraction) against Boost.Polygon's Voronoi
+// construction of the same sites, in one run. Boost.Polygon needs integer
+// input: the sites are distinct integers below 2^23, and our sweep gets them
+// scaled by 2^-14 (exact), which puts them in [0, 512)^2 like a region's
+// placement.
 //
 // The machine is shared, so compare the two in one run, interleaved, by the
 // fastest of several repetitions:
@@ -19,7 +20,7 @@
 
 #include "geometry/point.h"
 #include "voronoi/box.h"
-#include "voronoi/fortune_algorithm.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
@@ -46,10 +47,13 @@ void BM_Ours(benchmark::State& state) {
     }
     const Box box{0.0, 0.0, 512.0, 512.0};
     for (auto _ : state) {
-        FortuneAlgorithm algorithm(points);
-        algorithm.construct();
-        algorithm.bound(box);
-        VoronoiDiagram diagram = algorithm.getDiagram();
+        VoronoiSweep sweep(points);
+        sweep.construct();
+        if (!sweep.closeAgainstBox(box)) {
+            state.SkipWithError("the cells could not be closed against the box");
+            break;
+        }
+        VoronoiDiagram diagram = sweep.takeDiagram();
         std::vector<Polygon> cells = diagram.result();
         benchmark::DoNotOptimize(cells.data());
     }

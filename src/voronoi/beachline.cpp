@@ -32,7 +32,7 @@ void Beachline::setRoot(Arc* x) {
 
 Arc* Beachline::getLeftmostArc() const { return minimum(mRoot); }
 
-Arc* Beachline::locateArcAbove(const Point& point, double l) const {
+Arc* Beachline::locateArcAbove(const Point& point, double sweepY) const {
     constexpr double infinity = std::numeric_limits<double>::infinity();
     Arc* node = mRoot;
     // Breakpoints of one pair are computed identically from both sides, so the
@@ -41,7 +41,7 @@ Arc* Beachline::locateArcAbove(const Point& point, double l) const {
     while (true) {
         const double breakpointLeft =
             isNil(node->prev) ? -infinity
-                              : computeBreakpoint(node->prev->site->point, node->site->point, l, node->prev->side);
+                              : computeBreakpoint(node->prev->site->point, node->site->point, sweepY, node->prev->side);
         if (breakpointLeft > point.x) {
             if (isNil(node->left)) return node;
             node = node->left;
@@ -49,7 +49,7 @@ Arc* Beachline::locateArcAbove(const Point& point, double l) const {
         }
         const double breakpointRight =
             isNil(node->next) ? infinity
-                              : computeBreakpoint(node->site->point, node->next->site->point, l, node->next->side);
+                              : computeBreakpoint(node->site->point, node->next->site->point, sweepY, node->next->side);
         if (breakpointRight < point.x) {
             if (isNil(node->right)) return node;
             node = node->right;
@@ -133,7 +133,7 @@ void Beachline::remove(Arc* z) {
     if (!isNil(z->next)) z->next->prev = z->prev;
 }
 
-double Beachline::computeBreakpoint(const Point& point1, const Point& point2, double l, Arc::Side side) {
+double Beachline::computeBreakpoint(const Point& point1, const Point& point2, double sweepY, Arc::Side side) {
     constexpr double tolerance = 1e-10;
     const double x1 = point1.x, y1 = point1.y, x2 = point2.x, y2 = point2.y;
     if (std::fabs(y1 - y2) <= tolerance) {
@@ -141,13 +141,13 @@ double Beachline::computeBreakpoint(const Point& point1, const Point& point2, do
         return side == Arc::Left ? -std::numeric_limits<double>::infinity()
                                  : std::numeric_limits<double>::infinity();
     }
-    if (std::fabs(y1 - l) <= tolerance) return x1;
-    if (std::fabs(y2 - l) <= tolerance) return x2;
-    const double d1 = 1.0 / (2.0 * (y1 - l));
-    const double d2 = 1.0 / (2.0 * (y2 - l));
+    if (std::fabs(y1 - sweepY) <= tolerance) return x1;
+    if (std::fabs(y2 - sweepY) <= tolerance) return x2;
+    const double d1 = 1.0 / (2.0 * (y1 - sweepY));
+    const double d2 = 1.0 / (2.0 * (y2 - sweepY));
     const double a = d1 - d2;
     const double b = 2.0 * (x2 * d2 - x1 * d1);
-    const double c = (y1 * y1 + x1 * x1 - l * l) * d1 - (y2 * y2 + x2 * x2 - l * l) * d2;
+    const double c = (y1 * y1 + x1 * x1 - sweepY * sweepY) * d1 - (y2 * y2 + x2 * x2 - sweepY * sweepY) * d2;
     const double delta = b * b - 4.0 * a * c;
     return (-b + std::sqrt(delta)) / (2.0 * a);
 }

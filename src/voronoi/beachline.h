@@ -30,9 +30,10 @@ public:
     void setRoot(Arc* x);
     Arc* getLeftmostArc() const;
 
-    // The arc vertically above point when the sweep line is at y = l. A point
-    // exactly on a breakpoint belongs to whichever arc the descent meets first.
-    Arc* locateArcAbove(const Point& point, double l) const;
+    // The arc vertically above point when the sweep line is at y = sweepY. A
+    // point exactly on a breakpoint belongs to whichever arc the descent meets
+    // first.
+    Arc* locateArcAbove(const Point& point, double sweepY) const;
     // Inserts the new arc y immediately left (Before) or right (After) of x.
     void insertBefore(Arc* x, Arc* y);
     void insertAfter(Arc* x, Arc* y);
@@ -43,9 +44,9 @@ public:
     void remove(Arc* z);
 
     // x of the breakpoint between the arc of point1 (left) and the arc of
-    // point2 (right) for the sweep line at y = l. side is the neighbour arc's
-    // marker; it places the zero-width remainder of an equal-height split.
-    static double computeBreakpoint(const Point& point1, const Point& point2, double l, Arc::Side side);
+    // point2 (right) for the sweep line at y = sweepY. side is the neighbour
+    // arc's marker; it places the zero-width remainder of an equal-height split.
+    static double computeBreakpoint(const Point& point1, const Point& point2, double sweepY, Arc::Side side);
 
 private:
     Arc* minimum(Arc* x) const;

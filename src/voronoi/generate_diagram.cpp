@@ -2,17 +2,18 @@
 
 #include <utility>
 
-#include "problem/state.h"
 #include "voronoi/box.h"
-#include "voronoi/fortune_algorithm.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
-VoronoiDiagram generate_diagram(std::vector<Point> points) {
-    FortuneAlgorithm algorithm(std::move(points));
-    algorithm.construct();
-    algorithm.bound(Box{x_min, y_min, x_max, y_max});
-    return algorithm.getDiagram();
+std::optional<VoronoiDiagram> generate_diagram(std::vector<Point> points, const BoundingBox& region_box) {
+    VoronoiSweep sweep(std::move(points));
+    sweep.construct();
+    if (!sweep.closeAgainstBox(Box{region_box.left, region_box.bottom, region_box.right, region_box.top})) {
+        return std::nullopt;
+    }
+    return sweep.takeDiagram();
 }
 
 }  // namespace polycover

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
 #include "voronoi/voronoi_diagram.h"
 
 namespace polycover {
 
-// The Voronoi diagram of points closed against the region's bounding box
-// (x_min, y_min, x_max, y_max), enlarged where sites or vertices lie outside.
-VoronoiDiagram generate_diagram(std::vector<Point> points);
+// The Voronoi diagram of points closed against region_box, enlarged where
+// sites or vertices lie outside it. Empty when the cells could not be closed
+// against the box (only degenerate input, such as coordinates so large that
+// the geometry overflows, does that): the cells may then be open or overlap,
+// so there is no diagram to use. Sites without a cell (all but one of several
+// coincident sites, or every site when a coordinate is not finite) are not a
+// failure here; they show as fewer polygons than sites.
+std::optional<VoronoiDiagram> generate_diagram(std::vector<Point> points, const BoundingBox& region_box);
 
 }  // namespace polycover

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "geometry/convex_clip.h"
-#include "problem/state.h"
 
 namespace polycover {
 
@@ -49,8 +48,7 @@ void VoronoiDiagram::reserveRecords(std::size_t count) {
 
 std::vector<Polygon> VoronoiDiagram::result() const { return extractCells(nullptr); }
 
-std::vector<Polygon> VoronoiDiagram::result_with_neighbors() const {
-    neighbors.clear();
+std::vector<Polygon> VoronoiDiagram::result_with_neighbors(std::vector<std::vector<int>>& neighbors) const {
     return extractCells(&neighbors);
 }
 
@@ -71,7 +69,10 @@ std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>*
     }
 
     std::vector<Polygon> cells(withLoop);
-    if (neighborLists) neighborLists->assign(withLoop, {});
+    if (neighborLists) {
+        neighborLists->resize(withLoop);
+        for (std::vector<int>& list : *neighborLists) list.clear();
+    }
     for (const std::uint64_t i : mSweepOrder) {
         const Cell& cell = mCells[i];
         if (cell.outerComponent == nullptr) continue;
@@ -103,13 +104,13 @@ void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector
 
     polygon.reserve(8);
     if (neighborList) neighborList->reserve(8);
-    bool far_vertex = false;
+    bool reachesBeyondLimit = false;
     for (std::size_t steps = 0; h != nullptr && steps < maxSteps; ++steps) {
         if (h->origin != nullptr && h->destination != nullptr) {
             const Point& p = h->origin->point;
             if (polygon.empty() || (farApart(p, polygon.back()) && farApart(p, polygon.front()))) {
                 polygon.push_back(p);
-                if (std::fabs(p.x) > MAX_BORDER || std::fabs(p.y) > MAX_BORDER) far_vertex = true;
+                if (std::fabs(p.x) > kFarCellLimit || std::fabs(p.y) > kFarCellLimit) reachesBeyondLimit = true;
             }
         }
         if (neighborList) {
@@ -118,11 +119,11 @@ void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector
         h = h->next;
         if (h == start) break;
     }
-    if (far_vertex) {
-        const Polygon square{{MAX_BORDER, MAX_BORDER},
-                             {-MAX_BORDER, MAX_BORDER},
-                             {-MAX_BORDER, -MAX_BORDER},
-                             {MAX_BORDER, -MAX_BORDER}};
+    if (reachesBeyondLimit) {
+        const Polygon square{{kFarCellLimit, kFarCellLimit},
+                             {-kFarCellLimit, kFarCellLimit},
+                             {-kFarCellLimit, -kFarCellLimit},
+                             {kFarCellLimit, -kFarCellLimit}};
         polygon = convex_clip_polygon(polygon, square);
     }
 }

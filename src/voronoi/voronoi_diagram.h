@@ -9,6 +9,14 @@
 
 namespace polycover {
 
+// Half-width of the origin-centred square that far-reaching cells are cut to.
+// Nearly collinear sites put circle-event vertices, and with them the box the
+// diagram is closed against, arbitrarily far out (as far as overflow). Cutting
+// such cells here keeps every vertex handed on within what the clipper's
+// fixed-point grid holds, at no cost to the part of a cell that matters:
+// regions lie well inside this square.
+constexpr double kFarCellLimit = 1000.0;
+
 // Half-edge model of one Voronoi diagram: each site owns one cell, each cell is
 // bounded by a loop of directed half-edges, and every edge between two cells is
 // a pair of opposite half-edges (twins). Records point at each other with plain
@@ -64,16 +72,16 @@ public:
 
     // One counter-clockwise polygon per site that has a boundary loop, in site
     // order; vertices closer than 1e-7 to the previous or the first kept one
-    // are skipped, and cells reaching beyond |x|, |y| <= MAX_BORDER are cut to
-    // that square.
+    // are skipped, and cells reaching beyond |x|, |y| <= kFarCellLimit are cut
+    // to that square.
     std::vector<Polygon> result() const;
-    // As result(), and replaces the process-wide neighbors with one list per
+    // As result(), and replaces the contents of neighbors with one list per
     // polygon: for each half-edge of the loop, the index of the site across
-    // it, or -1 along the box.
-    std::vector<Polygon> result_with_neighbors() const;
+    // it, or -1 along the box. The storage of the lists it holds is reused.
+    std::vector<Polygon> result_with_neighbors(std::vector<std::vector<int>>& neighbors) const;
 
 private:
-    friend class FortuneAlgorithm;
+    friend class VoronoiSweep;
 
     Vertex* createVertex(Point point);
     // The corner at which side begins when the box is walked counter-clockwise;

@@ -13,7 +13,6 @@
 #include <boost/polygon/voronoi.hpp>
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
 namespace polycover {
@@ -21,6 +20,7 @@ namespace polycover {
 namespace {
 
 using voronoi_test::signed_area;
+using voronoi_test::within_far_cell_limit;
 
 constexpr double kShortEdge = 1e-6;
 
@@ -81,15 +81,9 @@ std::set<int> our_neighbours_across_long_edges(const VoronoiDiagram& diagram, st
     return result;
 }
 
-// Cells reaching beyond the square |x|, |y| <= MAX_BORDER are cut to it.
-Box within_square(const Box& box) {
-    return Box{std::max(box.left, -MAX_BORDER), std::max(box.bottom, -MAX_BORDER), std::min(box.right, MAX_BORDER),
-               std::min(box.top, MAX_BORDER)};
-}
-
 Polygon oracle_cell(const std::vector<Point>& sites, std::size_t i, const std::set<int>& neighbours,
                     const Box& extent) {
-    Polygon cell = voronoi_test::box_polygon(within_square(extent));
+    Polygon cell = voronoi_test::box_polygon(within_far_cell_limit(extent));
     const long double xi = sites[i].x, yi = sites[i].y;
     for (int j : neighbours) {
         const long double xj = sites[j].x, yj = sites[j].y;
@@ -178,18 +172,20 @@ Input make_input(std::mt19937& rng, int caseNumber) {
 }
 
 TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
-    voronoi_test::ExtractionStateGuard guard;
     std::mt19937 rng(20240611);
+    // One list set for every case, as a caller keeps it: each call must
+    // replace whatever the previous, differently sized diagram left in it.
+    std::vector<std::vector<int>> neighbors;
     constexpr int kCases = 400;
     for (int caseNumber = 0; caseNumber < kCases; ++caseNumber) {
         const Input input = make_input(rng, caseNumber);
         const std::size_t n = input.sites.size();
         SCOPED_TRACE("case " + std::to_string(caseNumber) + " (" + input.family + ", n = " + std::to_string(n) + ")");
 
-        auto [diagram, bounded] = voronoi_test::build(input.sites, input.box);
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = voronoi_test::build(input.sites, input.box);
+        EXPECT_TRUE(closed);
         ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
-        const std::vector<Polygon> polygons = diagram.result_with_neighbors();
+        const std::vector<Polygon> polygons = diagram.result_with_neighbors(neighbors);
         ASSERT_EQ(polygons.size(), n);
         ASSERT_EQ(neighbors.size(), n);
 
@@ -222,7 +218,7 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
             }
         }
         if (failures == 0) {
-            const double covered = signed_area(voronoi_test::box_polygon(within_square(oracle.extent)));
+            const double covered = signed_area(voronoi_test::box_polygon(within_far_cell_limit(oracle.extent)));
             EXPECT_NEAR(total, covered, 1e-9 * covered);
         }
         if (HasFailure()) break;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
 namespace polycover {
@@ -20,15 +19,15 @@ namespace {
 using voronoi_test::brute_force_cell_area;
 using voronoi_test::build;
 using voronoi_test::signed_area;
+using voronoi_test::within_far_cell_limit;
 
 double box_area(const Box& box) { return (box.right - box.left) * (box.top - box.bottom); }
 
 // Small real-valued inputs against the brute force, with boxes that often
 // miss most of the sites: every cell is the Voronoi cell within the box
-// enlarged to all sites and vertices, including cells that span three corners.
+// enlarged to all sites and vertices (and cut to the far-cell square),
+// including cells that span three corners.
 TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
-    voronoi_test::ExtractionStateGuard guard;
-    MAX_BORDER = 1e9;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
     for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
@@ -40,22 +39,23 @@ TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
         const Box box{cx - half, cy - half, cx + half, cy + half};
         SCOPED_TRACE("case " + std::to_string(caseNumber));
 
-        auto [diagram, bounded] = build(sites, box);
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = build(sites, box);
+        EXPECT_TRUE(closed);
         ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
         const Box extent = voronoi_test::vertex_extent(diagram);
         for (const Point& p : sites) {
             EXPECT_TRUE(p.x >= extent.left && p.x <= extent.right && p.y >= extent.bottom && p.y <= extent.top);
         }
+        const Box covered = within_far_cell_limit(extent);
         const std::vector<Polygon> polygons = diagram.result();
         ASSERT_EQ(polygons.size(), sites.size());
         double total = 0.0;
         for (std::size_t i = 0; i < sites.size(); ++i) {
-            const double expected = brute_force_cell_area(sites, i, extent);
-            EXPECT_NEAR(signed_area(polygons[i]), expected, 1e-9 * box_area(extent)) << "site " << i;
+            const double expected = brute_force_cell_area(sites, i, covered);
+            EXPECT_NEAR(signed_area(polygons[i]), expected, 1e-9 * box_area(covered)) << "site " << i;
             total += signed_area(polygons[i]);
         }
-        EXPECT_NEAR(total, box_area(extent), 1e-9 * box_area(extent));
+        EXPECT_NEAR(total, box_area(covered), 1e-9 * box_area(covered));
         if (HasFailure()) break;
     }
 }
@@ -64,8 +64,6 @@ TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
 // random index order: the queue must still hand out each row right to left,
 // or a later site splits an arc as if it lay left of an earlier one.
 TEST(NearlyEqualHeights, JitteredRowsGiveTheTrueCells) {
-    voronoi_test::ExtractionStateGuard guard;
-    MAX_BORDER = 1e9;
     std::mt19937 rng(5);
     for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
         const int rows = 1 + caseNumber % 4;
@@ -81,14 +79,14 @@ TEST(NearlyEqualHeights, JitteredRowsGiveTheTrueCells) {
         std::shuffle(sites.begin(), sites.end(), rng);
         SCOPED_TRACE("case " + std::to_string(caseNumber));
 
-        auto [diagram, bounded] = build(sites, Box{-1, -1, 8, 5});
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = build(sites, Box{-1, -1, 8, 5});
+        EXPECT_TRUE(closed);
         ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
-        const Box extent = voronoi_test::vertex_extent(diagram);
+        const Box covered = within_far_cell_limit(voronoi_test::vertex_extent(diagram));
         const std::vector<Polygon> polygons = diagram.result();
         ASSERT_EQ(polygons.size(), sites.size());
         for (std::size_t i = 0; i < sites.size(); ++i) {
-            EXPECT_NEAR(signed_area(polygons[i]), brute_force_cell_area(sites, i, extent), 1e-9 * box_area(extent))
+            EXPECT_NEAR(signed_area(polygons[i]), brute_force_cell_area(sites, i, covered), 1e-9 * box_area(covered))
                 << "site " << i;
         }
         if (HasFailure()) break;
@@ -115,7 +113,6 @@ std::vector<Point> grid(int columns, int rows, double dx, double dy, bool stagge
 // rows put copies on breakpoints and at equal heights, where the located arc
 // is a neighbour of the copy's arc rather than that arc itself.
 TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
-    voronoi_test::ExtractionStateGuard guard;
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> coordinate(0.0, 10.0);
     std::vector<Point> scattered;
@@ -141,8 +138,8 @@ TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
             }
             if (shuffle > 0) std::shuffle(sites.begin(), sites.end(), rng);
 
-            auto [diagram, bounded] = build(sites, box);
-            EXPECT_TRUE(bounded);
+            auto [diagram, closed] = build(sites, box);
+            EXPECT_TRUE(closed);
             ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
             const std::vector<Polygon> polygons = diagram.result();
             const std::vector<Polygon> reference = build(c.distinct, box).diagram.result();
@@ -169,7 +166,6 @@ TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
 // the caller sees fewer polygons than sites. Huge finite values overflow the
 // geometry but must still terminate.
 TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
-    voronoi_test::ExtractionStateGuard guard;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Point> ordinary{{1, 1}, {5, 2}, {3, 7}, {8, 8}};
@@ -178,12 +174,12 @@ TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
             SCOPED_TRACE(::testing::PrintToString(bad) + " at " + std::to_string(position));
             std::vector<Point> sites = ordinary;
             sites.insert(sites.begin() + static_cast<std::ptrdiff_t>(position), bad);
-            auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
+            auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
             EXPECT_TRUE(diagram.getHalfEdges().empty());
             EXPECT_TRUE(diagram.getVertices().empty());
             EXPECT_TRUE(diagram.result().empty());
-            neighbors = {{1, 2}};
-            EXPECT_TRUE(diagram.result_with_neighbors().empty());
+            std::vector<std::vector<int>> neighbors{{1, 2}};
+            EXPECT_TRUE(diagram.result_with_neighbors(neighbors).empty());
             EXPECT_TRUE(neighbors.empty());
         }
     }
@@ -191,9 +187,10 @@ TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
         SCOPED_TRACE(::testing::PrintToString(huge));
         std::vector<Point> sites = ordinary;
         sites.push_back(huge);
-        auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
+        auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
+        std::vector<std::vector<int>> neighbors;
         EXPECT_LE(diagram.result().size(), sites.size());
-        EXPECT_LE(diagram.result_with_neighbors().size(), sites.size());
+        EXPECT_LE(diagram.result_with_neighbors(neighbors).size(), sites.size());
     }
 }
 
@@ -201,25 +198,23 @@ TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
 // longest beach line (a row: every site splits the arc of the previous one,
 // leaving 2n arcs) and a lattice of 100000 sites are fine.
 TEST(LargeInputs, HundredThousandSitesGiveConsistentCells) {
-    voronoi_test::ExtractionStateGuard guard;
     constexpr int n = 100000;
     const std::vector<std::pair<std::string, std::vector<Point>>> inputs{
         {"row", grid(n, 1, 1.0, 1.0, false)}, {"staggered lattice", grid(400, 250, 1.0, 0.8660254037844386, true)}};
     for (const auto& [name, sites] : inputs) {
         SCOPED_TRACE(name);
         const Box box{-1, -1, 400, 400};
-        auto [diagram, bounded] = build(sites, box);
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = build(sites, box);
+        EXPECT_TRUE(closed);
         ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
-        const std::vector<Polygon> polygons = diagram.result_with_neighbors();
+        std::vector<std::vector<int>> neighbors;
+        const std::vector<Polygon> polygons = diagram.result_with_neighbors(neighbors);
         ASSERT_EQ(polygons.size(), sites.size());
         ASSERT_EQ(neighbors.size(), sites.size());
         double total = 0.0;
         for (const Polygon& polygon : polygons) total += signed_area(polygon);
-        const Box extent = voronoi_test::vertex_extent(diagram);
-        const Box cut{std::max(extent.left, -MAX_BORDER), std::max(extent.bottom, -MAX_BORDER),
-                      std::min(extent.right, MAX_BORDER), std::min(extent.top, MAX_BORDER)};
-        EXPECT_NEAR(total, box_area(cut), 1e-9 * box_area(cut));
+        const Box covered = within_far_cell_limit(voronoi_test::vertex_extent(diagram));
+        EXPECT_NEAR(total, box_area(covered), 1e-9 * box_area(covered));
     }
 }
 

@@ -9,9 +9,8 @@
 
 #include "geometry/half_plane_oracle.h"
 #include "geometry/point.h"
-#include "problem/state.h"
 #include "voronoi/box.h"
-#include "voronoi/fortune_algorithm.h"
+#include "voronoi/voronoi_sweep.h"
 #include "voronoi/voronoi_diagram.h"
 
 namespace polycover {
@@ -20,14 +19,14 @@ namespace voronoi_test {
 
 struct Built {
     VoronoiDiagram diagram;
-    bool bounded;
+    bool closed;
 };
 
 inline Built build(const std::vector<Point>& points, Box box) {
-    FortuneAlgorithm algorithm(points);
-    algorithm.construct();
-    const bool bounded = algorithm.bound(box);
-    return {algorithm.getDiagram(), bounded};
+    VoronoiSweep sweep(points);
+    sweep.construct();
+    const bool closed = sweep.closeAgainstBox(box);
+    return {sweep.takeDiagram(), closed};
 }
 
 using oracle::clip_below;
@@ -50,7 +49,28 @@ inline double brute_force_cell_area(const std::vector<Point>& sites, std::size_t
     return signed_area(cell);
 }
 
-// The box after bounding: every corner and crossing lies on it and every
+// The part of box within the square that far-reaching cells are cut to.
+inline Box within_far_cell_limit(const Box& box) {
+    return Box{std::max(box.left, -kFarCellLimit), std::max(box.bottom, -kFarCellLimit),
+               std::min(box.right, kFarCellLimit), std::min(box.top, kFarCellLimit)};
+}
+
+// The origins of the half-edges of cell i's loop, read from the records
+// themselves: the cell as the sweep built it, before extraction skips close
+// vertices or cuts it to the square. The loop must be closed (see
+// has_consistent_loops).
+inline Polygon boundary_loop(const VoronoiDiagram& diagram, std::uint64_t i) {
+    Polygon loop;
+    const VoronoiDiagram::HalfEdge* start = diagram.getCell(i)->outerComponent;
+    const VoronoiDiagram::HalfEdge* h = start;
+    do {
+        loop.push_back(h->origin->point);
+        h = h->next;
+    } while (h != start);
+    return loop;
+}
+
+// The box after closing: every corner and crossing lies on it and every
 // vertex within it.
 inline Box vertex_extent(const VoronoiDiagram& diagram) {
     Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -116,22 +136,6 @@ inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& dia
     }
     return ::testing::AssertionSuccess();
 }
-
-// Restores MAX_BORDER and neighbors, which the extraction tests change.
-class ExtractionStateGuard {
-public:
-    ExtractionStateGuard() : mMaxBorder(MAX_BORDER), mNeighbors(neighbors) {}
-    ~ExtractionStateGuard() {
-        MAX_BORDER = mMaxBorder;
-        neighbors = mNeighbors;
-    }
-    ExtractionStateGuard(const ExtractionStateGuard&) = delete;
-    ExtractionStateGuard& operator=(const ExtractionStateGuard&) = delete;
-
-private:
-    double mMaxBorder;
-    std::vector<std::vector<int>> mNeighbors;
-};
 
 }  // namespace voronoi_test
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
 #include "voronoi/diagram_checks.h"
 
 namespace polycover {
@@ -77,65 +76,80 @@ TEST(WorkedExamples, PolygonsAndNeighbourListsAreExact) {
          4},
     };
     const Box box{0, 0, 10, 10};
+    // Lists left over from a larger diagram, as a caller reusing its storage
+    // hands them in: every list is replaced and the surplus dropped.
+    const std::vector<std::vector<int>> stale(7, std::vector<int>{9, 9, 9, 9, 9, 9, 9, 9, 9});
     for (const WorkedExample& example : examples) {
         SCOPED_TRACE(example.name);
-        voronoi_test::ExtractionStateGuard guard;
-        auto [diagram, bounded] = build(example.sites, box);
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = build(example.sites, box);
+        EXPECT_TRUE(closed);
         EXPECT_TRUE(voronoi_test::has_consistent_loops(diagram));
         EXPECT_EQ(diagram.result(), example.polygons);
-        EXPECT_EQ(diagram.result_with_neighbors(), example.polygons);
-        EXPECT_EQ(neighbors, example.neighbourLists);
+        for (const std::vector<std::vector<int>>& given : {std::vector<std::vector<int>>{}, stale}) {
+            std::vector<std::vector<int>> neighbors = given;
+            EXPECT_EQ(diagram.result_with_neighbors(neighbors), example.polygons);
+            EXPECT_EQ(neighbors, example.neighbourLists);
+        }
         EXPECT_EQ(count_interior_vertices(diagram, box), example.sweepVertices);
     }
 }
 
 TEST(WorkedExamples, FewerThanTwoSitesGiveNoPolygon) {
-    voronoi_test::ExtractionStateGuard guard;
-    neighbors = {{7}};
     for (const std::vector<Point>& sites : {std::vector<Point>{}, std::vector<Point>{{5, 5}}}) {
-        auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
-        EXPECT_TRUE(bounded);
+        auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
+        EXPECT_TRUE(closed);
         EXPECT_EQ(diagram.getNbSites(), sites.size());
         EXPECT_TRUE(diagram.getVertices().empty());
         EXPECT_TRUE(diagram.getHalfEdges().empty());
         EXPECT_TRUE(diagram.result().empty());
-        EXPECT_TRUE(diagram.result_with_neighbors().empty());
+        std::vector<std::vector<int>> neighbors{{7}};
+        EXPECT_TRUE(diagram.result_with_neighbors(neighbors).empty());
         EXPECT_TRUE(neighbors.empty());
     }
 }
 
 // Three sites whose two bisectors meet near (2505, 5): the box is enlarged to
-// that vertex, and every cell reaching past x = 1000 comes back cut to the
-// square while the part within it is kept whole.
+// that vertex, and every cell reaching past x = kFarCellLimit comes back cut
+// to the square while the part within it is kept whole. The uncut cells are
+// read from the diagram's own loops.
 TEST(WorkedExamples, FarCellsAreCutToTheSquareAndNothingElseChanges) {
-    voronoi_test::ExtractionStateGuard guard;
     const std::vector<Point> sites{{5, 0}, {4.995, 5}, {5, 10}};
-    auto [diagram, bounded] = build(sites, Box{0, 0, 10, 10});
+    auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
+    EXPECT_TRUE(closed);
     ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
     EXPECT_NEAR(voronoi_test::vertex_extent(diagram).right, 2505.0, 0.01);
 
-    MAX_BORDER = 1e9;
-    const std::vector<Polygon> uncut = diagram.result();
-    MAX_BORDER = 1000;
     const std::vector<Polygon> cut = diagram.result();
     ASSERT_EQ(cut.size(), 3u);
     for (std::size_t i = 0; i < cut.size(); ++i) {
         SCOPED_TRACE(i);
-        const Polygon expected = voronoi_test::clip_below(uncut[i], 1, 0, 1000);
+        const Polygon uncut = voronoi_test::boundary_loop(diagram, i);
+        const Polygon expected = voronoi_test::clip_below(uncut, 1, 0, kFarCellLimit);
         EXPECT_NEAR(voronoi_test::signed_area(cut[i]), voronoi_test::signed_area(expected), 1e-6);
-        for (const Point& p : cut[i]) EXPECT_LE(p.x, 1000.0);
-        for (const Point& p : uncut[i]) {
-            if (p.x < 1000) {
+        for (const Point& p : cut[i]) EXPECT_LE(p.x, kFarCellLimit);
+        for (const Point& p : uncut) {
+            if (p.x < kFarCellLimit) {
                 EXPECT_NE(std::find(cut[i].begin(), cut[i].end(), p), cut[i].end());
             }
         }
     }
+}
 
-    // A cell reaching exactly to the square is not cut.
-    MAX_BORDER = 10;
-    EXPECT_EQ(build({{2, 5}, {8, 5}}, Box{-10, -10, 10, 10}).diagram.result(),
-              (std::vector<Polygon>{{{5, -10}, {5, 10}, {-10, 10}, {-10, -10}}, {{5, 10}, {5, -10}, {10, -10}, {10, 10}}}));
+// A cell reaching exactly to the square is not cut, and one reaching just
+// past it is cut back to it on that side only.
+TEST(WorkedExamples, CellsAreCutOnlyWhenTheyReachPastTheSquare) {
+    constexpr double L = kFarCellLimit;
+    EXPECT_EQ(build({{2, 5}, {8, 5}}, Box{-L, -L, L, L}).diagram.result(),
+              (std::vector<Polygon>{{{5, -L}, {5, L}, {-L, L}, {-L, -L}}, {{5, L}, {5, -L}, {L, -L}, {L, L}}}));
+
+    const std::vector<Polygon> cut = build({{2, 5}, {8, 5}}, Box{-L - 1, 1 - L, L - 1, L - 1}).diagram.result();
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_NEAR(voronoi_test::signed_area(cut[0]), (5 + L) * (2 * L - 2), 1e-6);
+    for (const Point& p : cut[0]) {
+        EXPECT_GE(p.x, -L);
+        EXPECT_LE(std::fabs(p.y), L - 1);
+    }
+    EXPECT_EQ(cut[1], (Polygon{{5, L - 1}, {5, 1 - L}, {L - 1, 1 - L}, {L - 1, L - 1}}));
 }
 
 }  // namespace

@@ -13,23 +13,26 @@ namespace polycover {
 
 // Sweep-line construction of the Voronoi diagram of a point list, and the
 // closing of its unbounded cells against a box. The sweep line moves down
-// (decreasing y). One object serves one diagram: construct(), bound() and
-// getDiagram(), once each.
+// (decreasing y). One object serves one diagram: construct(),
+// closeAgainstBox() and takeDiagram(), once each.
 //
 // Degenerate input: of several sites at exactly the same position only the
 // one the sweep meets first gets a cell; the others keep an empty cell and so
 // contribute no polygon. A non-finite coordinate anywhere makes construct() a
 // no-op, leaving a diagram without half-edges (and so without polygons).
-class FortuneAlgorithm {
+class VoronoiSweep {
 public:
-    explicit FortuneAlgorithm(std::vector<Point> points);
+    explicit VoronoiSweep(std::vector<Point> points);
 
     void construct();
     // Closes every unbounded cell against box, enlarged to hold every site and
-    // every vertex. False when a box-crossing slot of a cell was written twice,
-    // which only degenerate input produces.
-    bool bound(Box box);
-    VoronoiDiagram getDiagram();
+    // every vertex. False when a ray along an unbounded edge leaves the box
+    // through no side, or when a box-crossing slot of a cell was written twice;
+    // only degenerate input does either, and the cells may then be open or
+    // overlap, so the diagram must not be used.
+    [[nodiscard]] bool closeAgainstBox(Box box);
+    // Hands the diagram over; the sweep is spent afterwards.
+    VoronoiDiagram takeDiagram();
 
 private:
     using Site = VoronoiDiagram::Site;
@@ -38,11 +41,14 @@ private:
 
     // Where a cell's boundary meets the box: the half-edge of that cell that
     // arrives at the point and the one that leaves it (either may be null).
-    struct LinkedVertex {
+    struct BoxVertex {
         HalfEdge* prevHalfEdge;
         Vertex* vertex;
         HalfEdge* nextHalfEdge;
     };
+    // The box vertices of the cells on the final beach line while they are
+    // being linked up; defined with the closing steps.
+    struct BoxClosing;
 
     void handleSiteEvent(Event* event);
     void handleCircleEvent(Event* event);
@@ -50,10 +56,13 @@ private:
     void removeArc(Arc* arc, Vertex* vertex);
     bool isMovingRight(const Arc* left, const Arc* right) const;
     double getInitialX(const Arc* left, const Arc* right, bool movingRight) const;
+    // The edge traced by the breakpoint between left and right is one
+    // half-edge in each cell: the right cell's runs in the direction of the
+    // trace, the left cell's against it.
     void addEdge(Arc* left, Arc* right);
-    void setOrigin(Arc* left, Arc* right, Vertex* vertex);
-    void setDestination(Arc* left, Arc* right, Vertex* vertex);
-    void setPrevHalfEdge(HalfEdge* prev, HalfEdge* next);
+    void startEdgeAt(Arc* left, Arc* right, Vertex* vertex);
+    void endEdgeAt(Arc* left, Arc* right, Vertex* vertex);
+    void linkHalfEdges(HalfEdge* prev, HalfEdge* next);
     void addEvent(Arc* left, Arc* middle, Arc* right);
     void deleteEvent(Arc* arc);
     Point computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
@@ -61,10 +70,19 @@ private:
     bool coincidesWithNeighbourhood(const Arc* arc, const Site* site) const;
     bool allSitesFinite() const;
 
+    // The steps of closeAgainstBox, in order. Each of the last three returns
+    // false when it met one of the failures closeAgainstBox reports, and goes
+    // on regardless.
+    Box enlargedToHoldSitesAndVertices(Box box) const;
+    std::size_t countArcs() const;
+    bool addBoxCrossings(const Box& box, BoxClosing& closing);
+    bool addBoxCorners(const Box& box, BoxClosing& closing);
+    bool addHalfEdgesAlongBox(BoxClosing& closing);
+
     VoronoiDiagram mDiagram;
     Beachline mBeachline;
     PriorityQueue<Event> mEvents;
-    double mBeachlineY = 0.0;
+    double mSweepLineY = 0.0;
 };
 
 }  // namespace polycover

@@ -1,4 +1,4 @@
-#include "voronoi/fortune_algorithm.h"
+#include "voronoi/voronoi_sweep.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +16,12 @@ constexpr double collinear_tolerance = 1e-8;
 
 }  // namespace
 
-FortuneAlgorithm::FortuneAlgorithm(std::vector<Point> points) : mDiagram(points) {
+VoronoiSweep::VoronoiSweep(std::vector<Point> points) : mDiagram(points) {
     mDiagram.reserveRecords(points.size());
     mEvents.reserve(points.size());
 }
 
-bool FortuneAlgorithm::allSitesFinite() const {
+bool VoronoiSweep::allSitesFinite() const {
     for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
         const Point& p = mDiagram.getSite(i)->point;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -29,7 +29,7 @@ bool FortuneAlgorithm::allSitesFinite() const {
     return true;
 }
 
-void FortuneAlgorithm::construct() {
+void VoronoiSweep::construct() {
     // NaN breaks the queue's ordering and every geometric test; such a
     // placement has no meaningful diagram, and callers recognise the missing
     // polygons as a failed evaluation.
@@ -39,7 +39,7 @@ void FortuneAlgorithm::construct() {
     }
     while (!mEvents.isEmpty()) {
         const PriorityQueue<Event>::Handle event = mEvents.pop();
-        mBeachlineY = event->y;
+        mSweepLineY = event->y;
         if (event->type == Event::SITE) {
             handleSiteEvent(event.get());
         } else {
@@ -48,7 +48,7 @@ void FortuneAlgorithm::construct() {
     }
 }
 
-bool FortuneAlgorithm::coincidesWithNeighbourhood(const Arc* arc, const Site* site) const {
+bool VoronoiSweep::coincidesWithNeighbourhood(const Arc* arc, const Site* site) const {
     // A site at the position of one already swept lies on that site's arc, at
     // a breakpoint of it, so it is found as the located arc or a neighbour.
     const Point& p = site->point;
@@ -56,14 +56,14 @@ bool FortuneAlgorithm::coincidesWithNeighbourhood(const Arc* arc, const Site* si
            (!mBeachline.isNil(arc->next) && arc->next->site->point == p);
 }
 
-void FortuneAlgorithm::handleSiteEvent(Event* event) {
+void VoronoiSweep::handleSiteEvent(Event* event) {
     Site* site = event->site;
     if (mBeachline.isEmpty()) {
         mBeachline.setRoot(mBeachline.createArc(site));
         mDiagram.mSweepOrder.push_back(site->index);
         return;
     }
-    Arc* arcToBreak = mBeachline.locateArcAbove(site->point, mBeachlineY);
+    Arc* arcToBreak = mBeachline.locateArcAbove(site->point, mSweepLineY);
     // A second site at the same position would trace an edge without a
     // direction; it is left out and its cell stays empty.
     if (coincidesWithNeighbourhood(arcToBreak, site)) return;
@@ -79,7 +79,7 @@ void FortuneAlgorithm::handleSiteEvent(Event* event) {
     if (!mBeachline.isNil(rightArc->next)) addEvent(middleArc, rightArc, rightArc->next);
 }
 
-void FortuneAlgorithm::handleCircleEvent(Event* event) {
+void VoronoiSweep::handleCircleEvent(Event* event) {
     Vertex* vertex = mDiagram.createVertex(event->point);
     Arc* arc = event->arc;
     Arc* leftArc = arc->prev;
@@ -91,7 +91,7 @@ void FortuneAlgorithm::handleCircleEvent(Event* event) {
     if (!mBeachline.isNil(rightArc->next)) addEvent(leftArc, rightArc, rightArc->next);
 }
 
-Arc* FortuneAlgorithm::breakArc(Arc* arc, Site* site) {
+Arc* VoronoiSweep::breakArc(Arc* arc, Site* site) {
     Arc* middleArc = mBeachline.createArc(site, Arc::Left);
     Arc* leftArc = mBeachline.createArc(arc->site, Arc::Left);
     leftArc->leftHalfEdge = arc->leftHalfEdge;
@@ -104,57 +104,57 @@ Arc* FortuneAlgorithm::breakArc(Arc* arc, Site* site) {
     return middleArc;
 }
 
-void FortuneAlgorithm::removeArc(Arc* arc, Vertex* vertex) {
-    setDestination(arc->prev, arc, vertex);
-    setDestination(arc, arc->next, vertex);
+void VoronoiSweep::removeArc(Arc* arc, Vertex* vertex) {
+    endEdgeAt(arc->prev, arc, vertex);
+    endEdgeAt(arc, arc->next, vertex);
     arc->leftHalfEdge->next = arc->rightHalfEdge;
     arc->rightHalfEdge->prev = arc->leftHalfEdge;
     mBeachline.remove(arc);
     HalfEdge* prevHalfEdge = arc->prev->rightHalfEdge;
     HalfEdge* nextHalfEdge = arc->next->leftHalfEdge;
     addEdge(arc->prev, arc->next);
-    setOrigin(arc->prev, arc->next, vertex);
-    setPrevHalfEdge(arc->prev->rightHalfEdge, prevHalfEdge);
-    setPrevHalfEdge(nextHalfEdge, arc->next->leftHalfEdge);
+    startEdgeAt(arc->prev, arc->next, vertex);
+    linkHalfEdges(arc->prev->rightHalfEdge, prevHalfEdge);
+    linkHalfEdges(nextHalfEdge, arc->next->leftHalfEdge);
     mBeachline.free(arc);
 }
 
-bool FortuneAlgorithm::isMovingRight(const Arc* left, const Arc* right) const {
+bool VoronoiSweep::isMovingRight(const Arc* left, const Arc* right) const {
     return left->site->point.y < right->site->point.y - equal_height;
 }
 
-double FortuneAlgorithm::getInitialX(const Arc* left, const Arc* right, bool movingRight) const {
+double VoronoiSweep::getInitialX(const Arc* left, const Arc* right, bool movingRight) const {
     return movingRight ? left->site->point.x : right->site->point.x;
 }
 
-void FortuneAlgorithm::addEdge(Arc* left, Arc* right) {
+void VoronoiSweep::addEdge(Arc* left, Arc* right) {
     left->rightHalfEdge = mDiagram.createHalfEdge(left->site->cell);
     right->leftHalfEdge = mDiagram.createHalfEdge(right->site->cell);
     left->rightHalfEdge->twin = right->leftHalfEdge;
     right->leftHalfEdge->twin = left->rightHalfEdge;
 }
 
-void FortuneAlgorithm::setOrigin(Arc* left, Arc* right, Vertex* vertex) {
+void VoronoiSweep::startEdgeAt(Arc* left, Arc* right, Vertex* vertex) {
     left->rightHalfEdge->destination = vertex;
     right->leftHalfEdge->origin = vertex;
 }
 
-void FortuneAlgorithm::setDestination(Arc* left, Arc* right, Vertex* vertex) {
+void VoronoiSweep::endEdgeAt(Arc* left, Arc* right, Vertex* vertex) {
     left->rightHalfEdge->origin = vertex;
     right->leftHalfEdge->destination = vertex;
 }
 
-void FortuneAlgorithm::setPrevHalfEdge(HalfEdge* prev, HalfEdge* next) {
+void VoronoiSweep::linkHalfEdges(HalfEdge* prev, HalfEdge* next) {
     prev->next = next;
     next->prev = prev;
 }
 
-void FortuneAlgorithm::addEvent(Arc* left, Arc* middle, Arc* right) {
+void VoronoiSweep::addEvent(Arc* left, Arc* middle, Arc* right) {
     double y;
     const Point convergencePoint =
         computeConvergencePoint(left->site->point, middle->site->point, right->site->point, y);
     // Also rejects collinear sites (y = +infinity) and NaN from overflow.
-    if (!(y <= mBeachlineY + equal_height)) return;
+    if (!(y <= mSweepLineY + equal_height)) return;
     bool leftBreakpointMovingRight = isMovingRight(left, middle);
     bool rightBreakpointMovingRight = isMovingRight(middle, right);
     if (std::fabs(left->site->point.y - middle->site->point.y) <= equal_height) leftBreakpointMovingRight = true;
@@ -174,13 +174,13 @@ void FortuneAlgorithm::addEvent(Arc* left, Arc* middle, Arc* right) {
     mEvents.push(std::move(event));
 }
 
-void FortuneAlgorithm::deleteEvent(Arc* arc) {
+void VoronoiSweep::deleteEvent(Arc* arc) {
     if (arc->event == nullptr) return;
     mEvents.remove(static_cast<std::uint64_t>(arc->event->index));
     arc->event = nullptr;
 }
 
-Point FortuneAlgorithm::computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
+Point VoronoiSweep::computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
                                                 double& y) const {
     const Point v1 = (point1 - point2).getOrthogonal();
     const Point v2 = (point2 - point3).getOrthogonal();
@@ -200,7 +200,51 @@ Point FortuneAlgorithm::computeConvergencePoint(const Point& point1, const Point
     return center;
 }
 
-bool FortuneAlgorithm::bound(Box box) {
+// Per cell, slot 2s is where its boundary (in loop order) arrives at side s
+// and slot 2s + 1 where it departs from it; the box segment between the two
+// belongs to the cell. Only cells on the final beach line get slots.
+struct VoronoiSweep::BoxClosing {
+    using Slots = std::array<BoxVertex*, 8>;
+    static constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
+
+    // Two entries per neighbouring pair and at most five corners per cell,
+    // at most one slot array per arc: reserving that much keeps the entries
+    // and the slot arrays where they are while references to them are held.
+    BoxClosing(std::size_t arcCount, std::uint64_t siteCount) : slotsOfSite(siteCount, noSlots) {
+        boxVertices.reserve(7 * arcCount);
+        boundedCells.reserve(arcCount);
+        cellSlots.reserve(arcCount);
+    }
+
+    Slots& slotsOf(std::uint64_t site) {
+        if (slotsOfSite[site] == noSlots) {
+            slotsOfSite[site] = static_cast<std::uint32_t>(cellSlots.size());
+            boundedCells.push_back(site);
+            cellSlots.emplace_back();
+        }
+        return cellSlots[slotsOfSite[site]];
+    }
+
+    BoxVertex* add(BoxVertex boxVertex) { return &boxVertices.emplace_back(boxVertex); }
+
+    std::vector<BoxVertex> boxVertices;
+    // The site of each slot array, in the order the arrays were opened.
+    std::vector<std::uint64_t> boundedCells;
+    std::vector<Slots> cellSlots;
+    std::vector<std::uint32_t> slotsOfSite;
+};
+
+bool VoronoiSweep::closeAgainstBox(Box box) {
+    box = enlargedToHoldSitesAndVertices(box);
+    if (mBeachline.isEmpty()) return true;
+    BoxClosing closing(countArcs(), mDiagram.getNbSites());
+    const bool crossingsConsistent = addBoxCrossings(box, closing);
+    const bool cornersConsistent = addBoxCorners(box, closing);
+    const bool boxEdgesConsistent = addHalfEdgesAlongBox(closing);
+    return crossingsConsistent && cornersConsistent && boxEdgesConsistent;
+}
+
+Box VoronoiSweep::enlargedToHoldSitesAndVertices(Box box) const {
     // Every site and vertex inside the box: finite edges then need no clipping,
     // and each infinite edge's ray starts inside (its origin is the midpoint
     // of two sites), so it leaves through the side it really crosses.
@@ -217,35 +261,17 @@ bool FortuneAlgorithm::bound(Box box) {
         box.right = std::max(box.right, vertex.point.x);
         box.top = std::max(box.top, vertex.point.y);
     }
-    if (mBeachline.isEmpty()) return true;
+    return box;
+}
 
-    // Per cell, slot 2s is where its boundary (in loop order) arrives at side
-    // s and slot 2s + 1 where it departs from it; the box segment between the
-    // two belongs to the cell. Only cells on the final beach line get slots.
-    using CellVertices = std::array<LinkedVertex*, 8>;
+std::size_t VoronoiSweep::countArcs() const {
     std::size_t arcCount = 0;
     for (Arc* arc = mBeachline.getLeftmostArc(); !mBeachline.isNil(arc); arc = arc->next) ++arcCount;
-    // Two entries per neighbouring pair and at most five corners per cell,
-    // at most one slot array per arc: reserving that much keeps the entries
-    // and the slot arrays where they are while references to them are held.
-    std::vector<LinkedVertex> linkedVertices;
-    linkedVertices.reserve(7 * arcCount);
-    std::vector<std::uint64_t> boundedCells;
-    std::vector<CellVertices> vertices;
-    boundedCells.reserve(arcCount);
-    vertices.reserve(arcCount);
-    constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> slotsOfSite(mDiagram.getNbSites(), noSlots);
-    const auto cellVerticesOf = [&](std::uint64_t site) -> CellVertices& {
-        if (slotsOfSite[site] == noSlots) {
-            slotsOfSite[site] = static_cast<std::uint32_t>(vertices.size());
-            boundedCells.push_back(site);
-            vertices.emplace_back();
-        }
-        return vertices[slotsOfSite[site]];
-    };
-    bool success = true;
+    return arcCount;
+}
 
+bool VoronoiSweep::addBoxCrossings(const Box& box, BoxClosing& closing) {
+    bool consistent = true;
     Arc* leftArc = mBeachline.getLeftmostArc();
     for (Arc* rightArc = leftArc->next; !mBeachline.isNil(rightArc); leftArc = rightArc, rightArc = rightArc->next) {
         const Point& leftPoint = leftArc->site->point;
@@ -254,51 +280,63 @@ bool FortuneAlgorithm::bound(Box box) {
         const Point origin = 0.5 * (leftPoint + rightPoint);
         const Box::Intersection intersection = box.getFirstIntersection(origin, direction);
         if (intersection.side == Box::NONE) {
-            success = false;
+            consistent = false;
             continue;
         }
         Vertex* vertex = mDiagram.createVertex(intersection.point);
-        setDestination(leftArc, rightArc, vertex);
+        endEdgeAt(leftArc, rightArc, vertex);
         const int s = intersection.side;
-        CellVertices& leftCellVertices = cellVerticesOf(leftArc->site->index);
-        CellVertices& rightCellVertices = cellVerticesOf(rightArc->site->index);
-        if (leftCellVertices[2 * s + 1] != nullptr) success = false;
-        if (rightCellVertices[2 * s] != nullptr) success = false;
-        leftCellVertices[2 * s + 1] = &linkedVertices.emplace_back(LinkedVertex{nullptr, vertex, leftArc->rightHalfEdge});
-        rightCellVertices[2 * s] = &linkedVertices.emplace_back(LinkedVertex{rightArc->leftHalfEdge, vertex, nullptr});
+        BoxClosing::Slots& leftSlots = closing.slotsOf(leftArc->site->index);
+        BoxClosing::Slots& rightSlots = closing.slotsOf(rightArc->site->index);
+        if (leftSlots[2 * s + 1] != nullptr) consistent = false;
+        if (rightSlots[2 * s] != nullptr) consistent = false;
+        leftSlots[2 * s + 1] = closing.add(BoxVertex{nullptr, vertex, leftArc->rightHalfEdge});
+        rightSlots[2 * s] = closing.add(BoxVertex{rightArc->leftHalfEdge, vertex, nullptr});
     }
+    return consistent;
+}
 
-    for (CellVertices& cellVertices : vertices) {
+bool VoronoiSweep::addBoxCorners(const Box& box, BoxClosing& closing) {
+    // A cell that departs from a side without arriving at it comes round the
+    // corner where that side begins, and one that arrives without departing
+    // goes on round the corner where it ends. Side 0 is visited once more at
+    // the end: the corner after side 3 can leave it with an arrival only.
+    bool consistent = true;
+    for (BoxClosing::Slots& slots : closing.cellSlots) {
         for (int i = 0; i < 5; ++i) {
             const int side = i % 4;
             const int nextSide = (side + 1) % 4;
             const int prevSide = (side + 3) % 4;
-            if (cellVertices[2 * side] == nullptr && cellVertices[2 * side + 1] != nullptr) {
+            if (slots[2 * side] == nullptr && slots[2 * side + 1] != nullptr) {
                 Vertex* corner = mDiagram.createCorner(box, static_cast<Box::Side>(side));
-                LinkedVertex* entry = &linkedVertices.emplace_back(LinkedVertex{nullptr, corner, nullptr});
-                if (cellVertices[2 * prevSide + 1] != nullptr) success = false;
-                cellVertices[2 * prevSide + 1] = entry;
-                cellVertices[2 * side] = entry;
-            } else if (cellVertices[2 * side] != nullptr && cellVertices[2 * side + 1] == nullptr) {
+                BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
+                if (slots[2 * prevSide + 1] != nullptr) consistent = false;
+                slots[2 * prevSide + 1] = entry;
+                slots[2 * side] = entry;
+            } else if (slots[2 * side] != nullptr && slots[2 * side + 1] == nullptr) {
                 Vertex* corner = mDiagram.createCorner(box, static_cast<Box::Side>(nextSide));
-                LinkedVertex* entry = &linkedVertices.emplace_back(LinkedVertex{nullptr, corner, nullptr});
-                if (cellVertices[2 * nextSide] != nullptr) success = false;
-                cellVertices[2 * side + 1] = entry;
-                cellVertices[2 * nextSide] = entry;
+                BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
+                if (slots[2 * nextSide] != nullptr) consistent = false;
+                slots[2 * side + 1] = entry;
+                slots[2 * nextSide] = entry;
             }
         }
     }
+    return consistent;
+}
 
-    for (std::size_t k = 0; k < vertices.size(); ++k) {
-        CellVertices& cellVertices = vertices[k];
+bool VoronoiSweep::addHalfEdgesAlongBox(BoxClosing& closing) {
+    bool consistent = true;
+    for (std::size_t k = 0; k < closing.cellSlots.size(); ++k) {
+        BoxClosing::Slots& slots = closing.cellSlots[k];
         for (int s = 0; s < 4; ++s) {
-            LinkedVertex* arrival = cellVertices[2 * s];
-            LinkedVertex* departure = cellVertices[2 * s + 1];
+            BoxVertex* arrival = slots[2 * s];
+            BoxVertex* departure = slots[2 * s + 1];
             if (arrival == nullptr) continue;
             // Only overwritten slots (degenerate input) leave an arrival without
             // a departure; the half-edge then stays open rather than invented.
-            if (departure == nullptr) success = false;
-            HalfEdge* halfEdge = mDiagram.createHalfEdge(mDiagram.getCell(boundedCells[k]));
+            if (departure == nullptr) consistent = false;
+            HalfEdge* halfEdge = mDiagram.createHalfEdge(mDiagram.getCell(closing.boundedCells[k]));
             halfEdge->origin = arrival->vertex;
             arrival->nextHalfEdge = halfEdge;
             halfEdge->prev = arrival->prevHalfEdge;
@@ -310,9 +348,9 @@ bool FortuneAlgorithm::bound(Box box) {
             if (departure->nextHalfEdge != nullptr) departure->nextHalfEdge->prev = halfEdge;
         }
     }
-    return success;
+    return consistent;
 }
 
-VoronoiDiagram FortuneAlgorithm::getDiagram() { return std::move(mDiagram); }
+VoronoiDiagram VoronoiSweep::takeDiagram() { return std::move(mDiagram); }
 
 }  // namespace polycover
