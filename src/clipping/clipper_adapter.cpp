@@ -13,15 +13,20 @@ constexpr double kScale = 1e10;
 // double below 2^62 rounds to at most 2^62 - 512, so a strict test suffices.
 constexpr double kScaledLimit = 4611686018427387904.0;
 
+const Polygon& path_at(std::span<const Polygon> paths, std::size_t i) { return paths[i]; }
+const Polygon& path_at(PathRefs paths, std::size_t i) { return *paths[i]; }
+
 // Fills `out` with the scaled path set, reusing its storage; false when a
 // coordinate is not finite or out of range.
-bool scale_paths(std::span<const Polygon> in, ClipperLib::Paths& out) {
+template <class PathSet>
+bool scale_paths(PathSet in, ClipperLib::Paths& out) {
     out.resize(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
+        const Polygon& source = path_at(in, i);
         ClipperLib::Path& path = out[i];
-        path.resize(in[i].size());
-        for (std::size_t k = 0; k < in[i].size(); ++k) {
-            const std::optional<GridPoint> p = to_clipping_grid(in[i][k]);
+        path.resize(source.size());
+        for (std::size_t k = 0; k < source.size(); ++k) {
+            const std::optional<GridPoint> p = to_clipping_grid(source[k]);
             if (!p) return false;
             path[k] = ClipperLib::IntPoint(p->x, p->y);
         }
@@ -72,8 +77,8 @@ struct PathClipper::Engine {
     ClipperLib::Paths clip;
     ClipperLib::Paths solution;
 
-    Paths execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in,
-                  std::span<const Polygon> clip_in) {
+    template <class ClipSet>
+    Paths execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in) {
         if (!scale_paths(subject_in, subject) || !scale_paths(clip_in, clip)) return {};
         clipper.Clear();
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
@@ -87,11 +92,23 @@ PathClipper::PathClipper() : mEngine(std::make_unique<Engine>()) {}
 
 PathClipper::~PathClipper() = default;
 
+PathClipper::PathClipper(PathClipper&&) noexcept = default;
+
+PathClipper& PathClipper::operator=(PathClipper&&) noexcept = default;
+
 Paths PathClipper::Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
+Paths PathClipper::Intersect(std::span<const Polygon> subject, PathRefs clip) {
+    return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
+}
+
 Paths PathClipper::Difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
+    return mEngine->execute(ClipperLib::ctDifference, subject, clip);
+}
+
+Paths PathClipper::Difference(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
 

@@ -34,17 +34,24 @@ std::optional<GridPoint> to_clipping_grid(Point p);
 // The double the clipper hands back for a grid vertex.
 Point from_clipping_grid(GridPoint p);
 
+// Paths that stay where their owner keeps them, such as a chosen few of the
+// region's holes or of a precomputed piece, handed over without copying.
+using PathRefs = std::span<const Polygon* const>;
+
 // Keeps the library's engine and integer buffers between operations, so that
-// clipping many cells in one call allocates little. Not thread-safe.
+// clipping many cells, over many calls, allocates little. An engine that has
+// been used gives the same results as a fresh one. Not thread-safe.
 class PathClipper {
 public:
     PathClipper();
     ~PathClipper();
-    PathClipper(const PathClipper&) = delete;
-    PathClipper& operator=(const PathClipper&) = delete;
+    PathClipper(PathClipper&&) noexcept;
+    PathClipper& operator=(PathClipper&&) noexcept;
 
     Paths Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    Paths Intersect(std::span<const Polygon> subject, PathRefs clip);
     Paths Difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    Paths Difference(std::span<const Polygon> subject, PathRefs clip);
 
 private:
     struct Engine;

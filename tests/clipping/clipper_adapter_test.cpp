@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,30 @@ TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveAnEmptyResult) {
     const Paths large = clipper.Intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)});
     ASSERT_EQ(large.size(), 1u);
     EXPECT_EQ(clipping_test::sorted(large[0]), clipping_test::sorted(square(-4e8, -4e8, 8e8)));
+}
+
+// Paths handed over by reference are the same operand as the paths
+// themselves, also when one is out of range; an engine moved to another
+// owner goes on as before.
+TEST(PathClipper, ReferencedClipPathsGiveWhatCopiesGive) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Paths subject{square(0.3, 0.3, 2.5), square(3.1, 0.2, 1.7)};
+    const std::vector<Paths> clips{
+        {square(1, 1, 3)},
+        {square(0, 0, 5), clipping_test::reversed(square(1, 1, 1.5))},
+        {square(1, 1, 3), {{0, 0}, {1, 0}, {nan, 1}}},
+        {},
+    };
+    PathClipper clipper;
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        std::vector<const Polygon*> refs;
+        for (const Polygon& path : clips[c]) refs.push_back(&path);
+        EXPECT_EQ(clipper.Intersect(subject, refs), clipper.Intersect(subject, clips[c])) << c;
+        EXPECT_EQ(clipper.Difference(subject, refs), clipper.Difference(subject, clips[c])) << c;
+    }
+    const Paths before = clipper.Difference(subject, clips[1]);
+    PathClipper moved(std::move(clipper));
+    EXPECT_EQ(moved.Difference(subject, clips[1]), before);
 }
 
 TEST(PathClipper, EmptyOperands) {

@@ -5,18 +5,18 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "clipping/clip.h"
 #include "clipping/clipper_adapter.h"
+#include "clipping/region_clipper.h"
 #include "polygon_oracles.h"
 #include "problem/random.h"
+#include "problem/random_placement.h"
 #include "problem/region.h"
-#include "problem/state.h"
-#include "support/problem_state.h"
 
 namespace polycover {
 
@@ -32,6 +32,11 @@ const Polygon kHole = rectangle(4, 4, 6, 6);
 // An L: the square (5, 5) .. (10, 10) is missing.
 const Polygon kL{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
 const Polygon kTriangle{{0, 0}, {10, 0}, {0, 10}};
+
+// The interior test keeps references to the region: temporaries would dangle.
+static_assert(std::is_constructible_v<RegionInterior, const Polygon&, const std::vector<Polygon>&>);
+static_assert(!std::is_constructible_v<RegionInterior, const Polygon&, std::vector<Polygon>&&>);
+static_assert(!std::is_constructible_v<RegionInterior, Polygon&&, const std::vector<Polygon>&>);
 
 Polygon on_grid(const Polygon& polygon) {
     Polygon grid;
@@ -136,10 +141,10 @@ Polygon keep_nearer(const Polygon& polygon, Point site, Point other) {
     return kept;
 }
 
-std::vector<Polygon> voronoi_cells(const std::vector<Point>& sites) {
+std::vector<Polygon> voronoi_cells(const std::vector<Point>& sites, const BoundingBox& box) {
     std::vector<Polygon> cells;
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        Polygon cell{{x_min, y_min}, {x_max, y_min}, {x_max, y_max}, {x_min, y_max}};
+        Polygon cell{{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
         for (std::size_t j = 0; j < sites.size(); ++j) {
             if (j != i) cell = keep_nearer(cell, sites[i], sites[j]);
         }
@@ -150,12 +155,12 @@ std::vector<Polygon> voronoi_cells(const std::vector<Point>& sites) {
 
 // Random convex cells of every size anywhere around the region, most of them
 // across its border or its holes.
-std::vector<Polygon> scattered_cells(MinStdRandom& rng, int count) {
+std::vector<Polygon> scattered_cells(MinStdRandom& rng, const BoundingBox& box, int count) {
     std::vector<Polygon> cells;
-    const double span = std::max(x_max - x_min, y_max - y_min);
+    const double span = std::max(box.right - box.left, box.top - box.bottom);
     for (int i = 0; i < count; ++i) {
-        const Point centre(rng.uniform(x_min - 0.1 * span, x_max + 0.1 * span),
-                           rng.uniform(y_min - 0.1 * span, y_max + 0.1 * span));
+        const Point centre(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span),
+                           rng.uniform(box.bottom - 0.1 * span, box.top + 0.1 * span));
         const double radius = span * rng.uniform(0.005, 0.3);
         const int corners = static_cast<int>(rng.uniform_int(3, 8));
         const double turn = rng.uniform(0, 2 * M_PI);
@@ -171,9 +176,10 @@ std::vector<Polygon> scattered_cells(MinStdRandom& rng, int count) {
 
 // The route every cell took before the shortcut: intersection with the
 // border, then difference with all holes.
-Paths clipper_route(PathClipper& clipper, const Polygon& cell) {
-    const Paths inside = clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&border, 1));
-    return clipper.Difference(inside, holes);
+Paths clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
+    const Paths inside =
+        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1));
+    return clipper.Difference(inside, region.holes());
 }
 
 std::vector<Point> flat(const Paths& paths) {
@@ -196,38 +202,37 @@ std::vector<std::pair<std::vector<Point>, bool>> canonical(const Paths& paths) {
 
 // On Voronoi cells of seeded random placements and on scattered convex
 // cells, over the bundled regions (convex, non-convex, with one and with
-// several holes), clip() and clip_border() give exactly what the clipper
-// route gives, as point sets and as oriented paths. Both kinds of cell must
-// occur: ones that bypass the clipper and ones that do not.
+// several holes), clip_cells() and clip_pieces() give exactly what the
+// clipper route gives, as point sets and as oriented paths. Both kinds of
+// cell must occur: ones that bypass the clipper and ones that do not.
 TEST(RegionInterior, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
-    test_support::ProblemStateGuard guard;
-    DATA_DIR = POLYCOVER_DATA_DIR;
-    for (const std::string region : {"Square", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
-        input_files(border, holes, region);
+    for (const std::string name : {"Square", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
+        const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false);
         MinStdRandom rng(4242);
-        std::vector<Polygon> cells = scattered_cells(rng, 150);
+        std::vector<Polygon> cells = scattered_cells(rng, region.box(), 150);
         for (int n : {3, 12, 40}) {
-            SEED = 1000 + static_cast<std::uint64_t>(n);
-            SEED_COUNTER = 0;
-            const std::vector<Polygon> diagram = voronoi_cells(generate_points(n));
+            SeedSequence seeds(1000 + static_cast<std::uint64_t>(n));
+            const std::vector<Polygon> diagram = voronoi_cells(random_placement(region, n, seeds), region.box());
             cells.insert(cells.end(), diagram.begin(), diagram.end());
         }
-        const std::vector<std::vector<Point>> points = Clip(cells, border, holes).clip();
-        const std::vector<std::vector<Polygon>> paths = Clip(cells, border, holes).clip_border();
-        ASSERT_EQ(points.size(), cells.size()) << region;
-        ASSERT_EQ(paths.size(), cells.size()) << region;
+        RegionClipper region_clipper(region);
+        std::vector<std::vector<Point>> points;
+        region_clipper.clip_cells(cells, points);
+        const std::vector<std::vector<Polygon>> paths = region_clipper.clip_pieces(cells);
+        ASSERT_EQ(points.size(), cells.size()) << name;
+        ASSERT_EQ(paths.size(), cells.size()) << name;
         PathClipper clipper;
-        RegionInterior interior(border, holes);
+        RegionInterior interior(region.border(), region.holes());
         int bypassing = 0;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const Paths expected = clipper_route(clipper, cells[i]);
-            EXPECT_EQ(sorted(points[i]), sorted(flat(expected))) << region << " cell " << i;
-            EXPECT_EQ(canonical(paths[i]), canonical(expected)) << region << " cell " << i;
+            const Paths expected = clipper_route(clipper, region, cells[i]);
+            EXPECT_EQ(sorted(points[i]), sorted(flat(expected))) << name << " cell " << i;
+            EXPECT_EQ(canonical(paths[i]), canonical(expected)) << name << " cell " << i;
             Polygon piece;
             bypassing += interior.holds(cells[i], piece);
         }
-        EXPECT_GT(bypassing, 20) << region;
-        EXPECT_LT(bypassing, static_cast<int>(cells.size()) - 20) << region;
+        EXPECT_GT(bypassing, 20) << name;
+        EXPECT_LT(bypassing, static_cast<int>(cells.size()) - 20) << name;
     }
 }
 

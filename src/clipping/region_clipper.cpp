@@ -1,0 +1,74 @@
+#include "clipping/region_clipper.h"
+
+#include <span>
+#include <utility>
+
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+namespace {
+
+// Replaces `points` by the vertices of all paths, reusing its storage.
+void flatten_into(const Paths& paths, std::vector<Point>& points) {
+    std::size_t count = 0;
+    for (const Polygon& path : paths) count += path.size();
+    points.clear();
+    points.reserve(count);
+    for (const Polygon& path : paths) points.insert(points.end(), path.begin(), path.end());
+}
+
+std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
+
+// Boxes closer than this count as overlapping, so that rounding to the
+// clipping grid cannot make a hole that touches a piece matter.
+constexpr double box_margin = 1e-9;
+
+}  // namespace
+
+RegionClipper::RegionClipper(const Region& region)
+    : mRegion(region), mInterior(region.border(), region.holes()) {}
+
+void RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
+    out.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (mInterior.holds(cells[i], out[i])) continue;
+        flatten_into(clipped_piece(cells[i]), out[i]);
+    }
+}
+
+std::vector<std::vector<Polygon>> RegionClipper::clip_pieces(const std::vector<Polygon>& subjects) {
+    std::vector<std::vector<Polygon>> pieces;
+    pieces.reserve(subjects.size());
+    for (const Polygon& subject : subjects) {
+        Polygon whole;
+        if (mInterior.holds(subject, whole)) {
+            pieces.push_back(Paths{std::move(whole)});
+        } else {
+            pieces.push_back(clipped_piece(subject));
+        }
+    }
+    return pieces;
+}
+
+void RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out) {
+    flatten_into(mClipper.Intersect(single(cell), piece_paths), out);
+}
+
+Paths RegionClipper::clipped_piece(const Polygon& cell) {
+    Paths inside = mClipper.Intersect(single(cell), single(mRegion.border()));
+    if (inside.empty()) return inside;
+    BoundingBox bounds;
+    for (const Polygon& path : inside) bounds.add(path);
+    // Holes clear of the piece cannot change it; with none left the
+    // difference would only hand back the intersection.
+    const std::vector<Polygon>& holes = mRegion.holes();
+    mNearHoles.clear();
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        if (bounds.overlaps(mInterior.hole_boxes()[i], box_margin)) mNearHoles.push_back(&holes[i]);
+    }
+    if (mNearHoles.empty()) return inside;
+    return mClipper.Difference(inside, mNearHoles);
+}
+
+}  // namespace polycover
