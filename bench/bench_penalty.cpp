@@ -6,17 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "penalty/borders.h"
 #include "penalty/boundary_term.h"
 #include "penalty/cells.h"
+#include "penalty/coverage_penalty.h"
 #include "penalty/coverage_term.h"
-#include "penalty/penalty.h"
 #include "penalty/vertex_motion.h"
+#include "problem/random.h"
+#include "problem/random_placement.h"
 #include "problem/region.h"
-#include "problem/state.h"
+#include "problem/reporter.h"
+#include "search/search_context.h"
 #include "search/voronoi_iteration.h"
 #include "voronoi/generate_diagram.h"
 
@@ -32,20 +35,17 @@ const std::vector<Polygon> kFourHoles{
     {{0.65, 0.65}, {0.85, 0.65}, {0.85, 0.85}, {0.65, 0.85}},
 };
 
+// Region 0 is the unit square, region 1 the square with four holes.
+const Region& region_of(int index) {
+    static const Region square(kUnitSquare, {}, true);
+    static const Region holed(kUnitSquare, kFourHoles, true);
+    return index == 0 ? square : holed;
+}
+
 struct Instance {
     std::vector<Point> points;
     double radius;
 };
-
-// Region 0 is the unit square, region 1 the square with four holes.
-void install_region(int region) {
-    border = kUnitSquare;
-    holes = region == 0 ? std::vector<Polygon>{} : kFourHoles;
-    x_min = y_min = 0;
-    x_max = y_max = 1;
-    CONSTRAINT = true;
-    penalty_index = 1000;
-}
 
 // The placement is computed once per (region, n) and kept for all benchmarks.
 const Instance& instance(int region, int n) {
@@ -53,34 +53,48 @@ const Instance& instance(int region, int n) {
     const auto key = std::make_pair(region, n);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        install_region(region);
-        SEED = 20240 + static_cast<std::uint64_t>(100 * region + n);
-        SEED_COUNTER = 0;
-        auto [points, radius] = local_search(generate_points(n));
-        it = cache.emplace(key, Instance{std::move(points), radius}).first;
+        SeedSequence seeds(20240 + static_cast<std::uint64_t>(100 * region + n));
+        SilentReporter reporter;
+        SearchContext search(region_of(region), seeds, reporter);
+        Covering covering = local_search(search, random_placement(region_of(region), n, seeds));
+        it = cache.emplace(key, Instance{std::move(covering.centres), covering.radius}).first;
     }
     return it->second;
 }
 
-// Installs the instance, with R slightly below its covering radius (as during
-// basin hopping) and borders made for it as the optimizer drivers do.
-const Instance& prepare(const benchmark::State& state, double alpha) {
+// One penalty per benchmark, with the radius slightly below the instance's
+// covering radius (as during basin hopping) and local pieces made for it as
+// the optimizer drivers do.
+struct Prepared {
+    const Region& region;
+    const Instance& inst;
+    double r;
+    CoveragePenalty penalty;
+};
+
+std::unique_ptr<Prepared> prepare(const benchmark::State& state, double alpha) {
     const int region = static_cast<int>(state.range(0));
     const Instance& inst = instance(region, static_cast<int>(state.range(1)));
-    install_region(region);
-    R = 0.999 * inst.radius;
-    update_borders(inst.points, alpha);
-    return inst;
+    auto prepared =
+        std::unique_ptr<Prepared>(new Prepared{region_of(region), inst, 0.999 * inst.radius, CoveragePenalty(region_of(region))});
+    prepared->penalty.prepare_local_pieces(inst.points, prepared->r * alpha);
+    return prepared;
 }
 
-std::vector<double> decision(const Instance& inst, bool radius_entry) {
+std::vector<double> decision(const Prepared& prepared, bool radius_entry) {
     std::vector<double> x;
-    for (const Point& p : inst.points) {
+    for (const Point& p : prepared.inst.points) {
         x.push_back(p.x);
         x.push_back(p.y);
     }
-    if (radius_entry) x.push_back(R);
+    if (radius_entry) x.push_back(prepared.r);
     return x;
+}
+
+constexpr double kRadiusWeight = 1000;
+
+PenaltyMode mode_for(const Prepared& prepared, bool radius_entry, CellClipping cells, GradientKind gradient) {
+    return radius_entry ? radius_variable_mode(kRadiusWeight, cells) : fixed_radius_mode(prepared.r, cells, gradient);
 }
 
 // The local squares' half-side (in units of R) each callback is run with by
@@ -90,19 +104,23 @@ constexpr double kFixedRadiusAlpha = 2.55;
 constexpr double kVertexMotionAlpha = 2.05;
 constexpr double kRadiusVariableAlpha = 1.55;
 
-template <double (*Value)(double*, long), bool RadiusEntry, double Alpha>
+template <bool RadiusEntry, CellClipping Cells, double Alpha>
 void BM_value(benchmark::State& state) {
-    std::vector<double> x = decision(prepare(state, Alpha), RadiusEntry);
-    for (auto _ : state) benchmark::DoNotOptimize(Value(x.data(), static_cast<long>(x.size())));
+    auto prepared = prepare(state, Alpha);
+    prepared->penalty.set_mode(mode_for(*prepared, RadiusEntry, Cells, GradientKind::fixed_vertices));
+    std::vector<double> x = decision(*prepared, RadiusEntry);
+    for (auto _ : state) benchmark::DoNotOptimize(prepared->penalty.value(x.data(), static_cast<long>(x.size())));
     state.SetItemsProcessed(state.iterations());
 }
 
-template <void (*Gradient)(double*, double*, long), bool RadiusEntry, double Alpha>
+template <bool RadiusEntry, CellClipping Cells, GradientKind Gradient, double Alpha>
 void BM_gradient(benchmark::State& state) {
-    std::vector<double> x = decision(prepare(state, Alpha), RadiusEntry);
+    auto prepared = prepare(state, Alpha);
+    prepared->penalty.set_mode(mode_for(*prepared, RadiusEntry, Cells, Gradient));
+    std::vector<double> x = decision(*prepared, RadiusEntry);
     std::vector<double> g(x.size());
     for (auto _ : state) {
-        Gradient(g.data(), x.data(), static_cast<long>(x.size()));
+        prepared->penalty.gradient(g.data(), x.data(), static_cast<long>(x.size()));
         benchmark::DoNotOptimize(g.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -111,52 +129,68 @@ void BM_gradient(benchmark::State& state) {
 // --- The parts of one evaluation ---
 
 void BM_diagram(benchmark::State& state) {
-    const Instance& inst = prepare(state, kFixedRadiusAlpha);
-    for (auto _ : state) benchmark::DoNotOptimize(generate_diagram(inst.points).result());
+    auto prepared = prepare(state, kFixedRadiusAlpha);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(generate_diagram(prepared->inst.points, prepared->region.box())->result());
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_diagram_with_neighbors(benchmark::State& state) {
-    const Instance& inst = prepare(state, kFixedRadiusAlpha);
-    for (auto _ : state) benchmark::DoNotOptimize(generate_diagram(inst.points).result_with_neighbors());
+    auto prepared = prepare(state, kFixedRadiusAlpha);
+    std::vector<std::vector<int>> neighbours;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            generate_diagram(prepared->inst.points, prepared->region.box())->result_with_neighbors(neighbours));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
 // Diagram and clipping together; the clipping's share is this minus part/diagram.
 template <CellClipping Clipping>
 void BM_cells(benchmark::State& state) {
-    const Instance& inst = prepare(state, kFixedRadiusAlpha);
+    auto prepared = prepare(state, kFixedRadiusAlpha);
+    ClippedCells cells(prepared->region);
+    cells.prepare_local_pieces(prepared->inst.points, prepared->r * kFixedRadiusAlpha);
     CellVertices voronoi;
     for (auto _ : state) {
-        build_clipped_cells(inst.points, Clipping, NeighbourLists::skip, voronoi);
+        cells.build(prepared->inst.points, Clipping, NeighbourLists::skip, voronoi);
         benchmark::DoNotOptimize(voronoi.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_value_terms(benchmark::State& state) {
-    const Instance& inst = prepare(state, kFixedRadiusAlpha);
+    auto prepared = prepare(state, kFixedRadiusAlpha);
+    const Region& region = prepared->region;
+    const double r = prepared->r;
+    ClippedCells cells(region);
     CellVertices voronoi;
-    build_clipped_cells(inst.points, CellClipping::whole_region, NeighbourLists::skip, voronoi);
+    cells.build(prepared->inst.points, CellClipping::whole_region, NeighbourLists::skip, voronoi);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(coverage_value(inst.points, voronoi, R) +
-                                 boundary_value(inst.points, boundary_threshold(R)));
+        benchmark::DoNotOptimize(coverage_value(prepared->inst.points, voronoi, r) +
+                                 boundary_value(region, prepared->inst.points, boundary_threshold(region, r)));
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_vertex_motion_terms(benchmark::State& state) {
-    const Instance& inst = prepare(state, kFixedRadiusAlpha);
+    auto prepared = prepare(state, kFixedRadiusAlpha);
+    const Region& region = prepared->region;
+    const std::vector<Point>& points = prepared->inst.points;
+    const double r = prepared->r;
+    ClippedCells cells(region);
     CellVertices voronoi;
-    build_clipped_cells(inst.points, CellClipping::whole_region, NeighbourLists::rebuild, voronoi);
-    std::vector<double> g(2 * inst.points.size());
+    cells.build(points, CellClipping::whole_region, NeighbourLists::rebuild, voronoi);
+    VertexMotion motion(region);
+    std::vector<double> g(2 * points.size());
     for (auto _ : state) {
-        for (int i = 0; i < static_cast<int>(inst.points.size()); ++i) {
-            build_vertex_neighbors(i, inst.points, voronoi[i]);
-            g[2 * i] = computer_x_gradient(i, inst.points, R, voronoi[i]);
-            g[2 * i + 1] = computer_y_gradient(i, inst.points, R, voronoi[i]);
+        for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+            motion.prepare_site(i, points, voronoi[i], cells.neighbours()[i]);
+            g[2 * i] = motion.site_gradient_x(i, points, r, voronoi[i]);
+            g[2 * i + 1] = motion.site_gradient_y(i, points, r, voronoi[i]);
         }
-        add_boundary_gradient(inst.points, boundary_threshold(R), g.data());
+        add_boundary_gradient(region, points, boundary_threshold(region, r), g.data());
         benchmark::DoNotOptimize(g.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -172,19 +206,21 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_value<myvalue, false, kFixedRadiusAlpha>)->Name("myvalue")->Apply(sizes);
-BENCHMARK(BM_value<myvalue_acc, false, kFixedRadiusAlpha>)->Name("myvalue_acc")->Apply(sizes);
-BENCHMARK(BM_gradient<mygrad, false, kFixedRadiusAlpha>)->Name("mygrad")->Apply(sizes);
-BENCHMARK(BM_gradient<mygrad_acc, false, kFixedRadiusAlpha>)->Name("mygrad_acc")->Apply(sizes);
-BENCHMARK(BM_gradient<mygrad_h_acc, false, kVertexMotionAlpha>)->Name("mygrad_h_acc")->Apply(sizes);
-BENCHMARK(BM_value<myvalueR, true, kRadiusVariableAlpha>)->Name("myvalueR")->Apply(sizes);
-BENCHMARK(BM_value<myvalueR_acc, true, kRadiusVariableAlpha>)->Name("myvalueR_acc")->Apply(sizes);
-BENCHMARK(BM_gradient<mygradR, true, kRadiusVariableAlpha>)->Name("mygradR")->Apply(sizes);
-BENCHMARK(BM_gradient<mygradR_acc, true, kRadiusVariableAlpha>)->Name("mygradR_acc")->Apply(sizes);
+// Names: value or gradient, fixed or variable radius, cells clipped to the
+// whole region or to local pieces, and the gradient's treatment of vertices.
+BENCHMARK(BM_value<false, CellClipping::whole_region, kFixedRadiusAlpha>)->Name("value/fixed/region")->Apply(sizes);
+BENCHMARK(BM_value<false, CellClipping::local_pieces, kFixedRadiusAlpha>)->Name("value/fixed/local")->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::whole_region, GradientKind::fixed_vertices, kFixedRadiusAlpha>)->Name("gradient/fixed/region/fixed_vertices")->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::fixed_vertices, kFixedRadiusAlpha>)->Name("gradient/fixed/local/fixed_vertices")->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::vertex_motion, kVertexMotionAlpha>)->Name("gradient/fixed/local/vertex_motion")->Apply(sizes);
+BENCHMARK(BM_value<true, CellClipping::whole_region, kRadiusVariableAlpha>)->Name("value/variable/region")->Apply(sizes);
+BENCHMARK(BM_value<true, CellClipping::local_pieces, kRadiusVariableAlpha>)->Name("value/variable/local")->Apply(sizes);
+BENCHMARK(BM_gradient<true, CellClipping::whole_region, GradientKind::vertex_motion, kRadiusVariableAlpha>)->Name("gradient/variable/region")->Apply(sizes);
+BENCHMARK(BM_gradient<true, CellClipping::local_pieces, GradientKind::vertex_motion, kRadiusVariableAlpha>)->Name("gradient/variable/local")->Apply(sizes);
 BENCHMARK(BM_diagram)->Name("part/diagram")->Apply(sizes);
 BENCHMARK(BM_diagram_with_neighbors)->Name("part/diagram_with_neighbors")->Apply(sizes);
 BENCHMARK(BM_cells<CellClipping::whole_region>)->Name("part/cells_region")->Apply(sizes);
-BENCHMARK(BM_cells<CellClipping::local_squares>)->Name("part/cells_local")->Apply(sizes);
+BENCHMARK(BM_cells<CellClipping::local_pieces>)->Name("part/cells_local")->Apply(sizes);
 BENCHMARK(BM_value_terms)->Name("part/value_terms")->Apply(sizes);
 BENCHMARK(BM_vertex_motion_terms)->Name("part/vertex_motion_terms")->Apply(sizes);
 

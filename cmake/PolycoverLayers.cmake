@@ -4,7 +4,7 @@ set(POLYCOVER_LAYERS geometry problem voronoi clipping circles optimizer penalty
 
 set(POLYCOVER_DEPS_geometry "")
 set(POLYCOVER_DEPS_problem geometry)
-set(POLYCOVER_DEPS_voronoi geometry problem)
+set(POLYCOVER_DEPS_voronoi geometry)
 set(POLYCOVER_DEPS_clipping geometry problem)
 set(POLYCOVER_DEPS_circles geometry problem)
 set(POLYCOVER_DEPS_optimizer "")

@@ -1,5 +1,6 @@
 #include "penalty/cells.h"
 
+#include <optional>
 #include <utility>
 
 #include "penalty/local_pieces.h"
@@ -30,8 +31,9 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
         }
         return true;
     }
-    VoronoiDiagram diagram = generate_diagram(points, mRegion.box());
-    mUnclipped = lists == NeighbourLists::rebuild ? diagram.result_with_neighbors(mNeighbours) : diagram.result();
+    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, mRegion.box());
+    if (!diagram) return false;
+    mUnclipped = lists == NeighbourLists::rebuild ? diagram->result_with_neighbors(mNeighbours) : diagram->result();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "circles/covering_circle.h"
 #include "geometry/farthest.h"
@@ -35,9 +36,11 @@ Covering cover_with_one_circle(const Region& region) {
 }  // namespace
 
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points) {
-    VoronoiDiagram diagram = generate_diagram(points, context.region.box());
     std::vector<std::vector<Point>> cells;
-    context.clipper.clip_cells(diagram.result(), cells);
+    // A diagram that cannot be closed gives no cells: callers see fewer cells
+    // than centres, as for coincident centres.
+    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, context.region.box());
+    if (diagram) context.clipper.clip_cells(diagram->result(), cells);
     return cells;
 }
 
