@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
-#include "support/problem_state.h"
-
 namespace polycover {
 
 namespace {
@@ -58,19 +55,42 @@ TEST(MinStdRandom, UniformIntCoversTheClosedRangeOnly) {
     EXPECT_EQ(rng.uniform_int(7, 7), 7);
 }
 
-TEST(NextSeed, SeedOptionGivesARepeatableSequenceOfDistinctSeeds) {
-    test_support::ProblemStateGuard guard;
-    SEED = 5;
-    SEED_COUNTER = 0;
+TEST(SeedSequence, FixedStartGivesARepeatableSequenceOfDistinctSeeds) {
+    SeedSequence seeds(5);
     std::vector<std::uint64_t> first;
-    for (int i = 0; i < 4; ++i) first.push_back(next_seed());
-    SEED_COUNTER = 0;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(next_seed(), first[i]);
+    for (int i = 0; i < 4; ++i) first.push_back(seeds.next());
+    EXPECT_EQ(seeds.count(), 4U);
+    SeedSequence again(5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(again.next(), first[i]);
     EXPECT_EQ(std::set<std::uint64_t>(first.begin(), first.end()).size(), 4U);
     // Low 32 bits differ too, since only they reach the engine.
     std::set<std::uint32_t> low;
     for (std::uint64_t s : first) low.insert(static_cast<std::uint32_t>(s));
     EXPECT_EQ(low.size(), 4U);
+}
+
+// The k-th seed of the sequence from s is the first output of the SplitMix64
+// generator in state s + k; its published outputs are the oracle.
+TEST(SeedSequence, SeedsAreSplitMix64OfStartPlusCount) {
+    EXPECT_EQ(SeedSequence(0).next(), 0xE220A8397B1DCDAFULL);
+    SeedSequence seeds(1234566);
+    seeds.next();
+    EXPECT_EQ(seeds.next(), 6457827717110365317ULL);
+}
+
+TEST(SeedSequence, SequencesAreIndependentOfEachOther) {
+    SeedSequence a(9), b(9);
+    const std::uint64_t a0 = a.next();
+    a.next();
+    EXPECT_EQ(b.next(), a0) << "drawing from one sequence does not advance another";
+    EXPECT_EQ(b.count(), 1U);
+}
+
+TEST(SeedSequence, ClockSeedsCountNothing) {
+    SeedSequence clock;
+    clock.next();
+    clock.next();
+    EXPECT_EQ(clock.count(), 0U);
 }
 
 }  // namespace

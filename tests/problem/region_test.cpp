@@ -1,8 +1,10 @@
 #include "problem/region.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
-#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,25 +12,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "problem/random.h"
 #include "problem/setup_error.h"
-#include "problem/state.h"
 #include "support/captured_output.h"
 #include "support/files.h"
-#include "support/problem_state.h"
 
 namespace polycover {
 
 namespace {
 
 using test_support::CapturedOutput;
-using test_support::ProblemStateGuard;
 using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
 
 struct Box {
-    double x_min, x_max, y_min, y_max;
+    double left, right, bottom, top;
 };
 
 struct ReadCase {
@@ -40,23 +38,23 @@ struct ReadCase {
     const char* warning;  // expected in the stderr text; "" means no output at all
 };
 
+// A region file read back, with what the reader said on stderr.
+struct Loaded {
+    Region region;
+    std::string warning;
+};
+
 class RegionFile : public ::testing::Test {
 protected:
-    // Loads `content` as region "Case"; stale state from an earlier load
-    // must not survive.
-    std::string load(const std::string& content) {
-        write_file(data / "Case.txt", content);
-        DATA_DIR = data.path().string();
-        border = {{9, 9}, {8, 8}};
-        holes = {{{7, 7}}};
-        x_min = y_min = -100;
-        x_max = y_max = 100;
+    std::string case_path() const { return data / "Case.txt"; }
+
+    Loaded load(const std::string& content, bool constrained = false) {
+        write_file(case_path(), content);
         CapturedOutput err(std::cerr);
-        input_files(border, holes, "Case");
-        return err.text();
+        Region region = read_region_file(case_path(), constrained);
+        return {std::move(region), err.text()};
     }
 
-    ProblemStateGuard guard;
     TempDir data;
 };
 
@@ -92,19 +90,32 @@ TEST_F(RegionFile, ReadsRecordsAndStopsAtTheFirstUnreadableOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string warning = load(c.content);
-        EXPECT_EQ(border, c.border);
-        EXPECT_EQ(holes, c.holes);
-        EXPECT_EQ(x_min, c.box.x_min);
-        EXPECT_EQ(x_max, c.box.x_max);
-        EXPECT_EQ(y_min, c.box.y_min);
-        EXPECT_EQ(y_max, c.box.y_max);
+        const Loaded loaded = load(c.content);
+        const Region& region = loaded.region;
+        EXPECT_EQ(region.border(), c.border);
+        EXPECT_EQ(region.holes(), c.holes);
+        EXPECT_EQ(region.box().left, c.box.left);
+        EXPECT_EQ(region.box().right, c.box.right);
+        EXPECT_EQ(region.box().bottom, c.box.bottom);
+        EXPECT_EQ(region.box().top, c.box.top);
         if (std::string(c.warning).empty()) {
-            EXPECT_EQ(warning, "");
+            EXPECT_EQ(loaded.warning, "");
         } else {
-            EXPECT_THAT(warning, HasSubstr(data / "Case.txt"));
-            EXPECT_THAT(warning, HasSubstr(c.warning));
+            EXPECT_THAT(loaded.warning, HasSubstr(case_path()));
+            EXPECT_THAT(loaded.warning, HasSubstr(c.warning));
         }
+    }
+}
+
+TEST_F(RegionFile, CarriesTheConstraintFlagItIsGiven) {
+    for (const bool constrained : {false, true}) {
+        const Loaded loaded = load("C 3 0 0 1 0 0 1", constrained);
+        EXPECT_EQ(loaded.region.constrained(), constrained);
+        const Region other = loaded.region.with_constraint(!constrained);
+        EXPECT_EQ(other.constrained(), !constrained);
+        EXPECT_EQ(loaded.region.constrained(), constrained) << "the original keeps its flag";
+        EXPECT_EQ(other.border(), loaded.region.border());
+        EXPECT_EQ(other.holes(), loaded.region.holes());
     }
 }
 
@@ -131,7 +142,7 @@ TEST_F(RegionFile, RefusesABorderWithoutInterior) {
             load(c.content);
             ADD_FAILURE() << "accepted";
         } catch (const SetupError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(data / "Case.txt"));
+            EXPECT_THAT(error.what(), HasSubstr(case_path()));
             EXPECT_THAT(error.what(), HasSubstr(c.reason));
         }
     }
@@ -145,115 +156,154 @@ TEST_F(RegionFile, AcceptsTinyAndThinRegions) {
     };
     for (const auto& [content, vertices] : cases) {
         SCOPED_TRACE(content);
-        EXPECT_NO_THROW(load(content));
-        EXPECT_EQ(border.size(), vertices);
+        try {
+            EXPECT_EQ(load(content).region.border().size(), vertices);
+        } catch (const SetupError& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 
+TEST_F(RegionFile, PathIsTheDataDirectoryAndTheNameWithTxt) {
+    EXPECT_EQ(region_file_path("../data", "SquareHole"), "../data/SquareHole.txt");
+    EXPECT_EQ(region_file_path(data.path().string(), "Case"), case_path());
+}
+
 TEST_F(RegionFile, MissingOrUnreadableFilePrintsErrorAndNamesThePath) {
-    DATA_DIR = data.path().string();
     std::filesystem::create_directory(data / "Folder.txt");
-    for (const std::string region : {"Absent", "Folder"}) {
-        SCOPED_TRACE(region);
+    for (const std::string name : {"Absent", "Folder"}) {
+        SCOPED_TRACE(name);
         CapturedOutput out(std::cout);
         try {
-            input_files(border, holes, region);
+            read_region_file(region_file_path(data.path().string(), name), false);
             ADD_FAILURE() << "accepted";
         } catch (const SetupError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(data / (region + ".txt")));
+            EXPECT_THAT(error.what(), HasSubstr(data / (name + ".txt")));
         }
         EXPECT_EQ(out.text(), "ERROR\n");
     }
 }
 
-class RandomPlacement : public ::testing::Test {
-protected:
-    void use_region(Polygon outer, std::vector<Polygon> inner) {
-        border = std::move(outer);
-        holes = std::move(inner);
-        x_min = y_min = std::numeric_limits<double>::infinity();
-        x_max = y_max = -std::numeric_limits<double>::infinity();
-        for (const Point& p : border) {
-            x_min = std::min(x_min, p.x);
-            x_max = std::max(x_max, p.x);
-            y_min = std::min(y_min, p.y);
-            y_max = std::max(y_max, p.y);
+Polygon rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+// An L (the square 6 .. 10 by 6 .. 10 is missing) with two overlapping
+// holes, the first listed first.
+const Polygon kL{{0, 0}, {10, 0}, {10, 6}, {6, 6}, {6, 10}, {0, 10}};
+const Polygon kFirstHole = rectangle(1, 1, 3, 3);
+const Polygon kSecondHole = rectangle(2, 2, 5, 4);
+
+Region l_region() { return Region(kL, {kFirstHole, kSecondHole}, false); }
+
+TEST(Region, ContainmentAndTheBoundaryCrossed) {
+    const Region region = l_region();
+    struct Case {
+        const char* name;
+        Point p;
+        const Polygon* crossed;
+    };
+    const std::vector<Case> cases{
+        {"inside", {5, 5}, nullptr},
+        {"inside, right of both holes", {8, 2}, nullptr},
+        {"in the L's missing square", {8, 8}, &region.border()},
+        {"left of the border", {-1, 5}, &region.border()},
+        {"far below", {5, -100}, &region.border()},
+        {"in the first hole only", {1.5, 1.5}, &region.holes()[0]},
+        {"in the second hole only", {4, 3.5}, &region.holes()[1]},
+        {"in both holes: the first one counts", {2.5, 2.5}, &region.holes()[0]},
+        // The band rules of point-in-polygon: the right edge is inside, the left outside.
+        {"on the border's right edge", {10, 3}, nullptr},
+        {"on the border's left edge", {0, 3}, &region.border()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(region.crossed_boundary(c.p), c.crossed);
+        EXPECT_EQ(region.contains(c.p), c.crossed == nullptr);
+    }
+}
+
+void expect_near(Point actual, Point expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-12);
+    EXPECT_NEAR(actual.y, expected.y, 1e-12);
+}
+
+TEST(Region, NearestPointOfTheBoundaryCrossed) {
+    const Region region = l_region();
+    struct Case {
+        const char* name;
+        Point p;
+        Point nearest;
+        double distance;
+        Point edge_start, edge_end;
+    };
+    const std::vector<Case> cases{
+        {"right of the border", {12, 3}, {10, 3}, 2, {10, 0}, {10, 6}},
+        {"beyond a corner", {-3, -4}, {0, 0}, 5, {0, 0}, {10, 0}},
+        {"in the missing square, nearer its lower edge", {8, 6.5}, {8, 6}, 0.5, {10, 6}, {6, 6}},
+        {"in the missing square, nearer its left edge", {6.5, 9}, {6, 9}, 0.5, {6, 6}, {6, 10}},
+        {"in the second hole", {4.5, 3}, {5, 3}, 0.5, {5, 2}, {5, 4}},
+        // The second hole's edge x = 2 is nearer (0.2), but the first hole holds the point.
+        {"in both holes: the first hole's edge, not the nearer one", {2.2, 2.6}, {2.2, 3}, 0.4, {3, 3}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<EdgePoint> nearest = region.nearest_boundary_point(c.p);
+        ASSERT_TRUE(nearest);
+        expect_near(nearest->point, c.nearest);
+        EXPECT_NEAR(nearest->distance, c.distance, 1e-12);
+        EXPECT_EQ(nearest->start, c.edge_start);
+        EXPECT_EQ(nearest->end, c.edge_end);
+        expect_near(region.projection(c.p), c.nearest);
+        EXPECT_NEAR(region.distance(c.p), c.distance, 1e-12);
+    }
+    for (const Point p : {Point(5, 5), Point(8, 2), Point(0.5, 9.5)}) {
+        EXPECT_FALSE(region.nearest_boundary_point(p));
+        EXPECT_EQ(region.projection(p), p);
+        EXPECT_EQ(region.distance(p), 0);
+    }
+}
+
+// Distance from p to segment ab by ternary search along it: the distance
+// is a convex function of the position on the segment.
+double searched_distance(Point a, Point b, Point p) {
+    auto gap = [&](double t) { return std::hypot(a.x + t * (b.x - a.x) - p.x, a.y + t * (b.y - a.y) - p.y); };
+    double lo = 0, hi = 1;
+    for (int step = 0; step < 200; ++step) {
+        const double m1 = lo + (hi - lo) / 3;
+        const double m2 = hi - (hi - lo) / 3;
+        if (gap(m1) < gap(m2)) {
+            hi = m2;
+        } else {
+            lo = m1;
         }
     }
+    return gap((lo + hi) / 2);
+}
 
-    ProblemStateGuard guard;
-};
-
-TEST_F(RandomPlacement, KeepsEveryPointInTheBorderAndOutOfEveryHole) {
-    // A 4 x 4 square; one hole over the left half, one over the top right
-    // corner: what remains is [2, 4] x [0, 3) minus the band tolerance.
-    use_region({{0, 0}, {4, 0}, {4, 4}, {0, 4}},
-               {{{0, 0}, {2, 0}, {2, 4}, {0, 4}}, {{2, 3}, {4, 3}, {4, 4}, {2, 4}}});
-    const std::vector<Point> points = generate_points(3000);
-    ASSERT_EQ(points.size(), 3000U);
-    double lowest_x = 4, highest_y = 0;
-    for (const Point& p : points) {
-        lowest_x = std::min(lowest_x, p.x);
-        highest_y = std::max(highest_y, p.y);
-        EXPECT_LT(p.x, 4);
+double searched_distance(const Polygon& polygon, Point p) {
+    double best = INFINITY;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        best = std::min(best, searched_distance(polygon[i], polygon[(i + 1) % polygon.size()], p));
     }
-    EXPECT_GT(lowest_x, 2);
-    EXPECT_LT(highest_y, 3);
-    // Rejection keeps the draw uniform over what remains: the points spread
-    // over the whole of it.
-    EXPECT_LT(lowest_x, 2.05);
-    EXPECT_GT(highest_y, 2.95);
+    return best;
 }
 
-TEST_F(RandomPlacement, StaysInsideANonConvexBorder) {
-    // L-shape: the unit square without its top right quarter.
-    use_region({{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}}, {});
-    for (const Point& p : generate_points(2000)) {
-        EXPECT_FALSE(p.x > 0.5 && p.y > 0.5) << p.x << " " << p.y;
+// Points outside a slanted non-convex border: the distance is what a search
+// along every edge finds, and the projection lies on the border.
+TEST(Region, ProjectionMatchesASearchAlongTheEdges) {
+    const Polygon border{{0, 0}, {7, 1}, {9, 8}, {5, 4.5}, {1, 9}};
+    const Region region(border, {}, false);
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> u(-3, 12);
+    int outside = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Point p(u(rng), u(rng));
+        if (region.contains(p)) continue;
+        ++outside;
+        const double expected = searched_distance(border, p);
+        EXPECT_NEAR(region.distance(p), expected, 1e-9) << p.x << " " << p.y;
+        EXPECT_NEAR(searched_distance(border, region.projection(p)), 0, 1e-9) << p.x << " " << p.y;
     }
-}
-
-TEST_F(RandomPlacement, CountsAtOrBelowZeroGiveNoPoints) {
-    use_region({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {});
-    EXPECT_TRUE(generate_points(0).empty());
-    EXPECT_TRUE(generate_points(-3).empty());
-    EXPECT_EQ(generate_points(1).size(), 1U);
-}
-
-TEST_F(RandomPlacement, DrawsXThenYFromTheMinimalStandardEngine) {
-    // The standard library's minimal standard engine and uniform real
-    // distribution implement the same canonical-number rule: they are an
-    // independent oracle for the draws. A rectangle border accepts every
-    // candidate off its left edge, so the points are the raw draws.
-    use_region({{-1, 2}, {3, 2}, {3, 2.5}, {-1, 2.5}}, {});
-    SEED = 77;
-    SEED_COUNTER = 0;
-    const std::uint64_t seed = next_seed();
-    SEED_COUNTER = 0;
-    const std::vector<Point> points = generate_points(50);
-
-    std::minstd_rand0 engine(static_cast<std::uint32_t>(seed));
-    std::uniform_real_distribution<double> xs(-1, 3), ys(2, 2.5);
-    ASSERT_EQ(points.size(), 50U);
-    for (const Point& p : points) {
-        const double x = xs(engine);
-        const double y = ys(engine);
-        EXPECT_EQ(p, Point(x, y));
-    }
-}
-
-TEST_F(RandomPlacement, SeedMakesPlacementsReproducibleAndCallsIndependent) {
-    use_region({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {});
-    SEED = 12345;
-    SEED_COUNTER = 0;
-    const std::vector<Point> first = generate_points(20);
-    const std::vector<Point> second = generate_points(20);
-    SEED_COUNTER = 0;
-    EXPECT_EQ(generate_points(20), first);
-    EXPECT_NE(second, first);
-
-    SEED.reset();
-    EXPECT_NE(generate_points(20), generate_points(20)) << "clock seeding repeats itself";
+    EXPECT_GT(outside, 100);
 }
 
 }  // namespace

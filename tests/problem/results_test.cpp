@@ -1,10 +1,11 @@
 #include "problem/results.h"
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "problem/setup_error.h"
-#include "problem/state.h"
 #include "support/captured_output.h"
 #include "support/files.h"
-#include "support/problem_state.h"
 
 namespace polycover {
 
@@ -24,13 +23,11 @@ namespace {
 
 using test_support::CapturedOutput;
 using test_support::entries;
-using test_support::ProblemStateGuard;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 // Coordinates that show the 15-digit general notation: rounding, exponent
 // forms, signs and integers.
@@ -42,22 +39,21 @@ const char* const kAwkwardLines =
     "1.23456789012346e+17 0\n"
     "0.1 100\n";
 
-class ResultFiles : public ::testing::Test {
+// The files of region "Square" in a fresh results directory. Writing result
+// files prints nothing on the console.
+class ResultFilesOnDisk : public ::testing::Test {
 protected:
-    ResultFiles() {
-        RESULTS_DIR = results.path().string();
-        Region = "Square";
-    }
+    void TearDown() override { EXPECT_EQ(console.text(), ""); }
 
     std::string region_dir() const { return results / "Square"; }
 
-    ProblemStateGuard guard;
     TempDir results;
+    const ResultFiles files{results.path().string(), "Square"};
     CapturedOutput console{std::cout};
 };
 
-TEST_F(ResultFiles, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
-    EXPECT_EQ(run_file_path(10, 3), region_dir() + "/10/Square_10_3.txt");
+TEST_F(ResultFilesOnDisk, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
+    EXPECT_EQ(files.run_file_path(10, 3), region_dir() + "/10/Square_10_3.txt");
     const std::vector<std::pair<double, const char*>> cases{
         {0.1234567, "a/Square_10_3_0.123457.txt"},
         {0.5, "a/Square_10_3_0.500000.txt"},
@@ -70,70 +66,86 @@ TEST_F(ResultFiles, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
     }
 }
 
-TEST_F(ResultFiles, RunFileHoldsTimeRadiusAndCentres) {
-    TIME_START = std::chrono::steady_clock::now() - std::chrono::milliseconds(2500);
-    const std::string path = run_file_path(4, 0);
-    write(kAwkwardPoints, 0.1 + 0.2, path);
-
-    const std::string content = read_file(path);
-    const std::string time_line = content.substr(0, content.find('\n') + 1);
-    ASSERT_THAT(time_line, StartsWith("Time: "));
-    const double seconds = std::stod(time_line.substr(6));
-    EXPECT_GE(seconds, 2.5);
-    EXPECT_LT(seconds, 3.5);
-    EXPECT_EQ(content.substr(time_line.size()), std::string("R: 0.3\n") + kAwkwardLines);
-    EXPECT_THAT(console.text(), HasSubstr(" s\n")) << "print_time shows the elapsed time";
+TEST_F(ResultFilesOnDisk, RunFileHoldsTimeRadiusAndCentres) {
+    const std::string path = files.run_file_path(4, 0);
+    files.write_run_file(kAwkwardPoints, 0.1 + 0.2, 7.0 / 3.0, path);
+    EXPECT_EQ(read_file(path), std::string("Time: 2.33333333333333\nR: 0.3\n") + kAwkwardLines);
 }
 
-TEST_F(ResultFiles, RewritingTheRunFileReplacesItWholeAndLeavesNoTemporary) {
-    const std::string path = run_file_path(4, 1);
-    write({{1, 1}, {2, 2}, {3, 3}}, 0.75, path);
-    write({{5, 5}}, 0.5, path);
-    EXPECT_THAT(read_file(path), HasSubstr("\nR: 0.5\n5 5\n"));
-    EXPECT_THAT(read_file(path), ::testing::Not(HasSubstr("2 2")));
+TEST_F(ResultFilesOnDisk, RewritingTheRunFileReplacesItWholeAndLeavesNoTemporary) {
+    const std::string path = files.run_file_path(4, 1);
+    files.write_run_file({{1, 1}, {2, 2}, {3, 3}}, 0.75, 1, path);
+    files.write_run_file({{5, 5}}, 0.5, 2, path);
+    EXPECT_EQ(read_file(path), "Time: 2\nR: 0.5\n5 5\n");
     EXPECT_THAT(entries(region_dir() + "/4"), ElementsAre("Square_4_1.txt"));
 }
 
-TEST_F(ResultFiles, RenameGivesTheRunFileItsFinalName) {
-    const std::string path = run_file_path(4, 2);
-    write({{1, 2}}, 0.25, path);
+// A reader that opened the run file before it was rewritten goes on reading
+// the old placement to its end: the new content arrives as a new file under
+// the same name, never by overwriting the old one in place.
+TEST_F(ResultFilesOnDisk, ReaderOfTheOldRunFileSeesItWhole) {
+    const std::string path = files.run_file_path(4, 2);
+    files.write_run_file({{1, 1}, {2, 2}, {3, 3}}, 0.75, 1, path);
     const std::string before = read_file(path);
-    rename(path, 0.25);
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(reader);
+    files.write_run_file({{5, 5}}, 0.5, 2, path);
+    std::ostringstream seen;
+    seen << reader.rdbuf();
+    EXPECT_EQ(seen.str(), before);
+    EXPECT_EQ(read_file(path), "Time: 2\nR: 0.5\n5 5\n");
+}
+
+TEST_F(ResultFilesOnDisk, RenameGivesTheRunFileItsFinalName) {
+    const std::string path = files.run_file_path(4, 2);
+    files.write_run_file({{1, 2}}, 0.25, 3, path);
+    const std::string before = read_file(path);
+    files.rename_run_file(path, 0.25);
     EXPECT_THAT(entries(region_dir() + "/4"), ElementsAre("Square_4_2_0.250000.txt"));
     EXPECT_EQ(read_file(region_dir() + "/4/Square_4_2_0.250000.txt"), before);
 }
 
-TEST_F(ResultFiles, LogAppendsOneLinePerCall) {
-    log(7, 3, 0.25, 12.5);
-    log(7, 4, 1.0 / 3.0, 3540.0001);
+TEST_F(ResultFilesOnDisk, LogAppendsOneLinePerCall) {
+    files.log(7, 3, 0.25, 12.5);
+    files.log(7, 4, 1.0 / 3.0, 3540.0001);
     EXPECT_EQ(read_file(region_dir() + "/7/log.txt"),
               "3 0.25 12.5\n"
               "4 0.333333333333333 3540.0001\n");
 }
 
-TEST_F(ResultFiles, BestPlacementFileIsNamedAfterThePointCountAndOverwritten) {
-    output_details({{9, 9}}, 7);
-    output_details(kAwkwardPoints, 0.125);
-    output_details({{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.5);
+TEST_F(ResultFilesOnDisk, BestPlacementFileIsNamedAfterThePointCountAndOverwritten) {
+    files.write_best({{9, 9}}, 7);
+    files.write_best(kAwkwardPoints, 0.125);
+    files.write_best({{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.5);
     EXPECT_EQ(read_file(region_dir() + "/4.txt"), "4   0.5\n0 0\n1 1\n2 2\n3 3\n");
     EXPECT_EQ(read_file(region_dir() + "/1.txt"), "1   7\n9 9\n");
     EXPECT_THAT(entries(region_dir()), ElementsAre("1.txt", "4.txt"));
 }
 
-TEST_F(ResultFiles, BestPlacementUsesFifteenDigits) {
-    output_details(kAwkwardPoints, 2.0 / 3.0);
+TEST_F(ResultFilesOnDisk, BestPlacementUsesFifteenDigits) {
+    files.write_best(kAwkwardPoints, 2.0 / 3.0);
     EXPECT_EQ(read_file(region_dir() + "/4.txt"), std::string("4   0.666666666666667\n") + kAwkwardLines);
 }
 
-TEST_F(ResultFiles, SummaryAppendsOneTenDigitLinePerCall) {
-    output_summary(5, 0.3, 0.31, 0.32, 0.01, 3540.5);
-    output_summary(12, 1.0 / 3.0, 2.0 / 3.0, 1, 0, 1234567.891234);
+TEST_F(ResultFilesOnDisk, SummaryAppendsOneTenDigitLinePerCall) {
+    files.append_summary(5, 0.3, 0.31, 0.32, 0.01, 3540.5);
+    files.append_summary(12, 1.0 / 3.0, 2.0 / 3.0, 1, 0, 1234567.891234);
     EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"),
               "5 0.3 0.31 0.32 0.01 3540.5\n"
               "12 0.3333333333 0.6666666667 1 0 1234567.891\n");
 }
 
-TEST_F(ResultFiles, WriteFailuresAreReportedNamingTheFile) {
+// Two instances' files under one results directory stay apart.
+TEST_F(ResultFilesOnDisk, EachRegionWritesUnderItsOwnDirectory) {
+    const ResultFiles other(results.path().string(), "LShape");
+    files.log(3, 0, 1, 1);
+    other.log(3, 0, 2, 2);
+    EXPECT_EQ(other.run_file_path(3, 1), results / "LShape/3/LShape_3_1.txt");
+    EXPECT_EQ(read_file(region_dir() + "/3/log.txt"), "0 1 1\n");
+    EXPECT_EQ(read_file(results / "LShape/3/log.txt"), "0 2 2\n");
+}
+
+TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
     // Each target is made unwritable by putting a directory or a plain file
     // where the program expects the other; that works even for root.
     std::filesystem::create_directories(region_dir() + "/3/log.txt");
@@ -147,11 +159,13 @@ TEST_F(ResultFiles, WriteFailuresAreReportedNamingTheFile) {
         std::string path;
     };
     const std::vector<Failure> cases{
-        {"log", [] { log(3, 0, 1, 1); }, region_dir() + "/3/log.txt"},
-        {"run file", [] { write({{1, 1}}, 1, run_file_path(3, 0)); }, run_file_path(3, 0)},
-        {"rename of a missing file", [] { rename(run_file_path(3, 9), 1); }, run_file_path(3, 9)},
-        {"best placement", [] { output_details({{1, 1}, {2, 2}}, 1); }, region_dir() + "/2.txt"},
-        {"summary", [] { output_summary(3, 1, 1, 1, 0, 1); }, region_dir() + "/ResultSummary.txt"},
+        {"log", [&] { files.log(3, 0, 1, 1); }, region_dir() + "/3/log.txt"},
+        {"run file", [&] { files.write_run_file({{1, 1}}, 1, 1, files.run_file_path(3, 0)); },
+         files.run_file_path(3, 0)},
+        {"rename of a missing file", [&] { files.rename_run_file(files.run_file_path(3, 9), 1); },
+         files.run_file_path(3, 9)},
+        {"best placement", [&] { files.write_best({{1, 1}, {2, 2}}, 1); }, region_dir() + "/2.txt"},
+        {"summary", [&] { files.append_summary(3, 1, 1, 1, 0, 1); }, region_dir() + "/ResultSummary.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,27 +178,27 @@ TEST_F(ResultFiles, WriteFailuresAreReportedNamingTheFile) {
         << "a failed replacement leaves no temporary behind";
 }
 
-TEST_F(ResultFiles, MissingDirectoriesAreCreatedAndAFileInTheWayIsReported) {
-    RESULTS_DIR = results / "deeper/still";
-    log(2, 0, 1, 1);
+TEST_F(ResultFilesOnDisk, MissingDirectoriesAreCreatedAndAFileInTheWayIsReported) {
+    const ResultFiles deeper(results / "deeper/still", "Square");
+    deeper.log(2, 0, 1, 1);
     EXPECT_EQ(read_file(results / "deeper/still/Square/2/log.txt"), "0 1 1\n");
 
     write_file(results / "blocker", "");
-    RESULTS_DIR = results / "blocker";
+    const ResultFiles blocked(results / "blocker", "Square");
     CapturedOutput err(std::cerr);
-    output_summary(1, 1, 1, 1, 0, 1);
+    blocked.append_summary(1, 1, 1, 1, 0, 1);
     EXPECT_THAT(err.text(), HasSubstr("cannot create directory " + results / "blocker/Square"));
 }
 
-TEST_F(ResultFiles, StartUpCheckCreatesTheDirectoriesOrNamesTheOneThatFails) {
-    check_results_writable(6);
+TEST_F(ResultFilesOnDisk, StartUpCheckCreatesTheDirectoriesOrNamesTheOneThatFails) {
+    files.check_writable(6);
     EXPECT_TRUE(std::filesystem::is_directory(region_dir() + "/6"));
     EXPECT_TRUE(entries(region_dir() + "/6").empty()) << "the probe file is removed";
 
     write_file(results / "blocker", "");
-    RESULTS_DIR = results / "blocker";
+    const ResultFiles blocked(results / "blocker", "Square");
     try {
-        check_results_writable(6);
+        blocked.check_writable(6);
         ADD_FAILURE() << "accepted";
     } catch (const SetupError& error) {
         EXPECT_THAT(error.what(), HasSubstr(results / "blocker/Square"));
