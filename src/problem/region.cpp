@@ -1,12 +1,10 @@
 #include "problem/region.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
 #include "problem/setup_error.h"
 

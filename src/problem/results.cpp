@@ -11,6 +11,8 @@
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "problem/setup_error.h"
 
@@ -61,10 +63,17 @@ bool write_all(int fd, const std::string& text) {
     return true;
 }
 
+// A name beside `path` that no other process or thread writing the same path
+// at the same time uses.
+std::string private_name(const std::string& path) {
+    return path + ".tmp" + std::to_string(::getpid()) + "-" +
+           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
 // Readers of `path` see either the old or the new content, never a part.
 void replace_file(const std::string& path, const std::string& text) {
     if (!ensure_parent_directory(path)) return;
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    const std::string temporary = private_name(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         report_errno("create", temporary, errno);
@@ -111,7 +120,7 @@ void check_can_create_files_in(const std::string& directory) {
         throw SetupError("cannot create results directory " + directory + ": " +
                          error.message());
     }
-    const std::string probe = directory + "/.write-check-" + std::to_string(::getpid());
+    const std::string probe = private_name(directory + "/.write-check");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         throw SetupError("cannot write in results directory " + directory + ": " +

@@ -19,11 +19,11 @@ constexpr double kDefaultTimeLimitMs = kRunBudgetMs - 60000.0;
 // progress. Made by the run loop for every run.
 struct RunContext {
     int run = 0;
-    SteadyTime start;
+    SteadyTime start{};
     // Elapsed milliseconds after which the run starts no new search cycle.
     double time_limit_ms = kDefaultTimeLimitMs;
     // Upper bound on search cycles; empty means unbounded.
-    std::optional<long long> max_cycles;
+    std::optional<long long> max_cycles = std::nullopt;
     SeedSequence& seeds;
     const ResultFiles& files;
     Reporter& reporter;

@@ -169,7 +169,8 @@ TEST_F(RegionFile, PathIsTheDataDirectoryAndTheNameWithTxt) {
     EXPECT_EQ(region_file_path(data.path().string(), "Case"), case_path());
 }
 
-TEST_F(RegionFile, MissingOrUnreadableFilePrintsErrorAndNamesThePath) {
+// The program entry prints "ERROR" for this kind of failure only.
+TEST_F(RegionFile, MissingOrUnreadableFileIsUnreadableAndNamesThePath) {
     std::filesystem::create_directory(data / "Folder.txt");
     for (const std::string name : {"Absent", "Folder"}) {
         SCOPED_TRACE(name);
@@ -177,10 +178,10 @@ TEST_F(RegionFile, MissingOrUnreadableFilePrintsErrorAndNamesThePath) {
         try {
             read_region_file(region_file_path(data.path().string(), name), false);
             ADD_FAILURE() << "accepted";
-        } catch (const SetupError& error) {
+        } catch (const RegionFileUnreadable& error) {
             EXPECT_THAT(error.what(), HasSubstr(data / (name + ".txt")));
         }
-        EXPECT_EQ(out.text(), "ERROR\n");
+        EXPECT_EQ(out.text(), "");
     }
 }
 
