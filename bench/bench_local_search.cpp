@@ -13,11 +13,13 @@
 #include <tuple>
 #include <vector>
 
-#include "circles/cmcc.h"
-#include "circles/mcc.h"
-#include "clipping/clip.h"
+#include "circles/covering_circle.h"
+#include "clipping/region_clipper.h"
+#include "problem/random.h"
+#include "problem/random_placement.h"
 #include "problem/region.h"
-#include "problem/state.h"
+#include "problem/reporter.h"
+#include "search/search_context.h"
 #include "search/voronoi_iteration.h"
 #include "voronoi/generate_diagram.h"
 
@@ -31,12 +33,8 @@ const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<Polygon> kOneHole{{{0.4, 0.4}, {0.6, 0.4}, {0.6, 0.6}, {0.4, 0.6}}};
 
 // Region 0 is the unit square, region 1 the square with one hole.
-void install_region(int region, bool constraint) {
-    border = kUnitSquare;
-    holes = region == 0 ? std::vector<Polygon>{} : kOneHole;
-    x_min = y_min = 0;
-    x_max = y_max = 1;
-    CONSTRAINT = constraint;
+Region region_of(int region, bool constraint) {
+    return Region(kUnitSquare, region == 0 ? std::vector<Polygon>{} : kOneHole, constraint);
 }
 
 // A settled placement, computed once per case: the iteration measured is
@@ -46,9 +44,11 @@ const std::vector<Point>& placement(int region, int n, bool constraint) {
     const auto key = std::make_tuple(region, n, constraint);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        SEED = 777 + static_cast<std::uint64_t>(1000 * region + n);
-        SEED_COUNTER = 0;
-        it = cache.emplace(key, local_search(generate_points(n)).first).first;
+        const Region shape = region_of(region, constraint);
+        SeedSequence seeds(777 + static_cast<std::uint64_t>(1000 * region + n));
+        SilentReporter reporter;
+        SearchContext search(shape, seeds, reporter);
+        it = cache.emplace(key, local_search(search, random_placement(shape, n, seeds)).centres).first;
     }
     return it->second;
 }
@@ -61,23 +61,26 @@ void BM_LocalSearchIteration(benchmark::State& state) {
     const int region = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     const bool constraint = state.range(2) != 0;
-    install_region(region, constraint);
+    const Region shape = region_of(region, constraint);
+    RegionClipper clipper(shape);
     const std::vector<Point>& points = placement(region, n, constraint);
+    std::vector<std::vector<Point>> clipped;
 
     double diagram = 0.0, clipping = 0.0, circles = 0.0;
     for (auto _ : state) {
         auto start = Clock::now();
-        std::vector<Polygon> cells = generate_diagram(points).result();
+        std::vector<Polygon> cells = generate_diagram(points, shape.box())->result();
         diagram += seconds_since(start);
 
         start = Clock::now();
-        const std::vector<std::vector<Point>> clipped = Clip(cells, border, holes).clip();
+        clipper.clip_cells(cells, clipped);
         clipping += seconds_since(start);
 
         start = Clock::now();
         double radius = 0.0;
         for (const auto& cell : clipped) {
-            radius = std::max(radius, constraint ? CMCC(cell, border, holes).radius : MCC(cell).radius);
+            radius = std::max(radius, constraint ? constrained_covering_circle(cell, shape)->radius
+                                                 : minimum_covering_circle(cell).radius);
         }
         circles += seconds_since(start);
         benchmark::DoNotOptimize(radius);
@@ -94,14 +97,15 @@ void BM_LocalSearchIteration(benchmark::State& state) {
 void BM_LocalSearch(benchmark::State& state) {
     const int region = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
-    install_region(region, false);
-    SEED = 99;
+    const Region shape = region_of(region, false);
+    SilentReporter reporter;
     for (auto _ : state) {
         state.PauseTiming();
-        SEED_COUNTER = 0;
-        const std::vector<Point> start = generate_points(n);
+        SeedSequence seeds(99);
+        SearchContext search(shape, seeds, reporter);
+        const std::vector<Point> start = random_placement(shape, n, seeds);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(local_search(start));
+        benchmark::DoNotOptimize(local_search(search, start));
     }
     state.SetLabel(region == 0 ? "square" : "holed square");
 }

@@ -20,9 +20,19 @@ constexpr double kStopFactor = 1e-7;
 // region. The covering-circle routines may leave a vertex outside by their
 // pivot tolerance, so the radius is measured to the farthest vertex: the
 // radius local_search reports must really cover.
+//
+// When the constrained search finds no centre (a cell far outside the
+// region), the unconstrained centre projected into the region still gives a
+// legal centre and a radius that covers.
 Circle covering_circle(const Region& region, const std::vector<Point>& cell) {
-    const Point center = region.constrained() ? constrained_covering_circle(cell, region).center
-                                              : minimum_covering_circle(cell).center;
+    Point center;
+    if (!region.constrained()) {
+        center = minimum_covering_circle(cell).center;
+    } else if (const std::optional<Circle> constrained = constrained_covering_circle(cell, region)) {
+        center = constrained->center;
+    } else {
+        center = region.projection(minimum_covering_circle(cell).center);
+    }
     return {center, farthest_distance(center, cell)};
 }
 
