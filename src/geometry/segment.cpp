@@ -1,11 +1,12 @@
 #include "geometry/segment.h"
 
+#include "geometry/line.h"
+
 namespace polycover {
 
 Point coord_point_to_line_segment(Point a, Point b, Point point) {
     const Point lineseg = b - a;
-    const Point a_point = point - a;
-    const double l = a_point.dot(lineseg) / lineseg.dot(lineseg);
+    const double l = projection_parameter(a, b, point);
     if (l <= 0) return a;
     if (l >= 1) return b;
     return a + l * lineseg;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "circles/cmcc.h"
+#include "circles/segment_search.h"
 #include "oracles.h"
 
 namespace polycover {
@@ -13,22 +13,21 @@ namespace polycover {
 namespace {
 
 using circles_test::covering_radius;
-using circles_test::distance_to_segment;
 using circles_test::segment_minimax;
 
 // Checks one search against the ternary-search oracle: the centre lies on the
 // segment, the radius is that centre's true covering radius, and no point of
 // the segment does better.
 void expect_optimal(const Point& a, const Point& b, const std::vector<Point>& points, const std::string& what) {
-    const auto [centre, radius] = CMCC::Megiddo(a, b, points);
+    const auto [centre, radius] = best_centre_on_segment(a, b, points);
     const circles_test::Circle expected = segment_minimax(a, b, points);
     const double length = a.getDistance(b);
-    EXPECT_LE(distance_to_segment(a, b, centre), 1e-12 * (1 + length)) << what;
+    EXPECT_LE(circles_test::distance_to_segment(a, b, centre), 1e-12 * (1 + length)) << what;
     EXPECT_EQ(radius, covering_radius(points, centre)) << what;
     EXPECT_NEAR(radius, expected.radius, 1e-9 * expected.radius) << what;
 }
 
-TEST(Megiddo, KnownAnswers) {
+TEST(BestCentreOnSegment, KnownAnswers) {
     struct Case {
         const char* name;
         Point a, b;
@@ -47,14 +46,11 @@ TEST(Megiddo, KnownAnswers) {
         {"degenerate segment", {1, 1}, {1, 1}, {{4, 5}}, {1, 1}, 5},
     };
     for (const Case& c : cases) {
-        const auto [centre, radius] = CMCC::Megiddo(c.a, c.b, c.points);
+        const auto [centre, radius] = best_centre_on_segment(c.a, c.b, c.points);
         EXPECT_NEAR(centre.x, c.center.x, 1e-12) << c.name;
         EXPECT_NEAR(centre.y, c.center.y, 1e-12) << c.name;
         EXPECT_NEAR(radius, c.radius, 1e-12) << c.name;
     }
-    const auto [centre, radius] = CMCC::Megiddo({0, 0}, {1, 0}, {});
-    EXPECT_EQ(centre, Point(0, 0));
-    EXPECT_EQ(radius, -1);
 }
 
 enum class Segment { Random, Horizontal, Vertical, NearlyVertical, Diagonal, Short };
@@ -108,7 +104,7 @@ std::vector<Point> points_near(std::mt19937_64& rng, const Point& a, const Point
     return points;
 }
 
-TEST(Megiddo, MatchesTernarySearchAlongTheSegment) {
+TEST(BestCentreOnSegment, MatchesTernarySearchAlongTheSegment) {
     std::mt19937_64 rng(99);
     const Segment kinds[] = {Segment::Random,   Segment::Horizontal, Segment::Vertical,
                              Segment::NearlyVertical, Segment::Diagonal, Segment::Short};
@@ -125,15 +121,15 @@ TEST(Megiddo, MatchesTernarySearchAlongTheSegment) {
     }
 }
 
-TEST(Megiddo, NonFiniteInputTerminates) {
+TEST(BestCentreOnSegment, NonFiniteInputTerminates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::vector<Point>> inputs{{{nan, 1}, {1, 1}, {2, 2}, {3, -1}, {0, 5}},
                                                  {{inf, 1}, {1, 1}, {2, 2}},
                                                  {{nan, nan}, {nan, nan}, {nan, nan}, {nan, nan}}};
     for (const auto& points : inputs) {
-        (void)CMCC::Megiddo({0, 0}, {4, 1}, points);
-        (void)CMCC::Megiddo({0, 0}, {1, 4}, points);
+        (void)best_centre_on_segment({0, 0}, {4, 1}, points);
+        (void)best_centre_on_segment({0, 0}, {1, 4}, points);
     }
 }
 

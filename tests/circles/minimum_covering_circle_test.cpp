@@ -1,4 +1,4 @@
-#include "circles/mcc.h"
+#include "circles/covering_circle.h"
 
 #include <cmath>
 #include <limits>
@@ -23,7 +23,7 @@ struct KnownCircle {
     double radius;
 };
 
-TEST(MCC, KnownCircles) {
+TEST(MinimumCoveringCircle, KnownCircles) {
     const std::vector<KnownCircle> cases{
         {"one point", {{3, -2}}, {3, -2}, 0},
         {"one point nearer the origin than the pivot threshold", {{1e-4, 2e-4}}, {1e-4, 2e-4}, 0},
@@ -40,34 +40,34 @@ TEST(MCC, KnownCircles) {
          {0, 0}, 1},
     };
     for (const KnownCircle& c : cases) {
-        const MCC mcc(c.points);
-        EXPECT_NEAR(mcc.center.x, c.center.x, 1e-12) << c.name;
-        EXPECT_NEAR(mcc.center.y, c.center.y, 1e-12) << c.name;
-        EXPECT_NEAR(mcc.radius, c.radius, 1e-12) << c.name;
+        const Circle circle = minimum_covering_circle(c.points);
+        EXPECT_NEAR(circle.center.x, c.center.x, 1e-12) << c.name;
+        EXPECT_NEAR(circle.center.y, c.center.y, 1e-12) << c.name;
+        EXPECT_NEAR(circle.radius, c.radius, 1e-12) << c.name;
     }
 }
 
-TEST(MCC, EmptySetGivesOriginAndZeroRadius) {
-    const MCC mcc({});
-    EXPECT_EQ(mcc.center, Point(0, 0));
-    EXPECT_EQ(mcc.radius, 0);
+TEST(MinimumCoveringCircle, EmptySetGivesOriginAndZeroRadius) {
+    const Circle circle = minimum_covering_circle({});
+    EXPECT_EQ(circle.center, Point(0, 0));
+    EXPECT_EQ(circle.radius, 0);
 }
 
 // The smallest circle is the smallest of the circles through two or three of
 // the points that contain all of them.
-TEST(MCC, MatchesBruteForceOnSeededSets) {
+TEST(MinimumCoveringCircle, MatchesBruteForceOnSeededSets) {
     std::mt19937_64 rng(20240611);
     for (const circles_test::Family family : circles_test::kFamilies) {
         for (int trial = 0; trial < 60; ++trial) {
             const int count = 1 + static_cast<int>(rng() % 24);
             const std::vector<Point> points = circles_test::random_points(rng, family, count);
             const circles_test::Circle expected = brute_force_mcc(points);
-            const MCC mcc(points);
+            const Circle circle = minimum_covering_circle(points);
             const double tolerance = 1e-9 * std::max(expected.radius, 1e-3);
-            EXPECT_NEAR(mcc.radius, expected.radius, tolerance)
+            EXPECT_NEAR(circle.radius, expected.radius, tolerance)
                 << circles_test::family_name(family) << " trial " << trial << " count " << count;
             // The reported radius is a real covering radius of the reported centre.
-            EXPECT_LE(covering_radius(points, mcc.center), mcc.radius + tolerance)
+            EXPECT_LE(covering_radius(points, circle.center), circle.radius + tolerance)
                 << circles_test::family_name(family) << " trial " << trial;
         }
     }
@@ -75,39 +75,39 @@ TEST(MCC, MatchesBruteForceOnSeededSets) {
 
 // A bad pivot or basis update tends to show only when the input order puts
 // the support points late, so the same set is tried in several orders.
-TEST(MCC, ResultDoesNotDependOnInputOrder) {
+TEST(MinimumCoveringCircle, ResultDoesNotDependOnInputOrder) {
     std::mt19937_64 rng(77);
     for (int trial = 0; trial < 40; ++trial) {
         std::vector<Point> points = circles_test::random_points(rng, circles_test::Family::Uniform, 30);
         const double expected = brute_force_mcc(points).radius;
         for (int shuffle = 0; shuffle < 5; ++shuffle) {
             std::shuffle(points.begin(), points.end(), rng);
-            EXPECT_NEAR(MCC(points).radius, expected, 1e-9 * expected) << "trial " << trial;
+            EXPECT_NEAR(minimum_covering_circle(points).radius, expected, 1e-9 * expected) << "trial " << trial;
         }
     }
 }
 
-TEST(MCC, LargeSetsStayExact) {
+TEST(MinimumCoveringCircle, LargeSetsStayExact) {
     std::mt19937_64 rng(5);
     for (int trial = 0; trial < 5; ++trial) {
         const std::vector<Point> points = circles_test::random_points(rng, circles_test::Family::Cocircular, 2000);
         const std::vector<Point> sample(points.begin(), points.begin() + 60);
-        const MCC mcc(points);
+        const Circle circle = minimum_covering_circle(points);
         // Two thousand points on one circle: the circle itself (every point
         // lies on it, and a subset spanning more than a half circle fixes it).
-        EXPECT_NEAR(mcc.radius, brute_force_mcc(sample).radius, 1e-9) << trial;
-        EXPECT_LE(covering_radius(points, mcc.center), mcc.radius * (1 + 1e-12)) << trial;
+        EXPECT_NEAR(circle.radius, brute_force_mcc(sample).radius, 1e-9) << trial;
+        EXPECT_LE(covering_radius(points, circle.center), circle.radius * (1 + 1e-12)) << trial;
     }
 }
 
-TEST(MCC, NonFiniteInputTerminates) {
+TEST(MinimumCoveringCircle, NonFiniteInputTerminates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::vector<Point>> inputs{
         {{nan, nan}}, {{nan, 0}, {1, 1}, {2, 0}}, {{0, 0}, {1, 1}, {inf, 0}}, {{1, 1}, {0, 0}, {nan, 1}, {3, 3}}};
     for (const auto& points : inputs) {
-        const MCC mcc(points);
-        (void)mcc.radius;
+        const Circle circle = minimum_covering_circle(points);
+        (void)circle.radius;
     }
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/point.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+struct Circle {
+    Point center;
+    double radius;
+};
+
+// Smallest circle containing every point. A point may stick out of it by a
+// squared-distance excess of up to 1e-7 (below that it is not taken as a
+// pivot), so a caller that must cover measures the radius to the farthest
+// point. No points give centre (0, 0) and radius 0.
+Circle minimum_covering_circle(const std::vector<Point>& points);
+
+// Smallest circle covering `cell` whose centre lies in `region` (inside the
+// border, outside every hole), whatever region.constrained() says: callers
+// choose between this and minimum_covering_circle. The unconstrained circle
+// is the answer when its centre lies in the region; otherwise the centre is
+// searched on the edges of the boundary that centre has crossed
+// (region.crossed_boundary()). The region is only read, never copied.
+//
+// Nothing when that search finds no centre: no edge of the crossed boundary
+// comes within the unconstrained radius of the unconstrained centre (points
+// well outside the region, non-finite coordinates), or every centre on those
+// edges needs a radius above 1e5, the bound the search starts from. An empty
+// cell gives centre (0, 0) and radius 0.
+std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const Region& region);
+
+}  // namespace polycover
