@@ -30,7 +30,7 @@ std::vector<ReachableEdge> reachable_edges(const Polygon& boundary, const Circle
     std::vector<ReachableEdge> edges;
     for (std::size_t i = 0; i < n; ++i) {
         const Point projected_point =
-            coord_point_to_line_segment(boundary[i], boundary[(i + 1) % n], unconstrained.center);
+            nearest_point_on_segment(boundary[i], boundary[(i + 1) % n], unconstrained.center);
         const double projected_dist = projected_point.getDistance(unconstrained.center);
         if (projected_dist - unconstrained.radius < kLengthTolerance) edges.push_back({i, projected_dist});
     }
@@ -44,7 +44,7 @@ std::vector<ReachableEdge> reachable_edges(const Polygon& boundary, const Circle
 std::optional<Circle> optimal_edge_end(Point first, Point second, const std::vector<Point>& points) {
     for (const Point& end : {first, second}) {
         const FarthestPoint pivot = farthest_point(end, points, kLengthTolerance);
-        const Point pivot_project_point = coord_point_to_line_segment(first, second, points[pivot.index]);
+        const Point pivot_project_point = nearest_point_on_segment(first, second, points[pivot.index]);
         if ((pivot_project_point - end).getNorm() <= kLengthTolerance) return Circle{end, pivot.distance};
     }
     return std::nullopt;

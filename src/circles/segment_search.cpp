@@ -60,7 +60,7 @@ private:
     void discard_beyond_median(double median, Optimum optimum);
     void drop_discarded();
     Point stalled_pass_centre(Point median_point) const;
-    Point on_segment(Point p) const { return coord_point_to_line_segment(mA, mB, p); }
+    Point on_segment(Point p) const { return nearest_point_on_segment(mA, mB, p); }
 
     Point mA;
     Point mB;

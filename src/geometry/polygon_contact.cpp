@@ -38,7 +38,7 @@ BoundingBox bounding_box(const Polygon& path) {
 double distance_to_segment(Point a, Point b, Point p) {
     const Point segment = b - a;
     if (segment.dot(segment) == 0) return a.getDistance(p);
-    return coord_point_to_line_segment(a, b, p).getDistance(p);
+    return nearest_point_on_segment(a, b, p).getDistance(p);
 }
 
 bool vertices_clear_of_edges(const Polygon& points, const Polygon& path, double tolerance) {

@@ -4,7 +4,7 @@
 
 namespace polycover {
 
-Point coord_point_to_line_segment(Point a, Point b, Point point) {
+Point nearest_point_on_segment(Point a, Point b, Point point) {
     const Point lineseg = b - a;
     const double l = projection_parameter(a, b, point);
     if (l <= 0) return a;
@@ -19,7 +19,7 @@ EdgePoint nearest_edge_point(const Polygon& polygon, Point p) {
     for (std::size_t j = 0; j < m; ++j) {
         const Point& start = polygon[j];
         const Point& end = polygon[(j + 1) % m];
-        const Point q = coord_point_to_line_segment(start, end, p);
+        const Point q = nearest_point_on_segment(start, end, p);
         const double d = q.getDistance(p);
         if (d < nearest.distance) nearest = {d, q, start, end};
     }

@@ -10,7 +10,7 @@ namespace polycover {
 // perpendicular foot falls outside the segment). The foot is placed by
 // projection_parameter (geometry/line.h), as for project_onto_line. A
 // zero-length segment has no foot: the result is then NaN.
-Point coord_point_to_line_segment(Point a, Point b, Point point);
+Point nearest_point_on_segment(Point a, Point b, Point point);
 
 // The point of a polygon's boundary nearest to p, with the edge it lies on.
 struct EdgePoint {

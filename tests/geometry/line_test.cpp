@@ -35,7 +35,7 @@ TEST(LineOperations, ProjectionsOntoLinesAndSegments) {
     };
     for (const Case& c : cases) {
         expect_point_near(project_onto_line(c.a, c.b, c.point), c.on_line, 1e-14, c.name);
-        expect_point_near(coord_point_to_line_segment(c.a, c.b, c.point), c.on_segment, 1e-14, c.name);
+        expect_point_near(nearest_point_on_segment(c.a, c.b, c.point), c.on_segment, 1e-14, c.name);
         EXPECT_NEAR(projection_parameter(c.a, c.b, c.point), c.parameter, 1e-14) << c.name;
         EXPECT_NEAR(distance_to_line(c.a, c.b, c.point), c.distance, 1e-14) << c.name;
     }
@@ -54,7 +54,7 @@ TEST(LineOperations, SegmentAndLineShareTheirFoot) {
         const double t = projection_parameter(a, b, p);
         if (t > 0 && t < 1) {
             ++inside;
-            EXPECT_EQ(coord_point_to_line_segment(a, b, p), foot) << trial;
+            EXPECT_EQ(nearest_point_on_segment(a, b, p), foot) << trial;
         }
         const Point step = 1e-6 * (b - a);
         EXPECT_LE(foot.getDistance(p), (foot + step).getDistance(p)) << trial;

@@ -24,7 +24,7 @@ TEST(CoordPointToLineSegment, FootOrNearerEnd) {
         {{3, 1}, {3, 1}, {0, 0}, {std::nan(""), std::nan("")}},
     };
     for (const Case& c : cases) {
-        const Point q = coord_point_to_line_segment(c.a, c.b, c.point);
+        const Point q = nearest_point_on_segment(c.a, c.b, c.point);
         if (std::isnan(c.nearest.x)) {
             EXPECT_TRUE(std::isnan(q.x)) << "a zero-length segment has no foot";
             continue;
