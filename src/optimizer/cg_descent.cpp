@@ -9,7 +9,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -325,8 +325,8 @@ INT cg_work_length(INT n, int memory)
     return 4 * n + 2 * mem * (n + 1);
 }
 
-int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol,
-               cg_value_fn value, cg_grad_fn grad, cg_valgrad_fn valgrad, double* Work)
+int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol, Objective& objective,
+               double* Work)
 {
     cg_parameter defaults;
     if (!UParm) {
@@ -342,9 +342,7 @@ int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, doub
     Com.PertRule = UParm->PertRule;
     Com.AWolfe = UParm->AWolfe;
     Com.x = x;
-    Com.cg_value = value;
-    Com.cg_grad = grad;
-    Com.cg_valgrad = valgrad;
+    Com.objective = &objective;
 
     int status = refusal(n, UParm);
     const INT mem = status ? 0 : std::min<INT>(UParm->memory, n);
@@ -363,4 +361,4 @@ int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, doub
     return status;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

@@ -4,7 +4,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -349,4 +349,4 @@ int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double
     return CG_CONTRACT_FAILED;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

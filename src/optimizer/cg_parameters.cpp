@@ -2,7 +2,7 @@
 
 #include "optimizer/cg_user.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -141,4 +141,4 @@ void cg_printParms(const cg_parameter* Parm)
                "    Do not check for decay of cost, debugger is off\n");
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

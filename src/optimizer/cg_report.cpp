@@ -2,7 +2,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -96,4 +96,4 @@ void cg_printFinal(const cg_report_struct& r, const cg_com* Com)
     std::printf("===================================\n\n");
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

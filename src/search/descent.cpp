@@ -5,10 +5,10 @@
 
 namespace polycover {
 
-void descend(std::vector<double>& x, double grad_tol, PenaltyValue value, PenaltyGradient grad) {
+void descend(std::vector<double>& x, double grad_tol, optimizer::Objective& objective) {
     const std::vector<double> start = x;
-    CG_DESCENT::cg_descent(x.data(), static_cast<CG_DESCENT::INT>(x.size()), nullptr, nullptr, grad_tol, value, grad,
-                           nullptr, nullptr);
+    optimizer::cg_descent(x.data(), static_cast<optimizer::INT>(x.size()), nullptr, nullptr, grad_tol, objective,
+                          nullptr);
     if (!is_finite(x)) x = start;
 }
 

@@ -2,15 +2,14 @@
 
 #include <vector>
 
-namespace polycover {
+#include "optimizer/objective.h"
 
-using PenaltyValue = double (*)(double*, long);
-using PenaltyGradient = void (*)(double*, double*, long);
+namespace polycover {
 
 // One optimizer run with default parameters, starting from x and leaving the
 // last iterate in x. Its status is of no interest, but an iterate that is not
 // finite is discarded and x keeps its start: a diverged run must not hand
 // NaN coordinates to the diagram.
-void descend(std::vector<double>& x, double grad_tol, PenaltyValue value, PenaltyGradient grad);
+void descend(std::vector<double>& x, double grad_tol, optimizer::Objective& objective);
 
 }  // namespace polycover

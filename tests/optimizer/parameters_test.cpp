@@ -9,9 +9,9 @@
 #include "optimizer/cg_user.h"
 #include "problems.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 struct IntDefault {
     const char* name;
@@ -25,62 +25,65 @@ struct DoubleDefault {
     double value;
 };
 
+// The defaults as documented; maxit, the one INT member, is 1000.
+const std::vector<IntDefault> kIntDefaults{
+    {"PrintFinal", &cg_parameter::PrintFinal, 0}, {"PrintLevel", &cg_parameter::PrintLevel, 0},
+    {"PrintParms", &cg_parameter::PrintParms, 0}, {"LBFGS", &cg_parameter::LBFGS, 1},
+    {"memory", &cg_parameter::memory, 11},        {"SubCheck", &cg_parameter::SubCheck, 8},
+    {"SubSkip", &cg_parameter::SubSkip, 4},       {"AWolfe", &cg_parameter::AWolfe, 0},
+    {"nslow", &cg_parameter::nslow, 1000},        {"StopRule", &cg_parameter::StopRule, 1},
+    {"PertRule", &cg_parameter::PertRule, 1},     {"QuadStep", &cg_parameter::QuadStep, 1},
+    {"UseCubic", &cg_parameter::UseCubic, 1},     {"debug", &cg_parameter::debug, 0},
+    {"ntries", &cg_parameter::ntries, 50},        {"neps", &cg_parameter::neps, 5},
+    {"nshrink", &cg_parameter::nshrink, 10},      {"nline", &cg_parameter::nline, 50},
+    {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0}, {"qrestart", &cg_parameter::qrestart, 6},
+};
+
+const std::vector<DoubleDefault> kDoubleDefaults{
+    {"eta0", &cg_parameter::eta0, 0.001},
+    {"eta1", &cg_parameter::eta1, 0.9},
+    {"eta2", &cg_parameter::eta2, 1e-10},
+    {"AWolfeFac", &cg_parameter::AWolfeFac, 0.001},
+    {"Qdecay", &cg_parameter::Qdecay, 0.7},
+    {"StopFac", &cg_parameter::StopFac, 0},
+    {"eps", &cg_parameter::eps, 1e-6},
+    {"egrow", &cg_parameter::egrow, 10},
+    {"QuadCutOff", &cg_parameter::QuadCutOff, 1e-12},
+    {"QuadSafe", &cg_parameter::QuadSafe, 1e-10},
+    {"CubicCutOff", &cg_parameter::CubicCutOff, 1e-12},
+    {"SmallCost", &cg_parameter::SmallCost, 1e-30},
+    {"debugtol", &cg_parameter::debugtol, 1e-10},
+    {"step", &cg_parameter::step, 0},
+    {"ExpandSafe", &cg_parameter::ExpandSafe, 200},
+    {"SecantAmp", &cg_parameter::SecantAmp, 1.05},
+    {"RhoGrow", &cg_parameter::RhoGrow, 2},
+    {"restart_fac", &cg_parameter::restart_fac, 6},
+    {"feps", &cg_parameter::feps, 0},
+    {"nan_rho", &cg_parameter::nan_rho, 1.3},
+    {"nan_decay", &cg_parameter::nan_decay, 0.1},
+    {"delta", &cg_parameter::delta, 0.1},
+    {"sigma", &cg_parameter::sigma, 0.9},
+    {"gamma", &cg_parameter::gamma, 0.66},
+    {"rho", &cg_parameter::rho, 5},
+    {"psi0", &cg_parameter::psi0, 0.01},
+    {"psi_lo", &cg_parameter::psi_lo, 0.1},
+    {"psi_hi", &cg_parameter::psi_hi, 10},
+    {"psi1", &cg_parameter::psi1, 1},
+    {"psi2", &cg_parameter::psi2, 2},
+    {"BetaLower", &cg_parameter::BetaLower, 0.4},
+    {"theta", &cg_parameter::theta, 1},
+    {"qeps", &cg_parameter::qeps, 1e-12},
+    {"qrule", &cg_parameter::qrule, 1e-8},
+};
+
 TEST(Parameters, DefaultsMatchTheDocumentedTable)
 {
     cg_parameter p;
     std::memset(&p, 0x5a, sizeof p);  // every member must be written
     cg_default(&p);
-    const std::vector<IntDefault> ints{
-        {"PrintFinal", &cg_parameter::PrintFinal, 0}, {"PrintLevel", &cg_parameter::PrintLevel, 0},
-        {"PrintParms", &cg_parameter::PrintParms, 0}, {"LBFGS", &cg_parameter::LBFGS, 1},
-        {"memory", &cg_parameter::memory, 11},        {"SubCheck", &cg_parameter::SubCheck, 8},
-        {"SubSkip", &cg_parameter::SubSkip, 4},       {"AWolfe", &cg_parameter::AWolfe, 0},
-        {"nslow", &cg_parameter::nslow, 1000},        {"StopRule", &cg_parameter::StopRule, 1},
-        {"PertRule", &cg_parameter::PertRule, 1},     {"QuadStep", &cg_parameter::QuadStep, 1},
-        {"UseCubic", &cg_parameter::UseCubic, 1},     {"debug", &cg_parameter::debug, 0},
-        {"ntries", &cg_parameter::ntries, 50},        {"neps", &cg_parameter::neps, 5},
-        {"nshrink", &cg_parameter::nshrink, 10},      {"nline", &cg_parameter::nline, 50},
-        {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0}, {"qrestart", &cg_parameter::qrestart, 6},
-    };
-    for (const auto& d : ints) EXPECT_EQ(p.*d.member, d.value) << d.name;
+    for (const auto& d : kIntDefaults) EXPECT_EQ(p.*d.member, d.value) << d.name;
     EXPECT_EQ(p.maxit, 1000);
-    const std::vector<DoubleDefault> doubles{
-        {"eta0", &cg_parameter::eta0, 0.001},
-        {"eta1", &cg_parameter::eta1, 0.9},
-        {"eta2", &cg_parameter::eta2, 1e-10},
-        {"AWolfeFac", &cg_parameter::AWolfeFac, 0.001},
-        {"Qdecay", &cg_parameter::Qdecay, 0.7},
-        {"StopFac", &cg_parameter::StopFac, 0},
-        {"eps", &cg_parameter::eps, 1e-6},
-        {"egrow", &cg_parameter::egrow, 10},
-        {"QuadCutOff", &cg_parameter::QuadCutOff, 1e-12},
-        {"QuadSafe", &cg_parameter::QuadSafe, 1e-10},
-        {"CubicCutOff", &cg_parameter::CubicCutOff, 1e-12},
-        {"SmallCost", &cg_parameter::SmallCost, 1e-30},
-        {"debugtol", &cg_parameter::debugtol, 1e-10},
-        {"step", &cg_parameter::step, 0},
-        {"ExpandSafe", &cg_parameter::ExpandSafe, 200},
-        {"SecantAmp", &cg_parameter::SecantAmp, 1.05},
-        {"RhoGrow", &cg_parameter::RhoGrow, 2},
-        {"restart_fac", &cg_parameter::restart_fac, 6},
-        {"feps", &cg_parameter::feps, 0},
-        {"nan_rho", &cg_parameter::nan_rho, 1.3},
-        {"nan_decay", &cg_parameter::nan_decay, 0.1},
-        {"delta", &cg_parameter::delta, 0.1},
-        {"sigma", &cg_parameter::sigma, 0.9},
-        {"gamma", &cg_parameter::gamma, 0.66},
-        {"rho", &cg_parameter::rho, 5},
-        {"psi0", &cg_parameter::psi0, 0.01},
-        {"psi_lo", &cg_parameter::psi_lo, 0.1},
-        {"psi_hi", &cg_parameter::psi_hi, 10},
-        {"psi1", &cg_parameter::psi1, 1},
-        {"psi2", &cg_parameter::psi2, 2},
-        {"BetaLower", &cg_parameter::BetaLower, 0.4},
-        {"theta", &cg_parameter::theta, 1},
-        {"qeps", &cg_parameter::qeps, 1e-12},
-        {"qrule", &cg_parameter::qrule, 1e-8},
-    };
-    for (const auto& d : doubles) EXPECT_EQ(p.*d.member, d.value) << d.name;
+    for (const auto& d : kDoubleDefaults) EXPECT_EQ(p.*d.member, d.value) << d.name;
 }
 
 TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
@@ -90,9 +93,9 @@ TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
     cg_stats sa{}, sb{};
     cg_parameter p;
     cg_default(&p);
-    cg_descent(a.data(), 10, &sa, nullptr, 1e-8, problems::rosenbrock_value, problems::rosenbrock_grad, nullptr,
-               nullptr);
-    cg_descent(b.data(), 10, &sb, &p, 1e-8, problems::rosenbrock_value, problems::rosenbrock_grad, nullptr, nullptr);
+    auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+    cg_descent(a.data(), 10, &sa, nullptr, 1e-8, objective, nullptr);
+    cg_descent(b.data(), 10, &sb, &p, 1e-8, objective, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(sa.nfunc, sb.nfunc);
     EXPECT_EQ(sa.ngrad, sb.ngrad);
@@ -183,11 +186,10 @@ TEST(Parameters, LogicalLinesFollowTheirFlags)
     }
 }
 
-std::string run_printing(cg_parameter p, std::vector<double> x, cg_value_fn value, cg_grad_fn grad, int* status,
-                         cg_stats* stats)
+std::string run_printing(cg_parameter p, std::vector<double> x, Objective& objective, int* status, cg_stats* stats)
 {
     testing::internal::CaptureStdout();
-    *status = cg_descent(x.data(), static_cast<INT>(x.size()), stats, &p, 1e-8, value, grad, nullptr, nullptr);
+    *status = cg_descent(x.data(), static_cast<INT>(x.size()), stats, &p, 1e-8, objective, nullptr);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -235,8 +237,8 @@ TEST(FinalReport, StatusCauseAndFiguresAsDocumented)
         c.set(p);
         int status = -1;
         cg_stats stats{};
-        const std::string out = run_printing(p, problems::rosenbrock_start(2), problems::rosenbrock_value,
-                                             problems::rosenbrock_grad, &status, &stats);
+        auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+        const std::string out = run_printing(p, problems::rosenbrock_start(2), objective, &status, &stats);
         ASSERT_EQ(status, c.status);
         const bool ran = status <= CG_NSLOW;
         const std::string expected = "\nTermination status: " + std::to_string(c.status) + "\n" + c.cause +
@@ -252,8 +254,8 @@ TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks)
     p.PrintLevel = 2;
     int status = -1;
     cg_stats stats{};
-    const std::string out = run_printing(p, problems::rosenbrock_start(2), problems::rosenbrock_value,
-                                         problems::rosenbrock_grad, &status, &stats);
+    auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+    const std::string out = run_printing(p, problems::rosenbrock_start(2), objective, &status, &stats);
     ASSERT_EQ(status, CG_CONVERGED);
     EXPECT_NE(out.find("iter:     0 f:  2.420000e+01 gnorm:  2.156000e+02 memk: 0\n"), std::string::npos);
     EXPECT_NE(out.find("Wolfe line search\n=================\n"), std::string::npos);
@@ -265,3 +267,5 @@ TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer
