@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,106 @@ TEST(Parameters, ListingShowsEveryValueInItsLine)
     EXPECT_EQ(lines[40], "number of vectors stored in memory ............. memory: 11");
     EXPECT_EQ(lines[45], "print level (0 = none, 3 = maximum) ........ PrintLevel: 0");
     EXPECT_EQ(lines[46], "Logical parameters:");
+}
+
+// The whole listing of the defaults, as it has always been printed.
+TEST(Parameters, ListingOfTheDefaultsIsUnchangedToTheByte)
+{
+    cg_parameter p;
+    cg_default(&p);
+    const std::string expected =
+        "PARAMETERS:\n"
+        "\n"
+        "Wolfe line search parameter ..................... delta: 1.000000e-01\n"
+        "Wolfe line search parameter ..................... sigma: 9.000000e-01\n"
+        "decay factor for bracketing interval ............ gamma: 6.600000e-01\n"
+        "growth factor for bracket interval ................ rho: 5.000000e+00\n"
+        "growth factor for bracket interval after nan .. nan_rho: 1.300000e+00\n"
+        "decay factor for stepsize after nan ......... nan_decay: 1.000000e-01\n"
+        "parameter in lower bound for beta ........... BetaLower: 4.000000e-01\n"
+        "parameter describing cg_descent family .......... theta: 1.000000e+00\n"
+        "perturbation parameter for function value ......... eps: 1.000000e-06\n"
+        "factor by which eps grows if necessary .......... egrow: 1.000000e+01\n"
+        "factor for computing average cost .............. Qdecay: 7.000000e-01\n"
+        "relative change in cost to stop quadstep ... QuadCutOff: 1.000000e-12\n"
+        "maximum factor quadstep reduces stepsize ..... QuadSafe: 1.000000e-10\n"
+        "skip quadstep if |f| <= SmallCost*start cost  SmallCost: 1.000000e-30\n"
+        "relative change in cost to stop cubic step  CubicCutOff: 1.000000e-12\n"
+        "terminate if no improvement over nslow iter ..... nslow: 1000\n"
+        "factor multiplying gradient in stop condition . StopFac: 0.000000e+00\n"
+        "cost change factor, approx Wolfe transition . AWolfeFac: 1.000000e-03\n"
+        "restart cg every restart_fac*n iterations . restart_fac: 6.000000e+00\n"
+        "cost error in quadratic restart is qeps*cost ..... qeps: 1.000000e-12\n"
+        "number of quadratic iterations before restart  qrestart: 6\n"
+        "parameter used to decide if cost is quadratic ... qrule: 1.000000e-08\n"
+        "stop when cost change <= feps*|f| ................ feps: 0.000000e+00\n"
+        "starting guess parameter in first iteration ...... psi0: 1.000000e-02\n"
+        "starting step in first iteration if nonzero ...... step: 0.000000e+00\n"
+        "lower bound factor in quad step ................ psi_lo: 1.000000e-01\n"
+        "upper bound factor in quad step ................ psi_hi: 1.000000e+01\n"
+        "initial guess factor for quadratic functions ..... psi1: 1.000000e+00\n"
+        "initial guess factor for general iteration ....... psi2: 2.000000e+00\n"
+        "max iterations .................................. maxit: 1000\n"
+        "max number of contracts in the line search .... nshrink: 10\n"
+        "max expansions in line search .................. ntries: 50\n"
+        "maximum growth of secant step in expansion . ExpandSafe: 2.000000e+02\n"
+        "growth factor for secant step during expand . SecantAmp: 1.050000e+00\n"
+        "growth factor for rho during expansion phase .. RhoGrow: 2.000000e+00\n"
+        "distance threshhold for entering subspace ........ eta0: 1.000000e-03\n"
+        "distance threshhold for leaving subspace ......... eta1: 9.000000e-01\n"
+        "distance threshhold for invariant space .......... eta2: 1.000000e-10\n"
+        "number of vectors stored in memory ............. memory: 11\n"
+        "check subspace condition mem*SubCheck its .... SubCheck: 8\n"
+        "skip subspace checking for mem*SubSkip its .... SubSkip: 4\n"
+        "max number of times that eps is updated .......... neps: 5\n"
+        "max number of iterations in line search ......... nline: 50\n"
+        "print level (0 = none, 3 = maximum) ........ PrintLevel: 0\n"
+        "Logical parameters:\n"
+        "    Error estimate for function value is eps*Ck\n"
+        "    Use quadratic interpolation step\n"
+        "    Use cubic interpolation step when possible\n"
+        "    Use fixed parameter theta in direction update\n"
+        "    Do not print final cost and statistics\n"
+        "    Do not print parameter structure\n"
+        "    Wolfe line search ... switching to approximate Wolfe\n"
+        "    Stopping condition uses initial grad tolerance\n"
+        "    Do not check for decay of cost, debugger is off\n";
+    EXPECT_EQ(listing(p), expected);
+}
+
+// Every value line shows the member it names: with a distinct value in each
+// member, the value printed after each name is that member's.
+TEST(Parameters, EveryValueLineShowsTheMemberItNames)
+{
+    cg_parameter p;
+    cg_default(&p);
+    std::map<std::string, std::string> shown;
+    int k = 1;
+    for (const auto& d : kIntDefaults) {
+        p.*d.member = 1000 + k;
+        shown[d.name] = std::to_string(1000 + k++);
+    }
+    for (const auto& d : kDoubleDefaults) {
+        p.*d.member = k++ + 0.25;
+        char text[32];
+        std::snprintf(text, sizeof text, "%e", p.*d.member);
+        shown[d.name] = text;
+    }
+    p.maxit = 123456789012;
+    shown["maxit"] = "123456789012";
+
+    const std::vector<std::string> lines = lines_of(listing(p));
+    ASSERT_GE(lines.size(), 46u);
+    for (std::size_t i = 2; i < 46; i++) {
+        SCOPED_TRACE(lines[i]);
+        const std::size_t colon = lines[i].find(": ");
+        ASSERT_EQ(colon, 55u);
+        const std::size_t name_start = lines[i].rfind(' ', colon) + 1;
+        const std::string name = lines[i].substr(name_start, colon - name_start);
+        ASSERT_EQ(shown.count(name), 1u);
+        EXPECT_EQ(lines[i].substr(colon + 2), shown[name]);
+        shown.erase(name);  // each member has one line
+    }
 }
 
 struct FlagCase {
