@@ -23,16 +23,19 @@
 #include "../tests/optimizer/problems.h"
 #include "optimizer/cg_user.h"
 
+namespace polycover {
+
 namespace {
 
-using CG_DESCENT::INT;
+using optimizer::INT;
+namespace problems = optimizer::problems;
 
 constexpr double kGradTol = 1e-8;
 
 struct Problem {
     std::string name;
-    CG_DESCENT::cg_value_fn value;
-    CG_DESCENT::cg_grad_fn grad;
+    double (*value)(const double* x, INT n);
+    void (*grad)(double* g, const double* x, INT n);
     std::vector<double> start;
 };
 
@@ -57,10 +60,11 @@ struct Outcome {
 Outcome solve_cg(const Problem& p)
 {
     std::vector<double> x = p.start;
-    CG_DESCENT::cg_stats stats{};
+    optimizer::cg_stats stats{};
+    auto objective = optimizer::make_objective(p.value, p.grad);
     Outcome o;
-    o.status = CG_DESCENT::cg_descent(x.data(), static_cast<INT>(x.size()), &stats, nullptr, kGradTol, p.value,
-                                      p.grad, nullptr, nullptr);
+    o.status =
+        optimizer::cg_descent(x.data(), static_cast<INT>(x.size()), &stats, nullptr, kGradTol, objective, nullptr);
     o.nfunc = stats.nfunc;
     o.ngrad = stats.ngrad;
     std::vector<double> g(x.size());
@@ -79,9 +83,8 @@ lbfgsfloatval_t lbfgs_evaluate(void* instance, const lbfgsfloatval_t* x, lbfgsfl
 {
     auto* run = static_cast<LbfgsRun*>(instance);
     run->evaluations++;
-    auto* xs = const_cast<double*>(x);
-    run->problem->grad(g, xs, n);
-    return run->problem->value(xs, n);
+    run->problem->grad(g, x, n);
+    return run->problem->value(x, n);
 }
 
 // Stops liblbfgs on the same maximum-norm test that cg_descent uses.
@@ -114,8 +117,7 @@ Outcome solve_lbfgs(const Problem& p)
     return o;
 }
 
-std::map<std::string, double> g_times;  // benchmark name -> mean real time per solve
-
+// Keeps the mean real time per solve of each benchmark for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
@@ -124,8 +126,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) g_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
+
+    const std::map<std::string, double>& times() const { return times_; }
+
+private:
+    std::map<std::string, double> times_;
 };
 
 template <class Solve>
@@ -153,7 +160,7 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-void print_ratios(const std::vector<Problem>& set)
+void print_ratios(const std::vector<Problem>& set, const std::map<std::string, double>& times)
 {
     std::printf("\n%-16s %6s %6s %6s %6s %8s %8s %8s %8s %8s %8s\n", "problem", "cg st", "cg nf", "cg ng", "lb st",
                 "lb evals", "nf ratio", "ng ratio", "calls r.", "cg gnorm", "time r.");
@@ -168,10 +175,10 @@ void print_ratios(const std::vector<Problem>& set)
         nf_ratios.push_back(nf_ratio);
         ng_ratios.push_back(ng_ratio);
         call_ratios.push_back(call_ratio);
-        const auto tc = g_times.find("Optimizer/cg_descent/" + p.name);
-        const auto tl = g_times.find("Optimizer/liblbfgs/" + p.name);
+        const auto tc = times.find("Optimizer/cg_descent/" + p.name);
+        const auto tl = times.find("Optimizer/liblbfgs/" + p.name);
         double time_ratio = NAN;
-        if (tc != g_times.end() && tl != g_times.end()) {
+        if (tc != times.end() && tl != times.end()) {
             time_ratio = tc->second / tl->second;
             time_ratios.push_back(time_ratio);
         }
@@ -188,8 +195,11 @@ void print_ratios(const std::vector<Problem>& set)
 
 }  // namespace
 
+}  // namespace polycover
+
 int main(int argc, char** argv)
 {
+    using namespace polycover;
     const std::vector<Problem> set = problem_set();
     for (const Problem& p : set) {
         register_solver("cg_descent", p, solve_cg);
@@ -200,6 +210,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    print_ratios(set);
+    print_ratios(set, reporter.times());
     return 0;
 }

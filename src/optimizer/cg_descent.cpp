@@ -9,7 +9,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -30,7 +30,12 @@ int refusal(INT n, const cg_parameter* Parm)
 class Descent {
 public:
     Descent(cg_com& Com, INT mem, double grad_tol)
-        : Com(Com), Parm(*Com.Parm), n(Com.n), mem(mem), grad_tol(grad_tol)
+        : Com(Com),
+          Parm(*Com.Parm),
+          n(Com.n),
+          mem(mem),
+          grad_tol(grad_tol),
+          delta2(2 * Parm.delta - 1)
     {
     }
 
@@ -41,19 +46,28 @@ public:
 
 private:
     static constexpr int kContinue = -1;
+    void lay_out(double* Work);
     int start();
+    int iteration();
+    int choose_first_trial();
     int quad_step(double t);
+    void prepare_line_search();
+    int line_search();
+    void count_quadratic_steps();
+    void next_direction();
     void restart();
     void lbfgs_direction();
+    void track_progress();
 
     cg_com& Com;
     const cg_parameter& Parm;
     const INT n;
     const INT mem;
     const double grad_tol;
+    const double delta2;     // 2 delta - 1 of the approximate Wolfe conditions
     INT qrestart = 0;
-    INT nrestart = 0;   // restart period
-    INT slowlimit = 0;  // iterations allowed without improvement
+    INT nrestart = 0;        // restart period
+    INT slowlimit = 0;       // iterations allowed without improvement
     double* Sk = nullptr;    // stored steps, one row of n per slot
     double* Yk = nullptr;    // stored gradient changes
     double* SkYk = nullptr;  // s'y per slot
@@ -78,6 +92,18 @@ private:
     INT nslow = 0;            // iterations without improvement of either
     INT iter = 0;
 };
+
+void Descent::lay_out(double* Work)
+{
+    Com.xtemp = Work;
+    Com.d = Work + n;
+    Com.g = Work + 2 * n;
+    Com.gtemp = Work + 3 * n;
+    Sk = Work + 4 * n;
+    Yk = Sk + mem * n;
+    SkYk = Yk + mem * n;
+    tau = SkYk + mem;
+}
 
 int Descent::start()
 {
@@ -109,6 +135,19 @@ int Descent::start()
     }
     Com.df0 = -2 * std::fabs(f) / alpha;
     return kContinue;
+}
+
+// Widens the step kept from the last iteration and lets interpolation
+// improve it. Cubic steps stay allowed while the relative cost change of the
+// last iteration is at least CubicCutOff.
+int Descent::choose_first_trial()
+{
+    Com.QuadOK = 0;
+    alpha *= Parm.psi2;
+    const double t = f != 0 ? std::fabs((f - Com.f0) / f) : 1;
+    Com.UseCubic = (t < Parm.CubicCutOff || !Parm.UseCubic) ? 0 : 1;
+    if (Parm.QuadStep) return quad_step(t);
+    return 0;
 }
 
 // Chooses the first trial step of the line search by interpolation.
@@ -158,6 +197,56 @@ int Descent::quad_step(double t)
     return 0;
 }
 
+void Descent::prepare_line_search()
+{
+    Com.f0 = f;
+    Com.df0 = dphi0;
+    Qk = Parm.Qdecay * Qk + 1;
+    Ck += (std::fabs(f) - Ck) / Qk;
+    Com.fpert = Com.PertRule ? f + Com.eps * std::fabs(f) : f + Com.eps;
+    Com.wolfe_hi = Parm.delta * dphi0;
+    Com.wolfe_lo = Parm.sigma * dphi0;
+    Com.awolfe_hi = delta2 * dphi0;
+    Com.alpha = alpha;
+}
+
+// A failed standard Wolfe search is retried under the approximate
+// conditions, unless the slope stayed negative, which they cannot change.
+int Descent::line_search()
+{
+    int status = cg_line(&Com);
+    if (status > 0 && !Com.AWolfe) {
+        if (Parm.PrintLevel >= 1) std::printf("\nWOLFE LINE SEARCH FAILS\n");
+        if (status != CG_SLOPE_NEGATIVE) {
+            Com.AWolfe = 1;
+            status = cg_line(&Com);
+        }
+    }
+    alpha = Com.alpha;
+    f = Com.f;
+    dphi = Com.df;
+    return status;
+}
+
+// Counts the steps on which a quadratic model of the cost fitted; after
+// qrestart of them in a row the cost counts as quadratic.
+void Descent::count_quadratic_steps()
+{
+    const double t = alpha * (dphi + dphi0);
+    const double QuadTrust =
+        std::fabs(t) <= Parm.qeps * std::min(Ck, 1.0) ? 0 : std::fabs(2 * (f - Com.f0) / t - 1);
+    IterQuad = QuadTrust <= Parm.qrule ? IterQuad + 1 : 0;
+    if (IterQuad == qrestart) QuadF = true;
+}
+
+void Descent::next_direction()
+{
+    if (IterRestart == nrestart)
+        restart();
+    else
+        lbfgs_direction();
+}
+
 void Descent::restart()
 {
     IterRestart = 0;
@@ -204,93 +293,66 @@ void Descent::lbfgs_direction()
     dphi0 = -cg_dot(g, q, n);
 }
 
+// Iteration improves on either the best cost or the best gradient so far,
+// or it counts as slow.
+void Descent::track_progress()
+{
+    if (f < fbest || gnorm2 < gbest) {
+        nslow = 0;
+        fbest = std::min(fbest, f);
+        gbest = std::min(gbest, gnorm2);
+    } else {
+        nslow++;
+    }
+}
+
+// One iteration: a line search along d, then the next direction. Returns
+// kContinue or the status the run ends with.
+int Descent::iteration()
+{
+    if (iter > Parm.maxit) {
+        iter = Parm.maxit;
+        return CG_MAXIT;
+    }
+    int status = choose_first_trial();
+    if (status) return status;
+    prepare_line_search();
+    status = line_search();
+    if (status) return status;
+    if (Parm.feps * std::fabs(f) >= -alpha * dphi0) return CG_FEPS;
+
+    count_quadratic_steps();
+    IterRestart++;
+    if (!Com.AWolfe && std::fabs(f - Com.f0) < Parm.AWolfeFac * Ck) Com.AWolfe = 1;
+
+    gnorm = cg_inf(Com.gtemp, n);
+    if (cg_tol(gnorm, &Com)) {
+        cg_copy(Com.x, Com.xtemp, n);
+        return CG_CONVERGED;
+    }
+    next_direction();
+    track_progress();
+    if (nslow > slowlimit) return CG_NSLOW;
+    if (Parm.PrintLevel >= 1)
+        std::printf("\niter: %5li f = %13.6e gnorm = %13.6e memk: %li Subspace: %i\n", iter, f, gnorm, memk, 0);
+    if (Parm.debug && f > Com.f0 + Parm.debugtol * Ck) return CG_COST_ROSE;
+    if (dphi0 > 0) return CG_NOT_DESCENT;
+    return kContinue;
+}
+
 int Descent::run(double* Work)
 {
-    Com.xtemp = Work;
-    Com.d = Work + n;
-    Com.g = Work + 2 * n;
-    Com.gtemp = Work + 3 * n;
-    Sk = Work + 4 * n;
-    Yk = Sk + mem * n;
-    SkYk = Yk + mem * n;
-    tau = SkYk + mem;
+    lay_out(Work);
+    // Not before the memory is there: a dimension refused for its size may
+    // overflow these.
     qrestart = std::min<INT>(n, Parm.qrestart);
     nrestart = static_cast<INT>(static_cast<double>(n) * Parm.restart_fac);
     slowlimit = 2 * n + Parm.nslow;
-
     int status = start();
     if (status != kContinue) return status;
-    const double delta2 = 2 * Parm.delta - 1;
-
     for (iter = 1;; iter++) {
-        if (iter > Parm.maxit) {
-            iter = Parm.maxit;
-            return CG_MAXIT;
-        }
-        Com.QuadOK = 0;
-        alpha *= Parm.psi2;
-        double t = f != 0 ? std::fabs((f - Com.f0) / f) : 1;
-        Com.UseCubic = (t < Parm.CubicCutOff || !Parm.UseCubic) ? 0 : 1;
-        if (Parm.QuadStep) {
-            status = quad_step(t);
-            if (status) return status;
-        }
-
-        Com.f0 = f;
-        Com.df0 = dphi0;
-        Qk = Parm.Qdecay * Qk + 1;
-        Ck += (std::fabs(f) - Ck) / Qk;
-        Com.fpert = Com.PertRule ? f + Com.eps * std::fabs(f) : f + Com.eps;
-        Com.wolfe_hi = Parm.delta * dphi0;
-        Com.wolfe_lo = Parm.sigma * dphi0;
-        Com.awolfe_hi = delta2 * dphi0;
-        Com.alpha = alpha;
-
-        status = cg_line(&Com);
-        if (status > 0 && !Com.AWolfe) {
-            if (Parm.PrintLevel >= 1) std::printf("\nWOLFE LINE SEARCH FAILS\n");
-            if (status != CG_SLOPE_NEGATIVE) {
-                Com.AWolfe = 1;
-                status = cg_line(&Com);
-            }
-        }
-        alpha = Com.alpha;
-        f = Com.f;
-        dphi = Com.df;
-        if (status) return status;
-        if (Parm.feps * std::fabs(f) >= -alpha * dphi0) return CG_FEPS;
-
-        // Count the steps on which a quadratic model of the cost fitted.
-        t = alpha * (dphi + dphi0);
-        const double QuadTrust =
-            std::fabs(t) <= Parm.qeps * std::min(Ck, 1.0) ? 0 : std::fabs(2 * (f - Com.f0) / t - 1);
-        IterQuad = QuadTrust <= Parm.qrule ? IterQuad + 1 : 0;
-        if (IterQuad == qrestart) QuadF = true;
-        IterRestart++;
-        if (!Com.AWolfe && std::fabs(f - Com.f0) < Parm.AWolfeFac * Ck) Com.AWolfe = 1;
-
-        gnorm = cg_inf(Com.gtemp, n);
-        if (cg_tol(gnorm, &Com)) {
-            cg_copy(Com.x, Com.xtemp, n);
-            return CG_CONVERGED;
-        }
-        if (IterRestart == nrestart)
-            restart();
-        else
-            lbfgs_direction();
-
-        if (f < fbest || gnorm2 < gbest) {
-            nslow = 0;
-            fbest = std::min(fbest, f);
-            gbest = std::min(gbest, gnorm2);
-        } else {
-            nslow++;
-        }
-        if (nslow > slowlimit) return CG_NSLOW;
-        if (Parm.PrintLevel >= 1)
-            std::printf("\niter: %5li f = %13.6e gnorm = %13.6e memk: %li Subspace: %i\n", iter, f, gnorm, memk, 0);
-        if (Parm.debug && f > Com.f0 + Parm.debugtol * Ck) return CG_COST_ROSE;
-        if (dphi0 > 0) return CG_NOT_DESCENT;
+        status = iteration();
+        if (status != kContinue) return status;
     }
 }
 
@@ -325,8 +387,8 @@ INT cg_work_length(INT n, int memory)
     return 4 * n + 2 * mem * (n + 1);
 }
 
-int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol,
-               cg_value_fn value, cg_grad_fn grad, cg_valgrad_fn valgrad, double* Work)
+int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol, Objective& objective,
+               double* Work)
 {
     cg_parameter defaults;
     if (!UParm) {
@@ -342,9 +404,7 @@ int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, doub
     Com.PertRule = UParm->PertRule;
     Com.AWolfe = UParm->AWolfe;
     Com.x = x;
-    Com.cg_value = value;
-    Com.cg_grad = grad;
-    Com.cg_valgrad = valgrad;
+    Com.objective = &objective;
 
     int status = refusal(n, UParm);
     const INT mem = status ? 0 : std::min<INT>(UParm->memory, n);
@@ -363,4 +423,4 @@ int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, doub
     return status;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

@@ -5,10 +5,10 @@
 
 #include "optimizer/cg_user.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 // Owned by one cg_descent call; the arrays point into its work memory, x to
-// the caller's point.
+// the caller's point, objective to the caller's objective.
 struct cg_com_struct {
     INT n;
     INT nf;             // cost evaluations so far
@@ -38,9 +38,7 @@ struct cg_com_struct {
     double* d;
     double* g;
     double* gtemp;      // gradient at the trial point
-    cg_value_fn cg_value;
-    cg_grad_fn cg_grad;
-    cg_valgrad_fn cg_valgrad;
+    Objective* objective;
     const cg_parameter* Parm;
 };
 using cg_com = cg_com_struct;
@@ -94,4 +92,4 @@ double cg_update_2(double* gold, const double* gnew, double* d, INT n);
 // gold = gnew, d = -gnew, *gnorm2 = sum gnew_i^2; returns max |gnew_i|.
 double cg_update_inf2(double* gold, const double* gnew, double* d, double* gnorm2, INT n);
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

@@ -5,7 +5,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -21,14 +21,16 @@ bool needs_repair(double v)
     return std::isnan(v) || std::fabs(v) >= DBL_MAX;
 }
 
-// Cost and gradient at xtemp, the gradient into gout; gradient first.
+// Cost and gradient at xtemp, the gradient into gout; gradient first unless
+// the objective evaluates both in one call.
 double value_and_gradient(cg_com* Com, double* gout)
 {
     Com->nf++;
     Com->ng++;
-    if (Com->cg_valgrad) return Com->cg_valgrad(gout, Com->xtemp, Com->n);
-    Com->cg_grad(gout, Com->xtemp, Com->n);
-    return Com->cg_value(Com->xtemp, Com->n);
+    Objective& objective = *Com->objective;
+    if (objective.has_value_and_gradient()) return objective.value_and_gradient(gout, Com->xtemp, Com->n);
+    objective.gradient(gout, Com->xtemp, Com->n);
+    return objective.value(Com->xtemp, Com->n);
 }
 
 // Evaluates the requested quantities at x + alpha d; true when they are
@@ -39,12 +41,12 @@ bool evaluate_at_alpha(std::string_view what, cg_com* Com, Fails fails)
     cg_step(Com->xtemp, Com->x, Com->d, Com->alpha, Com->n);
     if (what == "f") {
         Com->nf++;
-        Com->f = Com->cg_value(Com->xtemp, Com->n);
+        Com->f = Com->objective->value(Com->xtemp, Com->n);
         return !fails(Com->f);
     }
     if (what == "g") {
         Com->ng++;
-        Com->cg_grad(Com->gtemp, Com->xtemp, Com->n);
+        Com->objective->gradient(Com->gtemp, Com->xtemp, Com->n);
     } else {
         Com->f = value_and_gradient(Com, Com->gtemp);
     }
@@ -106,4 +108,4 @@ int cg_tol(double gnorm, const cg_com* Com)
     return gnorm <= Com->tol * (1 + std::fabs(Com->f));
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

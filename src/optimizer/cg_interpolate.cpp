@@ -2,7 +2,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 double cg_cubic(double a, double fa, double da, double b, double fb, double db)
 {
@@ -32,4 +32,4 @@ double cg_secant(double a, double b, double da, double db)
     return -1;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

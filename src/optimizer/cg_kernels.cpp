@@ -2,7 +2,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -105,4 +105,4 @@ double cg_update_inf2(double* gold, const double* gnew, double* d, double* gnorm
     return gnorm;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

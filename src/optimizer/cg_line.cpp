@@ -4,7 +4,7 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
@@ -41,6 +41,87 @@ void print_step(const char* kind, double a, double b, double fa, double fb, bool
     else
         std::printf("%9s %2s a: %13.6e b: %13.6e fa: %13.6e fb:  x.xxxxxxxxxx da: %13.6e db: %13.6e\n",
                     kind, ok_mark(Com), a, b, fa, da, db);
+}
+
+// The bracket cg_contract shrinks, with the end it replaced last.
+struct Contraction {
+    double a, fa, da;
+    double b, fb, db;
+    double old, fold, dold;  // the replaced end (see replace_end), used by the second step of each cycle
+    int toggle = 0;          // step within the cycle: cubic, cubic through old, bisection
+    double width = 0;        // gamma times the width at the cycle start
+};
+
+// Trial step iter of a contraction. A cycle is the cubic through both ends,
+// the cubic through the left and the previous end, and a bisection; the
+// bisection gives way to a new cycle once the bracket is already within
+// gamma times its width at the cycle start.
+double contraction_step(Contraction& c, int iter, cg_com* Com)
+{
+    double alpha;
+    if (c.toggle == 0 || (c.toggle == 2 && c.width >= c.b - c.a)) {
+        alpha = cg_cubic(c.a, c.fa, c.da, c.b, c.fb, c.db);
+        c.toggle = 0;
+        c.width = Com->Parm->gamma * (c.b - c.a);
+        if (iter) Com->QuadOK = 1;
+    } else if (c.toggle == 1) {
+        Com->QuadOK = 1;
+        alpha = c.a > c.old ? cg_cubic(c.a, c.fa, c.da, c.old, c.fold, c.dold)
+                            : cg_cubic(c.a, c.fa, c.da, c.b, c.fb, c.db);
+    } else {
+        alpha = (c.a + c.b) / 2;
+        Com->QuadOK = 0;
+    }
+    if (!inside(alpha, c.a, c.b)) {
+        alpha = (c.a + c.b) / 2;
+        Com->QuadOK = 0;
+    }
+    c.toggle = c.toggle == 2 ? 0 : c.toggle + 1;
+    return alpha;
+}
+
+// A trial point with negative working slope replaces the left end while its
+// cost stays within fpert, else the right end. A replaced left end is
+// remembered whole; of a replaced right end only its position, so fold and
+// dold keep the values of the last left end.
+void replace_end(Contraction& c, double alpha, double f, double df, const cg_com* Com)
+{
+    if (f <= Com->fpert) {
+        c.old = c.a;
+        c.fold = c.fa;
+        c.dold = c.da;
+        c.a = alpha;
+        c.fa = f;
+        c.da = df;
+    } else {
+        c.old = c.b;
+        c.b = alpha;
+        c.fb = f;
+        c.db = df;
+    }
+}
+
+// Contraction keeps failing: the cost error is too small for the rounding in
+// the cost, so enlarge it from f1, the working value at the right end the
+// contraction started from; fb is the right end's working value now.
+void enlarge_cost_error(double f1, double fb, cg_com* Com)
+{
+    const cg_parameter* Parm = Com->Parm;
+    if (std::fabs(fb) <= Com->SmallCost) Com->PertRule = 0;
+    const double t = Com->f0;
+    if (Com->PertRule) {
+        if (t != 0) {
+            Com->eps = Parm->egrow * (f1 - t) / std::fabs(t);
+            Com->fpert = t + std::fabs(t) * Com->eps;
+        } else {
+            Com->fpert = 2 * f1;
+        }
+    } else {
+        Com->eps = Parm->egrow * (f1 - t);
+        Com->fpert = t + Com->eps;
+    }
+    if (Parm->PrintLevel >= 1) std::printf("--increase eps: %e fpert: %e\n", Com->eps, Com->fpert);
+    Com->neps++;
 }
 
 // The end points of the bracket with their working values and slopes.
@@ -267,34 +348,11 @@ int cg_line(cg_com* Com)
 int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double* dB, cg_com* Com)
 {
     const cg_parameter* Parm = Com->Parm;
-    double a = *A, fa = *fA, da = *dA;
-    double b = *B, fb = *fB, db = *dB;
-    const double f1 = fb;
-    int toggle = 0;
-    double width = 0;
-    // The previous left end, used by the second step of each cycle.
-    double old = a, fold = fa, dold = da;
+    Contraction c{*A, *fA, *dA, *B, *fB, *dB, *A, *fA, *dA};
+    const double f1 = c.fb;
 
     for (int iter = 0; iter < Parm->nshrink; iter++) {
-        double alpha;
-        if (toggle == 0 || (toggle == 2 && width >= b - a)) {
-            alpha = cg_cubic(a, fa, da, b, fb, db);
-            toggle = 0;
-            width = Parm->gamma * (b - a);
-            if (iter) Com->QuadOK = 1;
-        } else if (toggle == 1) {
-            Com->QuadOK = 1;
-            alpha = a > old ? cg_cubic(a, fa, da, old, fold, dold) : cg_cubic(a, fa, da, b, fb, db);
-        } else {
-            alpha = (a + b) / 2;
-            Com->QuadOK = 0;
-        }
-        if (!inside(alpha, a, b)) {
-            alpha = (a + b) / 2;
-            Com->QuadOK = 0;
-        }
-        toggle = toggle == 2 ? 0 : toggle + 1;
-
+        const double alpha = contraction_step(c, iter, Com);
         Com->alpha = alpha;
         const int status = cg_evaluate("fg", "n", Com);
         if (status) return status;
@@ -303,50 +361,21 @@ int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double
         const double f = working_value(alpha, Com->f, Com);
         const double df = working_slope(Com->df, Com);
         if (df >= 0) {
-            *A = a;
-            *fA = fa;
-            *dA = da;
+            *A = c.a;
+            *fA = c.fa;
+            *dA = c.da;
             *B = alpha;
             *fB = f;
             *dB = df;
             return CG_CONTRACT_BRACKET;
         }
-        if (f <= Com->fpert) {
-            old = a;
-            fold = fa;
-            dold = da;
-            a = alpha;
-            fa = f;
-            da = df;
-        } else {
-            old = b;
-            b = alpha;
-            fb = f;
-            db = df;
-        }
+        replace_end(c, alpha, f, df, Com);
         if (Parm->PrintLevel >= 2)
             std::printf("contract  %2s a: %13.6e b: %13.6e fa: %13.6e fb: %13.6e da: %13.6e db: %13.6e\n",
-                        ok_mark(Com), a, b, fa, fb, da, db);
+                        ok_mark(Com), c.a, c.b, c.fa, c.fb, c.da, c.db);
     }
-
-    // Contraction keeps failing: the cost error is too small for the
-    // rounding in the cost, so enlarge it.
-    if (std::fabs(fb) <= Com->SmallCost) Com->PertRule = 0;
-    const double t = Com->f0;
-    if (Com->PertRule) {
-        if (t != 0) {
-            Com->eps = Parm->egrow * (f1 - t) / std::fabs(t);
-            Com->fpert = t + std::fabs(t) * Com->eps;
-        } else {
-            Com->fpert = 2 * f1;
-        }
-    } else {
-        Com->eps = Parm->egrow * (f1 - t);
-        Com->fpert = t + Com->eps;
-    }
-    if (Parm->PrintLevel >= 1) std::printf("--increase eps: %e fpert: %e\n", Com->eps, Com->fpert);
-    Com->neps++;
+    enlarge_cost_error(f1, c.fb, Com);
     return CG_CONTRACT_FAILED;
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

@@ -2,15 +2,15 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace CG_DESCENT {
+namespace polycover::optimizer {
 
 namespace {
 
-const char* const T1 = "Possible causes of this error message:";
-const char* const T2 = "   - your tolerance may be too strict: grad_tol = ";
-const char* const T3 = "Line search fails";
-const char* const T4 = "   - your gradient routine has an error";
-const char* const T5 = "   - the parameter epsilon is too small";
+constexpr const char* kPossibleCauses = "Possible causes of this error message:";
+constexpr const char* kToleranceTooStrict = "   - your tolerance may be too strict: grad_tol = ";
+constexpr const char* kLineSearchFails = "Line search fails";
+constexpr const char* kGradientError = "   - your gradient routine has an error";
+constexpr const char* kEpsilonTooSmall = "   - the parameter epsilon is too small";
 
 void print_cause(const cg_report_struct& r, const cg_com* Com)
 {
@@ -25,33 +25,33 @@ void print_cause(const cg_report_struct& r, const cg_com* Com)
     case CG_MAXIT:
         std::printf("Number of iterations exceed specified limit\n");
         std::printf("Iterations: %10.0f maxit: %10.0f\n", (double)r.iter, (double)Parm->maxit);
-        std::printf("%s\n", T1);
-        std::printf("%s %e\n\n", T2, r.grad_tol);
+        std::printf("%s\n", kPossibleCauses);
+        std::printf("%s %e\n\n", kToleranceTooStrict, r.grad_tol);
         break;
     case CG_SLOPE_NEGATIVE:
         std::printf("Slope always negative in line search\n");
-        std::printf("%s\n", T1);
+        std::printf("%s\n", kPossibleCauses);
         std::printf("   - your cost function has an error\n");
-        std::printf("%s\n\n", T4);
+        std::printf("%s\n\n", kGradientError);
         break;
     case CG_NLINE:
         std::printf("Line search fails, too many iterations\n");
-        std::printf("%s\n", T1);
-        std::printf("%s %e\n\n", T2, r.grad_tol);
+        std::printf("%s\n", kPossibleCauses);
+        std::printf("%s %e\n\n", kToleranceTooStrict, r.grad_tol);
         break;
     case CG_NOT_DESCENT:
         std::printf("Search direction not a descent direction\n\n");
         break;
     case CG_EPS_UPDATES:
-        std::printf("%s due to excessive updating of eps\n", T3);
-        std::printf("%s\n", T1);
-        std::printf("%s %e\n", T2, r.grad_tol);
-        std::printf("%s\n\n", T4);
+        std::printf("%s due to excessive updating of eps\n", kLineSearchFails);
+        std::printf("%s\n", kPossibleCauses);
+        std::printf("%s %e\n", kToleranceTooStrict, r.grad_tol);
+        std::printf("%s\n\n", kGradientError);
         break;
     case CG_BRACKET_COLLAPSED:
-        std::printf("%s\n%s\n", T3, T1);
-        std::printf("%s %e\n", T2, r.grad_tol);
-        std::printf("%s\n%s\n\n", T4, T5);
+        std::printf("%s\n%s\n", kLineSearchFails, kPossibleCauses);
+        std::printf("%s %e\n", kToleranceTooStrict, r.grad_tol);
+        std::printf("%s\n%s\n\n", kGradientError, kEpsilonTooSmall);
         break;
     case CG_COST_ROSE:
         std::printf("Debugger is on, function value does not improve\n");
@@ -96,4 +96,4 @@ void cg_printFinal(const cg_report_struct& r, const cg_com* Com)
     std::printf("===================================\n\n");
 }
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

@@ -5,15 +5,9 @@
 // conditions near the minimum. Everything a caller needs is declared here;
 // the working record and the line search are in cg_descent.h.
 
-namespace CG_DESCENT {
+#include "optimizer/objective.h"
 
-using INT = long;
-
-// Callbacks: the cost at x, the gradient at x written into g, and the
-// optional call that does both and returns the cost.
-using cg_value_fn = double (*)(double* x, INT n);
-using cg_grad_fn = void (*)(double* g, double* x, INT n);
-using cg_valgrad_fn = double (*)(double* g, double* x, INT n);
+namespace polycover::optimizer {
 
 // Flags are 0 (off) or 1 (on). The members marked "direction variants" steer
 // the conjugate-gradient directions, which this optimiser does not provide
@@ -110,13 +104,13 @@ enum cg_status : int {
 void cg_default(cg_parameter* Parm);
 void cg_printParms(const cg_parameter* Parm);
 
-// Minimises from x and leaves the final point in x. Stat, UParm (defaults),
-// valgrad and Work (allocated here) may be null. A caller-supplied Work holds
-// at least cg_work_length(n, memory) doubles.
-int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol,
-               cg_value_fn value, cg_grad_fn grad, cg_valgrad_fn valgrad, double* Work);
+// Minimises objective from x and leaves the final point in x. Stat, UParm
+// (defaults) and Work (allocated here) may be null. A caller-supplied Work
+// holds at least cg_work_length(n, memory) doubles.
+int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol, Objective& objective,
+               double* Work);
 
 // Doubles of work memory for dimension n and the memory parameter (>= 3).
 INT cg_work_length(INT n, int memory);
 
-}  // namespace CG_DESCENT
+}  // namespace polycover::optimizer

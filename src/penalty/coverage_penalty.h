@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "geometry/point.h"
-#include "optimizer/cg_user.h"
+#include "optimizer/objective.h"
 #include "penalty/cells.h"
 #include "penalty/coverage_term.h"
 #include "penalty/vertex_motion.h"

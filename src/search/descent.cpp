@@ -1,5 +1,6 @@
 #include "search/descent.h"
 
+#include "optimizer/cg_user.h"
 #include "penalty/decision_vector.h"
 
 namespace polycover {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "optimizer/cg_user.h"
+#include "optimizer/objective.h"
 
 namespace polycover {
 

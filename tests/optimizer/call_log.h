@@ -1,51 +1,77 @@
 #pragma once
 
-// Callbacks that record every call (kind, array passed, point) before
-// forwarding to the problem under test.
+// Objectives that record every call (kind, array passed, point) before
+// forwarding to the problem under test, so that tests can check which
+// evaluations the minimiser makes, in which order and on which array.
 
+#include <utility>
 #include <vector>
 
-#include "optimizer/cg_user.h"
+#include "optimizer/objective.h"
 
-namespace call_log {
-
-using CG_DESCENT::INT;
+namespace polycover::optimizer::call_log {
 
 struct Call {
     char kind;  // 'f' value, 'g' gradient, 'b' combined
     const double* array;
     std::vector<double> x;
 };
+using Log = std::vector<Call>;
 
-inline std::vector<Call> calls;
-inline CG_DESCENT::cg_value_fn target_value = nullptr;
-inline CG_DESCENT::cg_grad_fn target_grad = nullptr;
-
-inline double value(double* x, INT n)
+inline void record(Log& log, char kind, const double* x, INT n)
 {
-    calls.push_back({'f', x, {x, x + n}});
-    return target_value(x, n);
+    log.push_back({kind, x, {x, x + n}});
 }
 
-inline void grad(double* g, double* x, INT n)
+// The problem's value and gradient through make_objective, as a caller
+// would wrap them.
+template <class Value, class Gradient>
+auto logged(Log& log, Value value, Gradient gradient)
 {
-    calls.push_back({'g', x, {x, x + n}});
-    target_grad(g, x, n);
+    return make_objective(
+        [&log, value](const double* x, INT n) {
+            record(log, 'f', x, n);
+            return value(x, n);
+        },
+        [&log, gradient](double* g, const double* x, INT n) {
+            record(log, 'g', x, n);
+            gradient(g, x, n);
+        });
 }
 
-inline double valgrad(double* g, double* x, INT n)
-{
-    calls.push_back({'b', x, {x, x + n}});
-    target_grad(g, x, n);
-    return target_value(x, n);
-}
+// The same problem with a combined call of its own, which the minimiser may
+// use only when offered says so.
+template <class Value, class Gradient>
+class LoggedWithCombined final : public Objective {
+public:
+    LoggedWithCombined(Log& log, Value value, Gradient gradient, bool offered)
+        : log_(log), value_(std::move(value)), gradient_(std::move(gradient)), offered_(offered)
+    {
+    }
 
-// Starts a fresh log for the given problem.
-inline void reset(CG_DESCENT::cg_value_fn v, CG_DESCENT::cg_grad_fn g)
-{
-    calls.clear();
-    target_value = v;
-    target_grad = g;
-}
+    double value(const double* x, INT n) override
+    {
+        record(log_, 'f', x, n);
+        return value_(x, n);
+    }
+    void gradient(double* g, const double* x, INT n) override
+    {
+        record(log_, 'g', x, n);
+        gradient_(g, x, n);
+    }
+    bool has_value_and_gradient() const override { return offered_; }
+    double value_and_gradient(double* g, const double* x, INT n) override
+    {
+        record(log_, 'b', x, n);
+        gradient_(g, x, n);
+        return value_(x, n);
+    }
 
-}  // namespace call_log
+private:
+    Log& log_;
+    Value value_;
+    Gradient gradient_;
+    bool offered_;
+};
+
+}  // namespace polycover::optimizer::call_log

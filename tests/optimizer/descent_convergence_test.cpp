@@ -6,15 +6,15 @@
 #include "optimizer/cg_user.h"
 #include "problems.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 struct ConvergenceCase {
     const char* name;
     std::vector<double> start;
-    cg_value_fn value;
-    cg_grad_fn grad;
+    double (*value)(const double* x, INT n);
+    void (*grad)(double* g, const double* x, INT n);
     double (*minimiser)(INT i);
     double x_tol;
 };
@@ -41,7 +41,8 @@ TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters)
         std::vector<double> x = c.start;
         const INT n = static_cast<INT>(x.size());
         cg_stats stats{};
-        const int status = cg_descent(x.data(), n, &stats, nullptr, 1e-8, c.value, c.grad, nullptr, nullptr);
+        auto objective = make_objective(c.value, c.grad);
+        const int status = cg_descent(x.data(), n, &stats, nullptr, 1e-8, objective, nullptr);
         ASSERT_EQ(status, CG_CONVERGED);
 
         std::vector<double> g(x.size());
@@ -58,3 +59,5 @@ TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

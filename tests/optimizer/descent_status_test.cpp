@@ -9,9 +9,9 @@
 #include "optimizer/cg_user.h"
 #include "problems.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 cg_parameter defaults()
 {
@@ -48,9 +48,9 @@ TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX)
         p.StopFac = c.StopFac;
         std::vector<double> x = kQuadraticStart;
         cg_stats stats{};
-        call_log::reset(problems::quadratic_value, problems::quadratic_grad);
-        const int status =
-            cg_descent(x.data(), 3, &stats, &p, c.grad_tol, call_log::value, call_log::grad, nullptr, nullptr);
+        call_log::Log log;
+        auto objective = call_log::logged(log, problems::quadratic_value, problems::quadratic_grad);
+        const int status = cg_descent(x.data(), 3, &stats, &p, c.grad_tol, objective, nullptr);
         if (c.stops_at_start) {
             EXPECT_EQ(status, CG_CONVERGED);
             EXPECT_EQ(x, kQuadraticStart);
@@ -61,7 +61,7 @@ TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX)
             EXPECT_EQ(stats.gnorm, kQuadraticStartGnorm);
         } else {
             EXPECT_GT(stats.iter, 0);
-            EXPECT_GT(call_log::calls.size(), 2u);
+            EXPECT_GT(log.size(), 2u);
         }
     }
 }
@@ -92,10 +92,10 @@ TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
         std::vector<double> x(10, 2.0);
         const std::vector<double> start = x;
         cg_stats stats{};
-        call_log::reset(problems::quadratic_value, problems::quadratic_grad);
-        EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
-                  c.status);
-        EXPECT_TRUE(call_log::calls.empty());
+        call_log::Log log;
+        auto objective = call_log::logged(log, problems::quadratic_value, problems::quadratic_grad);
+        EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, objective, nullptr), c.status);
+        EXPECT_TRUE(log.empty());
         EXPECT_EQ(x, start);
         EXPECT_EQ(stats.nfunc, 0);
         EXPECT_EQ(stats.ngrad, 0);
@@ -110,21 +110,13 @@ TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs)
         p.LBFGS = 0;
         p.memory = memory;
         std::vector<double> x(10, 3.0);
-        EXPECT_EQ(cg_descent(x.data(), 10, nullptr, &p, 1e-8, problems::quadratic_value, problems::quadratic_grad,
-                             nullptr, nullptr),
-                  CG_CONVERGED);
+        auto objective = make_objective(problems::quadratic_value, problems::quadratic_grad);
+        EXPECT_EQ(cg_descent(x.data(), 10, nullptr, &p, 1e-8, objective, nullptr), CG_CONVERGED);
         EXPECT_NEAR(x[9], problems::quadratic_minimiser(9), 1e-8);
     }
 }
 
-double start_cost = 0;
-
-double constant_cost(double*, INT)
-{
-    return start_cost;
-}
-
-void unit_grad(double* g, double*, INT n)
+void unit_grad(double* g, const double*, INT n)
 {
     for (INT i = 0; i < n; i++) g[i] = 1;
 }
@@ -133,10 +125,10 @@ TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged)
 {
     for (double cost : {std::nan(""), DBL_MAX, -DBL_MAX}) {
         SCOPED_TRACE(cost);
-        start_cost = cost;
         std::vector<double> x{1, 2};
         cg_stats stats{};
-        EXPECT_EQ(cg_descent(x.data(), 2, &stats, nullptr, 1e-8, constant_cost, unit_grad, nullptr, nullptr), CG_NAN);
+        auto objective = make_objective([cost](const double*, INT) { return cost; }, unit_grad);
+        EXPECT_EQ(cg_descent(x.data(), 2, &stats, nullptr, 1e-8, objective, nullptr), CG_NAN);
         EXPECT_EQ(x, (std::vector<double>{1, 2}));
         EXPECT_EQ(stats.nfunc, 1);
         EXPECT_EQ(stats.ngrad, 1);
@@ -144,12 +136,12 @@ TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged)
 }
 
 // (x - 1)^2, undefined (NaN cost and gradient) for |x| > 5.
-double walled_value(double* x, INT)
+double walled_value(const double* x, INT)
 {
     return std::fabs(x[0]) > 5 ? std::nan("") : (x[0] - 1) * (x[0] - 1);
 }
 
-void walled_grad(double* g, double* x, INT)
+void walled_grad(double* g, const double* x, INT)
 {
     g[0] = std::fabs(x[0]) > 5 ? std::nan("") : 2 * (x[0] - 1);
 }
@@ -160,24 +152,24 @@ TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined)
     p.step = 100;
     p.QuadStep = 0;
     std::vector<double> x{0};
-    call_log::reset(walled_value, walled_grad);
-    ASSERT_EQ(cg_descent(x.data(), 1, nullptr, &p, 1e-10, call_log::value, call_log::grad, nullptr, nullptr),
-              CG_CONVERGED);
+    call_log::Log log;
+    auto objective = call_log::logged(log, walled_value, walled_grad);
+    ASSERT_EQ(cg_descent(x.data(), 1, nullptr, &p, 1e-10, objective, nullptr), CG_CONVERGED);
     EXPECT_NEAR(x[0], 1, 1e-10);
     // Start at 0 with d = 2: trial step 2 * 100, then 20 and 2.
-    ASSERT_GE(call_log::calls.size(), 5u);
-    EXPECT_EQ(call_log::calls[2].x[0], 400);
-    EXPECT_EQ(call_log::calls[3].x[0], 40);
-    EXPECT_EQ(call_log::calls[4].x[0], 4);
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[2].x[0], 400);
+    EXPECT_EQ(log[3].x[0], 40);
+    EXPECT_EQ(log[4].x[0], 4);
 }
 
 // Defined only at the start point 0.
-double pinhole_value(double* x, INT)
+double pinhole_value(const double* x, INT)
 {
     return x[0] == 0 ? 1 : std::nan("");
 }
 
-void pinhole_grad(double* g, double* x, INT)
+void pinhole_grad(double* g, const double* x, INT)
 {
     g[0] = x[0] == 0 ? 2 : std::nan("");
 }
@@ -186,7 +178,8 @@ TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart)
 {
     std::vector<double> x{0};
     cg_stats stats{};
-    EXPECT_EQ(cg_descent(x.data(), 1, &stats, nullptr, 1e-8, pinhole_value, pinhole_grad, nullptr, nullptr), CG_NAN);
+    auto objective = make_objective(pinhole_value, pinhole_grad);
+    EXPECT_EQ(cg_descent(x.data(), 1, &stats, nullptr, 1e-8, objective, nullptr), CG_NAN);
     EXPECT_EQ(x[0], 0);
     // The start, then the quadratic-step trial and its 50 retries.
     EXPECT_EQ(stats.nfunc, 52);
@@ -203,58 +196,58 @@ TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration)
         p.maxit = maxit;
         std::vector<double> x = problems::rosenbrock_start(2);
         cg_stats stats{};
-        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
-        ASSERT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
-                  CG_MAXIT);
+        call_log::Log limited;
+        auto limited_objective = call_log::logged(limited, problems::rosenbrock_value, problems::rosenbrock_grad);
+        ASSERT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, limited_objective, nullptr), CG_MAXIT);
         EXPECT_EQ(stats.iter, maxit);
-        const std::vector<call_log::Call> limited = call_log::calls;
         EXPECT_EQ(x, limited.back().x);
 
         p.maxit = maxit + 1;
         std::vector<double> y = problems::rosenbrock_start(2);
-        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
-        cg_descent(y.data(), 2, nullptr, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr);
-        ASSERT_GT(call_log::calls.size(), limited.size());
+        call_log::Log longer;
+        auto longer_objective = call_log::logged(longer, problems::rosenbrock_value, problems::rosenbrock_grad);
+        cg_descent(y.data(), 2, nullptr, &p, 1e-8, longer_objective, nullptr);
+        ASSERT_GT(longer.size(), limited.size());
         for (std::size_t i = 0; i < limited.size(); i++) {
-            EXPECT_EQ(call_log::calls[i].kind, limited[i].kind) << i;
-            EXPECT_EQ(call_log::calls[i].x, limited[i].x) << i;
+            EXPECT_EQ(longer[i].kind, limited[i].kind) << i;
+            EXPECT_EQ(longer[i].x, limited[i].x) << i;
         }
         EXPECT_NE(x, y);
     }
 }
 
 // Costs and gradients that no line search can satisfy, n = 1.
-double minus_x(double* x, INT)
+double minus_x(const double* x, INT)
 {
     return -x[0];
 }
 
-void minus_one(double* g, double*, INT)
+void minus_one(double* g, const double*, INT)
 {
     g[0] = -1;
 }
 
-double plus_x(double* x, INT)
+double plus_x(const double* x, INT)
 {
     return x[0];
 }
 
 // Claims descent along +x only at the start point x = 1; elsewhere the slope
 // is positive while the cost rises.
-void rises_after_start(double* g, double* x, INT)
+void rises_after_start(double* g, const double* x, INT)
 {
     g[0] = x[0] == 1 ? -1 : 1;
 }
 
-void rises_after_zero(double* g, double* x, INT)
+void rises_after_zero(double* g, const double* x, INT)
 {
     g[0] = x[0] == 0 ? -1 : 1;
 }
 
 struct FailureCase {
     const char* name;
-    cg_value_fn value;
-    cg_grad_fn grad;
+    double (*value)(const double* x, INT n);
+    void (*grad)(double* g, const double* x, INT n);
     double x0;
     double step;  // 0: automatic
     int status;
@@ -274,12 +267,12 @@ TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint)
         p.step = c.step;
         p.QuadStep = c.step == 0;
         std::vector<double> x{c.x0};
-        call_log::reset(c.value, c.grad);
+        call_log::Log log;
+        auto objective = call_log::logged(log, c.value, c.grad);
         cg_stats stats{};
-        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
-                  c.status);
-        EXPECT_EQ(x, call_log::calls.back().x);
-        EXPECT_EQ(stats.nfunc + stats.ngrad, static_cast<INT>(call_log::calls.size()));
+        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, objective, nullptr), c.status);
+        EXPECT_EQ(x, log.back().x);
+        EXPECT_EQ(stats.nfunc + stats.ngrad, static_cast<INT>(log.size()));
     }
 }
 
@@ -291,7 +284,8 @@ TEST(DescentLineSearchFailure, ExpansionGivesUpAfterNtriesGradientEvaluations)
         p.ntries = ntries;
         std::vector<double> x{1};
         cg_stats stats{};
-        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, minus_x, minus_one, nullptr, nullptr), CG_SLOPE_NEGATIVE);
+        auto objective = make_objective(minus_x, minus_one);
+        EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, objective, nullptr), CG_SLOPE_NEGATIVE);
         // The start, the first trial and ntries - 1 expansions.
         EXPECT_EQ(stats.ngrad, 1 + ntries);
     }
@@ -319,10 +313,10 @@ TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere)
         p.debug = c.debug;
         p.debugtol = c.debugtol;
         std::vector<double> x = problems::rosenbrock_start(2);
-        call_log::reset(problems::rosenbrock_value, problems::rosenbrock_grad);
-        EXPECT_EQ(cg_descent(x.data(), 2, nullptr, &p, 1e-8, call_log::value, call_log::grad, nullptr, nullptr),
-                  c.status);
-        EXPECT_EQ(x, call_log::calls.back().x);
+        call_log::Log log;
+        auto objective = call_log::logged(log, problems::rosenbrock_value, problems::rosenbrock_grad);
+        EXPECT_EQ(cg_descent(x.data(), 2, nullptr, &p, 1e-8, objective, nullptr), c.status);
+        EXPECT_EQ(x, log.back().x);
         EXPECT_LT(problems::rosenbrock_value(x.data(), 2), 24.2);
     }
 }
@@ -330,7 +324,7 @@ TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere)
 // A flat cost whose gradient is a unit axis vector turning by a right angle
 // from one quadrant to the next: every line search ends on the next axis
 // crossing, and neither the cost nor the gradient norm ever improves.
-void quadrant_grad(double* g, double* x, INT)
+void quadrant_grad(double* g, const double* x, INT)
 {
     const bool east = x[0] >= 0;
     const bool north = x[1] >= 0;
@@ -338,7 +332,7 @@ void quadrant_grad(double* g, double* x, INT)
     g[1] = !east && north ? 1 : (east && !north ? -1 : 0);
 }
 
-double flat_cost(double*, INT)
+double flat_cost(const double*, INT)
 {
     return 0;
 }
@@ -353,7 +347,8 @@ TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovemen
         p.restart_fac = 0.5;  // steepest descent in every iteration
         std::vector<double> x{0.5, 0.5};
         cg_stats stats{};
-        EXPECT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, flat_cost, quadrant_grad, nullptr, nullptr), CG_NSLOW);
+        auto objective = make_objective(flat_cost, quadrant_grad);
+        EXPECT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, objective, nullptr), CG_NSLOW);
         // Iteration 1 improves on the initial DBL_MAX; then 2n + nslow + 1
         // iterations without improvement.
         EXPECT_EQ(stats.iter, 2 * 2 + nslow + 2);
@@ -361,3 +356,5 @@ TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovemen
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

@@ -5,9 +5,9 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 // p(t) = c3 t^3 + c2 t^2 + c1 t with a local minimiser where p' = 0 and p'' > 0.
 struct Cubic {
@@ -95,3 +95,5 @@ TEST(Secant, ZeroOfTheLineThroughTheSlopes)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

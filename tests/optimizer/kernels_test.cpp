@@ -5,9 +5,9 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 // Small integers keep every sum exact, so the unrolled kernels must match
 // plain loops exactly; n runs over every remainder modulo 5 and over two groups.
@@ -82,3 +82,5 @@ TEST(Kernels, DotAddsEachGroupOfFiveBeforeTheRunningSum)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

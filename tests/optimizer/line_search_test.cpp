@@ -6,9 +6,9 @@
 
 #include "optimizer/cg_descent.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 // One-dimensional phi(alpha) with its derivative, searched from x = 0 along
 // d = 1, so that the trial point is the step itself.
@@ -17,18 +17,6 @@ struct Phi {
     double (*value)(double);
     double (*slope)(double);
 };
-
-const Phi* current = nullptr;
-
-double phi_value(double* x, INT)
-{
-    return current->value(x[0]);
-}
-
-void phi_grad(double* g, double* x, INT)
-{
-    g[0] = current->slope(x[0]);
-}
 
 const std::vector<Phi> kPhis{
     {"quadratic (a - 3)^2", [](double a) { return (a - 3) * (a - 3); }, [](double a) { return 2 * (a - 3); }},
@@ -44,6 +32,18 @@ const std::vector<Phi> kPhis{
      [](double a) { return 4 * a * a * a - 1; }},
 };
 
+// value(x[0]) with gradient slope(x[0]).
+class Objective1D final : public Objective {
+public:
+    Objective1D(double (*value)(double), double (*slope)(double)) : value_(value), slope_(slope) {}
+    double value(const double* x, INT) override { return value_(x[0]); }
+    void gradient(double* g, const double* x, INT) override { g[0] = slope_(x[0]); }
+
+private:
+    double (*value_)(double);
+    double (*slope_)(double);
+};
+
 // One-dimensional arrays, x = 0 and d = 1 unless a test changes them, bound
 // into a working record with default parameters.
 struct Record1D {
@@ -53,9 +53,10 @@ struct Record1D {
     double d[1] = {1};
     double g[1] = {0};
     double gtemp[1] = {0};
+    Objective1D objective;
     cg_com Com{};
 
-    Record1D(cg_value_fn value, cg_grad_fn grad)
+    Record1D(double (*value)(double), double (*slope)(double)) : objective(value, slope)
     {
         cg_default(&Parm);
         Com.Parm = &Parm;
@@ -65,8 +66,7 @@ struct Record1D {
         Com.d = d;
         Com.g = g;
         Com.gtemp = gtemp;
-        Com.cg_value = value;
-        Com.cg_grad = grad;
+        Com.objective = &objective;
     }
     Record1D(const Record1D&) = delete;
     Record1D& operator=(const Record1D&) = delete;
@@ -74,9 +74,8 @@ struct Record1D {
 
 // The record as cg_descent sets it up before a line search along phi.
 struct LineSearch : Record1D {
-    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic) : Record1D(phi_value, phi_grad)
+    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic) : Record1D(phi.value, phi.slope)
     {
-        current = &phi;
         Com.eps = Parm.eps;
         Com.PertRule = Parm.PertRule;
         Com.AWolfe = AWolfe;
@@ -202,16 +201,9 @@ TEST(LineSearch, EvaluationFailureInsideAContractionEndsTheSearch)
 
 // cg_evaluate: "n" takes results as they are, "y" shrinks the step by
 // nan_decay, "p" moves it 80 % of the way back towards alphaold.
-double (*evaluate_value)(double) = nullptr;
-
-double evaluate_phi(double* x, INT)
+double evaluate_slope(double a)
 {
-    return evaluate_value(x[0]);
-}
-
-void evaluate_slope(double* g, double* x, INT)
-{
-    g[0] = x[0] > 1 ? std::nan("") : 1.0;
+    return a > 1 ? std::nan("") : 1.0;
 }
 
 double nan_beyond_one(double a)
@@ -265,8 +257,7 @@ TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        evaluate_value = c.value;
-        Record1D r(evaluate_phi, evaluate_slope);
+        Record1D r(c.value, evaluate_slope);
         r.Com.alpha = c.alpha;
         r.Com.alphaold = c.alphaold;
         EXPECT_EQ(cg_evaluate(c.what, c.nan, &r.Com), c.status);
@@ -280,8 +271,7 @@ TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
 
 TEST(Evaluate, StartPointGradientGoesIntoG)
 {
-    evaluate_value = nan_beyond_one;
-    Record1D r(evaluate_phi, evaluate_slope);
+    Record1D r(nan_beyond_one, evaluate_slope);
     r.x[0] = 0.25;
     r.d[0] = 7;
     r.gtemp[0] = -3;
@@ -296,3 +286,5 @@ TEST(Evaluate, StartPointGradientGoesIntoG)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "optimizer/cg_user.h"
 #include "problems.h"
 
-namespace {
+namespace polycover::optimizer {
 
-using namespace CG_DESCENT;
+namespace {
 
 struct IntDefault {
     const char* name;
@@ -25,62 +26,65 @@ struct DoubleDefault {
     double value;
 };
 
+// The defaults as documented; maxit, the one INT member, is 1000.
+const std::vector<IntDefault> kIntDefaults{
+    {"PrintFinal", &cg_parameter::PrintFinal, 0}, {"PrintLevel", &cg_parameter::PrintLevel, 0},
+    {"PrintParms", &cg_parameter::PrintParms, 0}, {"LBFGS", &cg_parameter::LBFGS, 1},
+    {"memory", &cg_parameter::memory, 11},        {"SubCheck", &cg_parameter::SubCheck, 8},
+    {"SubSkip", &cg_parameter::SubSkip, 4},       {"AWolfe", &cg_parameter::AWolfe, 0},
+    {"nslow", &cg_parameter::nslow, 1000},        {"StopRule", &cg_parameter::StopRule, 1},
+    {"PertRule", &cg_parameter::PertRule, 1},     {"QuadStep", &cg_parameter::QuadStep, 1},
+    {"UseCubic", &cg_parameter::UseCubic, 1},     {"debug", &cg_parameter::debug, 0},
+    {"ntries", &cg_parameter::ntries, 50},        {"neps", &cg_parameter::neps, 5},
+    {"nshrink", &cg_parameter::nshrink, 10},      {"nline", &cg_parameter::nline, 50},
+    {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0}, {"qrestart", &cg_parameter::qrestart, 6},
+};
+
+const std::vector<DoubleDefault> kDoubleDefaults{
+    {"eta0", &cg_parameter::eta0, 0.001},
+    {"eta1", &cg_parameter::eta1, 0.9},
+    {"eta2", &cg_parameter::eta2, 1e-10},
+    {"AWolfeFac", &cg_parameter::AWolfeFac, 0.001},
+    {"Qdecay", &cg_parameter::Qdecay, 0.7},
+    {"StopFac", &cg_parameter::StopFac, 0},
+    {"eps", &cg_parameter::eps, 1e-6},
+    {"egrow", &cg_parameter::egrow, 10},
+    {"QuadCutOff", &cg_parameter::QuadCutOff, 1e-12},
+    {"QuadSafe", &cg_parameter::QuadSafe, 1e-10},
+    {"CubicCutOff", &cg_parameter::CubicCutOff, 1e-12},
+    {"SmallCost", &cg_parameter::SmallCost, 1e-30},
+    {"debugtol", &cg_parameter::debugtol, 1e-10},
+    {"step", &cg_parameter::step, 0},
+    {"ExpandSafe", &cg_parameter::ExpandSafe, 200},
+    {"SecantAmp", &cg_parameter::SecantAmp, 1.05},
+    {"RhoGrow", &cg_parameter::RhoGrow, 2},
+    {"restart_fac", &cg_parameter::restart_fac, 6},
+    {"feps", &cg_parameter::feps, 0},
+    {"nan_rho", &cg_parameter::nan_rho, 1.3},
+    {"nan_decay", &cg_parameter::nan_decay, 0.1},
+    {"delta", &cg_parameter::delta, 0.1},
+    {"sigma", &cg_parameter::sigma, 0.9},
+    {"gamma", &cg_parameter::gamma, 0.66},
+    {"rho", &cg_parameter::rho, 5},
+    {"psi0", &cg_parameter::psi0, 0.01},
+    {"psi_lo", &cg_parameter::psi_lo, 0.1},
+    {"psi_hi", &cg_parameter::psi_hi, 10},
+    {"psi1", &cg_parameter::psi1, 1},
+    {"psi2", &cg_parameter::psi2, 2},
+    {"BetaLower", &cg_parameter::BetaLower, 0.4},
+    {"theta", &cg_parameter::theta, 1},
+    {"qeps", &cg_parameter::qeps, 1e-12},
+    {"qrule", &cg_parameter::qrule, 1e-8},
+};
+
 TEST(Parameters, DefaultsMatchTheDocumentedTable)
 {
     cg_parameter p;
     std::memset(&p, 0x5a, sizeof p);  // every member must be written
     cg_default(&p);
-    const std::vector<IntDefault> ints{
-        {"PrintFinal", &cg_parameter::PrintFinal, 0}, {"PrintLevel", &cg_parameter::PrintLevel, 0},
-        {"PrintParms", &cg_parameter::PrintParms, 0}, {"LBFGS", &cg_parameter::LBFGS, 1},
-        {"memory", &cg_parameter::memory, 11},        {"SubCheck", &cg_parameter::SubCheck, 8},
-        {"SubSkip", &cg_parameter::SubSkip, 4},       {"AWolfe", &cg_parameter::AWolfe, 0},
-        {"nslow", &cg_parameter::nslow, 1000},        {"StopRule", &cg_parameter::StopRule, 1},
-        {"PertRule", &cg_parameter::PertRule, 1},     {"QuadStep", &cg_parameter::QuadStep, 1},
-        {"UseCubic", &cg_parameter::UseCubic, 1},     {"debug", &cg_parameter::debug, 0},
-        {"ntries", &cg_parameter::ntries, 50},        {"neps", &cg_parameter::neps, 5},
-        {"nshrink", &cg_parameter::nshrink, 10},      {"nline", &cg_parameter::nline, 50},
-        {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0}, {"qrestart", &cg_parameter::qrestart, 6},
-    };
-    for (const auto& d : ints) EXPECT_EQ(p.*d.member, d.value) << d.name;
+    for (const auto& d : kIntDefaults) EXPECT_EQ(p.*d.member, d.value) << d.name;
     EXPECT_EQ(p.maxit, 1000);
-    const std::vector<DoubleDefault> doubles{
-        {"eta0", &cg_parameter::eta0, 0.001},
-        {"eta1", &cg_parameter::eta1, 0.9},
-        {"eta2", &cg_parameter::eta2, 1e-10},
-        {"AWolfeFac", &cg_parameter::AWolfeFac, 0.001},
-        {"Qdecay", &cg_parameter::Qdecay, 0.7},
-        {"StopFac", &cg_parameter::StopFac, 0},
-        {"eps", &cg_parameter::eps, 1e-6},
-        {"egrow", &cg_parameter::egrow, 10},
-        {"QuadCutOff", &cg_parameter::QuadCutOff, 1e-12},
-        {"QuadSafe", &cg_parameter::QuadSafe, 1e-10},
-        {"CubicCutOff", &cg_parameter::CubicCutOff, 1e-12},
-        {"SmallCost", &cg_parameter::SmallCost, 1e-30},
-        {"debugtol", &cg_parameter::debugtol, 1e-10},
-        {"step", &cg_parameter::step, 0},
-        {"ExpandSafe", &cg_parameter::ExpandSafe, 200},
-        {"SecantAmp", &cg_parameter::SecantAmp, 1.05},
-        {"RhoGrow", &cg_parameter::RhoGrow, 2},
-        {"restart_fac", &cg_parameter::restart_fac, 6},
-        {"feps", &cg_parameter::feps, 0},
-        {"nan_rho", &cg_parameter::nan_rho, 1.3},
-        {"nan_decay", &cg_parameter::nan_decay, 0.1},
-        {"delta", &cg_parameter::delta, 0.1},
-        {"sigma", &cg_parameter::sigma, 0.9},
-        {"gamma", &cg_parameter::gamma, 0.66},
-        {"rho", &cg_parameter::rho, 5},
-        {"psi0", &cg_parameter::psi0, 0.01},
-        {"psi_lo", &cg_parameter::psi_lo, 0.1},
-        {"psi_hi", &cg_parameter::psi_hi, 10},
-        {"psi1", &cg_parameter::psi1, 1},
-        {"psi2", &cg_parameter::psi2, 2},
-        {"BetaLower", &cg_parameter::BetaLower, 0.4},
-        {"theta", &cg_parameter::theta, 1},
-        {"qeps", &cg_parameter::qeps, 1e-12},
-        {"qrule", &cg_parameter::qrule, 1e-8},
-    };
-    for (const auto& d : doubles) EXPECT_EQ(p.*d.member, d.value) << d.name;
+    for (const auto& d : kDoubleDefaults) EXPECT_EQ(p.*d.member, d.value) << d.name;
 }
 
 TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
@@ -90,9 +94,9 @@ TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
     cg_stats sa{}, sb{};
     cg_parameter p;
     cg_default(&p);
-    cg_descent(a.data(), 10, &sa, nullptr, 1e-8, problems::rosenbrock_value, problems::rosenbrock_grad, nullptr,
-               nullptr);
-    cg_descent(b.data(), 10, &sb, &p, 1e-8, problems::rosenbrock_value, problems::rosenbrock_grad, nullptr, nullptr);
+    auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+    cg_descent(a.data(), 10, &sa, nullptr, 1e-8, objective, nullptr);
+    cg_descent(b.data(), 10, &sb, &p, 1e-8, objective, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(sa.nfunc, sb.nfunc);
     EXPECT_EQ(sa.ngrad, sb.ngrad);
@@ -130,6 +134,106 @@ TEST(Parameters, ListingShowsEveryValueInItsLine)
     EXPECT_EQ(lines[40], "number of vectors stored in memory ............. memory: 11");
     EXPECT_EQ(lines[45], "print level (0 = none, 3 = maximum) ........ PrintLevel: 0");
     EXPECT_EQ(lines[46], "Logical parameters:");
+}
+
+// The whole listing of the defaults, as it has always been printed.
+TEST(Parameters, ListingOfTheDefaultsIsUnchangedToTheByte)
+{
+    cg_parameter p;
+    cg_default(&p);
+    const std::string expected =
+        "PARAMETERS:\n"
+        "\n"
+        "Wolfe line search parameter ..................... delta: 1.000000e-01\n"
+        "Wolfe line search parameter ..................... sigma: 9.000000e-01\n"
+        "decay factor for bracketing interval ............ gamma: 6.600000e-01\n"
+        "growth factor for bracket interval ................ rho: 5.000000e+00\n"
+        "growth factor for bracket interval after nan .. nan_rho: 1.300000e+00\n"
+        "decay factor for stepsize after nan ......... nan_decay: 1.000000e-01\n"
+        "parameter in lower bound for beta ........... BetaLower: 4.000000e-01\n"
+        "parameter describing cg_descent family .......... theta: 1.000000e+00\n"
+        "perturbation parameter for function value ......... eps: 1.000000e-06\n"
+        "factor by which eps grows if necessary .......... egrow: 1.000000e+01\n"
+        "factor for computing average cost .............. Qdecay: 7.000000e-01\n"
+        "relative change in cost to stop quadstep ... QuadCutOff: 1.000000e-12\n"
+        "maximum factor quadstep reduces stepsize ..... QuadSafe: 1.000000e-10\n"
+        "skip quadstep if |f| <= SmallCost*start cost  SmallCost: 1.000000e-30\n"
+        "relative change in cost to stop cubic step  CubicCutOff: 1.000000e-12\n"
+        "terminate if no improvement over nslow iter ..... nslow: 1000\n"
+        "factor multiplying gradient in stop condition . StopFac: 0.000000e+00\n"
+        "cost change factor, approx Wolfe transition . AWolfeFac: 1.000000e-03\n"
+        "restart cg every restart_fac*n iterations . restart_fac: 6.000000e+00\n"
+        "cost error in quadratic restart is qeps*cost ..... qeps: 1.000000e-12\n"
+        "number of quadratic iterations before restart  qrestart: 6\n"
+        "parameter used to decide if cost is quadratic ... qrule: 1.000000e-08\n"
+        "stop when cost change <= feps*|f| ................ feps: 0.000000e+00\n"
+        "starting guess parameter in first iteration ...... psi0: 1.000000e-02\n"
+        "starting step in first iteration if nonzero ...... step: 0.000000e+00\n"
+        "lower bound factor in quad step ................ psi_lo: 1.000000e-01\n"
+        "upper bound factor in quad step ................ psi_hi: 1.000000e+01\n"
+        "initial guess factor for quadratic functions ..... psi1: 1.000000e+00\n"
+        "initial guess factor for general iteration ....... psi2: 2.000000e+00\n"
+        "max iterations .................................. maxit: 1000\n"
+        "max number of contracts in the line search .... nshrink: 10\n"
+        "max expansions in line search .................. ntries: 50\n"
+        "maximum growth of secant step in expansion . ExpandSafe: 2.000000e+02\n"
+        "growth factor for secant step during expand . SecantAmp: 1.050000e+00\n"
+        "growth factor for rho during expansion phase .. RhoGrow: 2.000000e+00\n"
+        "distance threshhold for entering subspace ........ eta0: 1.000000e-03\n"
+        "distance threshhold for leaving subspace ......... eta1: 9.000000e-01\n"
+        "distance threshhold for invariant space .......... eta2: 1.000000e-10\n"
+        "number of vectors stored in memory ............. memory: 11\n"
+        "check subspace condition mem*SubCheck its .... SubCheck: 8\n"
+        "skip subspace checking for mem*SubSkip its .... SubSkip: 4\n"
+        "max number of times that eps is updated .......... neps: 5\n"
+        "max number of iterations in line search ......... nline: 50\n"
+        "print level (0 = none, 3 = maximum) ........ PrintLevel: 0\n"
+        "Logical parameters:\n"
+        "    Error estimate for function value is eps*Ck\n"
+        "    Use quadratic interpolation step\n"
+        "    Use cubic interpolation step when possible\n"
+        "    Use fixed parameter theta in direction update\n"
+        "    Do not print final cost and statistics\n"
+        "    Do not print parameter structure\n"
+        "    Wolfe line search ... switching to approximate Wolfe\n"
+        "    Stopping condition uses initial grad tolerance\n"
+        "    Do not check for decay of cost, debugger is off\n";
+    EXPECT_EQ(listing(p), expected);
+}
+
+// Every value line shows the member it names: with a distinct value in each
+// member, the value printed after each name is that member's.
+TEST(Parameters, EveryValueLineShowsTheMemberItNames)
+{
+    cg_parameter p;
+    cg_default(&p);
+    std::map<std::string, std::string> shown;
+    int k = 1;
+    for (const auto& d : kIntDefaults) {
+        p.*d.member = 1000 + k;
+        shown[d.name] = std::to_string(1000 + k++);
+    }
+    for (const auto& d : kDoubleDefaults) {
+        p.*d.member = k++ + 0.25;
+        char text[32];
+        std::snprintf(text, sizeof text, "%e", p.*d.member);
+        shown[d.name] = text;
+    }
+    p.maxit = 123456789012;
+    shown["maxit"] = "123456789012";
+
+    const std::vector<std::string> lines = lines_of(listing(p));
+    ASSERT_GE(lines.size(), 46u);
+    for (std::size_t i = 2; i < 46; i++) {
+        SCOPED_TRACE(lines[i]);
+        const std::size_t colon = lines[i].find(": ");
+        ASSERT_EQ(colon, 55u);
+        const std::size_t name_start = lines[i].rfind(' ', colon) + 1;
+        const std::string name = lines[i].substr(name_start, colon - name_start);
+        ASSERT_EQ(shown.count(name), 1u);
+        EXPECT_EQ(lines[i].substr(colon + 2), shown[name]);
+        shown.erase(name);  // each member has one line
+    }
 }
 
 struct FlagCase {
@@ -183,11 +287,10 @@ TEST(Parameters, LogicalLinesFollowTheirFlags)
     }
 }
 
-std::string run_printing(cg_parameter p, std::vector<double> x, cg_value_fn value, cg_grad_fn grad, int* status,
-                         cg_stats* stats)
+std::string run_printing(cg_parameter p, std::vector<double> x, Objective& objective, int* status, cg_stats* stats)
 {
     testing::internal::CaptureStdout();
-    *status = cg_descent(x.data(), static_cast<INT>(x.size()), stats, &p, 1e-8, value, grad, nullptr, nullptr);
+    *status = cg_descent(x.data(), static_cast<INT>(x.size()), stats, &p, 1e-8, objective, nullptr);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -235,8 +338,8 @@ TEST(FinalReport, StatusCauseAndFiguresAsDocumented)
         c.set(p);
         int status = -1;
         cg_stats stats{};
-        const std::string out = run_printing(p, problems::rosenbrock_start(2), problems::rosenbrock_value,
-                                             problems::rosenbrock_grad, &status, &stats);
+        auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+        const std::string out = run_printing(p, problems::rosenbrock_start(2), objective, &status, &stats);
         ASSERT_EQ(status, c.status);
         const bool ran = status <= CG_NSLOW;
         const std::string expected = "\nTermination status: " + std::to_string(c.status) + "\n" + c.cause +
@@ -252,8 +355,8 @@ TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks)
     p.PrintLevel = 2;
     int status = -1;
     cg_stats stats{};
-    const std::string out = run_printing(p, problems::rosenbrock_start(2), problems::rosenbrock_value,
-                                         problems::rosenbrock_grad, &status, &stats);
+    auto objective = make_objective(problems::rosenbrock_value, problems::rosenbrock_grad);
+    const std::string out = run_printing(p, problems::rosenbrock_start(2), objective, &status, &stats);
     ASSERT_EQ(status, CG_CONVERGED);
     EXPECT_NE(out.find("iter:     0 f:  2.420000e+01 gnorm:  2.156000e+02 memk: 0\n"), std::string::npos);
     EXPECT_NE(out.find("Wolfe line search\n=================\n"), std::string::npos);
@@ -265,3 +368,5 @@ TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks)
 }
 
 }  // namespace
+
+}  // namespace polycover::optimizer

@@ -1,20 +1,19 @@
 #pragma once
 
-// Test problems with known minimisers, as plain callbacks.
+// Test problems with known minimisers, as plain functions; wrap them with
+// make_objective.
 
 #include <cmath>
 #include <vector>
 
 #include "optimizer/cg_user.h"
 
-namespace problems {
-
-using CG_DESCENT::INT;
+namespace polycover::optimizer::problems {
 
 // Extended Rosenbrock: sum over pairs of 100 (x2 - x1^2)^2 + (1 - x1)^2,
 // minimum 0 at all ones (an odd last variable does not enter). n = 2 is the
 // classic function.
-inline double rosenbrock_value(double* x, INT n)
+inline double rosenbrock_value(const double* x, INT n)
 {
     double f = 0;
     for (INT i = 0; i + 1 < n; i += 2) {
@@ -25,7 +24,7 @@ inline double rosenbrock_value(double* x, INT n)
     return f;
 }
 
-inline void rosenbrock_grad(double* g, double* x, INT n)
+inline void rosenbrock_grad(double* g, const double* x, INT n)
 {
     if (n % 2) g[n - 1] = 0;
     for (INT i = 0; i + 1 < n; i += 2) {
@@ -34,12 +33,6 @@ inline void rosenbrock_grad(double* g, double* x, INT n)
         g[i + 1] = 20 * t2;
         g[i] = -2 * (x[i] * g[i + 1] + t1);
     }
-}
-
-inline double rosenbrock_valgrad(double* g, double* x, INT n)
-{
-    rosenbrock_grad(g, x, n);
-    return rosenbrock_value(x, n);
 }
 
 inline std::vector<double> rosenbrock_start(INT n)
@@ -54,7 +47,7 @@ inline std::vector<double> rosenbrock_start(INT n)
 
 // Convex quadratic sum (i + 1) (x_i - c_i)^2 / 2 with c_i = 1 / (i + 1):
 // condition number n, minimiser c.
-inline double quadratic_value(double* x, INT n)
+inline double quadratic_value(const double* x, INT n)
 {
     double f = 0;
     for (INT i = 0; i < n; i++) {
@@ -64,7 +57,7 @@ inline double quadratic_value(double* x, INT n)
     return f;
 }
 
-inline void quadratic_grad(double* g, double* x, INT n)
+inline void quadratic_grad(double* g, const double* x, INT n)
 {
     for (INT i = 0; i < n; i++) g[i] = static_cast<double>(i + 1) * (x[i] - 1.0 / static_cast<double>(i + 1));
 }
@@ -77,7 +70,7 @@ inline double quadratic_minimiser(INT i)
 // Extended Powell singular function: sum over groups of four of
 // (x1 + 10 x2)^2 + 5 (x3 - x4)^2 + (x2 - 2 x3)^4 + 10 (x1 - x4)^4, minimum 0
 // at 0 with a singular Hessian there.
-inline double powell_value(double* x, INT n)
+inline double powell_value(const double* x, INT n)
 {
     double f = 0;
     for (INT i = 0; i + 3 < n; i += 4) {
@@ -90,7 +83,7 @@ inline double powell_value(double* x, INT n)
     return f;
 }
 
-inline void powell_grad(double* g, double* x, INT n)
+inline void powell_grad(double* g, const double* x, INT n)
 {
     for (INT i = 0; i + 3 < n; i += 4) {
         const double a = x[i] + 10 * x[i + 1];
@@ -125,4 +118,4 @@ inline double max_abs(const std::vector<double>& v)
     return m;
 }
 
-}  // namespace problems
+}  // namespace polycover::optimizer::problems
