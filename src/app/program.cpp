@@ -12,6 +12,15 @@
 
 namespace polycover {
 
+RunSettings run_settings(const Options& options) {
+    RunSettings settings;
+    settings.n = options.n;
+    settings.runs = options.runs;
+    if (options.time_limit_seconds) settings.time_limit_ms = *options.time_limit_seconds * 1000.0;
+    settings.max_cycles = options.cycles;
+    return settings;
+}
+
 int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     CommandLine command;
     try {
@@ -40,14 +49,9 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
         std::cerr << "polycover: " << error.what() << "\n";
         return kExitSetupFailure;
     }
-    RunSettings settings;
-    settings.n = options.n;
-    settings.runs = options.runs;
-    if (options.time_limit_seconds) settings.time_limit_ms = *options.time_limit_seconds * 1000.0;
-    settings.max_cycles = options.cycles;
     SeedSequence seeds(options.seed);
     ConsoleReporter reporter;
-    run_loop(*region, settings, seeds, files, reporter, solve);
+    run_loop(*region, run_settings(options), seeds, files, reporter, solve);
     return kExitSuccess;
 }
 

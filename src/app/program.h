@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/run_loop.h"
 
 namespace polycover {
@@ -11,6 +12,9 @@ namespace polycover {
 constexpr int kExitSuccess = 0;
 constexpr int kExitSetupFailure = 1;  // unusable region file or results directory
 constexpr int kExitUsage = 2;         // command line that cannot be run
+
+// The settings every run of a start shares, from the command line.
+RunSettings run_settings(const Options& options);
 
 // The whole program behind main, given the arguments after the program
 // name: parses them, loads the region, checks the results directory and

@@ -6,8 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
-#include "support/problem_state.h"
+#include "app/program.h"
 
 namespace polycover {
 
@@ -141,33 +140,29 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     }
 }
 
-TEST(ApplyOptions, SetsTheProcessWideStateIncludingDefaults) {
-    test_support::ProblemStateGuard guard;
-    TIME_LIMIT = 1;
-    MAX_CYCLES = 4;
-    SEED = 9;
-    SEED_COUNTER = 17;
+TEST(RunSettingsFromOptions, CarryTheLimitsIncludingDefaults) {
+    const Options defaults = parse_command_line({"Holes", "5", "0"}).options;
+    const RunSettings plain = run_settings(defaults);
+    EXPECT_EQ(plain.n, 5);
+    EXPECT_EQ(plain.runs, 10);
+    EXPECT_EQ(plain.time_limit_ms, 3540000);
+    EXPECT_FALSE(plain.max_cycles.has_value());
+    EXPECT_FALSE(defaults.constraint);
+    EXPECT_FALSE(defaults.seed.has_value());
+    EXPECT_EQ(defaults.data_dir, "../data");
+    EXPECT_EQ(defaults.results_dir, "../results");
 
-    apply_options(parse_command_line({"Holes", "5", "0"}).options);
-    EXPECT_EQ(Region, "Holes");
-    EXPECT_FALSE(CONSTRAINT);
-    EXPECT_EQ(TIME_LIMIT, TIME_MAX - 60000);
-    EXPECT_EQ(TIME_LIMIT, 3540000);
-    EXPECT_FALSE(MAX_CYCLES.has_value());
-    EXPECT_FALSE(SEED.has_value());
-    EXPECT_EQ(DATA_DIR, "../data");
-    EXPECT_EQ(RESULTS_DIR, "../results");
-
-    apply_options(parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3",
-                                      "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
-                      .options);
-    EXPECT_TRUE(CONSTRAINT);
-    EXPECT_EQ(TIME_LIMIT, 60000);
-    EXPECT_EQ(MAX_CYCLES, 3);
-    EXPECT_EQ(SEED, 42U);
-    EXPECT_EQ(SEED_COUNTER, 0U);
-    EXPECT_EQ(DATA_DIR, "d");
-    EXPECT_EQ(RESULTS_DIR, "r");
+    const Options given = parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3", "--runs",
+                                              "4", "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
+                              .options;
+    const RunSettings settings = run_settings(given);
+    EXPECT_EQ(settings.runs, 4);
+    EXPECT_EQ(settings.time_limit_ms, 60000);
+    EXPECT_EQ(settings.max_cycles, 3);
+    EXPECT_TRUE(given.constraint);
+    EXPECT_EQ(given.seed, 42U);
+    EXPECT_EQ(given.data_dir, "d");
+    EXPECT_EQ(given.results_dir, "r");
 }
 
 }  // namespace

@@ -15,11 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clipping/clip.h"
 #include "geometry/point.h"
-#include "problem/state.h"
+#include "support/coverage_oracle.h"
 #include "support/files.h"
-#include "voronoi/generate_diagram.h"
 
 namespace polycover {
 
@@ -105,19 +103,10 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The largest distance from a centre to a vertex of its own cell of the unit
-// square: the radius at which the placement really covers it.
+// The radius at which the placement really covers the unit square, by a
+// route independent of the solver's.
 double unit_square_covering_radius(const std::vector<Point>& centres) {
-    const Polygon square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    border = square;
-    x_min = y_min = 0.0;
-    x_max = y_max = 1.0;
-    const auto cells = Clip(generate_diagram(centres).result(), square, {}).clip();
-    double radius = 0.0;
-    for (std::size_t i = 0; i < centres.size(); ++i) {
-        for (const Point& v : cells.at(i)) radius = std::max(radius, centres[i].getDistance(v));
-    }
-    return radius;
+    return test_support::brute_force_covering_radius({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, centres).radius;
 }
 
 TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "problem/region.h"
+#include "support/coverage_oracle.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -62,6 +64,42 @@ std::map<std::string, std::string> masked_tree(const fs::path& root) {
     return files;
 }
 
+// The radius a run file ("Time:", "R:", centres) or a best-placement file
+// ("n   r", centres) claims, and its centres.
+struct Placement {
+    double radius;
+    std::vector<Point> centres;
+};
+
+Placement read_placement(const std::string& content) {
+    std::istringstream in(content);
+    std::string word;
+    Placement placement{0.0, {}};
+    in >> word;
+    if (word == "Time:") {
+        in >> word >> word >> placement.radius;
+    } else {
+        in >> placement.radius;
+    }
+    for (double x, y; in >> x >> y;) placement.centres.emplace_back(x, y);
+    return placement;
+}
+
+// Every placement the start wrote covers its region at the radius it claims,
+// up to the rounding of the centres to 15 digits.
+void expect_written_placements_cover(const Instance& instance, const fs::path& results) {
+    const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, instance.region), instance.flag != 0);
+    for (const auto& entry : fs::recursive_directory_iterator(results)) {
+        const std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || file == "log.txt" || file == "ResultSummary.txt") continue;
+        const Placement placement = read_placement(read_file(entry.path().string()));
+        ASSERT_EQ(placement.centres.size(), static_cast<std::size_t>(instance.n)) << file;
+        const auto truth =
+            test_support::brute_force_covering_radius(region.border(), region.holes(), placement.centres);
+        EXPECT_LE(truth.radius, placement.radius * (1 + 1e-9)) << file;
+    }
+}
+
 class GoldenResults : public ::testing::TestWithParam<Instance> {};
 
 TEST_P(GoldenResults, SeededStartWritesTheRecordedFiles) {
@@ -83,6 +121,7 @@ TEST_P(GoldenResults, SeededStartWritesTheRecordedFiles) {
         EXPECT_EQ(found->second, content) << file;
     }
     for (const auto& [file, content] : written) EXPECT_TRUE(recorded.count(file)) << "unexpected " << file;
+    expect_written_placements_cover(instance, dir.path() / "results");
 }
 
 std::vector<Instance> instances() {

@@ -8,17 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
 #include "support/captured_output.h"
 #include "support/files.h"
-#include "support/problem_state.h"
 
 namespace polycover {
 
 namespace {
 
 using test_support::CapturedOutput;
-using test_support::ProblemStateGuard;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -39,24 +36,22 @@ protected:
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data.path().string(), "--results-dir", results_dir});
         CapturedOutput out(std::cout), err(std::cerr);
-        const int status = run_program(args, [this](int n, int) {
+        const int status = run_program(args, [this](const Region& region, RunContext&, int n) {
             ++solver_calls;
-            border_seen = border.size();
-            precision_seen = std::cout.precision();
-            R = 0.5;
-            return std::vector<Point>(n, Point(0.5, 0.5));
+            border_seen = region.border().size();
+            constrained_seen = region.constrained();
+            return Covering{std::vector<Point>(n, Point(0.5, 0.5)), 0.5};
         });
         stdout_text = out.text();
         stderr_text = err.text();
         return status;
     }
 
-    ProblemStateGuard guard;
     TempDir data, results;
     std::string results_dir = results.path().string();
     int solver_calls = 0;
     std::size_t border_seen = 0;
-    std::streamsize precision_seen = 0;
+    bool constrained_seen = true;
     std::string stdout_text, stderr_text;
 };
 
@@ -64,8 +59,7 @@ TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
     EXPECT_EQ(run({"Square", "3", "0", "--runs", "2"}), kExitSuccess);
     EXPECT_EQ(solver_calls, 2);
     EXPECT_EQ(border_seen, 4U);
-    EXPECT_FALSE(CONSTRAINT);
-    EXPECT_EQ(precision_seen, 20) << "console numbers carry 20 significant digits";
+    EXPECT_FALSE(constrained_seen);
     EXPECT_THAT(stdout_text, StartsWith("RUN 0\n"));
     EXPECT_EQ(stderr_text, "");
     EXPECT_EQ(read_file(results / "Square/3.txt"), "3   0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n");

@@ -1,7 +1,7 @@
 #include "app/run_loop.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -11,63 +11,66 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
-#include "support/captured_output.h"
 #include "support/files.h"
-#include "support/problem_state.h"
 
 namespace polycover {
 
 namespace {
 
-using test_support::CapturedOutput;
-using test_support::ProblemStateGuard;
 using test_support::read_file;
 using test_support::TempDir;
 using ::testing::HasSubstr;
 
-// A solver that plays back a script: run k leaves radii[k] in R and returns
-// a placement that names the run, and records what it saw on entry.
+// A solver that plays back a script: run k returns radii[k] with a placement
+// that names the run, and records the context it was given.
 struct ScriptedSolver {
     explicit ScriptedSolver(std::vector<double> script) : radii(std::move(script)) {}
 
     std::vector<double> radii;
     std::vector<int> runs_seen;
-    std::vector<double> R_on_entry;
     std::vector<std::chrono::steady_clock::time_point> start_on_entry;
+    std::vector<const SeedSequence*> seeds_seen;
     std::chrono::milliseconds pretend_duration{0};
 
     static std::vector<Point> placement_of(int run) { return {{double(run), 0.5}, {0.25, 0.75}}; }
 
     RunSolver solver() {
-        return [this](int n, int run) {
+        return [this](const Region&, RunContext& context, int n) {
             EXPECT_EQ(n, 2);
-            runs_seen.push_back(run);
-            R_on_entry.push_back(R);
-            start_on_entry.push_back(TIME_START);
+            runs_seen.push_back(context.run);
+            start_on_entry.push_back(context.start);
+            seeds_seen.push_back(&context.seeds);
             // Looks to the clock as if the run took pretend_duration.
-            TIME_START -= pretend_duration;
-            R = radii.at(run);
-            return placement_of(run);
+            context.start -= pretend_duration;
+            return Covering{placement_of(context.run), radii.at(context.run)};
         };
     }
 };
 
+// Keeps every line, joined as the console would show them.
+class RecordingReporter final : public Reporter {
+public:
+    void line(const std::string& text) override { mText += text + "\n"; }
+    const std::string& text() const { return mText; }
+
+private:
+    std::string mText;
+};
+
 class RunLoop : public ::testing::Test {
 protected:
-    RunLoop() {
-        RESULTS_DIR = results.path().string();
-        Region = "Square";
-    }
-
     RunStatistics run(ScriptedSolver& script) {
-        R = 0.7;  // what a previous run would leave behind
-        return run_loop(2, static_cast<int>(script.radii.size()), script.solver());
+        RunSettings settings;
+        settings.n = 2;
+        settings.runs = static_cast<int>(script.radii.size());
+        return run_loop(region, settings, seeds, files, console, script.solver());
     }
 
-    ProblemStateGuard guard;
     TempDir results;
-    CapturedOutput console{std::cout};
+    const Region region{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
+    SeedSequence seeds{3};
+    const ResultFiles files{results.path().string(), "Square"};
+    RecordingReporter console;
 };
 
 struct StatisticsCase {
@@ -101,13 +104,13 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
     }
 }
 
-TEST_F(RunLoop, ResetsRadiusAndClockBeforeEveryRun) {
+TEST_F(RunLoop, GivesEveryRunItsNumberAFreshClockAndTheStartsSeeds) {
     ScriptedSolver script({0.5, 0.4, 0.45});
     const auto before = std::chrono::steady_clock::now();
     run(script);
     EXPECT_EQ(script.runs_seen, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(script.R_on_entry, (std::vector<double>{0, 0, 0}));
     for (const auto& start : script.start_on_entry) EXPECT_GE(start, before);
+    for (const SeedSequence* used : script.seeds_seen) EXPECT_EQ(used, &seeds);
     EXPECT_THAT(console.text(), HasSubstr("RUN 0\n"));
     EXPECT_THAT(console.text(), HasSubstr("RUN 2\n"));
 }
@@ -118,7 +121,6 @@ TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
     const RunStatistics stats = run(script);
     EXPECT_GE(stats.Time_avg, 1.5);
     EXPECT_LT(stats.Time_avg, 1.6);
-    EXPECT_GE(TIME, 1.5);
     EXPECT_THAT(console.text(), HasSubstr("RUN 0\n1.5"));
 }
 
