@@ -73,7 +73,7 @@ void BM_LocalSearchIteration(benchmark::State& state) {
         diagram += seconds_since(start);
 
         start = Clock::now();
-        clipper.clip_cells(cells, clipped);
+        if (!clipper.clip_cells(cells, clipped)) state.SkipWithError("cells beyond the clipper's range");
         clipping += seconds_since(start);
 
         start = Clock::now();

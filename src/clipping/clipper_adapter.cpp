@@ -78,12 +78,14 @@ struct PathClipper::Engine {
     ClipperLib::Paths solution;
 
     template <class ClipSet>
-    Paths execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in) {
-        if (!scale_paths(subject_in, subject) || !scale_paths(clip_in, clip)) return {};
+    std::optional<Paths> execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in) {
+        if (!scale_paths(subject_in, subject) || !scale_paths(clip_in, clip)) return std::nullopt;
         clipper.Clear();
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
         clipper.AddPaths(clip, ClipperLib::ptClip, true);
-        if (!clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return {};
+        // The library also declines when the input spans no scanline (only
+        // degenerate paths): the answer is then empty.
+        if (!clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return Paths{};
         return unscale_paths(solution);
     }
 };
@@ -96,19 +98,19 @@ PathClipper::PathClipper(PathClipper&&) noexcept = default;
 
 PathClipper& PathClipper::operator=(PathClipper&&) noexcept = default;
 
-Paths PathClipper::Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
+std::optional<Paths> PathClipper::Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
-Paths PathClipper::Intersect(std::span<const Polygon> subject, PathRefs clip) {
+std::optional<Paths> PathClipper::Intersect(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
-Paths PathClipper::Difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
+std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
 
-Paths PathClipper::Difference(std::span<const Polygon> subject, PathRefs clip) {
+std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
 

@@ -19,7 +19,8 @@ namespace polycover {
 //
 // Coordinates must be finite and below about 4.6e8 in magnitude to survive
 // the scaling; an operation whose subject or clip set holds any other
-// coordinate returns an empty set instead of a guess.
+// coordinate gives nothing (not an empty set, which is a valid answer) so
+// that callers cannot take a failure for a cell that misses the region.
 using Paths = std::vector<Polygon>;
 
 // A vertex as the clipper sees it: coordinates in units of 10^-10.
@@ -48,10 +49,10 @@ public:
     PathClipper(PathClipper&&) noexcept;
     PathClipper& operator=(PathClipper&&) noexcept;
 
-    Paths Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
-    Paths Intersect(std::span<const Polygon> subject, PathRefs clip);
-    Paths Difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
-    Paths Difference(std::span<const Polygon> subject, PathRefs clip);
+    std::optional<Paths> Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    std::optional<Paths> Intersect(std::span<const Polygon> subject, PathRefs clip);
+    std::optional<Paths> Difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    std::optional<Paths> Difference(std::span<const Polygon> subject, PathRefs clip);
 
 private:
     struct Engine;

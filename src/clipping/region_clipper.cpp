@@ -1,5 +1,7 @@
 #include "clipping/region_clipper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -18,6 +20,15 @@ void flatten_into(const Paths& paths, std::vector<Point>& points) {
     for (const Polygon& path : paths) points.insert(points.end(), path.begin(), path.end());
 }
 
+// The diagram gives cells with non-finite vertices for nearly coincident
+// sites. Such a cell counts as missing the region, as it always has: the
+// searches' trajectories depend on it, unlike a coordinate beyond the
+// clipper's range, which fails the whole call.
+bool non_finite(const Polygon& polygon) {
+    return std::any_of(polygon.begin(), polygon.end(),
+                       [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+}
+
 std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
 
 // Boxes closer than this count as overlapping, so that rounding to the
@@ -29,37 +40,55 @@ constexpr double box_margin = 1e-9;
 RegionClipper::RegionClipper(const Region& region)
     : mRegion(region), mInterior(region.border(), region.holes()) {}
 
-void RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
+bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
     out.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (non_finite(cells[i])) {
+            out[i].clear();
+            continue;
+        }
         if (mInterior.holds(cells[i], out[i])) continue;
-        flatten_into(clipped_piece(cells[i]), out[i]);
+        const std::optional<Paths> piece = clipped_piece(cells[i]);
+        if (!piece) return false;
+        flatten_into(*piece, out[i]);
     }
+    return true;
 }
 
-std::vector<std::vector<Polygon>> RegionClipper::clip_pieces(const std::vector<Polygon>& subjects) {
+std::optional<std::vector<std::vector<Polygon>>> RegionClipper::clip_pieces(const std::vector<Polygon>& subjects) {
     std::vector<std::vector<Polygon>> pieces;
     pieces.reserve(subjects.size());
     for (const Polygon& subject : subjects) {
         Polygon whole;
-        if (mInterior.holds(subject, whole)) {
+        if (non_finite(subject)) {
+            pieces.emplace_back();
+        } else if (mInterior.holds(subject, whole)) {
             pieces.push_back(Paths{std::move(whole)});
+        } else if (std::optional<Paths> piece = clipped_piece(subject)) {
+            pieces.push_back(std::move(*piece));
         } else {
-            pieces.push_back(clipped_piece(subject));
+            return std::nullopt;
         }
     }
     return pieces;
 }
 
-void RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out) {
-    flatten_into(mClipper.Intersect(single(cell), piece_paths), out);
+bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out) {
+    if (non_finite(cell)) {
+        out.clear();
+        return true;
+    }
+    const std::optional<Paths> piece = mClipper.Intersect(single(cell), piece_paths);
+    if (!piece) return false;
+    flatten_into(*piece, out);
+    return true;
 }
 
-Paths RegionClipper::clipped_piece(const Polygon& cell) {
-    Paths inside = mClipper.Intersect(single(cell), single(mRegion.border()));
-    if (inside.empty()) return inside;
+std::optional<Paths> RegionClipper::clipped_piece(const Polygon& cell) {
+    std::optional<Paths> inside = mClipper.Intersect(single(cell), single(mRegion.border()));
+    if (!inside || inside->empty()) return inside;
     BoundingBox bounds;
-    for (const Polygon& path : inside) bounds.add(path);
+    for (const Polygon& path : *inside) bounds.add(path);
     // Holes clear of the piece cannot change it; with none left the
     // difference would only hand back the intersection.
     const std::vector<Polygon>& holes = mRegion.holes();
@@ -68,7 +97,7 @@ Paths RegionClipper::clipped_piece(const Polygon& cell) {
         if (bounds.overlaps(mInterior.hole_boxes()[i], box_margin)) mNearHoles.push_back(&holes[i]);
     }
     if (mNearHoles.empty()) return inside;
-    return mClipper.Difference(inside, mNearHoles);
+    return mClipper.Difference(*inside, mNearHoles);
 }
 
 }  // namespace polycover

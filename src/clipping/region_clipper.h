@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "clipping/clipper_adapter.h"
@@ -25,19 +26,22 @@ public:
     // vertices of all pieces and of enclosed holes follow one another, so it
     // is a point set, not a simple polygon. `out` is replaced, reusing the
     // storage of its entries; it must not be `cells` itself.
-    void clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out);
+    // A cell with a non-finite vertex gets an empty entry. False, with `out`
+    // unspecified, when a finite coordinate lies outside the clipper's range
+    // (as for every operation below that can fail).
+    [[nodiscard]] bool clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out);
 
     // As clip_cells, but keeping the separate boundary paths of each
     // subject's piece of the region.
-    std::vector<std::vector<Polygon>> clip_pieces(const std::vector<Polygon>& subjects);
+    std::optional<std::vector<std::vector<Polygon>>> clip_pieces(const std::vector<Polygon>& subjects);
 
     // The cell against the given paths of its own precomputed piece of the
     // region only (intersection; the holes are not applied again), flattened
     // into `out` like an entry of clip_cells. Empty when no paths are given.
-    void clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out);
+    [[nodiscard]] bool clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out);
 
 private:
-    Paths clipped_piece(const Polygon& cell);
+    std::optional<Paths> clipped_piece(const Polygon& cell);
 
     const Region& mRegion;
     PathClipper mClipper;

@@ -6,8 +6,6 @@ namespace polycover {
 
 namespace {
 
-// Closer than this, the clipper's rounding decides how two polygons meet.
-constexpr double contact_tolerance = 1e-9;
 
 __extension__ typedef __int128 Wide;
 
@@ -54,10 +52,10 @@ bool edge_clear_of_polygon(Point a, Point b, const Polygon& polygon) {
     });
     if (!clear) return false;
     for (const Point& p : polygon) {
-        if (distance_to_segment(a, b, p) <= contact_tolerance) return false;
+        if (distance_to_segment(a, b, p) <= kContactTolerance) return false;
     }
     for_each_edge(polygon, [&](Point c1, Point c2) {
-        if (clear && distance_to_segment(c1, c2, a) <= contact_tolerance) clear = false;
+        if (clear && distance_to_segment(c1, c2, a) <= kContactTolerance) clear = false;
     });
     return clear;
 }
@@ -79,7 +77,7 @@ bool RegionInterior::clear_of_path(const Polygon& piece, const BoundingBox& box,
         BoundingBox edge_box;
         edge_box.add(a);
         edge_box.add(b);
-        if (edge_box.overlaps(box, contact_tolerance) && !edge_clear_of_polygon(a, b, piece)) return false;
+        if (edge_box.overlaps(box, kContactTolerance) && !edge_clear_of_polygon(a, b, piece)) return false;
     }
     return true;
 }
@@ -90,7 +88,7 @@ bool RegionInterior::holds(const Polygon& subject, Polygon& piece) {
     // Most cells that reach the border fail here, before any rounding. On
     // the grid a vertex moves by less than 1e-10, which keeps the cell inside
     // the border's box.
-    if (!inside_with_margin(bounding_box(subject), mBorderBox, contact_tolerance + 1e-10)) return false;
+    if (!inside_with_margin(bounding_box(subject), mBorderBox, kContactTolerance + 1e-10)) return false;
     mGrid.resize(n);
     piece.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -105,7 +103,7 @@ bool RegionInterior::holds(const Polygon& subject, Polygon& piece) {
     if (!clear_of_path(piece, box, mBorder) || winding_number(piece[0], mBorder) == 0) return false;
     for (std::size_t h = 0; h < mHoles.size(); ++h) {
         const Polygon& hole = mHoles[h];
-        if (hole.empty() || !mHoleBoxes[h].overlaps(box, contact_tolerance)) continue;
+        if (hole.empty() || !mHoleBoxes[h].overlaps(box, kContactTolerance)) continue;
         if (!clear_of_path(piece, box, hole)) return false;
         if (winding_number(piece[0], hole) != 0 || winding_number(hole[0], piece) != 0) return false;
     }

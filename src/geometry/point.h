@@ -38,6 +38,8 @@ public:
 
 using Polygon = std::vector<Point>;
 
+inline constexpr double kTwoPi = 6.283185307179586;
+
 inline Point operator+(Point p, const Point& q) { return p += q; }
 inline Point operator-(Point p, const Point& q) { return p -= q; }
 inline Point operator*(double t, Point p) { return p *= t; }

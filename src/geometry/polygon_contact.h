@@ -12,6 +12,10 @@ namespace polycover {
 // tolerance of an edge of the other (where the clipper's rounding decides);
 // only then are plain crossings and winding numbers trustworthy.
 
+// Closer than this, the clipper's rounding decides how two polygons meet, so
+// shortcuts past the clipper stay clear of such contacts.
+inline constexpr double kContactTolerance = 1e-9;
+
 // Axis-aligned bounds; an empty box has infinite, inverted bounds.
 struct BoundingBox {
     double left;

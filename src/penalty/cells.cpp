@@ -17,7 +17,9 @@ void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double
     for (const Point& p : points) {
         squares.push_back({{p.x - h, p.y - h}, {p.x + h, p.y - h}, {p.x + h, p.y + h}, {p.x - h, p.y + h}});
     }
-    mPieces = mClipper.clip_pieces(squares);
+    // Without pieces every local evaluation fails, as it must when the
+    // squares leave the clipper's range.
+    mPieces = mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{});
 }
 
 bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
@@ -39,25 +41,22 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
 
 // Only cells that touch their site's piece (typically along the border, where
 // the diagram's box meets it) need the general clipper.
-void ClippedCells::clip_to_local_pieces(CellVertices& cells) {
+bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
     // Resizing keeps the vertex lists' storage from the previous evaluation.
     cells.resize(mUnclipped.size());
     for (std::size_t i = 0; i < mUnclipped.size(); ++i) {
         if (clip_cell_locally(mUnclipped[i], mPieces[i], cells[i], mNearPaths)) continue;
-        mClipper.clip_to_piece(mUnclipped[i], mNearPaths, cells[i]);
+        if (!mClipper.clip_to_piece(mUnclipped[i], mNearPaths, cells[i])) return false;
     }
+    return true;
 }
 
 bool ClippedCells::build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
                          CellVertices& cells) {
     if (clipping == CellClipping::local_pieces && mPieces.size() != points.size()) return false;
     if (!unclipped_cells(points, lists) || mUnclipped.size() != points.size()) return false;
-    if (clipping == CellClipping::whole_region) {
-        mClipper.clip_cells(mUnclipped, cells);
-    } else {
-        clip_to_local_pieces(cells);
-    }
-    return true;
+    if (clipping == CellClipping::whole_region) return mClipper.clip_cells(mUnclipped, cells);
+    return clip_to_local_pieces(cells);
 }
 
 }  // namespace polycover

@@ -41,8 +41,9 @@ public:
     // reusing the storage of the lists it held. A single site owns the whole
     // bounding box (the diagram of one site has no cell), with four box edges
     // as neighbours. Returns false, leaving `cells` unspecified, when the
-    // diagram yields fewer cells than sites (coincident sites) or when the
-    // local pieces do not match the sites one to one.
+    // diagram yields fewer cells than sites (coincident sites) or cannot be
+    // closed, when a cell leaves the clipper's range, or when the local
+    // pieces do not match the sites one to one.
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
 
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
@@ -51,7 +52,7 @@ public:
 
 private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
-    void clip_to_local_pieces(CellVertices& cells);
+    bool clip_to_local_pieces(CellVertices& cells);
 
     const Region& mRegion;
     RegionClipper mClipper;

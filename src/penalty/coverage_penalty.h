@@ -29,6 +29,10 @@ struct PenaltyMode {
     GradientKind gradient = GradientKind::fixed_vertices;
 };
 
+// A placement counts as a covering at a radius when its fixed-radius penalty
+// there is below this.
+inline constexpr double kCovered = 1e-15;
+
 // The fixed-radius penalty at r.
 inline PenaltyMode fixed_radius_mode(double r, CellClipping cells,
                                      GradientKind gradient = GradientKind::fixed_vertices) {

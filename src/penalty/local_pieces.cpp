@@ -8,12 +8,11 @@ namespace polycover {
 
 namespace {
 
-constexpr double contact_tolerance = 1e-9;
 
 bool in_general_position(const Polygon& cell, const std::vector<const Polygon*>& near) {
     return std::all_of(near.begin(), near.end(), [&](const Polygon* path) {
-        return vertices_clear_of_edges(cell, *path, contact_tolerance) &&
-               vertices_clear_of_edges(*path, cell, contact_tolerance);
+        return vertices_clear_of_edges(cell, *path, kContactTolerance) &&
+               vertices_clear_of_edges(*path, cell, kContactTolerance);
     });
 }
 

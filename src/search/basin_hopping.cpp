@@ -12,8 +12,6 @@ namespace polycover {
 
 namespace {
 
-constexpr double kCovered = 1e-15;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kVertexMoveShare = 0.05;
 constexpr int kExtraCandidates = 3;
 constexpr double kSameVertex = 1e-10;

@@ -11,7 +11,6 @@ namespace polycover {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kInsideTolerance = 1e-10;
 // A spacing is drawn 101 times (the first draw and 100 more) before it shrinks.
 constexpr int kRedrawLimit = 100;

@@ -10,7 +10,6 @@ constexpr double kCoarseTolerance = 1e-4;
 constexpr double kFineTolerance = 1e-10;
 constexpr double kSquareFactor = 2.55;
 constexpr double kSquareFactorH = 2.05;
-constexpr double kCovered = 1e-15;
 }  // namespace
 
 double exact_penalty(CoveragePenalty& penalty, const std::vector<double>& x, double r) {

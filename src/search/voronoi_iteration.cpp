@@ -47,10 +47,11 @@ Covering cover_with_one_circle(const Region& region) {
 
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points) {
     std::vector<std::vector<Point>> cells;
-    // A diagram that cannot be closed gives no cells: callers see fewer cells
-    // than centres, as for coincident centres.
+    // A diagram that cannot be closed, or cells beyond the clipper's range,
+    // give no cells: callers see fewer cells than centres, as for coincident
+    // centres.
     const std::optional<VoronoiDiagram> diagram = generate_diagram(points, context.region.box());
-    if (diagram) context.clipper.clip_cells(diagram->result(), cells);
+    if (!diagram || !context.clipper.clip_cells(diagram->result(), cells)) cells.clear();
     return cells;
 }
 

@@ -9,7 +9,8 @@ namespace polycover {
 
 // The Voronoi cells of `points` clipped to the region, one vertex list per
 // centre in centre order (all pieces of a cell one after another); an entry is
-// empty when that centre's cell misses the region.
+// empty when that centre's cell misses the region. Empty as a whole when the
+// diagram cannot be built or clipped.
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points);
 
 // True while the centres still move: their total displacement is at least

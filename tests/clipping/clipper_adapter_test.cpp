@@ -21,7 +21,7 @@ Polygon square(double x0, double y0, double side) { return {{x0, y0}, {x0 + side
 
 TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
     PathClipper clipper;
-    const Paths ring = clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)});
+    const Paths ring = clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)}).value();
     ASSERT_EQ(ring.size(), 2u);
     EXPECT_EQ(clipping_test::sorted_areas(ring), (std::vector<double>{-4, 16}));
 }
@@ -29,7 +29,7 @@ TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
 TEST(PathClipper, CoordinatesAreRoundedToTenDecimals) {
     PathClipper clipper;
     const Polygon triangle{{0.12345678901234, 0}, {1, 0}, {0, 0.98765432109876}};
-    const Paths result = clipper.Intersect(Paths{triangle}, Paths{square(-1, -1, 3)});
+    const Paths result = clipper.Intersect(Paths{triangle}, Paths{square(-1, -1, 3)}).value();
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(clipping_test::sorted(result[0]),
               clipping_test::sorted({{0.123456789, 0}, {1, 0}, {0, 0.9876543211}}));
@@ -44,8 +44,8 @@ TEST(PathClipper, NeighbouringCellsAgreeOnSharedCrossings) {
     const double shared = 1 / 3.0;
     const Polygon left{{0, -1}, {shared, -1}, {shared, 5}, {0, 5}};
     const Polygon right{{shared, 5}, {shared, -1}, {3, -1}, {3, 5}};
-    const Paths a = clipper.Intersect(Paths{left}, Paths{border});
-    const Paths b = clipper.Intersect(Paths{right}, Paths{border});
+    const Paths a = clipper.Intersect(Paths{left}, Paths{border}).value();
+    const Paths b = clipper.Intersect(Paths{right}, Paths{border}).value();
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     std::vector<Point> on_a, on_b;
@@ -58,7 +58,7 @@ TEST(PathClipper, NeighbouringCellsAgreeOnSharedCrossings) {
 // Scaling by 10^10 leaves the integer range at about 4.6e8; beyond it, and
 // for NaN or infinite coordinates, an operation yields nothing instead of
 // undefined conversions.
-TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveAnEmptyResult) {
+TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveNoResultNotAnEmptyOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -75,12 +75,12 @@ TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveAnEmptyResult) {
     };
     PathClipper clipper;
     for (const Case& c : cases) {
-        EXPECT_TRUE(clipper.Intersect(Paths{c.subject}, Paths{c.clip}).empty()) << c.name;
-        EXPECT_TRUE(clipper.Difference(Paths{c.subject}, Paths{c.clip}).empty()) << c.name;
+        EXPECT_FALSE(clipper.Intersect(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
+        EXPECT_FALSE(clipper.Difference(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
     }
     // The engine is still usable afterwards, up to the edge of the range.
-    EXPECT_EQ(clipper.Intersect(Paths{square(0, 0, 2)}, Paths{square(1, 1, 2)}).size(), 1u);
-    const Paths large = clipper.Intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)});
+    EXPECT_EQ(clipper.Intersect(Paths{square(0, 0, 2)}, Paths{square(1, 1, 2)}).value().size(), 1u);
+    const Paths large = clipper.Intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)}).value();
     ASSERT_EQ(large.size(), 1u);
     EXPECT_EQ(clipping_test::sorted(large[0]), clipping_test::sorted(square(-4e8, -4e8, 8e8)));
 }
@@ -104,17 +104,17 @@ TEST(PathClipper, ReferencedClipPathsGiveWhatCopiesGive) {
         EXPECT_EQ(clipper.Intersect(subject, refs), clipper.Intersect(subject, clips[c])) << c;
         EXPECT_EQ(clipper.Difference(subject, refs), clipper.Difference(subject, clips[c])) << c;
     }
-    const Paths before = clipper.Difference(subject, clips[1]);
+    const Paths before = clipper.Difference(subject, clips[1]).value();
     PathClipper moved(std::move(clipper));
-    EXPECT_EQ(moved.Difference(subject, clips[1]), before);
+    EXPECT_EQ(moved.Difference(subject, clips[1]).value(), before);
 }
 
 TEST(PathClipper, EmptyOperands) {
     PathClipper clipper;
-    EXPECT_TRUE(clipper.Intersect(Paths{}, Paths{square(0, 0, 1)}).empty());
-    EXPECT_TRUE(clipper.Intersect(Paths{square(0, 0, 1)}, Paths{}).empty());
-    EXPECT_TRUE(clipper.Intersect(Paths{Polygon{}}, Paths{square(0, 0, 1)}).empty());
-    const Paths unchanged = clipper.Difference(Paths{square(0, 0, 1)}, Paths{});
+    EXPECT_TRUE(clipper.Intersect(Paths{}, Paths{square(0, 0, 1)}).value().empty());
+    EXPECT_TRUE(clipper.Intersect(Paths{square(0, 0, 1)}, Paths{}).value().empty());
+    EXPECT_TRUE(clipper.Intersect(Paths{Polygon{}}, Paths{square(0, 0, 1)}).value().empty());
+    const Paths unchanged = clipper.Difference(Paths{square(0, 0, 1)}, Paths{}).value();
     ASSERT_EQ(unchanged.size(), 1u);
     EXPECT_EQ(signed_area(unchanged[0]), 1);
 }

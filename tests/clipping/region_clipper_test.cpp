@@ -37,13 +37,13 @@ static_assert(!std::is_constructible_v<RegionClipper, Region>);
 CellVertices clipped_cells(const Region& region, const std::vector<Polygon>& cells) {
     RegionClipper clipper(region);
     CellVertices out;
-    clipper.clip_cells(cells, out);
+    EXPECT_TRUE(clipper.clip_cells(cells, out));
     return out;
 }
 
 Pieces clipped_pieces(const Region& region, const std::vector<Polygon>& subjects) {
     RegionClipper clipper(region);
-    return clipper.clip_pieces(subjects);
+    return clipper.clip_pieces(subjects).value();
 }
 
 std::vector<const Polygon*> refs(const std::vector<Polygon>& paths) {
@@ -137,15 +137,15 @@ TEST(RegionClipper, ClipCellsReplacesWhatTheOutputHeld) {
     RegionClipper clipper(region);
     CellVertices out(7, Polygon(20, Point(99, 99)));
     out[2] = stale;
-    clipper.clip_cells(cells, out);
+    EXPECT_TRUE(clipper.clip_cells(cells, out));
     EXPECT_EQ(out, expected);
-    clipper.clip_cells({cells[3]}, out);
+    EXPECT_TRUE(clipper.clip_cells({cells[3]}, out));
     EXPECT_EQ(out, CellVertices{expected[3]});
-    clipper.clip_cells({}, out);
+    EXPECT_TRUE(clipper.clip_cells({}, out));
     EXPECT_TRUE(out.empty());
 
     std::vector<Point> vertices(30, Point(7, 7));
-    clipper.clip_to_piece(rectangle(1, 1, 3, 3), {}, vertices);
+    EXPECT_TRUE(clipper.clip_to_piece(rectangle(1, 1, 3, 3), {}, vertices));
     EXPECT_TRUE(vertices.empty());
 }
 
@@ -160,6 +160,22 @@ TEST(RegionClipper, NonFiniteCellGivesAnEmptyEntry) {
     EXPECT_EQ(flat[0].size(), 4u);
     EXPECT_TRUE(flat[1].empty());
     EXPECT_EQ(flat[2].size(), 4u);
+}
+
+// A finite cell beyond the clipper's range is a failure, never taken for a
+// cell that misses the region.
+TEST(RegionClipper, CellBeyondTheClippersRangeFailsTheCall) {
+    const Region region(kSquare, {kHole}, false);
+    RegionClipper clipper(region);
+    const std::vector<Polygon> cells{rectangle(1, 1, 2, 2), rectangle(-5e8, -5e8, 1e9, 1e9)};
+    CellVertices out;
+    EXPECT_FALSE(clipper.clip_cells(cells, out));
+    EXPECT_FALSE(clipper.clip_pieces(cells).has_value());
+    std::vector<Point> vertices;
+    const std::vector<const Polygon*> piece{&kSquare};
+    EXPECT_FALSE(clipper.clip_to_piece(cells[1], piece, vertices));
+    EXPECT_TRUE(clipper.clip_to_piece(cells[0], piece, vertices));
+    EXPECT_EQ(vertices.size(), 4u);
 }
 
 std::vector<Polygon> random_star_cells(std::mt19937_64& rng, int count) {
@@ -249,13 +265,13 @@ TEST(RegionClipper, ClippingToAPieceAgreesWithFullClippingInsideEachPiece) {
     const Region region(kSquare, {kHole, rectangle(1, 6, 3, 9)}, false);
     const SquaresAndCells input = squares_and_cells(8, 40);
     RegionClipper clipper(region);
-    const Pieces pieces = clipper.clip_pieces(input.squares);
+    const Pieces pieces = clipper.clip_pieces(input.squares).value();
     CellVertices full;
-    clipper.clip_cells(input.cells, full);
+    EXPECT_TRUE(clipper.clip_cells(input.cells, full));
     ASSERT_EQ(full.size(), input.cells.size());
     for (std::size_t i = 0; i < input.cells.size(); ++i) {
         std::vector<Point> fast;
-        clipper.clip_to_piece(input.cells[i], refs(pieces[i]), fast);
+        EXPECT_TRUE(clipper.clip_to_piece(input.cells[i], refs(pieces[i]), fast));
         EXPECT_TRUE(same_points_within(fast, full[i], 1e-9)) << "cell " << i;
     }
 }
@@ -269,13 +285,13 @@ TEST(RegionClipper, ClippingToAPieceUsesOnlyTheGivenPaths) {
     RegionClipper clipper(region);
     std::vector<Point> out;
     const std::vector<const Polygon*> outer_only{&piece[0]};
-    clipper.clip_to_piece(rectangle(1, 1, 3, 3), outer_only, out);
+    EXPECT_TRUE(clipper.clip_to_piece(rectangle(1, 1, 3, 3), outer_only, out));
     EXPECT_EQ(sorted(out), sorted(rectangle(1, 1, 2, 2)));
-    clipper.clip_to_piece(rectangle(1, 1, 3, 3), refs(piece), out);
+    EXPECT_TRUE(clipper.clip_to_piece(rectangle(1, 1, 3, 3), refs(piece), out));
     std::vector<Point> ring = rectangle(1, 1, 2, 2);
     ring.insert(ring.end(), hole.begin(), hole.end());
     EXPECT_EQ(sorted(out), sorted(ring));
-    clipper.clip_to_piece(rectangle(1, 1, 3, 3), {}, out);
+    EXPECT_TRUE(clipper.clip_to_piece(rectangle(1, 1, 3, 3), {}, out));
     EXPECT_TRUE(out.empty());
 }
 
@@ -290,11 +306,11 @@ struct ClipperResults {
 
 ClipperResults clip_all(RegionClipper& clipper, const std::vector<Polygon>& cells, const SquaresAndCells& local) {
     ClipperResults results;
-    clipper.clip_cells(cells, results.cells);
-    results.pieces = clipper.clip_pieces(local.squares);
+    EXPECT_TRUE(clipper.clip_cells(cells, results.cells));
+    results.pieces = clipper.clip_pieces(local.squares).value();
     results.cells_in_pieces.resize(local.cells.size());
     for (std::size_t i = 0; i < local.cells.size(); ++i) {
-        clipper.clip_to_piece(local.cells[i], refs(results.pieces[i]), results.cells_in_pieces[i]);
+        EXPECT_TRUE(clipper.clip_to_piece(local.cells[i], refs(results.pieces[i]), results.cells_in_pieces[i]));
     }
     return results;
 }

@@ -118,7 +118,7 @@ TEST(RegionInterior, VerticesComeBackOnTheClippingGrid) {
     ASSERT_TRUE(interior.holds(cell, piece));
     EXPECT_EQ(sorted(piece), sorted(Polygon{{1, 1}, {3, 1}, {2, 3.0000000001}}));
     PathClipper clipper;
-    const Paths clipped = clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1));
+    const Paths clipped = clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1)).value();
     ASSERT_EQ(clipped.size(), 1u);
     EXPECT_EQ(sorted(piece), sorted(clipped[0]));
 }
@@ -178,8 +178,8 @@ std::vector<Polygon> scattered_cells(MinStdRandom& rng, const BoundingBox& box, 
 // border, then difference with all holes.
 Paths clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
     const Paths inside =
-        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1));
-    return clipper.Difference(inside, region.holes());
+        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
+    return clipper.Difference(inside, region.holes()).value();
 }
 
 std::vector<Point> flat(const Paths& paths) {
@@ -217,8 +217,8 @@ TEST(RegionInterior, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
         }
         RegionClipper region_clipper(region);
         std::vector<std::vector<Point>> points;
-        region_clipper.clip_cells(cells, points);
-        const std::vector<std::vector<Polygon>> paths = region_clipper.clip_pieces(cells);
+        EXPECT_TRUE(region_clipper.clip_cells(cells, points));
+        const std::vector<std::vector<Polygon>> paths = region_clipper.clip_pieces(cells).value();
         ASSERT_EQ(points.size(), cells.size()) << name;
         ASSERT_EQ(paths.size(), cells.size()) << name;
         PathClipper clipper;
