@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "problem/random_placement.h"
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
@@ -13,15 +14,20 @@ namespace polycover {
 
 namespace {
 
+using search_test::covers;
+using search_test::SearchSetup;
+
 // A local optimizer that hands out scripted penalties in turn and marks each
 // placement it returns with its call number (x of the first centre).
 struct ScriptedOptimizer {
     std::vector<double> penalties;
     std::vector<std::vector<Point>> inputs;
+    std::vector<double> radii;
 
     LocalOptimizer as_optimizer() {
-        return [this](std::vector<Point> points) {
+        return [this](SearchContext&, std::vector<Point> points, double r) {
             inputs.push_back(points);
+            radii.push_back(r);
             const std::size_t call = inputs.size() - 1;
             const double fx = penalties[std::min(call, penalties.size() - 1)];
             points[0] = Point(static_cast<double>(call), 0.0);
@@ -51,70 +57,81 @@ TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
         {{nan, 2, 2, 2}, 2, 4, 2.0, 1},              // a failed evaluation is never the best
         {{3, nan, nan, 1, 1, 1}, 2, 3, 3.0, 0},      // nor an improvement
     };
-    RegionScope scope("Square", false);
-    R = 0.3;
+    SearchSetup setup("Square", false);
+    const double r = 0.3;
     for (const Case& c : cases) {
-        ScriptedOptimizer script{c.penalties, {}};
+        ScriptedOptimizer script{c.penalties, {}, {}};
         const HoppingScheme scheme{script.as_optimizer(), 0.5, 1.0, 0.0};
-        const auto [best, fx] = basin_hopping(kStart, c.maxRound, scheme);
+        const auto [best, fx] = basin_hopping(setup.context, kStart, r, c.maxRound, scheme);
         EXPECT_EQ(script.inputs.size(), c.calls);
         EXPECT_EQ(fx, c.best_fx);
         EXPECT_EQ(best[0].x, c.best_call);
-        // Every disturbance starts from the best placement so far, moved by
-        // less than R (displacement factor below 1).
+        // Every optimization is at the search's radius, and every disturbance
+        // starts from the best placement so far, moved by less than r
+        // (displacement factor below 1).
+        for (double radius : script.radii) EXPECT_EQ(radius, r);
         for (std::size_t call = 1; call < script.inputs.size(); ++call) {
-            EXPECT_LT(script.inputs[call][1].getDistance(kStart[1]), R);
+            EXPECT_LT(script.inputs[call][1].getDistance(kStart[1]), r);
         }
     }
 }
 
-// A search that covers (penalty 0) exactly when R is at least `limit`.
+// A search that covers (penalty 0) exactly when its radius is at least `limit`.
 struct ThresholdSearch {
     double limit;
     std::vector<std::vector<Point>> inputs;
+    std::vector<double> radii;
     HoppingSearch as_search() {
-        return [this](const std::vector<Point>& points, int) {
+        return [this](SearchContext&, const std::vector<Point>& points, double r, int) {
             inputs.push_back(points);
+            radii.push_back(r);
             std::vector<Point> best = points;
             best[0].x += 1.0;  // marks each phase's result
-            return std::make_pair(best, R >= limit ? 0.0 : 1.0);
+            return std::make_pair(best, r >= limit ? 0.0 : 1.0);
         };
     }
 };
 
-TEST(TwoPhaseHopping, RadiusStaysLoweredExactlyWhenTheFirstPhaseSucceeds) {
+TEST(TwoPhaseHopping, CoveringComesAtTheRadiusOfThePhaseThatFoundIt) {
+    const double r = 0.4;
+    const double lowered = 0.999 * r;
     struct Case {
         double limit;
-        int flag;
-        double final_R;
+        std::optional<double> radius;
         std::size_t phases;
     };
     const Case cases[] = {
-        {0.3, 1, 0.999 * 0.4, 1},     // first phase covers at 0.999 R
-        {0.3998, 1, 0.4, 2},          // only the second phase, back at R
-        {0.5, 0, 0.4, 2},             // neither
+        {0.3, lowered, 1},        // the first phase covers at 0.999 r
+        {0.3998, r, 2},           // only the second phase, back at r
+        {0.5, std::nullopt, 2},   // neither
     };
-    RegionScope scope("Square", false);
+    SearchSetup setup("Square", false);
     for (const Case& c : cases) {
-        R = 0.4;
-        ThresholdSearch search{c.limit, {}};
-        const auto [points, flag] = two_phase_hopping(kStart, 10, 0.999, search.as_search());
-        EXPECT_EQ(flag, c.flag);
-        EXPECT_NEAR(R, c.final_R, 1e-15);
+        SCOPED_TRACE(c.limit);
+        ThresholdSearch search{c.limit, {}, {}};
+        const std::optional<Covering> found =
+            two_phase_hopping(setup.context, kStart, r, 10, 0.999, search.as_search());
         ASSERT_EQ(search.inputs.size(), c.phases);
-        // The second phase starts from the first one's best; the result is
-        // the last phase's best.
-        if (c.phases == 2) { EXPECT_EQ(search.inputs[1][0].x, kStart[0].x + 1.0); }
-        EXPECT_EQ(points[0].x, kStart[0].x + static_cast<double>(c.phases));
+        EXPECT_EQ(search.radii.front(), lowered);
+        if (c.phases == 2) {
+            EXPECT_EQ(search.radii[1], r);
+            // The second phase starts from the first one's best.
+            EXPECT_EQ(search.inputs[1][0].x, kStart[0].x + 1.0);
+        }
+        ASSERT_EQ(found.has_value(), c.radius.has_value());
+        if (!found) continue;
+        EXPECT_EQ(found->radius, *c.radius);
+        // The covering is the best of the phase that found it.
+        EXPECT_EQ(found->centres[0].x, kStart[0].x + static_cast<double>(c.phases));
     }
 }
 
 TEST(Perturb, MovesEveryCentreByLessThanIndexTimesRadius) {
-    RegionScope scope("Square", false);
+    SeedSequence seeds(12345);
     std::vector<Point> points;
     for (int i = 0; i < 50; ++i) points.emplace_back(0.02 * i, 1.0 - 0.02 * i);
-    EXPECT_EQ(perturb(points, 0.3, 0.0), points);
-    const auto moved = perturb(points, 0.3, 0.5);
+    EXPECT_EQ(perturb(seeds, points, 0.3, 0.0), points);
+    const auto moved = perturb(seeds, points, 0.3, 0.5);
     ASSERT_EQ(moved.size(), points.size());
     double total = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -126,20 +143,20 @@ TEST(Perturb, MovesEveryCentreByLessThanIndexTimesRadius) {
     EXPECT_NEAR(total / points.size(), 0.075, 0.03);
 }
 
-// The signed excesses of each cell's vertices over R, and the vertices
-// lying beyond R, computed directly from the clipped cells.
+// The signed excesses of each cell's vertices over r, and the vertices
+// lying beyond r, computed directly from the clipped cells.
 struct Losses {
     std::vector<double> point_loss;
     std::vector<std::pair<Point, double>> vertices;
 };
 
-Losses losses_of(const std::vector<Point>& points) {
+Losses losses_of(SearchContext& context, const std::vector<Point>& points, double r) {
     Losses l;
-    const auto cells = generate_Voronoi(points);
+    const auto cells = clipped_cells(context, points);
     for (std::size_t i = 0; i < points.size(); ++i) {
         double sum = 0.0;
         for (const Point& v : cells[i]) {
-            const double e = points[i].getDistance(v) - R;
+            const double e = points[i].getDistance(v) - r;
             sum += e;
             // A vertex shared by two cells is listed once (the copies agree to
             // the clipping's precision).
@@ -159,10 +176,10 @@ TEST(MovePointToVertex, PicksAmongTheTPlusThreeBestCentresAndWorstVertices) {
     };
     for (const Case c : {Case{10, 3}, Case{40, 5}}) {
         SCOPED_TRACE(c.n);
-        RegionScope scope("Square", false);
-        const std::vector<Point> points = generate_points(c.n);
-        R = 0.5 / std::sqrt(static_cast<double>(c.n));  // leaves some vertices uncovered
-        const Losses l = losses_of(points);
+        SearchSetup setup("Square", false);
+        const std::vector<Point> points = random_placement(setup.region, c.n, setup.seeds);
+        const double r = 0.5 / std::sqrt(static_cast<double>(c.n));  // leaves some vertices uncovered
+        const Losses l = losses_of(setup.context, points, r);
         ASSERT_FALSE(l.vertices.empty());
         std::vector<double> sorted_loss = l.point_loss;
         std::sort(sorted_loss.begin(), sorted_loss.end());
@@ -171,7 +188,7 @@ TEST(MovePointToVertex, PicksAmongTheTPlusThreeBestCentresAndWorstVertices) {
         std::sort(excesses.rbegin(), excesses.rend());
         std::set<std::size_t> moved_centres;
         for (int draw = 0; draw < 60; ++draw) {
-            const auto moved = move_point_to_vertex(points, 0.05);
+            const auto moved = move_point_to_vertex(setup.context, points, r, 0.05);
             std::size_t changed = 0, which = 0;
             for (std::size_t i = 0; i < points.size(); ++i) {
                 if (moved[i] != points[i]) {
@@ -196,29 +213,27 @@ TEST(MovePointToVertex, PicksAmongTheTPlusThreeBestCentresAndWorstVertices) {
 }
 
 TEST(MovePointToVertex, FullyCoveredPlacementComesBackUnchanged) {
-    RegionScope scope("Square", false);
-    const std::vector<Point> points = generate_points(6);
-    R = 2.0;
-    EXPECT_EQ(move_point_to_vertex(points, 0.05), points);
+    SearchSetup setup("Square", false);
+    const std::vector<Point> points = random_placement(setup.region, 6, setup.seeds);
+    EXPECT_EQ(move_point_to_vertex(setup.context, points, 2.0, 0.05), points);
 }
 
-TEST(TPMBH, FindsCoveringBelowAGenerousRadius) {
-    RegionScope scope("Square", false);
+TEST(HopBelow, FindsCoveringBelowAGenerousRadius) {
+    SearchSetup setup("Square", false);
     // Four circles cover the unit square from radius sqrt(2)/4 ~ 0.3536 on.
-    R = 0.37;
-    const auto [points, flag] = TPMBH(local_search(generate_points(4)).first, 10);
-    ASSERT_EQ(flag, 1);
-    EXPECT_DOUBLE_EQ(R, 0.999 * 0.37);
-    EXPECT_TRUE(covers(points, R + 1e-7));
+    const double r = 0.37;
+    const Covering start = local_search(setup.context, random_placement(setup.region, 4, setup.seeds));
+    const std::optional<Covering> found = hop_below(setup.context, start.centres, r, 10);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->radius, 0.999 * r);
+    EXPECT_TRUE(covers(setup.region, found->centres, found->radius + 1e-7));
 }
 
-TEST(TPMBH_h, FailsBelowTheOptimumAndRestoresR) {
-    RegionScope scope("Square", false);
-    R = 0.35;  // below the optimum for four circles
-    const auto [points, flag] = TPMBH_h(local_search(generate_points(4)).first, 1);
-    EXPECT_EQ(flag, 0);
-    EXPECT_NEAR(R, 0.35, 1e-15);
-    EXPECT_EQ(points.size(), 4u);
+TEST(HopBelowForReduction, FindsNothingBelowTheOptimum) {
+    SearchSetup setup("Square", false);
+    const double r = 0.35;  // below the optimum for four circles
+    const Covering start = local_search(setup.context, random_placement(setup.region, 4, setup.seeds));
+    EXPECT_FALSE(hop_below_for_reduction(setup.context, start.centres, r, 1).has_value());
 }
 
 }  // namespace

@@ -4,41 +4,46 @@
 
 #include <cmath>
 
-#include "search/decision_vector.h"
+#include "optimizer/objective.h"
+#include "penalty/decision_vector.h"
 
 namespace polycover {
 
 namespace {
 
-double bowl(double* x, long n) {
+using optimizer::make_objective;
+
+double bowl(const double* x, long n) {
     double f = 0.0;
     for (long i = 0; i < n; ++i) f += (x[i] - 1.0) * (x[i] - 1.0);
     return f;
 }
-void bowl_gradient(double* g, double* x, long n) {
+void bowl_gradient(double* g, const double* x, long n) {
     for (long i = 0; i < n; ++i) g[i] = 2.0 * (x[i] - 1.0);
 }
 
 // Unbounded below and overflowing: the optimizer walks off to infinity.
-double cliff(double* x, long n) {
+double cliff(const double* x, long n) {
     double f = 0.0;
     for (long i = 0; i < n; ++i) f -= std::exp(x[i] * x[i]);
     return f;
 }
-void cliff_gradient(double* g, double* x, long n) {
+void cliff_gradient(double* g, const double* x, long n) {
     for (long i = 0; i < n; ++i) g[i] = -2.0 * x[i] * std::exp(x[i] * x[i]);
 }
 
 TEST(Descend, LeavesTheLastIterateInX) {
     std::vector<double> x{0.0, 3.0, -2.0};
-    descend(x, 1e-10, bowl, bowl_gradient);
+    auto objective = make_objective(bowl, bowl_gradient);
+    descend(x, 1e-10, objective);
     for (double v : x) EXPECT_NEAR(v, 1.0, 1e-8);
 }
 
 TEST(Descend, DivergingObjectiveLeavesAFiniteIterate) {
     std::vector<double> x{0.5, -0.25};
     const std::vector<double> start = x;
-    descend(x, 1e-10, cliff, cliff_gradient);
+    auto objective = make_objective(cliff, cliff_gradient);
+    descend(x, 1e-10, objective);
     ASSERT_TRUE(is_finite(x));
     // Either the start came back or the optimizer stopped at a finite point.
     if (x != start) { EXPECT_TRUE(std::isfinite(cliff(x.data(), 2))); }

@@ -10,7 +10,12 @@ namespace polycover {
 
 namespace {
 
-TEST(FindMinimunDistance, KnownDistances) {
+using search_test::bundled_region;
+using search_test::inside_region;
+using search_test::SearchSetup;
+
+// The lattice keeps or drops a point by its distance to the region.
+TEST(RegionDistance, KnownDistances) {
     struct Case {
         const char* region;
         Point p;
@@ -28,28 +33,28 @@ TEST(FindMinimunDistance, KnownDistances) {
         {"LShape", Point(1.5, 1.5), 0.5},      // in the notch of the L
     };
     for (const Case& c : cases) {
-        RegionScope scope(c.region, false);
-        EXPECT_NEAR(find_minimun_distance(c.p), c.distance, 1e-12) << c.region << " " << c.p.x << " " << c.p.y;
+        const Region region = bundled_region(c.region, false);
+        EXPECT_NEAR(region.distance(c.p), c.distance, 1e-12) << c.region << " " << c.p.x << " " << c.p.y;
     }
 }
 
 TEST(RegionProjection, LandsOnTheBoundaryThatExcludesThePoint) {
-    RegionScope scope("SquareHole", false);
-    const Point outside = region_projection(Point(1.5, 0.3));
+    const Region region = bundled_region("SquareHole", false);
+    const Point outside = region.projection(Point(1.5, 0.3));
     EXPECT_NEAR(outside.x, 1.0, 1e-12);
     EXPECT_NEAR(outside.y, 0.3, 1e-12);
-    const Point in_hole = region_projection(Point(0.45, 0.5));
+    const Point in_hole = region.projection(Point(0.45, 0.5));
     EXPECT_NEAR(in_hole.x, 0.4, 1e-12);
     EXPECT_NEAR(in_hole.y, 0.5, 1e-12);
     const Point inside(0.1, 0.9);
-    EXPECT_EQ(region_projection(inside), inside);
+    EXPECT_EQ(region.projection(inside), inside);
 }
 
 TEST(FindLatticePoints, OneCircleGetsOnlyTheAnchor) {
-    RegionScope scope("Square", false);
-    const auto points = find_lattice_points(1, 0.1);
+    SearchSetup setup("Square", false);
+    const auto points = find_lattice_points(setup.context, 1, 0.1);
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_TRUE(inside_region(points[0]));
+    EXPECT_TRUE(inside_region(setup.region, points[0]));
 }
 
 // Whatever the draw: at most n points, pairwise at least the lattice spacing
@@ -68,15 +73,15 @@ TEST(FindLatticePoints, PointsAreLatticePointsInOrNearTheRegion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
-        RegionScope scope(c.region, false);
+        SearchSetup setup(c.region, false);
         for (int draw = 0; draw < 20; ++draw) {
-            const auto points = find_lattice_points(c.n, c.r);
+            const auto points = find_lattice_points(setup.context, c.n, c.r);
             ASSERT_LE(static_cast<int>(points.size()), c.n);
             ASSERT_GE(points.size(), 1u);
             double last_outside = 0.0;
             bool seen_outside = false;
             for (std::size_t i = 0; i < points.size(); ++i) {
-                const double d = find_minimun_distance(points[i]);
+                const double d = setup.region.distance(points[i]);
                 EXPECT_LT(d, c.band * c.r);
                 if (d > 1e-10) {
                     EXPECT_GE(d, last_outside);
@@ -96,19 +101,19 @@ TEST(FindLatticePoints, PointsAreLatticePointsInOrNearTheRegion) {
 TEST(FindLatticePoints, TooFewLatticePointsGiveFewerThanN) {
     // Spacing sqrt(3) * 2 around a unit square: the anchor and a few points
     // within 1.4 of the square at most.
-    RegionScope scope("Square", false);
-    for (int draw = 0; draw < 10; ++draw) EXPECT_LT(find_lattice_points(20, 2.0).size(), 20u);
+    SearchSetup setup("Square", false);
+    for (int draw = 0; draw < 10; ++draw) EXPECT_LT(find_lattice_points(setup.context, 20, 2.0).size(), 20u);
 }
 
 TEST(GenerateLatticePoints, ShrinksTheSpacingUntilNPointsFit) {
-    RegionScope scope("Square", false);
+    SearchSetup setup("Square", false);
     for (int n : {1, 5, 12}) {
-        const auto points = generate_lattice_points(n, 1.0);
+        const auto points = generate_lattice_points(setup.context, n, 1.0);
         ASSERT_EQ(static_cast<int>(points.size()), n);
         // A lattice of spacing sqrt(3) cannot place 5 or 12 points near the
         // unit square, so the spacing must have shrunk; every point is still
         // within 0.7 of the shrunk spacing parameter, hence within 0.7.
-        for (const Point& p : points) EXPECT_LT(find_minimun_distance(p), 0.7);
+        for (const Point& p : points) EXPECT_LT(setup.region.distance(p), 0.7);
     }
 }
 

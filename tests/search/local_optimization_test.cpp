@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "problem/random_placement.h"
 #include "search/initial_solution.h"
-#include "search/sumt.h"
+#include "search/radius_minimization.h"
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
@@ -13,74 +15,80 @@ namespace polycover {
 
 namespace {
 
+using search_test::cell_vertex_radius;
+using search_test::covers;
+using search_test::SearchSetup;
+
 const std::vector<Point> kQuarters{Point(0.25, 0.25), Point(0.75, 0.25), Point(0.75, 0.75), Point(0.25, 0.75)};
 
 TEST(LocalOptimization, CoveringPlacementHasZeroPenalty) {
-    RegionScope scope("Square", true);
-    R = 0.36;
+    SearchSetup setup("Square", true);
+    const double r = 0.36;
     for (const auto& optimize : {local_optimization, local_optimization_h}) {
-        const auto [points, fx] = optimize(kQuarters);
+        const auto [points, fx] = optimize(setup.context, kQuarters, r);
         EXPECT_LT(fx, 1e-15);
-        EXPECT_TRUE(covers(points, R + 1e-7));
+        EXPECT_TRUE(covers(setup.region, points, r + 1e-7));
     }
 }
 
 TEST(LocalOptimization, LowersThePenaltyOfAPoorPlacement) {
-    RegionScope scope("Square", false);
-    R = 0.36;
+    SearchSetup setup("Square", false);
+    const double r = 0.36;
     const std::vector<Point> crowded{Point(0.4, 0.4), Point(0.6, 0.4), Point(0.6, 0.6), Point(0.4, 0.6)};
     for (const auto& optimize : {local_optimization, local_optimization_h}) {
-        const auto [points, fx] = optimize(crowded);
+        const auto [points, fx] = optimize(setup.context, crowded, r);
         ASSERT_EQ(points.size(), 4u);
         // The crowded placement misses each corner by about 0.21.
         EXPECT_LT(fx, 1e-3);
     }
 }
 
-// penalty_index after SUMT is 100 * sqrt(10)^stages.
-int sumt_stages() {
-    return static_cast<int>(std::lround(std::log(penalty_index / 100.0) / std::log(std::sqrt(10.0))));
+// The penalty keeps the mode of the last stage, whose radius weight is
+// 100 * sqrt(10)^(stages - 1).
+int minimization_stages(const CoveragePenalty& penalty) {
+    EXPECT_EQ(penalty.mode().radius, RadiusMode::last_entry);
+    const double growths = std::log(penalty.mode().radius_weight / 100.0) / std::log(std::sqrt(10.0));
+    return 1 + static_cast<int>(std::lround(growths));
 }
 
-TEST(SUMT, RunsTwoToTwentyStagesAndCanRaiseTheRadius) {
-    RegionScope scope("Square", false);
-    // The local squares scale with R, so R is the start radius as in every
-    // caller. Started below the optimum, the radius variable must grow to
-    // about sqrt(2)/4.
-    R = 0.3;
-    const auto [points, r] = SUMT(kQuarters, 0.3, 4);
-    EXPECT_GE(sumt_stages(), 2);
-    EXPECT_LE(sumt_stages(), 20);
+TEST(SequentialRadiusMinimization, RunsTwoToTwentyStagesAndCanRaiseTheRadius) {
+    SearchSetup setup("Square", false);
+    // Started below the optimum, the radius variable must grow to about
+    // sqrt(2)/4.
+    const auto [points, r] = sequential_radius_minimization(setup.context, kQuarters, 0.3);
+    EXPECT_GE(minimization_stages(setup.context.penalty), 2);
+    EXPECT_LE(minimization_stages(setup.context.penalty), 20);
     EXPECT_GT(r, 0.3);
     EXPECT_LT(r, 0.37);
-    EXPECT_EQ(R, 0.3);
     ASSERT_EQ(points.size(), 4u);
 }
 
-TEST(SUMT, ShrinksAGenerousRadius) {
-    RegionScope scope("SquareHole", true);
-    auto [start, radius] = local_search(generate_points(5));
-    R = radius;
-    const auto [points, r] = SUMT(start, radius, 5);
+TEST(SequentialRadiusMinimization, ShrinksAGenerousRadius) {
+    SearchSetup setup("SquareHole", true);
+    const auto [start, radius] = local_search(setup.context, random_placement(setup.region, 5, setup.seeds));
+    const auto [points, r] = sequential_radius_minimization(setup.context, start, radius);
     EXPECT_LE(r, radius * (1 + 1e-6));
-    EXPECT_GE(sumt_stages(), 2);
-    EXPECT_LE(sumt_stages(), 20);
-    // SUMT's radius need not cover, but the true covering radius of its
-    // centres is close to it.
-    EXPECT_LT(cell_vertex_radius(points), 1.05 * r);
+    EXPECT_GE(minimization_stages(setup.context.penalty), 2);
+    EXPECT_LE(minimization_stages(setup.context.penalty), 20);
+    // The minimization's radius need not cover, but the true covering radius
+    // of its centres is close to it.
+    EXPECT_LT(cell_vertex_radius(setup.region, points), 1.05 * r);
 }
 
 TEST(InitialSolution, GivesAPlacementNearALocalOptimum) {
-    RegionScope scope("Square", false);
-    testing::internal::CaptureStdout();
-    const auto [points, r] = initial_solution(4, 3);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("initial R = "), std::string::npos);
+    SearchSetup setup("Square", false);
+    const auto [points, r] = initial_solution(setup.context, 4, 3);
+    const std::string prefix = "initial R = ";
+    ASSERT_EQ(setup.reporter.count_starting_with(prefix), 1u);
+    const std::string& line = setup.reporter.lines.back();
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const double local_search_radius = std::stod(line.substr(prefix.size()));
     ASSERT_EQ(points.size(), 4u);
     EXPECT_GT(r, 0.3);
-    // R is the local-search radius, never below the optimum.
-    EXPECT_GE(R, std::sqrt(2.0) / 4.0 - 1e-9);
-    EXPECT_LT(cell_vertex_radius(points), 1.1 * R);
+    // The reported radius is the local search's, a covering one, never below
+    // the optimum.
+    EXPECT_GE(local_search_radius, std::sqrt(2.0) / 4.0 - 1e-9);
+    EXPECT_LT(cell_vertex_radius(setup.region, points), 1.1 * local_search_radius);
 }
 
 }  // namespace

@@ -3,72 +3,103 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "clipping/clip.h"
+#include "clipping/region_clipper.h"
 #include "geometry/point.h"
+#include "problem/random.h"
 #include "problem/region.h"
-#include "problem/state.h"
+#include "problem/reporter.h"
+#include "search/search_context.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
 
+namespace search_test {
+
 // The bundled example regions.
-inline const std::vector<std::string>& bundled_regions() {
-    static const std::vector<std::string> names{"Square",     "Rectangle",   "Triangle", "LShape",
-                                                "SquareHole", "SquareHoles", "Irregular"};
-    return names;
+inline constexpr std::array<const char*, 7> kBundledRegions{"Square",     "Rectangle",   "Triangle", "LShape",
+                                                            "SquareHole", "SquareHoles", "Irregular"};
+
+inline Region bundled_region(const std::string& name, bool constrained) {
+    return read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained);
 }
 
-// Loads a bundled region, sets the constraint flag and seeds every engine
-// deterministically; restores the defaults afterwards.
-class RegionScope {
+// Keeps the lines a search reports, which used to go to the console.
+class RecordingReporter final : public Reporter {
 public:
-    RegionScope(const std::string& name, bool constraint, std::uint64_t seed = 12345) {
-        DATA_DIR = POLYCOVER_DATA_DIR;
-        Region = name;
-        CONSTRAINT = constraint;
-        SEED = seed;
-        SEED_COUNTER = 0;
-        input_files(border, holes, name);
+    void line(const std::string& text) override { lines.push_back(text); }
+
+    std::size_t count_starting_with(const std::string& prefix) const {
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
     }
-    ~RegionScope() {
-        SEED.reset();
-        SEED_COUNTER = 0;
-        CONSTRAINT = true;
-        R = 0.0;
+    std::size_t count_ending_with(const std::string& suffix) const {
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() >= suffix.size() &&
+                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        }));
     }
-    RegionScope(const RegionScope&) = delete;
-    RegionScope& operator=(const RegionScope&) = delete;
+    bool has_line(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
+
+    std::vector<std::string> lines;
 };
 
-inline bool inside_region(const Point& p) {
-    if (!p.is_in_polygon(border)) return false;
-    return std::none_of(holes.begin(), holes.end(), [&](const Polygon& h) { return p.is_in_polygon(h); });
+// One search on a bundled region, its seeds fixed so that a failing case
+// replays. Built in place: the context refers to the members before it.
+struct SearchSetup {
+    SearchSetup(const std::string& name, bool constrained, std::uint64_t seed = 12345)
+        : region(bundled_region(name, constrained)), seeds(seed), context(region, seeds, reporter) {}
+    SearchSetup(const SearchSetup&) = delete;
+    SearchSetup& operator=(const SearchSetup&) = delete;
+
+    const Region region;
+    SeedSequence seeds;
+    RecordingReporter reporter;
+    SearchContext context;
+};
+
+// Containment straight from the polygons: in the border and in no hole.
+inline bool inside_region(const Region& region, const Point& p) {
+    if (!p.is_in_polygon(region.border())) return false;
+    return std::none_of(region.holes().begin(), region.holes().end(),
+                        [&](const Polygon& h) { return p.is_in_polygon(h); });
 }
 
 // Largest distance from a centre to a vertex of its own clipped cell,
-// computed straight from the diagram and the clipping.
-inline double cell_vertex_radius(const std::vector<Point>& points) {
-    const auto cells = Clip(generate_diagram(points).result(), border, holes).clip();
+// computed straight from the diagram and a clipper of its own; infinite
+// when some centre gets no cell.
+inline double cell_vertex_radius(const Region& region, const std::vector<Point>& points) {
+    constexpr double kNoCell = std::numeric_limits<double>::infinity();
+    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, region.box());
+    if (!diagram) return kNoCell;
+    RegionClipper clipper(region);
+    std::vector<std::vector<Point>> cells;
+    clipper.clip_cells(diagram->result(), cells);
+    if (cells.size() != points.size()) return kNoCell;
     double radius = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        for (const Point& v : cells.at(i)) radius = std::max(radius, points[i].getDistance(v));
+        for (const Point& v : cells[i]) radius = std::max(radius, points[i].getDistance(v));
     }
     return radius;
 }
 
 // Sampling oracle independent of the diagram: every grid point of the region
 // lies within r of some centre.
-inline ::testing::AssertionResult samples_covered(const std::vector<Point>& points, double r, int grid = 60) {
+inline ::testing::AssertionResult samples_covered(const Region& region, const std::vector<Point>& points, double r,
+                                                  int grid = 60) {
     const double slack = 1e-9 * std::max(1.0, r);
+    const BoundingBox& box = region.box();
     for (int i = 0; i <= grid; ++i) {
         for (int j = 0; j <= grid; ++j) {
-            const Point p(x_min + (x_max - x_min) * i / grid, y_min + (y_max - y_min) * j / grid);
-            if (!inside_region(p)) continue;
+            const Point p(box.left + (box.right - box.left) * i / grid, box.bottom + (box.top - box.bottom) * j / grid);
+            if (!inside_region(region, p)) continue;
             double nearest = INFINITY;
             for (const Point& c : points) nearest = std::min(nearest, c.getDistance(p));
             if (nearest > r + slack) {
@@ -80,34 +111,40 @@ inline ::testing::AssertionResult samples_covered(const std::vector<Point>& poin
     return ::testing::AssertionSuccess();
 }
 
+// True when c lies within 1e-9 of an edge of the border or of a hole.
+inline bool on_boundary(const Region& region, const Point& c) {
+    auto near_edges = [&](const Polygon& poly) {
+        for (std::size_t j = 0; j < poly.size(); ++j) {
+            const Point a = poly[j], b = poly[(j + 1) % poly.size()];
+            const Point d = b - a;
+            const double t = std::clamp((c - a).dot(d) / d.dot(d), 0.0, 1.0);
+            if (c.getDistance(a + t * d) <= 1e-9) return true;
+        }
+        return false;
+    };
+    return near_edges(region.border()) || std::any_of(region.holes().begin(), region.holes().end(), near_edges);
+}
+
 // The covering check used throughout: the cell-vertex test and the sampling
-// oracle, and under CONSTRAINT every centre inside the region (or on its
+// oracle, and under the constraint every centre inside the region (or on its
 // boundary to within 1e-9).
-inline ::testing::AssertionResult covers(const std::vector<Point>& points, double r) {
+inline ::testing::AssertionResult covers(const Region& region, const std::vector<Point>& points, double r) {
     if (!std::isfinite(r)) return ::testing::AssertionFailure() << "radius " << r;
     const double slack = 1e-9 * std::max(1.0, r);
     if (points.size() > 1) {
-        const double needed = cell_vertex_radius(points);
+        const double needed = cell_vertex_radius(region, points);
         if (needed > r + slack) return ::testing::AssertionFailure() << "cells need " << needed << " > " << r;
     }
-    if (CONSTRAINT) {
+    if (region.constrained()) {
         for (const Point& c : points) {
-            if (inside_region(c)) continue;
-            bool on_boundary = false;
-            auto near_edges = [&](const Polygon& poly) {
-                for (std::size_t j = 0; j < poly.size(); ++j) {
-                    const Point a = poly[j], b = poly[(j + 1) % poly.size()];
-                    const Point d = b - a;
-                    const double t = std::clamp((c - a).dot(d) / d.dot(d), 0.0, 1.0);
-                    if (c.getDistance(a + t * d) <= 1e-9) on_boundary = true;
-                }
-            };
-            near_edges(border);
-            for (const Polygon& h : holes) near_edges(h);
-            if (!on_boundary) return ::testing::AssertionFailure() << "centre (" << c.x << ", " << c.y << ") outside";
+            if (!inside_region(region, c) && !on_boundary(region, c)) {
+                return ::testing::AssertionFailure() << "centre (" << c.x << ", " << c.y << ") outside";
+            }
         }
     }
-    return samples_covered(points, r);
+    return samples_covered(region, points, r);
 }
+
+}  // namespace search_test
 
 }  // namespace polycover

@@ -4,16 +4,21 @@
 
 #include <cmath>
 
+#include "problem/random_placement.h"
 #include "search_fixture.h"
 
 namespace polycover {
 
 namespace {
 
+using search_test::covers;
+using search_test::kBundledRegions;
+using search_test::SearchSetup;
+
 TEST(LocalSearch, TwoCentresInRectangleSettleOnSquareCentres) {
     for (bool constraint : {false, true}) {
-        RegionScope scope("Rectangle", constraint);
-        const auto [points, radius] = local_search({Point(0.3, 0.2), Point(1.7, 0.2)});
+        SearchSetup setup("Rectangle", constraint);
+        const auto [points, radius] = local_search(setup.context, {Point(0.3, 0.2), Point(1.7, 0.2)});
         ASSERT_EQ(points.size(), 2u);
         EXPECT_NEAR(points[0].x, 0.5, 1e-9);
         EXPECT_NEAR(points[0].y, 0.5, 1e-9);
@@ -24,9 +29,9 @@ TEST(LocalSearch, TwoCentresInRectangleSettleOnSquareCentres) {
 }
 
 TEST(LocalSearch, FixedPointComesBackWithItsCellRadius) {
-    RegionScope scope("Square", false);
+    SearchSetup setup("Square", false);
     const std::vector<Point> quarters{Point(0.25, 0.25), Point(0.75, 0.25), Point(0.75, 0.75), Point(0.25, 0.75)};
-    const auto [points, radius] = local_search(quarters);
+    const auto [points, radius] = local_search(setup.context, quarters);
     for (std::size_t i = 0; i < quarters.size(); ++i) {
         EXPECT_NEAR(points[i].x, quarters[i].x, 1e-9);
         EXPECT_NEAR(points[i].y, quarters[i].y, 1e-9);
@@ -35,13 +40,13 @@ TEST(LocalSearch, FixedPointComesBackWithItsCellRadius) {
 }
 
 TEST(LocalSearch, ReturnedRadiusCoversEveryBundledRegion) {
-    for (const std::string& name : bundled_regions()) {
+    for (const std::string name : kBundledRegions) {
         for (bool constraint : {false, true}) {
             SCOPED_TRACE(name + (constraint ? " constrained" : " free"));
-            RegionScope scope(name, constraint);
-            const auto [points, radius] = local_search(generate_points(7));
+            SearchSetup setup(name, constraint);
+            const auto [points, radius] = local_search(setup.context, random_placement(setup.region, 7, setup.seeds));
             ASSERT_EQ(points.size(), 7u);
-            EXPECT_TRUE(covers(points, radius));
+            EXPECT_TRUE(covers(setup.region, points, radius));
         }
     }
 }
@@ -57,13 +62,11 @@ TEST(LocalSearch, EmptyCellRestartsFromRandomPointsAndStillCovers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RegionScope scope("Square", false);
-        testing::internal::CaptureStdout();
-        const auto [points, radius] = local_search(c.start);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("Empty Voronoi cell found - regenerating initial points.\n"), std::string::npos);
+        SearchSetup setup("Square", false);
+        const auto [points, radius] = local_search(setup.context, c.start);
+        EXPECT_TRUE(setup.reporter.has_line("Empty Voronoi cell found - regenerating initial points."));
         ASSERT_EQ(points.size(), c.start.size());
-        EXPECT_TRUE(covers(points, radius));
+        EXPECT_TRUE(covers(setup.region, points, radius));
     }
 }
 
@@ -85,8 +88,8 @@ TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.region) + (c.constraint ? " constrained" : " free"));
-        RegionScope scope(c.region, c.constraint);
-        const auto [points, radius] = local_search(generate_points(1));
+        SearchSetup setup(c.region, c.constraint);
+        const auto [points, radius] = local_search(setup.context, random_placement(setup.region, 1, setup.seeds));
         ASSERT_EQ(points.size(), 1u);
         EXPECT_NEAR(radius, c.radius, 1e-9);
         if (c.constraint && std::string(c.region) == "SquareHole") {
@@ -96,7 +99,7 @@ TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
             EXPECT_NEAR(points[0].x, c.center.x, 1e-9);
             EXPECT_NEAR(points[0].y, c.center.y, 1e-9);
         }
-        EXPECT_TRUE(covers(points, radius));
+        EXPECT_TRUE(covers(setup.region, points, radius));
     }
 }
 
@@ -120,9 +123,9 @@ TEST(IsMove, StopsOnlyWhenMovementIsStrictlyBelowThreshold) {
     EXPECT_TRUE(is_move({Point(0, 0), Point(1, 1)}, {Point(0.6e-7, 0), Point(1, 1 + 0.6e-7)}, 1.0));
 }
 
-TEST(GenerateVoronoi, CellsAreClippedToTheRegionInCentreOrder) {
-    RegionScope scope("SquareHole", false);
-    const auto cells = generate_Voronoi({Point(0.2, 0.5), Point(0.8, 0.5)});
+TEST(ClippedCells, CellsAreClippedToTheRegionInCentreOrder) {
+    SearchSetup setup("SquareHole", false);
+    const auto cells = clipped_cells(setup.context, {Point(0.2, 0.5), Point(0.8, 0.5)});
     ASSERT_EQ(cells.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         ASSERT_FALSE(cells[i].empty());
