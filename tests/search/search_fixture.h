@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
 #include "search/search_context.h"
-#include "voronoi/generate_diagram.h"
+#include "support/coverage_oracle.h"
 
 namespace polycover {
 
@@ -72,22 +71,11 @@ inline bool inside_region(const Region& region, const Point& p) {
                         [&](const Polygon& h) { return p.is_in_polygon(h); });
 }
 
-// Largest distance from a centre to a vertex of its own clipped cell,
-// computed straight from the diagram and a clipper of its own; infinite
-// when some centre gets no cell.
+// The exact covering radius of the placement, by a route independent of the
+// solver's diagram and clipper; infinite for no centres.
 inline double cell_vertex_radius(const Region& region, const std::vector<Point>& points) {
-    constexpr double kNoCell = std::numeric_limits<double>::infinity();
-    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, region.box());
-    if (!diagram) return kNoCell;
-    RegionClipper clipper(region);
-    std::vector<std::vector<Point>> cells;
-    clipper.clip_cells(diagram->result(), cells);
-    if (cells.size() != points.size()) return kNoCell;
-    double radius = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        for (const Point& v : cells[i]) radius = std::max(radius, points[i].getDistance(v));
-    }
-    return radius;
+    if (points.empty()) return std::numeric_limits<double>::infinity();
+    return test_support::brute_force_covering_radius(region.border(), region.holes(), points).radius;
 }
 
 // Sampling oracle independent of the diagram: every grid point of the region
