@@ -5,13 +5,13 @@
 // counters diagram_share, clip_share and circles_share give the part of an
 // iteration spent in each stage, measured in the same run.
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "circles/covering_circle.h"
 #include "clipping/region_clipper.h"
@@ -53,9 +53,7 @@ const std::vector<Point>& placement(int region, int n, bool constraint) {
     return it->second;
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_LocalSearchIteration(benchmark::State& state) {
     const int region = static_cast<int>(state.range(0));
@@ -112,9 +110,7 @@ void BM_LocalSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LocalSearchIteration)
-    ->ArgsProduct({{0, 1}, {10, 30, 100, 300}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalSearchIteration)->ArgsProduct({{0, 1}, {10, 30, 100, 300}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalSearch)->ArgsProduct({{0, 1}, {10, 100}})->Unit(benchmark::kMillisecond);
 
 }  // namespace polycover

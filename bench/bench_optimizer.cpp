@@ -11,14 +11,14 @@
 
 #include <lbfgs.h>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "../tests/optimizer/problems.h"
 #include "optimizer/cg_user.h"
@@ -39,8 +39,7 @@ struct Problem {
     std::vector<double> start;
 };
 
-std::vector<Problem> problem_set()
-{
+std::vector<Problem> problem_set() {
     return {
         {"rosenbrock_2", problems::rosenbrock_value, problems::rosenbrock_grad, problems::rosenbrock_start(2)},
         {"rosenbrock_100", problems::rosenbrock_value, problems::rosenbrock_grad, problems::rosenbrock_start(100)},
@@ -57,8 +56,7 @@ struct Outcome {
     double gnorm = 0;
 };
 
-Outcome solve_cg(const Problem& p)
-{
+Outcome solve_cg(const Problem& p) {
     std::vector<double> x = p.start;
     optimizer::cg_stats stats{};
     auto objective = optimizer::make_objective(p.value, p.grad);
@@ -79,8 +77,7 @@ struct LbfgsRun {
 };
 
 lbfgsfloatval_t lbfgs_evaluate(void* instance, const lbfgsfloatval_t* x, lbfgsfloatval_t* g, const int n,
-                               const lbfgsfloatval_t)
-{
+                               const lbfgsfloatval_t) {
     auto* run = static_cast<LbfgsRun*>(instance);
     run->evaluations++;
     run->problem->grad(g, x, n);
@@ -89,15 +86,13 @@ lbfgsfloatval_t lbfgs_evaluate(void* instance, const lbfgsfloatval_t* x, lbfgsfl
 
 // Stops liblbfgs on the same maximum-norm test that cg_descent uses.
 int lbfgs_progress(void*, const lbfgsfloatval_t*, const lbfgsfloatval_t* g, const lbfgsfloatval_t,
-                   const lbfgsfloatval_t, const lbfgsfloatval_t, const lbfgsfloatval_t, int n, int, int)
-{
+                   const lbfgsfloatval_t, const lbfgsfloatval_t, const lbfgsfloatval_t, int n, int, int) {
     double gnorm = 0;
     for (int i = 0; i < n; i++) gnorm = std::max(gnorm, std::fabs(g[i]));
     return gnorm <= kGradTol;
 }
 
-Outcome solve_lbfgs(const Problem& p)
-{
+Outcome solve_lbfgs(const Problem& p) {
     const int n = static_cast<int>(p.start.size());
     lbfgsfloatval_t* x = lbfgs_malloc(n);
     std::copy(p.start.begin(), p.start.end(), x);
@@ -122,8 +117,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -136,8 +130,7 @@ private:
 };
 
 template <class Solve>
-void register_solver(const char* solver, const Problem& p, Solve solve)
-{
+void register_solver(const char* solver, const Problem& p, Solve solve) {
     benchmark::RegisterBenchmark((std::string("Optimizer/") + solver + "/" + p.name).c_str(),
                                  [&p, solve](benchmark::State& state) {
                                      Outcome o;
@@ -153,15 +146,13 @@ void register_solver(const char* solver, const Problem& p, Solve solve)
         ->Unit(benchmark::kMicrosecond);
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-void print_ratios(const std::vector<Problem>& set, const std::map<std::string, double>& times)
-{
+void print_ratios(const std::vector<Problem>& set, const std::map<std::string, double>& times) {
     std::printf("\n%-16s %6s %6s %6s %6s %8s %8s %8s %8s %8s %8s\n", "problem", "cg st", "cg nf", "cg ng", "lb st",
                 "lb evals", "nf ratio", "ng ratio", "calls r.", "cg gnorm", "time r.");
     std::vector<double> nf_ratios, ng_ratios, call_ratios, time_ratios;
@@ -182,23 +173,23 @@ void print_ratios(const std::vector<Problem>& set, const std::map<std::string, d
             time_ratio = tc->second / tl->second;
             time_ratios.push_back(time_ratio);
         }
-        std::printf("%-16s %6d %6ld %6ld %6d %8ld %8.3f %8.3f %8.3f %8.1e %8.3f\n", p.name.c_str(), cg.status,
-                    cg.nfunc, cg.ngrad, lb.status, lb.nfunc, nf_ratio, ng_ratio, call_ratio, cg.gnorm, time_ratio);
+        std::printf("%-16s %6d %6ld %6ld %6d %8ld %8.3f %8.3f %8.3f %8.1e %8.3f\n", p.name.c_str(), cg.status, cg.nfunc,
+                    cg.ngrad, lb.status, lb.nfunc, nf_ratio, ng_ratio, call_ratio, cg.gnorm, time_ratio);
     }
     std::printf("%-16s %6s %6s %6s %6s %8s %8.3f %8.3f %8.3f %8s %8.3f\n", "median", "", "", "", "", "",
                 median(nf_ratios), median(ng_ratios), median(call_ratios), "",
                 time_ratios.empty() ? NAN : median(time_ratios));
-    std::printf("cg st: cg_descent status (0 converged); lb st: liblbfgs status (%d: stopped by the max-norm test)\n"
-                "ratios are cg_descent / liblbfgs; calls r. counts callback invocations\n",
-                LBFGS_STOP);
+    std::printf(
+        "cg st: cg_descent status (0 converged); lb st: liblbfgs status (%d: stopped by the max-norm test)\n"
+        "ratios are cg_descent / liblbfgs; calls r. counts callback invocations\n",
+        LBFGS_STOP);
 }
 
 }  // namespace
 
 }  // namespace polycover
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace polycover;
     const std::vector<Problem> set = problem_set();
     for (const Problem& p : set) {

@@ -3,12 +3,12 @@
 // four holes, at placements polished by the Voronoi iteration and the radius
 // they cover at. Items per second are evaluations per second.
 
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "penalty/boundary_term.h"
 #include "penalty/cells.h"
@@ -75,8 +75,8 @@ struct Prepared {
 std::unique_ptr<Prepared> prepare(const benchmark::State& state, double alpha) {
     const int region = static_cast<int>(state.range(0));
     const Instance& inst = instance(region, static_cast<int>(state.range(1)));
-    auto prepared =
-        std::unique_ptr<Prepared>(new Prepared{region_of(region), inst, 0.999 * inst.radius, CoveragePenalty(region_of(region))});
+    auto prepared = std::unique_ptr<Prepared>(
+        new Prepared{region_of(region), inst, 0.999 * inst.radius, CoveragePenalty(region_of(region))});
     prepared->penalty.prepare_local_pieces(inst.points, prepared->r * alpha);
     return prepared;
 }
@@ -210,13 +210,25 @@ void sizes(benchmark::internal::Benchmark* b) {
 // whole region or to local pieces, and the gradient's treatment of vertices.
 BENCHMARK(BM_value<false, CellClipping::whole_region, kFixedRadiusAlpha>)->Name("value/fixed/region")->Apply(sizes);
 BENCHMARK(BM_value<false, CellClipping::local_pieces, kFixedRadiusAlpha>)->Name("value/fixed/local")->Apply(sizes);
-BENCHMARK(BM_gradient<false, CellClipping::whole_region, GradientKind::fixed_vertices, kFixedRadiusAlpha>)->Name("gradient/fixed/region/fixed_vertices")->Apply(sizes);
-BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::fixed_vertices, kFixedRadiusAlpha>)->Name("gradient/fixed/local/fixed_vertices")->Apply(sizes);
-BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::vertex_motion, kVertexMotionAlpha>)->Name("gradient/fixed/local/vertex_motion")->Apply(sizes);
-BENCHMARK(BM_value<true, CellClipping::whole_region, kRadiusVariableAlpha>)->Name("value/variable/region")->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::whole_region, GradientKind::fixed_vertices, kFixedRadiusAlpha>)
+    ->Name("gradient/fixed/region/fixed_vertices")
+    ->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::fixed_vertices, kFixedRadiusAlpha>)
+    ->Name("gradient/fixed/local/fixed_vertices")
+    ->Apply(sizes);
+BENCHMARK(BM_gradient<false, CellClipping::local_pieces, GradientKind::vertex_motion, kVertexMotionAlpha>)
+    ->Name("gradient/fixed/local/vertex_motion")
+    ->Apply(sizes);
+BENCHMARK(BM_value<true, CellClipping::whole_region, kRadiusVariableAlpha>)
+    ->Name("value/variable/region")
+    ->Apply(sizes);
 BENCHMARK(BM_value<true, CellClipping::local_pieces, kRadiusVariableAlpha>)->Name("value/variable/local")->Apply(sizes);
-BENCHMARK(BM_gradient<true, CellClipping::whole_region, GradientKind::vertex_motion, kRadiusVariableAlpha>)->Name("gradient/variable/region")->Apply(sizes);
-BENCHMARK(BM_gradient<true, CellClipping::local_pieces, GradientKind::vertex_motion, kRadiusVariableAlpha>)->Name("gradient/variable/local")->Apply(sizes);
+BENCHMARK(BM_gradient<true, CellClipping::whole_region, GradientKind::vertex_motion, kRadiusVariableAlpha>)
+    ->Name("gradient/variable/region")
+    ->Apply(sizes);
+BENCHMARK(BM_gradient<true, CellClipping::local_pieces, GradientKind::vertex_motion, kRadiusVariableAlpha>)
+    ->Name("gradient/variable/local")
+    ->Apply(sizes);
 BENCHMARK(BM_diagram)->Name("part/diagram")->Apply(sizes);
 BENCHMARK(BM_diagram_with_neighbors)->Name("part/diagram_with_neighbors")->Apply(sizes);
 BENCHMARK(BM_cells<CellClipping::whole_region>)->Name("part/cells_region")->Apply(sizes);

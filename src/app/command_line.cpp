@@ -5,14 +5,11 @@
 #include <limits>
 #include <string_view>
 
-
 namespace polycover {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& reason) {
-    throw UsageError(reason);
-}
+[[noreturn]] void fail(const std::string& reason) { throw UsageError(reason); }
 
 template <class Number>
 std::optional<Number> parse_whole(std::string_view text) {
@@ -23,8 +20,8 @@ std::optional<Number> parse_whole(std::string_view text) {
     return value;
 }
 
-long long integer_in(const std::string& what, const std::string& text, long long minimum,
-                     long long maximum, const std::string& kind) {
+long long integer_in(const std::string& what, const std::string& text, long long minimum, long long maximum,
+                     const std::string& kind) {
     const auto value = parse_whole<long long>(text);
     if (!value || *value < minimum || *value > maximum) {
         fail(what + " must be " + kind + ", got '" + text + "'");
@@ -62,9 +59,7 @@ void set_directory(std::string& target, const std::string& name, const std::stri
     target = text;
 }
 
-void set_data_dir(Options& options, const std::string& text) {
-    set_directory(options.data_dir, "--data-dir", text);
-}
+void set_data_dir(Options& options, const std::string& text) { set_directory(options.data_dir, "--data-dir", text); }
 
 void set_results_dir(Options& options, const std::string& text) {
     set_directory(options.results_dir, "--results-dir", text);
@@ -76,9 +71,8 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--runs", set_runs},         {"--time-limit", set_time_limit},
-    {"--cycles", set_cycles},     {"--seed", set_seed},
-    {"--data-dir", set_data_dir}, {"--results-dir", set_results_dir},
+    {"--runs", set_runs}, {"--time-limit", set_time_limit}, {"--cycles", set_cycles},
+    {"--seed", set_seed}, {"--data-dir", set_data_dir},     {"--results-dir", set_results_dir},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -96,8 +90,7 @@ bool looks_like_option(const std::string& arg) {
 // The region name becomes a file name under the data directory and a
 // directory name under the results directory: it must stay inside both.
 void check_region_name(const std::string& region) {
-    if (region.empty() || region.front() == '.' ||
-        region.find_first_of("/\\") != std::string::npos) {
+    if (region.empty() || region.front() == '.' || region.find_first_of("/\\") != std::string::npos) {
         fail("REGION must be a plain name without '/', '\\' or a leading '.', got '" + region +
              "' (use --data-dir for a region file elsewhere)");
     }
@@ -116,9 +109,8 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
     check_region_name(positionals[0]);
     options.region = positionals[0];
     options.n = static_cast<int>(integer_in("N", positionals[1], 1, kIntMax, "a positive integer"));
-    options.constraint =
-        integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
-                   "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
+    options.constraint = integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
+                                    "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
     return options;
 }
 

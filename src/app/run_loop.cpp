@@ -5,16 +5,15 @@
 
 namespace polycover {
 
-RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds,
-                       const ResultFiles& files, Reporter& reporter, const RunSolver& solve) {
+RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds, const ResultFiles& files,
+                       Reporter& reporter, const RunSolver& solve) {
     const int n = settings.n;
     const int runs = settings.runs;
     RunStatistics stats;
     for (int run = 0; run < runs; ++run) {
         reporter.line("RUN " + std::to_string(run));
-        RunContext context{run,  std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles,
-                           seeds, files,
-                           reporter};
+        RunContext context{
+            run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, reporter};
         Covering result = solve(region, context, n);
         const double time = context.report_time();
         const double radius = result.radius;

@@ -40,7 +40,7 @@ struct RunStatistics {
 // Performs the runs of `solve` one after another, each with a fresh clock and
 // announced by "RUN <k>"; reports and logs each run's time and radius, then
 // writes the best placement and the summary line.
-RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds,
-                       const ResultFiles& files, Reporter& reporter, const RunSolver& solve);
+RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds, const ResultFiles& files,
+                       Reporter& reporter, const RunSolver& solve);
 
 }  // namespace polycover

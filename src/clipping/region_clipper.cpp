@@ -37,8 +37,7 @@ constexpr double box_margin = 1e-9;
 
 }  // namespace
 
-RegionClipper::RegionClipper(const Region& region)
-    : mRegion(region), mInterior(region.border(), region.holes()) {}
+RegionClipper::RegionClipper(const Region& region) : mRegion(region), mInterior(region.border(), region.holes()) {}
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
     out.resize(cells.size());

@@ -6,7 +6,6 @@ namespace polycover {
 
 namespace {
 
-
 __extension__ typedef __int128 Wide;
 
 // The side (1 left, -1 right) to which every turn of the closed grid path

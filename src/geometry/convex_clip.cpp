@@ -31,8 +31,7 @@ Sign point_is_in_half_plane(const Point& p, const Point& q1, const Point& q2) {
     return ZERO;
 }
 
-bool intersect_segments(const Point& p1, const Point& p2, const Point& q1, const Point& q2,
-                        Point& result) {
+bool intersect_segments(const Point& p1, const Point& p2, const Point& q1, const Point& q2, Point& result) {
     const Point Vp = p2 - p1;
     const Point Vq = q2 - q1;
     const Point pq = q1 - p1;

@@ -22,8 +22,7 @@ Sign point_is_in_half_plane(const Point& p, const Point& q1, const Point& q2);
 // Intersection of the line through p1, p2 with the line through q1, q2 (not
 // limited to the segments). Returns false, leaving result untouched, when the
 // lines are (nearly) parallel.
-bool intersect_segments(const Point& p1, const Point& p2, const Point& q1, const Point& q2,
-                        Point& result);
+bool intersect_segments(const Point& p1, const Point& p2, const Point& q1, const Point& q2, Point& result);
 
 // The part of P strictly left of q1 -> q2 into result (overwritten). Vertices
 // on the line are dropped.

@@ -14,9 +14,21 @@ public:
 
     Point(double x = 0.0, double y = 0.0) : x(x), y(y) {}
 
-    Point& operator+=(const Point& q) { x += q.x; y += q.y; return *this; }
-    Point& operator-=(const Point& q) { x -= q.x; y -= q.y; return *this; }
-    Point& operator*=(double t) { x *= t; y *= t; return *this; }
+    Point& operator+=(const Point& q) {
+        x += q.x;
+        y += q.y;
+        return *this;
+    }
+    Point& operator-=(const Point& q) {
+        x -= q.x;
+        y -= q.y;
+        return *this;
+    }
+    Point& operator*=(double t) {
+        x *= t;
+        y *= t;
+        return *this;
+    }
 
     bool operator==(const Point& q) const { return x == q.x && y == q.y; }
     bool operator!=(const Point& q) const { return !(*this == q); }

@@ -1,3 +1,5 @@
+#include "optimizer/cg_descent.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -7,15 +9,12 @@
 #include <memory>
 #include <new>
 
-#include "optimizer/cg_descent.h"
-
 namespace polycover::optimizer {
 
 namespace {
 
 // Status 12 or 13 when the record or the dimension cannot be run, else 0.
-int refusal(INT n, const cg_parameter* Parm)
-{
+int refusal(INT n, const cg_parameter* Parm) {
     if (Parm->memory != 0 && Parm->memory <= 2) return CG_BAD_MEMORY;
     if (n < 1) return CG_UNSUPPORTED;
     const INT mem = std::min<INT>(Parm->memory, n);
@@ -30,14 +29,7 @@ int refusal(INT n, const cg_parameter* Parm)
 class Descent {
 public:
     Descent(cg_com& Com, INT mem, double grad_tol)
-        : Com(Com),
-          Parm(*Com.Parm),
-          n(Com.n),
-          mem(mem),
-          grad_tol(grad_tol),
-          delta2(2 * Parm.delta - 1)
-    {
-    }
+        : Com(Com), Parm(*Com.Parm), n(Com.n), mem(mem), grad_tol(grad_tol), delta2(2 * Parm.delta - 1) {}
 
     // Minimises with the work memory laid out as xtemp, d, g, gtemp, Sk, Yk,
     // SkYk, tau.
@@ -64,7 +56,7 @@ private:
     const INT n;
     const INT mem;
     const double grad_tol;
-    const double delta2;     // 2 delta - 1 of the approximate Wolfe conditions
+    const double delta2;  // 2 delta - 1 of the approximate Wolfe conditions
     INT qrestart = 0;
     INT nrestart = 0;        // restart period
     INT slowlimit = 0;       // iterations allowed without improvement
@@ -73,28 +65,27 @@ private:
     double* SkYk = nullptr;  // s'y per slot
     double* tau = nullptr;   // first-loop coefficients of the two-loop recursion
 
-    double f = 0;             // cost at x
-    double gnorm = DBL_MAX;   // max |g_i|
-    double gnorm2 = 0;        // |g|^2
-    double alpha = 0;         // step, kept from one iteration to the next
-    double dphi0 = 0;         // g . d for the next line search
-    double dphi = 0;          // slope at the accepted step
-    double Ck = 0;            // average cost ...
-    double Qk = 0;            // ... and its weight
-    INT IterQuad = 0;         // consecutive steps on which a quadratic model fitted
-    bool QuadF = false;       // the cost is treated as quadratic from now on
-    INT IterRestart = 0;      // iterations since the last restart
-    INT memk = 0;             // stored pairs in use
-    INT mlast = -1;           // slot of the newest pair
-    double scale = 1;         // initial inverse-Hessian scale s'y / y'y
-    double fbest = DBL_MAX;   // best cost so far
-    double gbest = DBL_MAX;   // best |g|^2 so far
-    INT nslow = 0;            // iterations without improvement of either
+    double f = 0;            // cost at x
+    double gnorm = DBL_MAX;  // max |g_i|
+    double gnorm2 = 0;       // |g|^2
+    double alpha = 0;        // step, kept from one iteration to the next
+    double dphi0 = 0;        // g . d for the next line search
+    double dphi = 0;         // slope at the accepted step
+    double Ck = 0;           // average cost ...
+    double Qk = 0;           // ... and its weight
+    INT IterQuad = 0;        // consecutive steps on which a quadratic model fitted
+    bool QuadF = false;      // the cost is treated as quadratic from now on
+    INT IterRestart = 0;     // iterations since the last restart
+    INT memk = 0;            // stored pairs in use
+    INT mlast = -1;          // slot of the newest pair
+    double scale = 1;        // initial inverse-Hessian scale s'y / y'y
+    double fbest = DBL_MAX;  // best cost so far
+    double gbest = DBL_MAX;  // best |g|^2 so far
+    INT nslow = 0;           // iterations without improvement of either
     INT iter = 0;
 };
 
-void Descent::lay_out(double* Work)
-{
+void Descent::lay_out(double* Work) {
     Com.xtemp = Work;
     Com.d = Work + n;
     Com.g = Work + 2 * n;
@@ -105,8 +96,7 @@ void Descent::lay_out(double* Work)
     tau = SkYk + mem;
 }
 
-int Descent::start()
-{
+int Descent::start() {
     Com.alpha = 0;
     const int status = cg_evaluate("fg", "n", &Com);
     if (status) {
@@ -140,8 +130,7 @@ int Descent::start()
 // Widens the step kept from the last iteration and lets interpolation
 // improve it. Cubic steps stay allowed while the relative cost change of the
 // last iteration is at least CubicCutOff.
-int Descent::choose_first_trial()
-{
+int Descent::choose_first_trial() {
     Com.QuadOK = 0;
     alpha *= Parm.psi2;
     const double t = f != 0 ? std::fabs((f - Com.f0) / f) : 1;
@@ -151,8 +140,7 @@ int Descent::choose_first_trial()
 }
 
 // Chooses the first trial step of the line search by interpolation.
-int Descent::quad_step(double t)
-{
+int Descent::quad_step(double t) {
     if (!((t > Parm.QuadCutOff && std::fabs(f) >= Com.SmallCost) || QuadF)) {
         if (Parm.PrintLevel >= 1) std::printf("No quad step (chg: %14.6e, cut: %10.2e)\n", t, Parm.QuadCutOff);
         return 0;
@@ -197,8 +185,7 @@ int Descent::quad_step(double t)
     return 0;
 }
 
-void Descent::prepare_line_search()
-{
+void Descent::prepare_line_search() {
     Com.f0 = f;
     Com.df0 = dphi0;
     Qk = Parm.Qdecay * Qk + 1;
@@ -212,8 +199,7 @@ void Descent::prepare_line_search()
 
 // A failed standard Wolfe search is retried under the approximate
 // conditions, unless the slope stayed negative, which they cannot change.
-int Descent::line_search()
-{
+int Descent::line_search() {
     int status = cg_line(&Com);
     if (status > 0 && !Com.AWolfe) {
         if (Parm.PrintLevel >= 1) std::printf("\nWOLFE LINE SEARCH FAILS\n");
@@ -230,25 +216,21 @@ int Descent::line_search()
 
 // Counts the steps on which a quadratic model of the cost fitted; after
 // qrestart of them in a row the cost counts as quadratic.
-void Descent::count_quadratic_steps()
-{
+void Descent::count_quadratic_steps() {
     const double t = alpha * (dphi + dphi0);
-    const double QuadTrust =
-        std::fabs(t) <= Parm.qeps * std::min(Ck, 1.0) ? 0 : std::fabs(2 * (f - Com.f0) / t - 1);
+    const double QuadTrust = std::fabs(t) <= Parm.qeps * std::min(Ck, 1.0) ? 0 : std::fabs(2 * (f - Com.f0) / t - 1);
     IterQuad = QuadTrust <= Parm.qrule ? IterQuad + 1 : 0;
     if (IterQuad == qrestart) QuadF = true;
 }
 
-void Descent::next_direction()
-{
+void Descent::next_direction() {
     if (IterRestart == nrestart)
         restart();
     else
         lbfgs_direction();
 }
 
-void Descent::restart()
-{
+void Descent::restart() {
     IterRestart = 0;
     IterQuad = 0;
     mlast = -1;
@@ -261,8 +243,7 @@ void Descent::restart()
 
 // Stores the new pair, moves to the trial point and forms d = -H g by the
 // two-loop recursion, with gtemp as its work vector.
-void Descent::lbfgs_direction()
-{
+void Descent::lbfgs_direction() {
     double* const x = Com.x;
     double* const g = Com.g;
     double* const q = Com.gtemp;
@@ -295,8 +276,7 @@ void Descent::lbfgs_direction()
 
 // Iteration improves on either the best cost or the best gradient so far,
 // or it counts as slow.
-void Descent::track_progress()
-{
+void Descent::track_progress() {
     if (f < fbest || gnorm2 < gbest) {
         nslow = 0;
         fbest = std::min(fbest, f);
@@ -308,8 +288,7 @@ void Descent::track_progress()
 
 // One iteration: a line search along d, then the next direction. Returns
 // kContinue or the status the run ends with.
-int Descent::iteration()
-{
+int Descent::iteration() {
     if (iter > Parm.maxit) {
         iter = Parm.maxit;
         return CG_MAXIT;
@@ -340,8 +319,7 @@ int Descent::iteration()
     return kContinue;
 }
 
-int Descent::run(double* Work)
-{
+int Descent::run(double* Work) {
     lay_out(Work);
     // Not before the memory is there: a dimension refused for its size may
     // overflow these.
@@ -356,8 +334,7 @@ int Descent::run(double* Work)
     }
 }
 
-void Descent::finish(int status, cg_stats* Stat)
-{
+void Descent::finish(int status, cg_stats* Stat) {
     if (status == CG_NAN) gnorm = DBL_MAX;
     if (status > 0 && status <= CG_NSLOW) {
         // The caller gets the point the run ended on.
@@ -381,15 +358,13 @@ void Descent::finish(int status, cg_stats* Stat)
 
 }  // namespace
 
-INT cg_work_length(INT n, int memory)
-{
+INT cg_work_length(INT n, int memory) {
     const INT mem = std::min<INT>(memory, n);
     return 4 * n + 2 * mem * (n + 1);
 }
 
 int cg_descent(double* x, INT n, cg_stats* Stat, const cg_parameter* UParm, double grad_tol, Objective& objective,
-               double* Work)
-{
+               double* Work) {
     cg_parameter defaults;
     if (!UParm) {
         cg_default(&defaults);

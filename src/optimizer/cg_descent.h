@@ -11,41 +11,41 @@ namespace polycover::optimizer {
 // the caller's point, objective to the caller's objective.
 struct cg_com_struct {
     INT n;
-    INT nf;             // cost evaluations so far
-    INT ng;             // gradient evaluations so far
-    int QuadOK;         // the trial step came from an interpolation, so it is tested against Wolfe
-    int UseCubic;       // cubic steps allowed in this iteration
-    int neps;           // cost-error enlargements so far
-    int PertRule;       // switched off once |f| is tiny
-    double SmallCost;   // SmallCost * |f(x0)|
-    double alpha;       // current trial step
-    double f;           // cost at the last evaluated point
-    double df;          // slope g(x + alpha d) . d at the last evaluated point
-    double fpert;       // f0 plus the accepted cost error
-    double eps;         // working cost-error parameter
-    double tol;         // gradient tolerance
-    double f0;          // cost at the start of the line search
-    double df0;         // slope at the start of the line search
-    double wolfe_hi;    // delta * df0
-    double wolfe_lo;    // sigma * df0
-    double awolfe_hi;   // (2 delta - 1) * df0
-    int AWolfe;         // approximate Wolfe conditions in force
-    int Wolfe;          // a standard Wolfe search went beyond its first trial
-    double rho;         // factor of the next expansion
-    double alphaold;    // previous trial step, target of the "p" repair
+    INT nf;            // cost evaluations so far
+    INT ng;            // gradient evaluations so far
+    int QuadOK;        // the trial step came from an interpolation, so it is tested against Wolfe
+    int UseCubic;      // cubic steps allowed in this iteration
+    int neps;          // cost-error enlargements so far
+    int PertRule;      // switched off once |f| is tiny
+    double SmallCost;  // SmallCost * |f(x0)|
+    double alpha;      // current trial step
+    double f;          // cost at the last evaluated point
+    double df;         // slope g(x + alpha d) . d at the last evaluated point
+    double fpert;      // f0 plus the accepted cost error
+    double eps;        // working cost-error parameter
+    double tol;        // gradient tolerance
+    double f0;         // cost at the start of the line search
+    double df0;        // slope at the start of the line search
+    double wolfe_hi;   // delta * df0
+    double wolfe_lo;   // sigma * df0
+    double awolfe_hi;  // (2 delta - 1) * df0
+    int AWolfe;        // approximate Wolfe conditions in force
+    int Wolfe;         // a standard Wolfe search went beyond its first trial
+    double rho;        // factor of the next expansion
+    double alphaold;   // previous trial step, target of the "p" repair
     double* x;
-    double* xtemp;      // trial point x + alpha d
+    double* xtemp;  // trial point x + alpha d
     double* d;
     double* g;
-    double* gtemp;      // gradient at the trial point
+    double* gtemp;  // gradient at the trial point
     Objective* objective;
     const cg_parameter* Parm;
 };
 using cg_com = cg_com_struct;
 
 // Results of cg_contract besides 0 (acceptable step) and evaluation failures.
-inline constexpr int CG_CONTRACT_FAILED = -1;    // cost error enlarged
-inline constexpr int CG_CONTRACT_BRACKET = -2;   // non-negative slope found, bracket returned
+inline constexpr int CG_CONTRACT_FAILED = -1;   // cost error enlarged
+inline constexpr int CG_CONTRACT_BRACKET = -2;  // non-negative slope found, bracket returned
 
 // Line search along d from x, starting at Com->alpha. Returns 0 (step in
 // alpha, f, df, xtemp, gtemp), 3, 4, 6, 7 or 11.

@@ -11,20 +11,13 @@ namespace {
 
 // Without repair only NaN and the exact values +-DBL_MAX count as failures,
 // so an infinite result is let through.
-bool fails_unrepaired(double v)
-{
-    return std::isnan(v) || v == DBL_MAX || v == -DBL_MAX;
-}
+bool fails_unrepaired(double v) { return std::isnan(v) || v == DBL_MAX || v == -DBL_MAX; }
 
-bool needs_repair(double v)
-{
-    return std::isnan(v) || std::fabs(v) >= DBL_MAX;
-}
+bool needs_repair(double v) { return std::isnan(v) || std::fabs(v) >= DBL_MAX; }
 
 // Cost and gradient at xtemp, the gradient into gout; gradient first unless
 // the objective evaluates both in one call.
-double value_and_gradient(cg_com* Com, double* gout)
-{
+double value_and_gradient(cg_com* Com, double* gout) {
     Com->nf++;
     Com->ng++;
     Objective& objective = *Com->objective;
@@ -36,8 +29,7 @@ double value_and_gradient(cg_com* Com, double* gout)
 // Evaluates the requested quantities at x + alpha d; true when they are
 // usable under the given failure test.
 template <class Fails>
-bool evaluate_at_alpha(std::string_view what, cg_com* Com, Fails fails)
-{
+bool evaluate_at_alpha(std::string_view what, cg_com* Com, Fails fails) {
     cg_step(Com->xtemp, Com->x, Com->d, Com->alpha, Com->n);
     if (what == "f") {
         Com->nf++;
@@ -56,8 +48,7 @@ bool evaluate_at_alpha(std::string_view what, cg_com* Com, Fails fails)
 
 }  // namespace
 
-int cg_evaluate(const char* what, const char* nan, cg_com* Com)
-{
+int cg_evaluate(const char* what, const char* nan, cg_com* Com) {
     const std::string_view mode(what);
     const std::string_view repair(nan);
     const cg_parameter* Parm = Com->Parm;
@@ -87,8 +78,7 @@ int cg_evaluate(const char* what, const char* nan, cg_com* Com)
     return 0;
 }
 
-int cg_Wolfe(double alpha, double f, double dphi, const cg_com* Com)
-{
+int cg_Wolfe(double alpha, double f, double dphi, const cg_com* Com) {
     if (dphi >= Com->wolfe_lo) {
         if (f - Com->f0 <= alpha * Com->wolfe_hi) {
             if (Com->Parm->PrintLevel >= 2) std::printf("Wolfe conditions hold\n");
@@ -102,8 +92,7 @@ int cg_Wolfe(double alpha, double f, double dphi, const cg_com* Com)
     return 0;
 }
 
-int cg_tol(double gnorm, const cg_com* Com)
-{
+int cg_tol(double gnorm, const cg_com* Com) {
     if (Com->Parm->StopRule) return gnorm <= Com->tol;
     return gnorm <= Com->tol * (1 + std::fabs(Com->f));
 }

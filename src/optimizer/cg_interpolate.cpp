@@ -4,8 +4,7 @@
 
 namespace polycover::optimizer {
 
-double cg_cubic(double a, double fa, double da, double b, double fb, double db)
-{
+double cg_cubic(double a, double fa, double da, double b, double fb, double db) {
     const double delta = b - a;
     if (delta == 0) return a;
     const double v = da + db - 3 * (fb - fa) / delta;
@@ -25,8 +24,7 @@ double cg_cubic(double a, double fa, double da, double b, double fb, double db)
     return b - delta * db / d2;
 }
 
-double cg_secant(double a, double b, double da, double db)
-{
+double cg_secant(double a, double b, double da, double db) {
     if (db > -da) return a - (a - b) * (da / (da - db));
     if (da != db) return b - (a - b) * (db / (da - db));
     return -1;

@@ -8,16 +8,14 @@ namespace {
 
 // The first n mod 5 elements one at a time, then groups of five.
 template <class Element, class Group>
-void unrolled(INT n, Element element, Group group)
-{
+void unrolled(INT n, Element element, Group group) {
     const INT n5 = n % 5;
     for (INT i = 0; i < n5; i++) element(i);
     for (INT i = n5; i < n; i += 5) group(i);
 }
 
 template <class Element>
-void unrolled(INT n, Element element)
-{
+void unrolled(INT n, Element element) {
     unrolled(n, element, [&](INT i) {
         element(i);
         element(i + 1);
@@ -29,20 +27,17 @@ void unrolled(INT n, Element element)
 
 }  // namespace
 
-double cg_dot(const double* x, const double* y, INT n)
-{
+double cg_dot(const double* x, const double* y, INT n) {
     double t = 0;
     unrolled(
         n, [&](INT i) { t += x[i] * y[i]; },
         [&](INT i) {
-            t += x[i] * y[i] + x[i + 1] * y[i + 1] + x[i + 2] * y[i + 2] + x[i + 3] * y[i + 3] +
-                 x[i + 4] * y[i + 4];
+            t += x[i] * y[i] + x[i + 1] * y[i + 1] + x[i + 2] * y[i + 2] + x[i + 3] * y[i + 3] + x[i + 4] * y[i + 4];
         });
     return t;
 }
 
-double cg_inf(const double* x, INT n)
-{
+double cg_inf(const double* x, INT n) {
     double t = 0;
     unrolled(n, [&](INT i) {
         if (std::fabs(x[i]) > t) t = std::fabs(x[i]);
@@ -50,18 +45,15 @@ double cg_inf(const double* x, INT n)
     return t;
 }
 
-void cg_copy(double* y, const double* x, INT n)
-{
+void cg_copy(double* y, const double* x, INT n) {
     unrolled(n, [&](INT i) { y[i] = x[i]; });
 }
 
-void cg_scale(double* y, const double* x, double s, INT n)
-{
+void cg_scale(double* y, const double* x, double s, INT n) {
     unrolled(n, [&](INT i) { y[i] = s * x[i]; });
 }
 
-void cg_daxpy(double* x, const double* d, double alpha, INT n)
-{
+void cg_daxpy(double* x, const double* d, double alpha, INT n) {
     if (alpha == -1) {
         unrolled(n, [&](INT i) { x[i] -= d[i]; });
     } else {
@@ -69,8 +61,7 @@ void cg_daxpy(double* x, const double* d, double alpha, INT n)
     }
 }
 
-void cg_step(double* xtemp, const double* x, const double* d, double alpha, INT n)
-{
+void cg_step(double* xtemp, const double* x, const double* d, double alpha, INT n) {
     if (alpha == -1) {
         unrolled(n, [&](INT i) { xtemp[i] = x[i] - d[i]; });
     } else {
@@ -78,8 +69,7 @@ void cg_step(double* xtemp, const double* x, const double* d, double alpha, INT 
     }
 }
 
-double cg_update_2(double* gold, const double* gnew, double* d, INT n)
-{
+double cg_update_2(double* gold, const double* gnew, double* d, INT n) {
     double s = 0;
     unrolled(n, [&](INT i) {
         const double t = gnew[i];
@@ -90,8 +80,7 @@ double cg_update_2(double* gold, const double* gnew, double* d, INT n)
     return s;
 }
 
-double cg_update_inf2(double* gold, const double* gnew, double* d, double* gnorm2, INT n)
-{
+double cg_update_inf2(double* gold, const double* gnew, double* d, double* gnorm2, INT n) {
     double s = 0;
     double gnorm = 0;
     unrolled(n, [&](INT i) {

@@ -11,36 +11,23 @@ namespace {
 // Under the standard Wolfe conditions the search works on
 // phi(alpha) - alpha * wolfe_hi, whose minimisers satisfy sufficient decrease;
 // under the approximate ones on phi itself.
-double working_value(double alpha, double f, const cg_com* Com)
-{
-    return Com->AWolfe ? f : f - alpha * Com->wolfe_hi;
-}
+double working_value(double alpha, double f, const cg_com* Com) { return Com->AWolfe ? f : f - alpha * Com->wolfe_hi; }
 
-double working_slope(double df, const cg_com* Com)
-{
-    return Com->AWolfe ? df : df - Com->wolfe_hi;
-}
+double working_slope(double df, const cg_com* Com) { return Com->AWolfe ? df : df - Com->wolfe_hi; }
 
 // NaN steps from degenerate interpolations fail this test too.
-bool inside(double alpha, double a, double b)
-{
-    return alpha > a && alpha < b;
-}
+bool inside(double alpha, double a, double b) { return alpha > a && alpha < b; }
 
-const char* ok_mark(const cg_com* Com)
-{
-    return Com->QuadOK ? "OK" : "";
-}
+const char* ok_mark(const cg_com* Com) { return Com->QuadOK ? "OK" : ""; }
 
-void print_step(const char* kind, double a, double b, double fa, double fb, bool qb, double da,
-                double db, const cg_com* Com)
-{
+void print_step(const char* kind, double a, double b, double fa, double fb, bool qb, double da, double db,
+                const cg_com* Com) {
     if (qb)
-        std::printf("%9s %2s a: %13.6e b: %13.6e fa: %13.6e fb: %13.6e da: %13.6e db: %13.6e\n", kind,
-                    ok_mark(Com), a, b, fa, fb, da, db);
+        std::printf("%9s %2s a: %13.6e b: %13.6e fa: %13.6e fb: %13.6e da: %13.6e db: %13.6e\n", kind, ok_mark(Com), a,
+                    b, fa, fb, da, db);
     else
-        std::printf("%9s %2s a: %13.6e b: %13.6e fa: %13.6e fb:  x.xxxxxxxxxx da: %13.6e db: %13.6e\n",
-                    kind, ok_mark(Com), a, b, fa, da, db);
+        std::printf("%9s %2s a: %13.6e b: %13.6e fa: %13.6e fb:  x.xxxxxxxxxx da: %13.6e db: %13.6e\n", kind,
+                    ok_mark(Com), a, b, fa, da, db);
 }
 
 // The bracket cg_contract shrinks, with the end it replaced last.
@@ -56,8 +43,7 @@ struct Contraction {
 // the cubic through the left and the previous end, and a bisection; the
 // bisection gives way to a new cycle once the bracket is already within
 // gamma times its width at the cycle start.
-double contraction_step(Contraction& c, int iter, cg_com* Com)
-{
+double contraction_step(Contraction& c, int iter, cg_com* Com) {
     double alpha;
     if (c.toggle == 0 || (c.toggle == 2 && c.width >= c.b - c.a)) {
         alpha = cg_cubic(c.a, c.fa, c.da, c.b, c.fb, c.db);
@@ -66,8 +52,8 @@ double contraction_step(Contraction& c, int iter, cg_com* Com)
         if (iter) Com->QuadOK = 1;
     } else if (c.toggle == 1) {
         Com->QuadOK = 1;
-        alpha = c.a > c.old ? cg_cubic(c.a, c.fa, c.da, c.old, c.fold, c.dold)
-                            : cg_cubic(c.a, c.fa, c.da, c.b, c.fb, c.db);
+        alpha =
+            c.a > c.old ? cg_cubic(c.a, c.fa, c.da, c.old, c.fold, c.dold) : cg_cubic(c.a, c.fa, c.da, c.b, c.fb, c.db);
     } else {
         alpha = (c.a + c.b) / 2;
         Com->QuadOK = 0;
@@ -84,8 +70,7 @@ double contraction_step(Contraction& c, int iter, cg_com* Com)
 // cost stays within fpert, else the right end. A replaced left end is
 // remembered whole; of a replaced right end only its position, so fold and
 // dold keep the values of the last left end.
-void replace_end(Contraction& c, double alpha, double f, double df, const cg_com* Com)
-{
+void replace_end(Contraction& c, double alpha, double f, double df, const cg_com* Com) {
     if (f <= Com->fpert) {
         c.old = c.a;
         c.fold = c.fa;
@@ -104,8 +89,7 @@ void replace_end(Contraction& c, double alpha, double f, double df, const cg_com
 // Contraction keeps failing: the cost error is too small for the rounding in
 // the cost, so enlarge it from f1, the working value at the right end the
 // contraction started from; fb is the right end's working value now.
-void enlarge_cost_error(double f1, double fb, cg_com* Com)
-{
+void enlarge_cost_error(double f1, double fb, cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     if (std::fabs(fb) <= Com->SmallCost) Com->PertRule = 0;
     const double t = Com->f0;
@@ -134,9 +118,8 @@ struct Bracket {
 // Expansion step from the end a1 = a, given the two previous slopes; returns
 // the next trial step (before the lower bound bmin is applied) or, when no
 // secant step is taken, b unchanged with rho grown.
-double expansion_step(int ngrow, double b, double a1, double a2, double d0, double d1, double d2,
-                      double* rho, const cg_parameter* Parm)
-{
+double expansion_step(int ngrow, double b, double a1, double a2, double d0, double d1, double d2, double* rho,
+                      const cg_parameter* Parm) {
     if ((ngrow == 2 || ngrow == 3 || ngrow == 6) && d1 > d2) {
         if (ngrow == 2 || (d1 - d2) / (a1 - a2) >= (d2 - d0) / a2)
             b = a1 - (a1 - a2) * d1 / (d1 - d2);
@@ -159,8 +142,7 @@ struct CycleStart {
     bool qb0;
 };
 
-Trial interpolation_step(const Bracket& s, const CycleStart& c, cg_com* Com)
-{
+Trial interpolation_step(const Bracket& s, const CycleStart& c, cg_com* Com) {
     if (Com->UseCubic) {
         double alpha;
         if (Com->alpha == s.a)
@@ -184,8 +166,7 @@ Trial interpolation_step(const Bracket& s, const CycleStart& c, cg_com* Com)
     return {alpha, "secant   "};
 }
 
-Trial cycle_start_step(const Bracket& s, const cg_com* Com)
-{
+Trial cycle_start_step(const Bracket& s, const cg_com* Com) {
     if (Com->UseCubic && s.qb) {
         const double alpha = cg_cubic(s.a, s.fa, s.da, s.b, s.fb, s.db);
         if (alpha >= 0) return {alpha, "cubic    "};
@@ -196,8 +177,7 @@ Trial cycle_start_step(const Bracket& s, const cg_com* Com)
 // Expands the step until the working slope is non-negative. Returns 0 with
 // an acceptable step, CG_CONTRACT_BRACKET with a bracket for the bracketing
 // phase, or a failure status.
-int expand(Bracket& s, double d0, cg_com* Com)
-{
+int expand(Bracket& s, double d0, cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     double rho = Com->rho;
     int ngrow = 1;
@@ -240,8 +220,7 @@ int expand(Bracket& s, double d0, cg_com* Com)
 
 // Shrinks the bracket by cubic, secant and bisection steps until a trial
 // step satisfies the Wolfe conditions.
-int bracket(Bracket& s, cg_com* Com)
-{
+int bracket(Bracket& s, cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     int toggle = 0;
     double width = s.b - s.a;
@@ -273,8 +252,7 @@ int bracket(Bracket& s, cg_com* Com)
         if (status) return status;
         if (Com->QuadOK && cg_Wolfe(alpha, Com->f, Com->df, Com)) {
             if (Parm->PrintLevel >= 2)
-                std::printf("             a: %13.6e f: %13.6e df: %13.6e %1s\n", alpha, Com->f, Com->df,
-                            ok_mark(Com));
+                std::printf("             a: %13.6e f: %13.6e df: %13.6e %1s\n", alpha, Com->f, Com->df, ok_mark(Com));
             return 0;
         }
         const double f = working_value(alpha, Com->f, Com);
@@ -318,8 +296,7 @@ int bracket(Bracket& s, cg_com* Com)
 
 }  // namespace
 
-int cg_line(cg_com* Com)
-{
+int cg_line(cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     if (Parm->PrintLevel >= 1) {
         if (Com->AWolfe)
@@ -345,8 +322,7 @@ int cg_line(cg_com* Com)
     return bracket(s, Com);
 }
 
-int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double* dB, cg_com* Com)
-{
+int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double* dB, cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     Contraction c{*A, *fA, *dA, *B, *fB, *dB, *A, *fA, *dA};
     const double f1 = c.fb;
@@ -371,8 +347,8 @@ int cg_contract(double* A, double* fA, double* dA, double* B, double* fB, double
         }
         replace_end(c, alpha, f, df, Com);
         if (Parm->PrintLevel >= 2)
-            std::printf("contract  %2s a: %13.6e b: %13.6e fa: %13.6e fb: %13.6e da: %13.6e db: %13.6e\n",
-                        ok_mark(Com), c.a, c.b, c.fa, c.fb, c.da, c.db);
+            std::printf("contract  %2s a: %13.6e b: %13.6e fa: %13.6e fb: %13.6e da: %13.6e db: %13.6e\n", ok_mark(Com),
+                        c.a, c.b, c.fa, c.fb, c.da, c.db);
     }
     enlarge_cost_error(f1, c.fb, Com);
     return CG_CONTRACT_FAILED;

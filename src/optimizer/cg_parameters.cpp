@@ -43,8 +43,7 @@ struct Entry {
 };
 
 template <class T>
-constexpr Entry entry(const char* name, T cg_parameter::*member, std::type_identity_t<T> value, Listing listing)
-{
+constexpr Entry entry(const char* name, T cg_parameter::*member, std::type_identity_t<T> value, Listing listing) {
     return {name, Field<T>{member, value}, listing};
 }
 
@@ -101,9 +100,9 @@ constexpr std::array kParameters{
           FlagLine{"Use quadratic interpolation step", "No quadratic interpolation step"}),
     entry("UseCubic", &cg_parameter::UseCubic, 1,
           FlagLine{"Use cubic interpolation step when possible", "Avoid cubic interpolation steps"}),
-    entry("AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0,
-          FlagLine{"Adaptively adjust direction update parameter beta",
-                   "Use fixed parameter theta in direction update"}),
+    entry(
+        "AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0,
+        FlagLine{"Adaptively adjust direction update parameter beta", "Use fixed parameter theta in direction update"}),
     entry("PrintFinal", &cg_parameter::PrintFinal, 0,
           FlagLine{"Print final cost and statistics", "Do not print final cost and statistics"}),
     entry("PrintParms", &cg_parameter::PrintParms, 0,
@@ -124,49 +123,32 @@ constexpr std::array kParameters{
 // ": " and the value.
 constexpr int kLabelWidth = 55;
 
-void print_label(const char* description, const char* name)
-{
-    const int dots =
-        kLabelWidth - 2 - static_cast<int>(std::strlen(description)) - static_cast<int>(std::strlen(name));
+void print_label(const char* description, const char* name) {
+    const int dots = kLabelWidth - 2 - static_cast<int>(std::strlen(description)) - static_cast<int>(std::strlen(name));
     std::printf("%s ", description);
     for (int i = 0; i < dots; i++) std::putchar('.');
     std::printf(" %s: ", name);
 }
 
-void print_value(int value)
-{
-    std::printf("%i\n", value);
-}
+void print_value(int value) { std::printf("%i\n", value); }
 
-void print_value(INT value)
-{
-    std::printf("%li\n", value);
-}
+void print_value(INT value) { std::printf("%li\n", value); }
 
-void print_value(double value)
-{
-    std::printf("%e\n", value);
-}
+void print_value(double value) { std::printf("%e\n", value); }
 
-bool is_set(const AnyField& field, const cg_parameter& Parm)
-{
+bool is_set(const AnyField& field, const cg_parameter& Parm) {
     return std::visit([&](const auto& f) { return Parm.*f.member != 0; }, field);
 }
 
-void print_line(const char* text)
-{
-    std::printf("    %s\n", text);
-}
+void print_line(const char* text) { std::printf("    %s\n", text); }
 
 }  // namespace
 
-void cg_default(cg_parameter* Parm)
-{
+void cg_default(cg_parameter* Parm) {
     for (const Entry& e : kParameters) std::visit([&](const auto& f) { Parm->*f.member = f.value; }, e.field);
 }
 
-void cg_printParms(const cg_parameter* Parm)
-{
+void cg_printParms(const cg_parameter* Parm) {
     std::printf("PARAMETERS:\n");
     std::printf("\n");
     for (const Entry& e : kParameters) {

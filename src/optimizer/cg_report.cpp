@@ -12,16 +12,11 @@ constexpr const char* kLineSearchFails = "Line search fails";
 constexpr const char* kGradientError = "   - your gradient routine has an error";
 constexpr const char* kEpsilonTooSmall = "   - the parameter epsilon is too small";
 
-void print_cause(const cg_report_struct& r, const cg_com* Com)
-{
+void print_cause(const cg_report_struct& r, const cg_com* Com) {
     const cg_parameter* Parm = Com->Parm;
     switch (r.status) {
-    case CG_CONVERGED:
-        std::printf("Convergence tolerance for gradient satisfied\n\n");
-        break;
-    case CG_FEPS:
-        std::printf("Terminating since change in function value <= feps*|f|\n\n");
-        break;
+    case CG_CONVERGED: std::printf("Convergence tolerance for gradient satisfied\n\n"); break;
+    case CG_FEPS: std::printf("Terminating since change in function value <= feps*|f|\n\n"); break;
     case CG_MAXIT:
         std::printf("Number of iterations exceed specified limit\n");
         std::printf("Iterations: %10.0f maxit: %10.0f\n", (double)r.iter, (double)Parm->maxit);
@@ -39,9 +34,7 @@ void print_cause(const cg_report_struct& r, const cg_com* Com)
         std::printf("%s\n", kPossibleCauses);
         std::printf("%s %e\n\n", kToleranceTooStrict, r.grad_tol);
         break;
-    case CG_NOT_DESCENT:
-        std::printf("Search direction not a descent direction\n\n");
-        break;
+    case CG_NOT_DESCENT: std::printf("Search direction not a descent direction\n\n"); break;
     case CG_EPS_UPDATES:
         std::printf("%s due to excessive updating of eps\n", kLineSearchFails);
         std::printf("%s\n", kPossibleCauses);
@@ -57,15 +50,11 @@ void print_cause(const cg_report_struct& r, const cg_com* Com)
         std::printf("Debugger is on, function value does not improve\n");
         std::printf("new value: %25.16e old value: %25.16e\n\n", r.f, Com->f0);
         break;
-    case CG_NSLOW:
-        std::printf("%li iterations without strict improvement in cost or gradient\n\n", r.nslow);
-        break;
+    case CG_NSLOW: std::printf("%li iterations without strict improvement in cost or gradient\n\n", r.nslow); break;
     case CG_NO_MEMORY:
         std::printf("Insufficient memory for specified problem dimension %e in cg_descent\n", (double)Com->n);
         break;
-    case CG_NAN:
-        std::printf("Function nan and could not be repaired\n\n");
-        break;
+    case CG_NAN: std::printf("Function nan and could not be repaired\n\n"); break;
     case CG_BAD_MEMORY:
         std::printf("memory = %i is an invalid choice for parameter memory\n", Parm->memory);
         std::printf("memory should be either 0 or greater than 2\n\n");
@@ -84,8 +73,7 @@ void print_cause(const cg_report_struct& r, const cg_com* Com)
 
 }  // namespace
 
-void cg_printFinal(const cg_report_struct& r, const cg_com* Com)
-{
+void cg_printFinal(const cg_report_struct& r, const cg_com* Com) {
     std::printf("\nTermination status: %i\n", r.status);
     print_cause(r, Com);
     std::printf("maximum norm for gradient: %13.6e\n", r.gnorm);

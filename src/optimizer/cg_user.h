@@ -85,20 +85,20 @@ using cg_stats = cg_stats_struct;
 
 // Status returned by cg_descent.
 enum cg_status : int {
-    CG_CONVERGED = 0,           // max |g_i| within the tolerance
-    CG_FEPS = 1,                // predicted cost decrease at most feps * |f|
-    CG_MAXIT = 2,               // maxit iterations done
-    CG_SLOPE_NEGATIVE = 3,      // line search slope negative through every expansion
-    CG_NLINE = 4,               // nline bracketing iterations without an acceptable step
-    CG_NOT_DESCENT = 5,         // new direction is not a descent direction
-    CG_EPS_UPDATES = 6,         // cost error enlarged more than neps times
-    CG_BRACKET_COLLAPSED = 7,   // the bracket cannot be halved any more
-    CG_COST_ROSE = 8,           // debug: the cost rose
-    CG_NSLOW = 9,               // 2n + nslow iterations without strict improvement
-    CG_NO_MEMORY = 10,          // work memory could not be allocated
-    CG_NAN = 11,                // an evaluation failed and could not be repaired
-    CG_BAD_MEMORY = 12,         // memory is 1, 2 or negative
-    CG_UNSUPPORTED = 13,        // n < 1, or the record selects a conjugate-gradient direction
+    CG_CONVERGED = 0,          // max |g_i| within the tolerance
+    CG_FEPS = 1,               // predicted cost decrease at most feps * |f|
+    CG_MAXIT = 2,              // maxit iterations done
+    CG_SLOPE_NEGATIVE = 3,     // line search slope negative through every expansion
+    CG_NLINE = 4,              // nline bracketing iterations without an acceptable step
+    CG_NOT_DESCENT = 5,        // new direction is not a descent direction
+    CG_EPS_UPDATES = 6,        // cost error enlarged more than neps times
+    CG_BRACKET_COLLAPSED = 7,  // the bracket cannot be halved any more
+    CG_COST_ROSE = 8,          // debug: the cost rose
+    CG_NSLOW = 9,              // 2n + nslow iterations without strict improvement
+    CG_NO_MEMORY = 10,         // work memory could not be allocated
+    CG_NAN = 11,               // an evaluation failed and could not be repaired
+    CG_BAD_MEMORY = 12,        // memory is 1, 2 or negative
+    CG_UNSUPPORTED = 13,       // n < 1, or the record selects a conjugate-gradient direction
 };
 
 void cg_default(cg_parameter* Parm);

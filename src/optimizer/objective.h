@@ -55,8 +55,7 @@ private:
 };
 
 template <ValueCallable Value, GradientCallable Gradient>
-CallableObjective<Value, Gradient> make_objective(Value value, Gradient gradient)
-{
+CallableObjective<Value, Gradient> make_objective(Value value, Gradient gradient) {
     return CallableObjective<Value, Gradient>(std::move(value), std::move(gradient));
 }
 

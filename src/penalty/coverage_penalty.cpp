@@ -78,8 +78,6 @@ double CoveragePenalty::evaluate(const double* x, long n, Request request) {
 
 double CoveragePenalty::value(const double* x, optimizer::INT n) { return evaluate(x, n, Request{true, nullptr}); }
 
-void CoveragePenalty::gradient(double* g, const double* x, optimizer::INT n) {
-    evaluate(x, n, Request{false, g});
-}
+void CoveragePenalty::gradient(double* g, const double* x, optimizer::INT n) { evaluate(x, n, Request{false, g}); }
 
 }  // namespace polycover

@@ -8,7 +8,6 @@ namespace polycover {
 
 namespace {
 
-
 bool in_general_position(const Polygon& cell, const std::vector<const Polygon*>& near) {
     return std::all_of(near.begin(), near.end(), [&](const Polygon* path) {
         return vertices_clear_of_edges(cell, *path, kContactTolerance) &&

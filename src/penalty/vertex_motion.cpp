@@ -23,7 +23,8 @@ void VertexMotion::prepare_site(int n, const std::vector<Point>& points, const s
             if (t >= 0 && std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
         }
         if (neighbor.size() > 2) {
-            std::erase_if(neighbor, [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
+            std::erase_if(neighbor,
+                          [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-
 namespace polycover {
 
 namespace {

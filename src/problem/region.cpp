@@ -25,15 +25,14 @@ void warn(const std::string& source, int record, const std::string& what) {
 // Reads records until a tag or count cannot be read. A 'C' or 'H' record
 // takes effect only once all its coordinates are read, so a cut-off record
 // adds nothing.
-void read_records(std::istream& in, const std::string& source, Polygon& border,
-                  std::vector<Polygon>& holes) {
+void read_records(std::istream& in, const std::string& source, Polygon& border, std::vector<Polygon>& holes) {
     for (int record = 1;; ++record) {
         char tag;
         if (!(in >> tag)) return;
         int count;
         if (!(in >> count)) {
-            warn(source, record, std::string("tag '") + tag + "' has no readable vertex count (" +
-                                     read_failure(in) + ")");
+            warn(source, record,
+                 std::string("tag '") + tag + "' has no readable vertex count (" + read_failure(in) + ")");
             return;
         }
         if (tag != 'C' && tag != 'H') continue;
@@ -42,9 +41,8 @@ void read_records(std::istream& in, const std::string& source, Polygon& border,
             double x, y;
             if (!(in >> x >> y)) {
                 warn(source, record,
-                     std::string("'") + tag + "' record of " + std::to_string(count) +
-                         " vertices is dropped: vertex " + std::to_string(i + 1) +
-                         " cannot be read (" + read_failure(in) + ")");
+                     std::string("'") + tag + "' record of " + std::to_string(count) + " vertices is dropped: vertex " +
+                         std::to_string(i + 1) + " cannot be read (" + read_failure(in) + ")");
                 return;
             }
             vertices.emplace_back(x, y);
@@ -71,8 +69,7 @@ double signed_area(const Polygon& polygon) {
 void check_border(const Polygon& polygon, const std::string& source) {
     const BoundingBox box = bounding_box(polygon);
     if (polygon.size() < 3) {
-        throw SetupError("region file " + source + ": the border has " +
-                         std::to_string(polygon.size()) +
+        throw SetupError("region file " + source + ": the border has " + std::to_string(polygon.size()) +
                          " vertices, at least three are needed");
     }
     const double box_area = (box.right - box.left) * (box.top - box.bottom);
@@ -84,7 +81,7 @@ void check_border(const Polygon& polygon, const std::string& source) {
 // `error` is the errno of the failed call, 0 when the library set none.
 [[noreturn]] void unreadable(const std::string& source, const std::string& what, int error) {
     throw RegionFileUnreadable("cannot " + what + " region file " + source +
-                     (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+                               (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }
 
 }  // namespace

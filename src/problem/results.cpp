@@ -31,8 +31,7 @@ void write_centres(std::ostream& out, const std::vector<Point>& points) {
 }
 
 void report_errno(const std::string& action, const std::string& path, int error) {
-    std::cerr << "polycover: cannot " << action << " " << path << ": " << std::strerror(error)
-              << "\n";
+    std::cerr << "polycover: cannot " << action << " " << path << ": " << std::strerror(error) << "\n";
 }
 
 bool ensure_parent_directory(const std::string& path) {
@@ -41,8 +40,7 @@ bool ensure_parent_directory(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(parent, error);
     if (error) {
-        std::cerr << "polycover: cannot create directory " << parent.string() << ": "
-                  << error.message() << "\n";
+        std::cerr << "polycover: cannot create directory " << parent.string() << ": " << error.message() << "\n";
         return false;
     }
     return true;
@@ -107,8 +105,8 @@ void append_line(const std::string& path, const std::string& line) {
     if (written < 0) {
         report_errno("append to", path, write_error);
     } else if (static_cast<std::size_t>(written) != line.size()) {
-        std::cerr << "polycover: cannot append to " << path << ": only " << written << " of "
-                  << line.size() << " bytes were written\n";
+        std::cerr << "polycover: cannot append to " << path << ": only " << written << " of " << line.size()
+                  << " bytes were written\n";
     }
     if (::close(fd) != 0) report_errno("close", path, errno);
 }
@@ -117,14 +115,12 @@ void check_can_create_files_in(const std::string& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {
-        throw SetupError("cannot create results directory " + directory + ": " +
-                         error.message());
+        throw SetupError("cannot create results directory " + directory + ": " + error.message());
     }
     const std::string probe = private_name(directory + "/.write-check");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
-        throw SetupError("cannot write in results directory " + directory + ": " +
-                         std::strerror(errno));
+        throw SetupError("cannot write in results directory " + directory + ": " + std::strerror(errno));
     }
     ::close(fd);
     ::unlink(probe.c_str());
@@ -184,8 +180,7 @@ void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
 void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
                                  double time_avg) const {
     std::ostringstream out = text_with_precision(10);
-    out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg
-        << "\n";
+    out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg << "\n";
     append_line(region_directory() + "/ResultSummary.txt", out.str());
 }
 

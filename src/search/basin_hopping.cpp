@@ -19,9 +19,7 @@ constexpr double kMainFactor = 0.999;
 constexpr double kReductionFactor = 0.99;
 
 // A failed penalty evaluation (NaN) must never count as an improvement.
-double comparable(double fx) {
-    return std::isnan(fx) ? std::numeric_limits<double>::infinity() : fx;
-}
+double comparable(double fx) { return std::isnan(fx) ? std::numeric_limits<double>::infinity() : fx; }
 
 HoppingScheme main_scheme() { return {local_optimization, 0.5, 1.0, 0.3}; }
 
@@ -83,9 +81,8 @@ std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context,
     return basin_hopping(context, points, r, maxRound, main_scheme());
 }
 
-std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context,
-                                                              const std::vector<Point>& points, double r,
-                                                              int maxRound) {
+std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+                                                              double r, int maxRound) {
     return basin_hopping(context, points, r, maxRound, reduction_scheme());
 }
 
@@ -98,8 +95,7 @@ std::optional<Covering> hop_below_for_reduction(SearchContext& context, const st
     return two_phase_hopping(context, points, r, maxRound, kReductionFactor, reduction_basin_hopping);
 }
 
-std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius,
-                           double perturb_index) {
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index) {
     MinStdRandom rng(seeds.next());
     std::vector<Point> moved;
     moved.reserve(points.size());

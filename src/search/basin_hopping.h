@@ -12,8 +12,7 @@ namespace polycover {
 
 // A local optimizer for basin hopping: (placement, radius) in, (placement,
 // exact fixed-radius penalty at that radius) out.
-using LocalOptimizer =
-    std::function<std::pair<std::vector<Point>, double>(SearchContext&, std::vector<Point>, double)>;
+using LocalOptimizer = std::function<std::pair<std::vector<Point>, double>(SearchContext&, std::vector<Point>, double)>;
 // One basin-hopping search at a radius: (placement, radius, maxRound) in,
 // (best placement, its penalty) out.
 using HoppingSearch =
@@ -50,9 +49,8 @@ std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context,
                                                          double r, int maxRound);
 // The radius-reduction search: local_optimization_h, random moves of
 // [0.05, 0.35) r only.
-std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context,
-                                                              const std::vector<Point>& points, double r,
-                                                              int maxRound);
+std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+                                                              double r, int maxRound);
 // Two-phase main basin hopping at 0.999 r, then r.
 std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int maxRound);
 // Two-phase reduction basin hopping at 0.99 r, then r.
@@ -61,8 +59,7 @@ std::optional<Covering> hop_below_for_reduction(SearchContext& context, const st
 
 // Every centre moved in a random direction by a distance uniform on
 // [0, perturb_index * radius).
-std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius,
-                           double perturb_index);
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index);
 
 // Moves one of the t + 3 centres with the most slack (t = n * alpha) onto one
 // of the t + 3 cell vertices lying farthest beyond r from their centre, both

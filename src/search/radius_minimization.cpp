@@ -20,8 +20,8 @@ constexpr double kNearlyFeasible = 1e-7;
 constexpr double kFeasible = 1e-10;
 }  // namespace
 
-std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context,
-                                                                     std::vector<Point> points, double r) {
+std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
+                                                                     double r) {
     CoveragePenalty& penalty = context.penalty;
     const std::size_t n = points.size();
     // The local pieces keep the size the start radius gives them.

@@ -12,7 +12,7 @@ namespace polycover {
 // the radius r: up to 20 optimizer runs with a growing weight on the penalty
 // (from 100 up by sqrt(10) per run). Returns the final centres and radius
 // variable; the centres need not cover the region at that radius.
-std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context,
-                                                                     std::vector<Point> points, double r);
+std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
+                                                                     double r);
 
 }  // namespace polycover

@@ -24,7 +24,11 @@ struct Covering {
 // context holds no search progress. Not thread-safe: one per search.
 struct SearchContext {
     SearchContext(const Region& search_region, SeedSequence& seed_source, Reporter& progress)
-        : region(search_region), seeds(seed_source), reporter(progress), penalty(search_region), clipper(search_region) {}
+        : region(search_region),
+          seeds(seed_source),
+          reporter(progress),
+          penalty(search_region),
+          clipper(search_region) {}
     SearchContext(Region&&, SeedSequence&, Reporter&) = delete;
 
     const Region& region;

@@ -138,8 +138,7 @@ double Beachline::computeBreakpoint(const Point& point1, const Point& point2, do
     const double x1 = point1.x, y1 = point1.y, x2 = point2.x, y2 = point2.y;
     if (std::fabs(y1 - y2) <= tolerance) {
         if (x1 < x2) return (x1 + x2) / 2;
-        return side == Arc::Left ? -std::numeric_limits<double>::infinity()
-                                 : std::numeric_limits<double>::infinity();
+        return side == Arc::Left ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     if (std::fabs(y1 - sweepY) <= tolerance) return x1;
     if (std::fabs(y2 - sweepY) <= tolerance) return x2;

@@ -14,8 +14,7 @@ struct Arc;
 struct Event {
     enum Type : int { SITE = 0, CIRCLE = 1 };
 
-    explicit Event(VoronoiDiagram::Site* site)
-        : type(SITE), x(site->point.x), y(site->point.y), site(site) {}
+    explicit Event(VoronoiDiagram::Site* site) : type(SITE), x(site->point.x), y(site->point.y), site(site) {}
     Event(double y, Point point, Arc* arc) : type(CIRCLE), x(point.x), y(y), point(point), arc(arc) {}
 
     const Type type;

@@ -25,8 +25,7 @@ public:
         using iterator_category = std::forward_iterator_tag;
 
         const_iterator() = default;
-        const_iterator(const std::vector<std::vector<T>>* chunks, std::size_t chunk)
-            : mChunks(chunks), mChunk(chunk) {
+        const_iterator(const std::vector<std::vector<T>>* chunks, std::size_t chunk) : mChunks(chunks), mChunk(chunk) {
             skipExhaustedChunks();
         }
 

@@ -16,9 +16,7 @@ VoronoiDiagram::VoronoiDiagram(const std::vector<Point>& points) {
     }
 }
 
-VoronoiDiagram::Vertex* VoronoiDiagram::createVertex(Point point) {
-    return mVertices.create(Vertex{point});
-}
+VoronoiDiagram::Vertex* VoronoiDiagram::createVertex(Point point) { return mVertices.create(Vertex{point}); }
 
 VoronoiDiagram::Vertex* VoronoiDiagram::createCorner(Box box, Box::Side side) {
     switch (side) {

@@ -181,7 +181,7 @@ void VoronoiSweep::deleteEvent(Arc* arc) {
 }
 
 Point VoronoiSweep::computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
-                                                double& y) const {
+                                            double& y) const {
     const Point v1 = (point1 - point2).getOrthogonal();
     const Point v2 = (point2 - point3).getOrthogonal();
     const Point delta = 0.5 * (point3 - point1);

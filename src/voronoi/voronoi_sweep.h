@@ -65,8 +65,7 @@ private:
     void linkHalfEdges(HalfEdge* prev, HalfEdge* next);
     void addEvent(Arc* left, Arc* middle, Arc* right);
     void deleteEvent(Arc* arc);
-    Point computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
-                                  double& y) const;
+    Point computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3, double& y) const;
     bool coincidesWithNeighbourhood(const Arc* arc, const Site* site) const;
     bool allSitesFinite() const;
 

@@ -49,21 +49,17 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
         {{"Square", "10", "7"}, options_with([](Options&) {})},
         {{"--runs", "3", "Square", "10", "1"}, options_with([](Options& o) { o.runs = 3; })},
         {{"Square", "--runs=3", "10", "1"}, options_with([](Options& o) { o.runs = 3; })},
-        {{"Square", "10", "1", "--time-limit", "60"},
-         options_with([](Options& o) { o.time_limit_seconds = 60; })},
-        {{"Square", "10", "1", "--time-limit", "0.5"},
-         options_with([](Options& o) { o.time_limit_seconds = 0.5; })},
+        {{"Square", "10", "1", "--time-limit", "60"}, options_with([](Options& o) { o.time_limit_seconds = 60; })},
+        {{"Square", "10", "1", "--time-limit", "0.5"}, options_with([](Options& o) { o.time_limit_seconds = 0.5; })},
         {{"Square", "10", "1", "--cycles", "0"}, options_with([](Options& o) { o.cycles = 0; })},
         {{"Square", "10", "1", "--seed", "18446744073709551615"},
          options_with([](Options& o) { o.seed = 18446744073709551615ULL; })},
-        {{"Square", "10", "1", "--data-dir", "/tmp/d", "--results-dir=out"},
-         options_with([](Options& o) {
+        {{"Square", "10", "1", "--data-dir", "/tmp/d", "--results-dir=out"}, options_with([](Options& o) {
              o.data_dir = "/tmp/d";
              o.results_dir = "out";
          })},
         {{"--", "-Odd", "10", "1"}, options_with([](Options& o) { o.region = "-Odd"; })},
-        {{"Square", "10", "1", "--runs", "2", "--runs", "5"},
-         options_with([](Options& o) { o.runs = 5; })},
+        {{"Square", "10", "1", "--runs", "2", "--runs", "5"}, options_with([](Options& o) { o.runs = 5; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -133,8 +129,7 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"-h"}).action, Action::ShowHelp);
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
-    for (const char* option :
-         {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir"}) {
+    for (const char* option : {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }
@@ -152,8 +147,8 @@ TEST(RunSettingsFromOptions, CarryTheLimitsIncludingDefaults) {
     EXPECT_EQ(defaults.data_dir, "../data");
     EXPECT_EQ(defaults.results_dir, "../results");
 
-    const Options given = parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3", "--runs",
-                                              "4", "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
+    const Options given = parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3", "--runs", "4",
+                                              "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
                               .options;
     const RunSettings settings = run_settings(given);
     EXPECT_EQ(settings.runs, 4);

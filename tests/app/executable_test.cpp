@@ -1,8 +1,6 @@
 // The built executable, run as a user would: the failures that must stop it
 // before any run, and a short real run with every file it leaves.
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "geometry/point.h"
 #include "support/coverage_oracle.h"
@@ -34,8 +33,8 @@ struct Outcome {
 
 // Runs the executable inside `dir` with `args` (already shell-safe).
 Outcome run_executable(const TempDir& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' " +
-                                args + " >stdout.txt 2>stderr.txt </dev/null";
+    const std::string command = "cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' " + args +
+                                " >stdout.txt 2>stderr.txt </dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw)) << command;
     return {WEXITSTATUS(raw), read_file(dir / "stdout.txt"), read_file(dir / "stderr.txt")};
@@ -51,8 +50,8 @@ TEST(Executable, MissingRegionFilePrintsErrorNamesThePathAndFails) {
 
 TEST(Executable, EmptyRegionFileFailsInsteadOfSearchingForever) {
     TempDir dir;
-    const Outcome outcome = run_executable(
-        dir, "EmptyFile 3 1 --data-dir '" POLYCOVER_FIXTURE_DIR "/regions' --results-dir results");
+    const Outcome outcome =
+        run_executable(dir, "EmptyFile 3 1 --data-dir '" POLYCOVER_FIXTURE_DIR "/regions' --results-dir results");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.err, HasSubstr("EmptyFile.txt: the border has 0 vertices"));
     EXPECT_FALSE(std::filesystem::exists(dir / "results/EmptyFile/3/log.txt"));
@@ -114,10 +113,9 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
     for (const char* flag : {"0", "1"}) {
         SCOPED_TRACE(std::string("constraint flag ") + flag);
         TempDir dir;
-        const Outcome outcome =
-            run_executable(dir, std::string("Square 4 ") + flag +
-                                    " --runs 1 --cycles 3 --seed 7 --data-dir '" POLYCOVER_DATA_DIR
-                                    "' --results-dir results");
+        const Outcome outcome = run_executable(dir, std::string("Square 4 ") + flag +
+                                                        " --runs 1 --cycles 3 --seed 7 --data-dir '" POLYCOVER_DATA_DIR
+                                                        "' --results-dir results");
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_THAT(outcome.out, HasSubstr("RUN 0\n"));
         EXPECT_THAT(outcome.out, HasSubstr("initial R = "));
@@ -181,8 +179,7 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
         const auto summary = lines_of(read_file(dir / "results/Square/ResultSummary.txt"));
         ASSERT_EQ(summary.size(), 1u);
         const auto summary_fields = fields_of(summary[0]);
-        EXPECT_TRUE(numbers_line(summary[0], 6) && summary_fields[0] == "4" && summary_fields[4] == "0")
-            << summary[0];
+        EXPECT_TRUE(numbers_line(summary[0], 6) && summary_fields[0] == "4" && summary_fields[4] == "0") << summary[0];
     }
 }
 

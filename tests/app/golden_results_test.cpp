@@ -3,8 +3,6 @@
 // fixtures/golden (one results directory per region, n and flag). A change
 // that alters what the search computes shows up here first.
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "problem/region.h"
 #include "support/coverage_oracle.h"
@@ -107,8 +106,7 @@ TEST_P(GoldenResults, SeededStartWritesTheRecordedFiles) {
     TempDir dir;
     const std::string command = "'" POLYCOVER_EXECUTABLE "' " + instance.region + " " + std::to_string(instance.n) +
                                 " " + std::to_string(instance.flag) +
-                                " --runs 1 --cycles 1 --seed 7 --data-dir '" POLYCOVER_DATA_DIR
-                                "' --results-dir '" +
+                                " --runs 1 --cycles 1 --seed 7 --data-dir '" POLYCOVER_DATA_DIR "' --results-dir '" +
                                 (dir / "results") + "' >/dev/null 2>&1 </dev/null";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
@@ -134,14 +132,13 @@ std::vector<Instance> instances() {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(BundledRegions, GoldenResults, ::testing::ValuesIn(instances()),
-                         [](const auto& info) {
-                             std::string name = name_of(info.param);
-                             for (char& c : name) {
-                                 if (c == '-') c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BundledRegions, GoldenResults, ::testing::ValuesIn(instances()), [](const auto& info) {
+    std::string name = name_of(info.param);
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+});
 
 }  // namespace
 

@@ -83,16 +83,21 @@ struct FailureCase {
 
 TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
     const std::vector<FailureCase> cases{
-        {"missing region file", {"Absent", "3", "1"}, false, kExitSetupFailure, "Absent.txt",
-         "ERROR\n"},
-        {"border without area", {"Line", "3", "1"}, false, kExitSetupFailure, "encloses no area",
+        {"missing region file", {"Absent", "3", "1"}, false, kExitSetupFailure, "Absent.txt", "ERROR\n"},
+        {"border without area", {"Line", "3", "1"}, false, kExitSetupFailure, "encloses no area", ""},
+        {"results directory unusable",
+         {"Square", "3", "1"},
+         true,
+         kExitSetupFailure,
+         "cannot create results directory",
          ""},
-        {"results directory unusable", {"Square", "3", "1"}, true, kExitSetupFailure,
-         "cannot create results directory", ""},
-        {"usage error", {"Square", "three", "1"}, false, kExitUsage,
-         "usage: polycover REGION N FLAG", ""},
-        {"region outside the data directory", {"../Square", "3", "1"}, false, kExitUsage,
-         "REGION must be a plain name", ""},
+        {"usage error", {"Square", "three", "1"}, false, kExitUsage, "usage: polycover REGION N FLAG", ""},
+        {"region outside the data directory",
+         {"../Square", "3", "1"},
+         false,
+         kExitUsage,
+         "REGION must be a plain name",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

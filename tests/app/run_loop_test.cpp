@@ -83,13 +83,10 @@ struct StatisticsCase {
 TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
     const std::vector<StatisticsCase> cases{
         {"all equal: the first run is the best", std::vector<double>(10, 0.25), 0, 0.25, 0.25, 0},
-        {"lower by 1e-9 does not replace the best", {0.3, 0.4, 0.3 - 1e-9}, 0, 0.333333333,
-         0.4, 0.04714045231480545},
-        {"lower by 2e-8 does", {0.3, 0.4, 0.3 - 2e-8}, 2, 0.33333332666666665, 0.4,
-         0.0471404567931491},
+        {"lower by 1e-9 does not replace the best", {0.3, 0.4, 0.3 - 1e-9}, 0, 0.333333333, 0.4, 0.04714045231480545},
+        {"lower by 2e-8 does", {0.3, 0.4, 0.3 - 2e-8}, 2, 0.33333332666666665, 0.4, 0.0471404567931491},
         {"population, not sample, deviation", {1, 2, 3, 4}, 0, 2.5, 4, std::sqrt(1.25)},
-        {"worst is the plain maximum", {0.5, 0.2, 0.9, 0.1}, 3, 0.425, 0.9,
-         0.3112474899497183},
+        {"worst is the plain maximum", {0.5, 0.2, 0.9, 0.1}, 3, 0.425, 0.9, 0.3112474899497183},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,8 @@ TEST(ConvexHull, IsStrictlyConvexAndContainsAllPoints) {
     for (const circles_test::Family family : circles_test::kFamilies) {
         if (family == circles_test::Family::Collinear) continue;
         for (int trial = 0; trial < 50; ++trial) {
-            const std::vector<Point> points = circles_test::random_points(rng, family, 4 + static_cast<int>(rng() % 40));
+            const std::vector<Point> points =
+                circles_test::random_points(rng, family, 4 + static_cast<int>(rng() % 40));
             const std::vector<Point> hull = convex_hull(points);
             const std::string what = std::string(circles_test::family_name(family)) + " trial " + std::to_string(trial);
             ASSERT_GE(hull.size(), 2u) << what;

@@ -1,5 +1,3 @@
-#include "circles/covering_circle.h"
-
 #include <cmath>
 #include <limits>
 #include <random>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "circles/covering_circle.h"
 #include "oracles.h"
 
 namespace polycover {
@@ -35,9 +34,16 @@ TEST(MinimumCoveringCircle, KnownCircles) {
         {"repeated identical points behave as one", {{2, 7}, {2, 7}, {2, 7}, {2, 7}}, {2, 7}, 0},
         {"repeated pair", {{0, 0}, {2, 0}, {0, 0}, {2, 0}, {2, 0}}, {1, 0}, 1},
         {"origin alone", {{0, 0}}, {0, 0}, 0},
-        {"regular hexagon with its centre", {{0, 0}, {1, 0}, {0.5, std::sqrt(0.75)}, {-0.5, std::sqrt(0.75)},
-                                             {-1, 0}, {-0.5, -std::sqrt(0.75)}, {0.5, -std::sqrt(0.75)}},
-         {0, 0}, 1},
+        {"regular hexagon with its centre",
+         {{0, 0},
+          {1, 0},
+          {0.5, std::sqrt(0.75)},
+          {-0.5, std::sqrt(0.75)},
+          {-1, 0},
+          {-0.5, -std::sqrt(0.75)},
+          {0.5, -std::sqrt(0.75)}},
+         {0, 0},
+         1},
     };
     for (const KnownCircle& c : cases) {
         const Circle circle = minimum_covering_circle(c.points);

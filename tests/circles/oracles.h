@@ -61,8 +61,10 @@ inline Circle segment_minimax(const Point& a, const Point& b, const std::vector<
     double lo = 0, hi = 1;
     for (int it = 0; it < 200; ++it) {
         const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (covering_radius(points, at(m1)) < covering_radius(points, at(m2))) hi = m2;
-        else lo = m1;
+        if (covering_radius(points, at(m1)) < covering_radius(points, at(m2)))
+            hi = m2;
+        else
+            lo = m1;
     }
     Circle best{at(lo), covering_radius(points, at(lo))};
     for (const Point& end : {a, b}) {
@@ -90,23 +92,23 @@ inline std::vector<Point> random_points(std::mt19937_64& rng, Family family, int
     const double r = 0.5 + std::fabs(u(rng));
     for (int i = 0; i < count; ++i) {
         switch (family) {
-            case Family::Uniform: points.emplace_back(u(rng), u(rng)); break;
-            case Family::WithDuplicates:
-                if (i > 0 && rng() % 3 == 0) points.push_back(points[rng() % points.size()]);
-                else points.emplace_back(u(rng), u(rng));
-                break;
-            case Family::Collinear: points.push_back(origin + u(rng) * direction); break;
-            case Family::Cocircular: {
-                const double t = angle(rng);
-                points.emplace_back(origin.x + r * std::cos(t), origin.y + r * std::sin(t));
-                break;
-            }
-            case Family::IntegerGrid:
-                points.emplace_back(static_cast<double>(rng() % 5), static_cast<double>(rng() % 5));
-                break;
-            case Family::Clustered:
-                points.push_back(origin + Point(0.01 * u(rng), 0.01 * u(rng)));
-                break;
+        case Family::Uniform: points.emplace_back(u(rng), u(rng)); break;
+        case Family::WithDuplicates:
+            if (i > 0 && rng() % 3 == 0)
+                points.push_back(points[rng() % points.size()]);
+            else
+                points.emplace_back(u(rng), u(rng));
+            break;
+        case Family::Collinear: points.push_back(origin + u(rng) * direction); break;
+        case Family::Cocircular: {
+            const double t = angle(rng);
+            points.emplace_back(origin.x + r * std::cos(t), origin.y + r * std::sin(t));
+            break;
+        }
+        case Family::IntegerGrid:
+            points.emplace_back(static_cast<double>(rng() % 5), static_cast<double>(rng() % 5));
+            break;
+        case Family::Clustered: points.push_back(origin + Point(0.01 * u(rng), 0.01 * u(rng))); break;
         }
     }
     return points;
@@ -114,12 +116,12 @@ inline std::vector<Point> random_points(std::mt19937_64& rng, Family family, int
 
 inline const char* family_name(Family family) {
     switch (family) {
-        case Family::Uniform: return "uniform";
-        case Family::WithDuplicates: return "with duplicates";
-        case Family::Collinear: return "collinear";
-        case Family::Cocircular: return "cocircular";
-        case Family::IntegerGrid: return "integer grid";
-        case Family::Clustered: return "clustered";
+    case Family::Uniform: return "uniform";
+    case Family::WithDuplicates: return "with duplicates";
+    case Family::Collinear: return "collinear";
+    case Family::Cocircular: return "cocircular";
+    case Family::IntegerGrid: return "integer grid";
+    case Family::Clustered: return "clustered";
     }
     return "";
 }

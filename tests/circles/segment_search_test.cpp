@@ -1,3 +1,5 @@
+#include "circles/segment_search.h"
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -5,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "circles/segment_search.h"
 #include "oracles.h"
 
 namespace polycover {
@@ -60,12 +61,12 @@ std::pair<Point, Point> random_segment(std::mt19937_64& rng, Segment kind) {
     const Point a(u(rng), u(rng));
     const double len = 0.5 + std::fabs(u(rng));
     switch (kind) {
-        case Segment::Random: return {a, Point(u(rng), u(rng))};
-        case Segment::Horizontal: return {a, a + Point(u(rng) > 0 ? len : -len, 0)};
-        case Segment::Vertical: return {a, a + Point(0, u(rng) > 0 ? len : -len)};
-        case Segment::NearlyVertical: return {a, a + Point(0.999 * len, u(rng) > 0 ? len : -len)};
-        case Segment::Diagonal: return {a, a + Point(len, -len)};
-        case Segment::Short: return {a, a + Point(1e-3 * u(rng), 1e-3 * u(rng))};
+    case Segment::Random: return {a, Point(u(rng), u(rng))};
+    case Segment::Horizontal: return {a, a + Point(u(rng) > 0 ? len : -len, 0)};
+    case Segment::Vertical: return {a, a + Point(0, u(rng) > 0 ? len : -len)};
+    case Segment::NearlyVertical: return {a, a + Point(0.999 * len, u(rng) > 0 ? len : -len)};
+    case Segment::Diagonal: return {a, a + Point(len, -len)};
+    case Segment::Short: return {a, a + Point(1e-3 * u(rng), 1e-3 * u(rng))};
     }
     return {a, a};
 }
@@ -83,22 +84,22 @@ std::vector<Point> points_near(std::mt19937_64& rng, const Point& a, const Point
         const Point base = a + (shift + 1.5 * u(rng)) * along;
         const double offset = 3 * u(rng);
         switch (rng() % 6) {
-            case 0:
-                if (!points.empty()) {
-                    const Point& earlier = points[rng() % points.size()];
-                    points.push_back(earlier);
-                    break;
-                }
-                [[fallthrough]];
-            case 1:
-                points.push_back(base + offset * normal);
-                points.push_back(base - offset * normal);
+        case 0:
+            if (!points.empty()) {
+                const Point& earlier = points[rng() % points.size()];
+                points.push_back(earlier);
                 break;
-            case 2:
-                points.push_back(base + offset * normal);
-                points.push_back(base + 0.5 * offset * normal);
-                break;
-            default: points.push_back(base + offset * normal); break;
+            }
+            [[fallthrough]];
+        case 1:
+            points.push_back(base + offset * normal);
+            points.push_back(base - offset * normal);
+            break;
+        case 2:
+            points.push_back(base + offset * normal);
+            points.push_back(base + 0.5 * offset * normal);
+            break;
+        default: points.push_back(base + offset * normal); break;
         }
     }
     return points;
@@ -106,15 +107,16 @@ std::vector<Point> points_near(std::mt19937_64& rng, const Point& a, const Point
 
 TEST(BestCentreOnSegment, MatchesTernarySearchAlongTheSegment) {
     std::mt19937_64 rng(99);
-    const Segment kinds[] = {Segment::Random,   Segment::Horizontal, Segment::Vertical,
-                             Segment::NearlyVertical, Segment::Diagonal, Segment::Short};
+    const Segment kinds[] = {Segment::Random,         Segment::Horizontal, Segment::Vertical,
+                             Segment::NearlyVertical, Segment::Diagonal,   Segment::Short};
     int index = 0;
     for (const Segment kind : kinds) {
         for (int trial = 0; trial < 150; ++trial, ++index) {
             const auto [a, b] = random_segment(rng, kind);
             const std::vector<Point> points = points_near(rng, a, b, 1 + static_cast<int>(rng() % 20));
-            expect_optimal(a, b, points, "segment kind " + std::to_string(static_cast<int>(kind)) + " trial " +
-                                             std::to_string(trial));
+            expect_optimal(
+                a, b, points,
+                "segment kind " + std::to_string(static_cast<int>(kind)) + " trial " + std::to_string(trial));
             // Both directions of the same segment must agree.
             expect_optimal(b, a, points, "reversed, trial " + std::to_string(index));
         }

@@ -17,11 +17,14 @@ namespace {
 
 using clipping_test::signed_area;
 
-Polygon square(double x0, double y0, double side) { return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}}; }
+Polygon square(double x0, double y0, double side) {
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+}
 
 TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
     PathClipper clipper;
-    const Paths ring = clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)}).value();
+    const Paths ring =
+        clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)}).value();
     ASSERT_EQ(ring.size(), 2u);
     EXPECT_EQ(clipping_test::sorted_areas(ring), (std::vector<double>{-4, 16}));
 }
@@ -31,8 +34,7 @@ TEST(PathClipper, CoordinatesAreRoundedToTenDecimals) {
     const Polygon triangle{{0.12345678901234, 0}, {1, 0}, {0, 0.98765432109876}};
     const Paths result = clipper.Intersect(Paths{triangle}, Paths{square(-1, -1, 3)}).value();
     ASSERT_EQ(result.size(), 1u);
-    EXPECT_EQ(clipping_test::sorted(result[0]),
-              clipping_test::sorted({{0.123456789, 0}, {1, 0}, {0, 0.9876543211}}));
+    EXPECT_EQ(clipping_test::sorted(result[0]), clipping_test::sorted({{0.123456789, 0}, {1, 0}, {0, 0.9876543211}}));
 }
 
 // Two cells sharing an edge, cut by one slanted border edge: the crossing
@@ -49,8 +51,10 @@ TEST(PathClipper, NeighbouringCellsAgreeOnSharedCrossings) {
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     std::vector<Point> on_a, on_b;
-    for (const Point& p : a[0]) if (std::fabs(p.x - shared) < 1e-9) on_a.push_back(p);
-    for (const Point& p : b[0]) if (std::fabs(p.x - shared) < 1e-9) on_b.push_back(p);
+    for (const Point& p : a[0])
+        if (std::fabs(p.x - shared) < 1e-9) on_a.push_back(p);
+    for (const Point& p : b[0])
+        if (std::fabs(p.x - shared) < 1e-9) on_b.push_back(p);
     ASSERT_EQ(on_a.size(), 2u);
     EXPECT_EQ(clipping_test::sorted(on_a), clipping_test::sorted(on_b));
 }
@@ -122,9 +126,25 @@ TEST(PathClipper, EmptyOperands) {
 // The grid is reached by rounding half away from zero (std::llround), also at
 // the ties, just below them, and where doubles are integers already.
 TEST(ClippingGrid, RoundsLikeTheStandardLibrary) {
-    std::vector<double> scaled{0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
-                               4503599627370495.5, -4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
-                               4.6e18, -4.6e18, 4.7e18, 1e-300, -1e-300, 123456789.49999999, 987654321.5000001};
+    std::vector<double> scaled{0.0,
+                               0.5,
+                               -0.5,
+                               1.5,
+                               -1.5,
+                               2.5,
+                               0.49999999999999994,
+                               -0.49999999999999994,
+                               4503599627370495.5,
+                               -4503599627370495.5,
+                               4503599627370497.0,
+                               9007199254740993.0,
+                               4.6e18,
+                               -4.6e18,
+                               4.7e18,
+                               1e-300,
+                               -1e-300,
+                               123456789.49999999,
+                               987654321.5000001};
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> u(-5e8, 5e8);
     for (int i = 0; i < 2000; ++i) scaled.push_back(u(rng) * std::pow(10.0, static_cast<int>(rng() % 11)));

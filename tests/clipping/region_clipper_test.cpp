@@ -63,21 +63,46 @@ struct RegionCase {
 
 std::vector<RegionCase> region_cases() {
     return {
-        {"hole inside the cell", kSquare, {kHole}, rectangle(3, 3, 7, 7),
-         {{3, 3}, {7, 3}, {7, 7}, {3, 7}, {4, 4}, {6, 4}, {6, 6}, {4, 6}}, {-4, 16}},
+        {"hole inside the cell",
+         kSquare,
+         {kHole},
+         rectangle(3, 3, 7, 7),
+         {{3, 3}, {7, 3}, {7, 7}, {3, 7}, {4, 4}, {6, 4}, {6, 6}, {4, 6}},
+         {-4, 16}},
         {"cell outside the border", kSquare, {kHole}, rectangle(11, 1, 12, 2), {}, {}},
         {"cell inside a hole", kSquare, {kHole}, rectangle(4.5, 4.5, 5.5, 5.5), {}, {}},
-        {"non-convex border cuts the cell in two", kU, {}, rectangle(1, 5, 9, 8),
-         {{1, 5}, {3, 5}, {3, 8}, {1, 8}, {7, 5}, {9, 5}, {9, 8}, {7, 8}}, {6, 6}},
+        {"non-convex border cuts the cell in two",
+         kU,
+         {},
+         rectangle(1, 5, 9, 8),
+         {{1, 5}, {3, 5}, {3, 8}, {1, 8}, {7, 5}, {9, 5}, {9, 8}, {7, 8}},
+         {6, 6}},
         {"cell across the border", kSquare, {kHole}, rectangle(-1, -1, 2, 2), {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {4}},
-        {"cell across a hole corner", kSquare, {kHole}, rectangle(5, 5, 8, 8),
-         {{6, 5}, {8, 5}, {8, 8}, {5, 8}, {5, 6}, {6, 6}}, {8}},
-        {"whole region inside the cell", kSquare, {kHole}, rectangle(-1, -1, 11, 11),
-         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {4, 4}, {6, 4}, {6, 6}, {4, 6}}, {-4, 100}},
+        {"cell across a hole corner",
+         kSquare,
+         {kHole},
+         rectangle(5, 5, 8, 8),
+         {{6, 5}, {8, 5}, {8, 8}, {5, 8}, {5, 6}, {6, 6}},
+         {8}},
+        {"whole region inside the cell",
+         kSquare,
+         {kHole},
+         rectangle(-1, -1, 11, 11),
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {4, 4}, {6, 4}, {6, 6}, {4, 6}},
+         {-4, 100}},
         {"cell in the notch of the U", kU, {}, rectangle(4, 5, 6, 9), {}, {}},
-        {"cell sharing an edge with a hole", kSquare, {kHole}, rectangle(6, 4, 8, 6), {{6, 4}, {8, 4}, {8, 6}, {6, 6}}, {4}},
-        {"hole inside the cell's box but not the cell", kSquare, {kHole}, {{3, 3}, {8, 3}, {3, 4.2}},
-         {{3, 3}, {8, 3}, {3, 4.2}}, {3}},
+        {"cell sharing an edge with a hole",
+         kSquare,
+         {kHole},
+         rectangle(6, 4, 8, 6),
+         {{6, 4}, {8, 4}, {8, 6}, {6, 6}},
+         {4}},
+        {"hole inside the cell's box but not the cell",
+         kSquare,
+         {kHole},
+         {{3, 3}, {8, 3}, {3, 4.2}},
+         {{3, 3}, {8, 3}, {3, 4.2}},
+         {3}},
     };
 }
 
@@ -109,8 +134,8 @@ TEST(RegionClipper, RegionCasesInEveryOrientation) {
 
 TEST(RegionClipper, OneEntryPerSubjectInSubjectOrder) {
     const Region region(kSquare, {kHole}, false);
-    const std::vector<Polygon> cells{rectangle(11, 11, 12, 12), rectangle(1, 1, 2, 2), {}, {{1, 1}, {2, 2}},
-                                     rectangle(4.5, 4.5, 5, 5), rectangle(8, 8, 9, 9)};
+    const std::vector<Polygon> cells{rectangle(11, 11, 12, 12), rectangle(1, 1, 2, 2),     {},
+                                     {{1, 1}, {2, 2}},          rectangle(4.5, 4.5, 5, 5), rectangle(8, 8, 9, 9)};
     const CellVertices flat = clipped_cells(region, cells);
     const Pieces paths = clipped_pieces(region, cells);
     ASSERT_EQ(flat.size(), cells.size());
@@ -214,12 +239,14 @@ TEST(RegionClipper, MatchesPointMembershipOnRandomCells) {
             const Point p(12 * u(rng) - 1, 12 * u(rng) - 1);
             bool near_boundary = clipping_test::distance_to_boundary(cells[i], p) < 1e-6 ||
                                  clipping_test::distance_to_boundary(kNotched, p) < 1e-6;
-            for (const Polygon& hole : kNotchedHoles) near_boundary |= clipping_test::distance_to_boundary(hole, p) < 1e-6;
+            for (const Polygon& hole : kNotchedHoles)
+                near_boundary |= clipping_test::distance_to_boundary(hole, p) < 1e-6;
             if (near_boundary) continue;
             bool expected = clipping_test::winding(cells[i], p) != 0 && clipping_test::winding(kNotched, p) != 0;
             for (const Polygon& hole : kNotchedHoles) expected &= clipping_test::winding(hole, p) == 0;
             inside_samples += expected;
-            EXPECT_EQ(clipping_test::winding(pieces[i], p) != 0, expected) << "cell " << i << " at " << p.x << " " << p.y;
+            EXPECT_EQ(clipping_test::winding(pieces[i], p) != 0, expected)
+                << "cell " << i << " at " << p.x << " " << p.y;
         }
     }
     EXPECT_GT(inside_samples, 500);
@@ -251,8 +278,10 @@ SquaresAndCells squares_and_cells(std::uint64_t seed, int count) {
         const double half = 0.5 + 2 * u(rng);
         out.squares.push_back(rectangle(centre.x - half, centre.y - half, centre.x + half, centre.y + half));
         const double inner = half * (0.2 + 0.7 * u(rng));
-        out.cells.push_back({{centre.x - inner, centre.y}, {centre.x, centre.y - inner},
-                             {centre.x + inner, centre.y + 0.3 * inner}, {centre.x - 0.2 * inner, centre.y + inner}});
+        out.cells.push_back({{centre.x - inner, centre.y},
+                             {centre.x, centre.y - inner},
+                             {centre.x + inner, centre.y + 0.3 * inner},
+                             {centre.x - 0.2 * inner, centre.y + inner}});
     }
     return out;
 }

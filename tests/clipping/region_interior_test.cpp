@@ -84,8 +84,7 @@ TEST(RegionInterior, DecidesWhichCellsBypassTheClipper) {
         {"vertices 1e-11 apart, one on the grid", kSquare, {}, {{1, 1}, {3, 1}, {3 + 1e-11, 1}, {3, 3}}, false},
         {"reflex vertex", kSquare, {}, {{1, 1}, {3, 1}, {2, 2}, {3, 3}, {1, 3}}, false},
         {"bow tie", kSquare, {}, {{1, 1}, {3, 3}, {3, 1}, {1, 3}}, false},
-        {"pentagram", kSquare, {},
-         {{5, 8}, {6.76, 2.57}, {2.15, 5.93}, {7.85, 5.93}, {3.24, 2.57}}, false},
+        {"pentagram", kSquare, {}, {{5, 8}, {6.76, 2.57}, {2.15, 5.93}, {7.85, 5.93}, {3.24, 2.57}}, false},
         {"two vertices", kSquare, {}, {{1, 1}, {2, 2}}, false},
         {"NaN vertex", kSquare, {}, {{nan, 1}, {2, 1}, {2, 2}}, false},
         {"infinite vertex", kSquare, {}, {{1, 1}, {std::numeric_limits<double>::infinity(), 1}, {2, 2}}, false},
@@ -118,7 +117,8 @@ TEST(RegionInterior, VerticesComeBackOnTheClippingGrid) {
     ASSERT_TRUE(interior.holds(cell, piece));
     EXPECT_EQ(sorted(piece), sorted(Polygon{{1, 1}, {3, 1}, {2, 3.0000000001}}));
     PathClipper clipper;
-    const Paths clipped = clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1)).value();
+    const Paths clipped =
+        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1)).value();
     ASSERT_EQ(clipped.size(), 1u);
     EXPECT_EQ(sorted(piece), sorted(clipped[0]));
 }

@@ -18,16 +18,12 @@ struct Call {
 };
 using Log = std::vector<Call>;
 
-inline void record(Log& log, char kind, const double* x, INT n)
-{
-    log.push_back({kind, x, {x, x + n}});
-}
+inline void record(Log& log, char kind, const double* x, INT n) { log.push_back({kind, x, {x, x + n}}); }
 
 // The problem's value and gradient through make_objective, as a caller
 // would wrap them.
 template <class Value, class Gradient>
-auto logged(Log& log, Value value, Gradient gradient)
-{
+auto logged(Log& log, Value value, Gradient gradient) {
     return make_objective(
         [&log, value](const double* x, INT n) {
             record(log, 'f', x, n);
@@ -45,23 +41,18 @@ template <class Value, class Gradient>
 class LoggedWithCombined final : public Objective {
 public:
     LoggedWithCombined(Log& log, Value value, Gradient gradient, bool offered)
-        : log_(log), value_(std::move(value)), gradient_(std::move(gradient)), offered_(offered)
-    {
-    }
+        : log_(log), value_(std::move(value)), gradient_(std::move(gradient)), offered_(offered) {}
 
-    double value(const double* x, INT n) override
-    {
+    double value(const double* x, INT n) override {
         record(log_, 'f', x, n);
         return value_(x, n);
     }
-    void gradient(double* g, const double* x, INT n) override
-    {
+    void gradient(double* g, const double* x, INT n) override {
         record(log_, 'g', x, n);
         gradient_(g, x, n);
     }
     bool has_value_and_gradient() const override { return offered_; }
-    double value_and_gradient(double* g, const double* x, INT n) override
-    {
+    double value_and_gradient(double* g, const double* x, INT n) override {
         record(log_, 'b', x, n);
         gradient_(g, x, n);
         return value_(x, n);

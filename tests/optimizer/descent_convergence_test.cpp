@@ -19,20 +19,16 @@ struct ConvergenceCase {
     double x_tol;
 };
 
-double ones(INT)
-{
-    return 1;
-}
+double ones(INT) { return 1; }
 
 // The gradient test is checked again on our side, and the point against the
 // known minimiser, so a run that merely reports success fails here.
-TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters)
-{
+TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters) {
     const std::vector<ConvergenceCase> cases{
         {"quadratic n=50", std::vector<double>(50, 3.0), problems::quadratic_value, problems::quadratic_grad,
          problems::quadratic_minimiser, 1e-9},
-        {"Rosenbrock n=2", problems::rosenbrock_start(2), problems::rosenbrock_value, problems::rosenbrock_grad,
-         ones, 1e-7},
+        {"Rosenbrock n=2", problems::rosenbrock_start(2), problems::rosenbrock_value, problems::rosenbrock_grad, ones,
+         1e-7},
         {"extended Rosenbrock n=100", problems::rosenbrock_start(100), problems::rosenbrock_value,
          problems::rosenbrock_grad, ones, 1e-7},
     };

@@ -14,10 +14,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Let the refused giant allocation below come back as null instead of
 // aborting the test binary.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
 namespace polycover::optimizer {
@@ -31,16 +28,14 @@ struct Outcome {
     call_log::Log log;
 };
 
-Outcome run_rosenbrock(INT n, const cg_parameter* p, double* Work = nullptr)
-{
+Outcome run_rosenbrock(INT n, const cg_parameter* p, double* Work = nullptr) {
     Outcome r{-1, problems::rosenbrock_start(n), {}, {}};
     auto objective = call_log::logged(r.log, problems::rosenbrock_value, problems::rosenbrock_grad);
     r.status = cg_descent(r.x.data(), n, &r.stats, p, 1e-8, objective, Work);
     return r;
 }
 
-TEST(DescentObjective, IsCalledOnTheTrialArrayNeverOnTheCallersX)
-{
+TEST(DescentObjective, IsCalledOnTheTrialArrayNeverOnTheCallersX) {
     std::vector<double> x = problems::rosenbrock_start(6);
     call_log::Log log;
     auto objective = call_log::logged(log, problems::rosenbrock_value, problems::rosenbrock_grad);
@@ -56,8 +51,7 @@ TEST(DescentObjective, IsCalledOnTheTrialArrayNeverOnTheCallersX)
     EXPECT_EQ(log[0].x, problems::rosenbrock_start(6));
 }
 
-TEST(DescentObjective, DefaultCombinedCallIsGradientThenValue)
-{
+TEST(DescentObjective, DefaultCombinedCallIsGradientThenValue) {
     call_log::Log log;
     auto objective = call_log::logged(log, problems::rosenbrock_value, problems::rosenbrock_grad);
     EXPECT_FALSE(objective.has_value_and_gradient());
@@ -75,8 +69,7 @@ TEST(DescentObjective, DefaultCombinedCallIsGradientThenValue)
 // The combined call, when offered, replaces exactly the gradient-then-value
 // pairs on one point; the run itself is unchanged, bit for bit. When not
 // offered it is never made.
-TEST(DescentObjective, CombinedCallReplacesGradientThenValuePairsOnlyWhenOffered)
-{
+TEST(DescentObjective, CombinedCallReplacesGradientThenValuePairsOnlyWhenOffered) {
     const Outcome separate = run_rosenbrock(4, nullptr);
     ASSERT_EQ(separate.status, CG_CONVERGED);
 
@@ -117,8 +110,7 @@ TEST(DescentObjective, CombinedCallReplacesGradientThenValuePairsOnlyWhenOffered
 // A least-squares line through data the lambdas capture by reference, with
 // a call counter they share: the minimiser reaches the normal-equations
 // solution and its counts agree with the objective's own.
-TEST(DescentObjective, LambdasCapturingDataAndCountersWork)
-{
+TEST(DescentObjective, LambdasCapturingDataAndCountersWork) {
     struct Sample {
         double t, y;
     };
@@ -165,8 +157,7 @@ TEST(DescentObjective, LambdasCapturingDataAndCountersWork)
 // Each objective keeps its state to itself and the minimiser keeps none
 // between calls: two different minimisations side by side in two threads
 // make the same calls and end on the same points as one after the other.
-TEST(DescentObjective, MinimisationsInTwoThreadsMatchTheSequentialRuns)
-{
+TEST(DescentObjective, MinimisationsInTwoThreadsMatchTheSequentialRuns) {
     constexpr INT kN = 100;
     const std::vector<double> centre = [] {
         std::vector<double> c(kN);
@@ -239,8 +230,7 @@ struct WorkCase {
 // A caller's work block of exactly the documented length (the sanitizer
 // build catches any access beyond it), filled with NaN so that nothing may
 // rely on zeroed memory, gives the same run as the internal block.
-TEST(DescentWork, CallerBlockOfTheDocumentedLengthGivesTheSameRun)
-{
+TEST(DescentWork, CallerBlockOfTheDocumentedLengthGivesTheSameRun) {
     for (const WorkCase c : {WorkCase{3, 11}, WorkCase{6, 11}, WorkCase{20, 11}, WorkCase{20, 5}, WorkCase{20, 40}}) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << " memory " << c.memory);
         cg_parameter p;
@@ -256,14 +246,12 @@ TEST(DescentWork, CallerBlockOfTheDocumentedLengthGivesTheSameRun)
     }
 }
 
-TEST(DescentWork, LengthIsFourVectorsPlusTwoRowsAndOneEntryPerPair)
-{
+TEST(DescentWork, LengthIsFourVectorsPlusTwoRowsAndOneEntryPerPair) {
     EXPECT_EQ(cg_work_length(100, 11), 4 * 100 + 2 * 11 * 101);
     EXPECT_EQ(cg_work_length(5, 11), 4 * 5 + 2 * 5 * 6);
 }
 
-TEST(DescentWork, AllocationFailureReturns10WithoutEvaluating)
-{
+TEST(DescentWork, AllocationFailureReturns10WithoutEvaluating) {
     for (INT n : {INT{1} << 50, std::numeric_limits<INT>::max() / 2}) {
         SCOPED_TRACE(n);
         double x[1] = {1};

@@ -13,8 +13,7 @@ namespace polycover::optimizer {
 
 namespace {
 
-cg_parameter defaults()
-{
+cg_parameter defaults() {
     cg_parameter p;
     cg_default(&p);
     return p;
@@ -32,8 +31,7 @@ struct StartCase {
     bool stops_at_start;
 };
 
-TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX)
-{
+TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX) {
     const std::vector<StartCase> cases{
         {"grad_tol equal to the start gradient", 1, 0, kQuadraticStartGnorm, true},
         {"grad_tol just below it", 1, 0, 4.999, false},
@@ -74,8 +72,7 @@ struct RefusalCase {
     int status;
 };
 
-TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
-{
+TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation) {
     const std::vector<RefusalCase> cases{
         {"memory 1", 10, 1, 1, CG_BAD_MEMORY},
         {"memory 2", 10, 2, 1, CG_BAD_MEMORY},
@@ -102,8 +99,7 @@ TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation)
     }
 }
 
-TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs)
-{
+TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs) {
     for (int memory : {10, 11, 40}) {
         SCOPED_TRACE(memory);
         cg_parameter p = defaults();
@@ -116,13 +112,11 @@ TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs)
     }
 }
 
-void unit_grad(double* g, const double*, INT n)
-{
+void unit_grad(double* g, const double*, INT n) {
     for (INT i = 0; i < n; i++) g[i] = 1;
 }
 
-TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged)
-{
+TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged) {
     for (double cost : {std::nan(""), DBL_MAX, -DBL_MAX}) {
         SCOPED_TRACE(cost);
         std::vector<double> x{1, 2};
@@ -136,18 +130,11 @@ TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged)
 }
 
 // (x - 1)^2, undefined (NaN cost and gradient) for |x| > 5.
-double walled_value(const double* x, INT)
-{
-    return std::fabs(x[0]) > 5 ? std::nan("") : (x[0] - 1) * (x[0] - 1);
-}
+double walled_value(const double* x, INT) { return std::fabs(x[0]) > 5 ? std::nan("") : (x[0] - 1) * (x[0] - 1); }
 
-void walled_grad(double* g, const double* x, INT)
-{
-    g[0] = std::fabs(x[0]) > 5 ? std::nan("") : 2 * (x[0] - 1);
-}
+void walled_grad(double* g, const double* x, INT) { g[0] = std::fabs(x[0]) > 5 ? std::nan("") : 2 * (x[0] - 1); }
 
-TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined)
-{
+TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined) {
     cg_parameter p = defaults();
     p.step = 100;
     p.QuadStep = 0;
@@ -164,18 +151,11 @@ TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined)
 }
 
 // Defined only at the start point 0.
-double pinhole_value(const double* x, INT)
-{
-    return x[0] == 0 ? 1 : std::nan("");
-}
+double pinhole_value(const double* x, INT) { return x[0] == 0 ? 1 : std::nan(""); }
 
-void pinhole_grad(double* g, const double* x, INT)
-{
-    g[0] = x[0] == 0 ? 2 : std::nan("");
-}
+void pinhole_grad(double* g, const double* x, INT) { g[0] = x[0] == 0 ? 2 : std::nan(""); }
 
-TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart)
-{
+TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart) {
     std::vector<double> x{0};
     cg_stats stats{};
     auto objective = make_objective(pinhole_value, pinhole_grad);
@@ -188,8 +168,7 @@ TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart)
 
 // The evaluation sequence of a run stopped by maxit is a strict prefix of
 // the run allowed one more iteration, and x is the last accepted point.
-TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration)
-{
+TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration) {
     for (INT maxit : {1L, 5L, 12L}) {
         SCOPED_TRACE(maxit);
         cg_parameter p = defaults();
@@ -217,32 +196,17 @@ TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration)
 }
 
 // Costs and gradients that no line search can satisfy, n = 1.
-double minus_x(const double* x, INT)
-{
-    return -x[0];
-}
+double minus_x(const double* x, INT) { return -x[0]; }
 
-void minus_one(double* g, const double*, INT)
-{
-    g[0] = -1;
-}
+void minus_one(double* g, const double*, INT) { g[0] = -1; }
 
-double plus_x(const double* x, INT)
-{
-    return x[0];
-}
+double plus_x(const double* x, INT) { return x[0]; }
 
 // Claims descent along +x only at the start point x = 1; elsewhere the slope
 // is positive while the cost rises.
-void rises_after_start(double* g, const double* x, INT)
-{
-    g[0] = x[0] == 1 ? -1 : 1;
-}
+void rises_after_start(double* g, const double* x, INT) { g[0] = x[0] == 1 ? -1 : 1; }
 
-void rises_after_zero(double* g, const double* x, INT)
-{
-    g[0] = x[0] == 0 ? -1 : 1;
-}
+void rises_after_zero(double* g, const double* x, INT) { g[0] = x[0] == 0 ? -1 : 1; }
 
 struct FailureCase {
     const char* name;
@@ -253,8 +217,7 @@ struct FailureCase {
     int status;
 };
 
-TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint)
-{
+TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint) {
     const std::vector<FailureCase> cases{
         {"slope negative through all expansions", minus_x, minus_one, 1, 0, CG_SLOPE_NEGATIVE},
         {"cost rises although the slope says descent", plus_x, minus_one, 1, 0, CG_EPS_UPDATES},
@@ -276,8 +239,7 @@ TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint)
     }
 }
 
-TEST(DescentLineSearchFailure, ExpansionGivesUpAfterNtriesGradientEvaluations)
-{
+TEST(DescentLineSearchFailure, ExpansionGivesUpAfterNtriesGradientEvaluations) {
     for (int ntries : {5, 50}) {
         SCOPED_TRACE(ntries);
         cg_parameter p = defaults();
@@ -299,8 +261,7 @@ struct AcceptedStopCase {
     int status;
 };
 
-TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere)
-{
+TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere) {
     const std::vector<AcceptedStopCase> cases{
         {"feps: predicted decrease small against |f|", 1, 0, 1e-10, CG_FEPS},
         {"debug: cost above f0 + debugtol Ck", 0, 1, -1, CG_COST_ROSE},
@@ -324,21 +285,16 @@ TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere)
 // A flat cost whose gradient is a unit axis vector turning by a right angle
 // from one quadrant to the next: every line search ends on the next axis
 // crossing, and neither the cost nor the gradient norm ever improves.
-void quadrant_grad(double* g, const double* x, INT)
-{
+void quadrant_grad(double* g, const double* x, INT) {
     const bool east = x[0] >= 0;
     const bool north = x[1] >= 0;
     g[0] = east && north ? 1 : (!east && !north ? -1 : 0);
     g[1] = !east && north ? 1 : (east && !north ? -1 : 0);
 }
 
-double flat_cost(const double*, INT)
-{
-    return 0;
-}
+double flat_cost(const double*, INT) { return 0; }
 
-TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovement)
-{
+TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovement) {
     for (int nslow : {0, 3, 10}) {
         SCOPED_TRACE(nslow);
         cg_parameter p = defaults();

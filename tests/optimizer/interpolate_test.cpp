@@ -14,8 +14,7 @@ struct Cubic {
     double c3, c2, c1;
     double value(double t) const { return ((c3 * t + c2) * t + c1) * t; }
     double slope(double t) const { return (3 * c3 * t + 2 * c2) * t + c1; }
-    double local_minimiser() const
-    {
+    double local_minimiser() const {
         if (c3 == 0) return -c1 / (2 * c2);
         const double r = std::sqrt(c2 * c2 - 3 * c3 * c1);
         return (-c2 + r) / (3 * c3);
@@ -30,8 +29,7 @@ struct CubicCase {
 
 // The interpolating cubic of values and slopes at two points is p itself, so
 // cg_cubic must return p's local minimiser, whichever end comes first.
-TEST(Cubic, ReturnsTheLocalMinimiserOfAnInterpolatedCubic)
-{
+TEST(Cubic, ReturnsTheLocalMinimiserOfAnInterpolatedCubic) {
     const std::vector<CubicCase> cases{
         {"minimiser inside", {1, -3, 0}, 0.5, 3},  // minimiser 2
         {"minimiser beyond b", {1, -3, 0}, 0.5, 1.5},
@@ -58,8 +56,7 @@ struct DegenerateCase {
     double expected;
 };
 
-TEST(Cubic, DegenerateDataFallsBackToTheSecantOrMinusOne)
-{
+TEST(Cubic, DegenerateDataFallsBackToTheSecantOrMinusOne) {
     const std::vector<DegenerateCase> cases{
         {"b equal to a returns a", 2, 1, -1, 2, 5, 3, 2},
         // v = 0, v^2 - da db < 0: the zero of the slopes' line, 1 - 1 / (2 - 1).
@@ -80,8 +77,7 @@ struct SecantCase {
     double expected;
 };
 
-TEST(Secant, ZeroOfTheLineThroughTheSlopes)
-{
+TEST(Secant, ZeroOfTheLineThroughTheSlopes) {
     const std::vector<SecantCase> cases{
         {"opposite slopes", 0, 4, -1, 3, 1},
         {"both negative, steeper at a", 1, 2, -3, -1, 2.5},

@@ -11,15 +11,13 @@ namespace {
 
 // Small integers keep every sum exact, so the unrolled kernels must match
 // plain loops exactly; n runs over every remainder modulo 5 and over two groups.
-std::vector<double> pattern(INT n, int seed)
-{
+std::vector<double> pattern(INT n, int seed) {
     std::vector<double> v(static_cast<std::size_t>(n));
     for (INT i = 0; i < n; i++) v[i] = static_cast<double>((i * 7 + seed * 3) % 11) - 5;
     return v;
 }
 
-TEST(Kernels, MatchPlainLoopsForEveryRemainder)
-{
+TEST(Kernels, MatchPlainLoopsForEveryRemainder) {
     for (INT n = 0; n <= 12; n++) {
         SCOPED_TRACE(n);
         const std::vector<double> x = pattern(n, 1);
@@ -72,8 +70,7 @@ TEST(Kernels, MatchPlainLoopsForEveryRemainder)
     }
 }
 
-TEST(Kernels, DotAddsEachGroupOfFiveBeforeTheRunningSum)
-{
+TEST(Kernels, DotAddsEachGroupOfFiveBeforeTheRunningSum) {
     // One leading element, then a group whose first two products cancel;
     // a plain running sum loses the leading 1 against 1e16.
     const std::vector<double> x{1, 1e16, -1e16, 0, 0, 0};

@@ -56,8 +56,7 @@ struct Record1D {
     Objective1D objective;
     cg_com Com{};
 
-    Record1D(double (*value)(double), double (*slope)(double)) : objective(value, slope)
-    {
+    Record1D(double (*value)(double), double (*slope)(double)) : objective(value, slope) {
         cg_default(&Parm);
         Com.Parm = &Parm;
         Com.n = 1;
@@ -74,8 +73,7 @@ struct Record1D {
 
 // The record as cg_descent sets it up before a line search along phi.
 struct LineSearch : Record1D {
-    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic) : Record1D(phi.value, phi.slope)
-    {
+    LineSearch(const Phi& phi, double alpha, int AWolfe, int QuadOK, int UseCubic) : Record1D(phi.value, phi.slope) {
         Com.eps = Parm.eps;
         Com.PertRule = Parm.PertRule;
         Com.AWolfe = AWolfe;
@@ -92,14 +90,12 @@ struct LineSearch : Record1D {
     }
 };
 
-bool standard_wolfe(const Phi& phi, const cg_parameter& p, double alpha)
-{
+bool standard_wolfe(const Phi& phi, const cg_parameter& p, double alpha) {
     return phi.value(alpha) - phi.value(0) <= p.delta * alpha * phi.slope(0) &&
            phi.slope(alpha) >= p.sigma * phi.slope(0);
 }
 
-bool approximate_wolfe(const Phi& phi, const cg_parameter& p, double fpert, double alpha)
-{
+bool approximate_wolfe(const Phi& phi, const cg_parameter& p, double fpert, double alpha) {
     return phi.slope(alpha) >= p.sigma * phi.slope(0) && phi.slope(alpha) <= (2 * p.delta - 1) * phi.slope(0) &&
            phi.value(alpha) <= fpert;
 }
@@ -110,16 +106,14 @@ bool approximate_wolfe(const Phi& phi, const cg_parameter& p, double fpert, doub
 // first or expansion trial that hits a minimiser with a slope of exactly 0
 // is never tested against the approximate conditions, so the moderate step
 // stays off the minimisers.)
-TEST(LineSearch, AcceptedStepSatisfiesTheConditionsInForce)
-{
+TEST(LineSearch, AcceptedStepSatisfiesTheConditionsInForce) {
     for (const Phi& phi : kPhis) {
         for (double alpha : {1e-6, 0.7, 1e3}) {
             for (int AWolfe : {0, 1}) {
                 for (int QuadOK : {0, 1}) {
                     for (int UseCubic : {0, 1}) {
-                        SCOPED_TRACE(testing::Message() << phi.name << ", start step " << alpha << ", AWolfe "
-                                                        << AWolfe << ", QuadOK " << QuadOK << ", UseCubic "
-                                                        << UseCubic);
+                        SCOPED_TRACE(testing::Message() << phi.name << ", start step " << alpha << ", AWolfe " << AWolfe
+                                                        << ", QuadOK " << QuadOK << ", UseCubic " << UseCubic);
                         LineSearch s(phi, alpha, AWolfe, QuadOK, UseCubic);
                         ASSERT_EQ(cg_line(&s.Com), 0);
                         const double a = s.Com.alpha;
@@ -143,8 +137,7 @@ TEST(LineSearch, AcceptedStepSatisfiesTheConditionsInForce)
     }
 }
 
-TEST(LineSearch, InterpolatedFirstTrialThatIsAcceptableCostsOneEvaluation)
-{
+TEST(LineSearch, InterpolatedFirstTrialThatIsAcceptableCostsOneEvaluation) {
     const Phi& quadratic = kPhis[0];
     LineSearch s(quadratic, 3, 0, 1, 1);
     ASSERT_EQ(cg_line(&s.Com), 0);
@@ -153,8 +146,7 @@ TEST(LineSearch, InterpolatedFirstTrialThatIsAcceptableCostsOneEvaluation)
     EXPECT_EQ(s.Com.ng, 1);
 }
 
-TEST(LineSearch, WolfeFlagMarksAStandardSearchBeyondItsFirstTrial)
-{
+TEST(LineSearch, WolfeFlagMarksAStandardSearchBeyondItsFirstTrial) {
     const Phi& quadratic = kPhis[0];
     LineSearch at_minimum(quadratic, 3, 0, 1, 1);
     cg_line(&at_minimum.Com);
@@ -167,8 +159,7 @@ TEST(LineSearch, WolfeFlagMarksAStandardSearchBeyondItsFirstTrial)
     EXPECT_EQ(approximate.Com.Wolfe, 0);
 }
 
-TEST(LineSearch, CostErrorEnlargementsAccumulateAcrossSearches)
-{
+TEST(LineSearch, CostErrorEnlargementsAccumulateAcrossSearches) {
     // Cost rises along d while the slope claims descent: every contraction
     // fails and enlarges the error once per call of cg_contract.
     static const Phi lying{"a + 1 with slope -1", [](double a) { return a + 1; }, [](double) { return -1.0; }};
@@ -183,8 +174,7 @@ TEST(LineSearch, CostErrorEnlargementsAccumulateAcrossSearches)
     EXPECT_EQ(s.Com.neps, s.Parm.neps + 2);
 }
 
-TEST(LineSearch, EvaluationFailureInsideAContractionEndsTheSearch)
-{
+TEST(LineSearch, EvaluationFailureInsideAContractionEndsTheSearch) {
     // The cost rises to b = 1 while the slope claims descent, so the search
     // contracts inside (0, 1), where everything is undefined.
     static const Phi holed{"a + 1 with slope -1, undefined on (0, 1)",
@@ -201,25 +191,13 @@ TEST(LineSearch, EvaluationFailureInsideAContractionEndsTheSearch)
 
 // cg_evaluate: "n" takes results as they are, "y" shrinks the step by
 // nan_decay, "p" moves it 80 % of the way back towards alphaold.
-double evaluate_slope(double a)
-{
-    return a > 1 ? std::nan("") : 1.0;
-}
+double evaluate_slope(double a) { return a > 1 ? std::nan("") : 1.0; }
 
-double nan_beyond_one(double a)
-{
-    return a > 1 ? std::nan("") : a;
-}
+double nan_beyond_one(double a) { return a > 1 ? std::nan("") : a; }
 
-double always_nan(double)
-{
-    return std::nan("");
-}
+double always_nan(double) { return std::nan(""); }
 
-double infinite(double)
-{
-    return std::numeric_limits<double>::infinity();
-}
+double infinite(double) { return std::numeric_limits<double>::infinity(); }
 
 struct EvaluateCase {
     const char* name;
@@ -236,14 +214,12 @@ struct EvaluateCase {
 };
 
 // alpha after k reductions by nan_decay, in the order the retries apply them.
-double shrunk(double alpha, int k)
-{
+double shrunk(double alpha, int k) {
     for (int i = 0; i < k; i++) alpha *= 0.1;
     return alpha;
 }
 
-TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
-{
+TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps) {
     const double back = 0.5 + 5 * std::pow(0.8, 11);
     const std::vector<EvaluateCase> cases{
         {"f, y: 1000 -> 100 -> 10 -> 1", "f", "y", nan_beyond_one, 1000, 0, 0, shrunk(1000, 3), 4, 0, 0},
@@ -269,8 +245,7 @@ TEST(Evaluate, RepairModesRetryWithTheDocumentedSteps)
     }
 }
 
-TEST(Evaluate, StartPointGradientGoesIntoG)
-{
+TEST(Evaluate, StartPointGradientGoesIntoG) {
     Record1D r(nan_beyond_one, evaluate_slope);
     r.x[0] = 0.25;
     r.d[0] = 7;

@@ -28,16 +28,26 @@ struct DoubleDefault {
 
 // The defaults as documented; maxit, the one INT member, is 1000.
 const std::vector<IntDefault> kIntDefaults{
-    {"PrintFinal", &cg_parameter::PrintFinal, 0}, {"PrintLevel", &cg_parameter::PrintLevel, 0},
-    {"PrintParms", &cg_parameter::PrintParms, 0}, {"LBFGS", &cg_parameter::LBFGS, 1},
-    {"memory", &cg_parameter::memory, 11},        {"SubCheck", &cg_parameter::SubCheck, 8},
-    {"SubSkip", &cg_parameter::SubSkip, 4},       {"AWolfe", &cg_parameter::AWolfe, 0},
-    {"nslow", &cg_parameter::nslow, 1000},        {"StopRule", &cg_parameter::StopRule, 1},
-    {"PertRule", &cg_parameter::PertRule, 1},     {"QuadStep", &cg_parameter::QuadStep, 1},
-    {"UseCubic", &cg_parameter::UseCubic, 1},     {"debug", &cg_parameter::debug, 0},
-    {"ntries", &cg_parameter::ntries, 50},        {"neps", &cg_parameter::neps, 5},
-    {"nshrink", &cg_parameter::nshrink, 10},      {"nline", &cg_parameter::nline, 50},
-    {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0}, {"qrestart", &cg_parameter::qrestart, 6},
+    {"PrintFinal", &cg_parameter::PrintFinal, 0},
+    {"PrintLevel", &cg_parameter::PrintLevel, 0},
+    {"PrintParms", &cg_parameter::PrintParms, 0},
+    {"LBFGS", &cg_parameter::LBFGS, 1},
+    {"memory", &cg_parameter::memory, 11},
+    {"SubCheck", &cg_parameter::SubCheck, 8},
+    {"SubSkip", &cg_parameter::SubSkip, 4},
+    {"AWolfe", &cg_parameter::AWolfe, 0},
+    {"nslow", &cg_parameter::nslow, 1000},
+    {"StopRule", &cg_parameter::StopRule, 1},
+    {"PertRule", &cg_parameter::PertRule, 1},
+    {"QuadStep", &cg_parameter::QuadStep, 1},
+    {"UseCubic", &cg_parameter::UseCubic, 1},
+    {"debug", &cg_parameter::debug, 0},
+    {"ntries", &cg_parameter::ntries, 50},
+    {"neps", &cg_parameter::neps, 5},
+    {"nshrink", &cg_parameter::nshrink, 10},
+    {"nline", &cg_parameter::nline, 50},
+    {"AdaptiveBeta", &cg_parameter::AdaptiveBeta, 0},
+    {"qrestart", &cg_parameter::qrestart, 6},
 };
 
 const std::vector<DoubleDefault> kDoubleDefaults{
@@ -77,8 +87,7 @@ const std::vector<DoubleDefault> kDoubleDefaults{
     {"qrule", &cg_parameter::qrule, 1e-8},
 };
 
-TEST(Parameters, DefaultsMatchTheDocumentedTable)
-{
+TEST(Parameters, DefaultsMatchTheDocumentedTable) {
     cg_parameter p;
     std::memset(&p, 0x5a, sizeof p);  // every member must be written
     cg_default(&p);
@@ -87,8 +96,7 @@ TEST(Parameters, DefaultsMatchTheDocumentedTable)
     for (const auto& d : kDoubleDefaults) EXPECT_EQ(p.*d.member, d.value) << d.name;
 }
 
-TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
-{
+TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults) {
     std::vector<double> a = problems::rosenbrock_start(10);
     std::vector<double> b = a;
     cg_stats sa{}, sb{};
@@ -103,24 +111,21 @@ TEST(Parameters, NullRecordRunsExactlyLikeTheDefaults)
     EXPECT_EQ(sa.iter, sb.iter);
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-std::string listing(const cg_parameter& p)
-{
+std::string listing(const cg_parameter& p) {
     testing::internal::CaptureStdout();
     cg_printParms(&p);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(Parameters, ListingShowsEveryValueInItsLine)
-{
+TEST(Parameters, ListingShowsEveryValueInItsLine) {
     cg_parameter p;
     cg_default(&p);
     const std::vector<std::string> lines = lines_of(listing(p));
@@ -137,8 +142,7 @@ TEST(Parameters, ListingShowsEveryValueInItsLine)
 }
 
 // The whole listing of the defaults, as it has always been printed.
-TEST(Parameters, ListingOfTheDefaultsIsUnchangedToTheByte)
-{
+TEST(Parameters, ListingOfTheDefaultsIsUnchangedToTheByte) {
     cg_parameter p;
     cg_default(&p);
     const std::string expected =
@@ -203,8 +207,7 @@ TEST(Parameters, ListingOfTheDefaultsIsUnchangedToTheByte)
 
 // Every value line shows the member it names: with a distinct value in each
 // member, the value printed after each name is that member's.
-TEST(Parameters, EveryValueLineShowsTheMemberItNames)
-{
+TEST(Parameters, EveryValueLineShowsTheMemberItNames) {
     cg_parameter p;
     cg_default(&p);
     std::map<std::string, std::string> shown;
@@ -242,8 +245,7 @@ struct FlagCase {
     std::string before, after;  // the changed line with the defaults and after set
 };
 
-TEST(Parameters, LogicalLinesFollowTheirFlags)
-{
+TEST(Parameters, LogicalLinesFollowTheirFlags) {
     const std::vector<FlagCase> cases{
         {"PertRule", [](cg_parameter& p) { p.PertRule = 0; }, "    Error estimate for function value is eps*Ck",
          "    Error estimate for function value is eps"},
@@ -252,8 +254,7 @@ TEST(Parameters, LogicalLinesFollowTheirFlags)
         {"UseCubic", [](cg_parameter& p) { p.UseCubic = 0; }, "    Use cubic interpolation step when possible",
          "    Avoid cubic interpolation steps"},
         {"AdaptiveBeta", [](cg_parameter& p) { p.AdaptiveBeta = 1; },
-         "    Use fixed parameter theta in direction update",
-         "    Adaptively adjust direction update parameter beta"},
+         "    Use fixed parameter theta in direction update", "    Adaptively adjust direction update parameter beta"},
         {"PrintFinal", [](cg_parameter& p) { p.PrintFinal = 1; }, "    Do not print final cost and statistics",
          "    Print final cost and statistics"},
         {"PrintParms", [](cg_parameter& p) { p.PrintParms = 1; }, "    Do not print parameter structure",
@@ -287,16 +288,14 @@ TEST(Parameters, LogicalLinesFollowTheirFlags)
     }
 }
 
-std::string run_printing(cg_parameter p, std::vector<double> x, Objective& objective, int* status, cg_stats* stats)
-{
+std::string run_printing(cg_parameter p, std::vector<double> x, Objective& objective, int* status, cg_stats* stats) {
     testing::internal::CaptureStdout();
     *status = cg_descent(x.data(), static_cast<INT>(x.size()), stats, &p, 1e-8, objective, nullptr);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
-std::string figures(const cg_stats& s, double gnorm, double f)
-{
+std::string figures(const cg_stats& s, double gnorm, double f) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer,
                   "maximum norm for gradient: %13.6e\nfunction value:            %13.6e\n\n"
@@ -313,8 +312,7 @@ struct ReportCase {
     std::string cause;
 };
 
-TEST(FinalReport, StatusCauseAndFiguresAsDocumented)
-{
+TEST(FinalReport, StatusCauseAndFiguresAsDocumented) {
     const std::vector<ReportCase> cases{
         {"converged", [](cg_parameter&) {}, CG_CONVERGED, "Convergence tolerance for gradient satisfied\n\n"},
         {"iteration limit", [](cg_parameter& p) { p.maxit = 3; }, CG_MAXIT,
@@ -348,8 +346,7 @@ TEST(FinalReport, StatusCauseAndFiguresAsDocumented)
     }
 }
 
-TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks)
-{
+TEST(FinalReport, PrintLevelTraceShowsIterationsLineSearchesAndWolfeChecks) {
     cg_parameter p;
     cg_default(&p);
     p.PrintLevel = 2;

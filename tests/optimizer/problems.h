@@ -13,8 +13,7 @@ namespace polycover::optimizer::problems {
 // Extended Rosenbrock: sum over pairs of 100 (x2 - x1^2)^2 + (1 - x1)^2,
 // minimum 0 at all ones (an odd last variable does not enter). n = 2 is the
 // classic function.
-inline double rosenbrock_value(const double* x, INT n)
-{
+inline double rosenbrock_value(const double* x, INT n) {
     double f = 0;
     for (INT i = 0; i + 1 < n; i += 2) {
         const double t1 = 1 - x[i];
@@ -24,8 +23,7 @@ inline double rosenbrock_value(const double* x, INT n)
     return f;
 }
 
-inline void rosenbrock_grad(double* g, const double* x, INT n)
-{
+inline void rosenbrock_grad(double* g, const double* x, INT n) {
     if (n % 2) g[n - 1] = 0;
     for (INT i = 0; i + 1 < n; i += 2) {
         const double t1 = 1 - x[i];
@@ -35,8 +33,7 @@ inline void rosenbrock_grad(double* g, const double* x, INT n)
     }
 }
 
-inline std::vector<double> rosenbrock_start(INT n)
-{
+inline std::vector<double> rosenbrock_start(INT n) {
     std::vector<double> x(n);
     for (INT i = 0; i + 1 < n; i += 2) {
         x[i] = -1.2;
@@ -47,8 +44,7 @@ inline std::vector<double> rosenbrock_start(INT n)
 
 // Convex quadratic sum (i + 1) (x_i - c_i)^2 / 2 with c_i = 1 / (i + 1):
 // condition number n, minimiser c.
-inline double quadratic_value(const double* x, INT n)
-{
+inline double quadratic_value(const double* x, INT n) {
     double f = 0;
     for (INT i = 0; i < n; i++) {
         const double t = x[i] - 1.0 / static_cast<double>(i + 1);
@@ -57,21 +53,16 @@ inline double quadratic_value(const double* x, INT n)
     return f;
 }
 
-inline void quadratic_grad(double* g, const double* x, INT n)
-{
+inline void quadratic_grad(double* g, const double* x, INT n) {
     for (INT i = 0; i < n; i++) g[i] = static_cast<double>(i + 1) * (x[i] - 1.0 / static_cast<double>(i + 1));
 }
 
-inline double quadratic_minimiser(INT i)
-{
-    return 1.0 / static_cast<double>(i + 1);
-}
+inline double quadratic_minimiser(INT i) { return 1.0 / static_cast<double>(i + 1); }
 
 // Extended Powell singular function: sum over groups of four of
 // (x1 + 10 x2)^2 + 5 (x3 - x4)^2 + (x2 - 2 x3)^4 + 10 (x1 - x4)^4, minimum 0
 // at 0 with a singular Hessian there.
-inline double powell_value(const double* x, INT n)
-{
+inline double powell_value(const double* x, INT n) {
     double f = 0;
     for (INT i = 0; i + 3 < n; i += 4) {
         const double a = x[i] + 10 * x[i + 1];
@@ -83,8 +74,7 @@ inline double powell_value(const double* x, INT n)
     return f;
 }
 
-inline void powell_grad(double* g, const double* x, INT n)
-{
+inline void powell_grad(double* g, const double* x, INT n) {
     for (INT i = 0; i + 3 < n; i += 4) {
         const double a = x[i] + 10 * x[i + 1];
         const double b = x[i + 2] - x[i + 3];
@@ -99,8 +89,7 @@ inline void powell_grad(double* g, const double* x, INT n)
     }
 }
 
-inline std::vector<double> powell_start(INT n)
-{
+inline std::vector<double> powell_start(INT n) {
     std::vector<double> x(n);
     for (INT i = 0; i + 3 < n; i += 4) {
         x[i] = 3;
@@ -111,8 +100,7 @@ inline std::vector<double> powell_start(INT n)
     return x;
 }
 
-inline double max_abs(const std::vector<double>& v)
-{
+inline double max_abs(const std::vector<double>& v) {
     double m = 0;
     for (double t : v) m = std::fmax(m, std::fabs(t));
     return m;

@@ -45,10 +45,10 @@ TEST(Clock, ElapsedTimeInWholeMillisecondsAndItsConsoleUnit) {
 
 TEST(Clock, DurationsChangeUnitAtASecondAMinuteAndAnHour) {
     const std::vector<std::pair<double, const char*>> cases{
-        {0.5, "500 ms"},      {0.99951171875, "999.51171875 ms"},
-        {1, "1 s"},           {1.25, "1.25 s"},
-        {60, "1 min"},        {90, "1.5 min"},
-        {3600, "1 h"},        {5400, "1.5 h"},
+        {0.5, "500 ms"},   {0.99951171875, "999.51171875 ms"},
+        {1, "1 s"},        {1.25, "1.25 s"},
+        {60, "1 min"},     {90, "1.5 min"},
+        {3600, "1 h"},     {5400, "1.5 h"},
         {360000, "100 h"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(format_duration(seconds), text) << seconds;

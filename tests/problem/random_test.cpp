@@ -17,11 +17,11 @@ TEST(MinStdRandom, SeedIsReducedToLow32BitsThenModuloTheModulus) {
     // with the state is the oracle for the outputs.
     const std::vector<std::pair<std::uint64_t, std::uint32_t>> cases{
         {1, 1},
-        {0, 1},                      // state 0 would stick at 0
-        {2147483647ULL, 1},          // the modulus itself reduces to 0
-        {2147483648ULL, 1},          // 2^31 mod (2^31 - 1)
-        {(1ULL << 32) + 5, 5},       // high bits are dropped before the modulus
-        {0xFFFFFFFFULL, 1},          // 2^32 - 1 = 2 (2^31 - 1) + 1
+        {0, 1},                 // state 0 would stick at 0
+        {2147483647ULL, 1},     // the modulus itself reduces to 0
+        {2147483648ULL, 1},     // 2^31 mod (2^31 - 1)
+        {(1ULL << 32) + 5, 5},  // high bits are dropped before the modulus
+        {0xFFFFFFFFULL, 1},     // 2^32 - 1 = 2 (2^31 - 1) + 1
         {0xDEADBEEF12345678ULL, 0x12345678},
     };
     for (const auto& [seed, state] : cases) {

@@ -31,8 +31,7 @@ using ::testing::HasSubstr;
 
 // Coordinates that show the 15-digit general notation: rounding, exponent
 // forms, signs and integers.
-const std::vector<Point> kAwkwardPoints{
-    {1.0 / 3.0, 2.0 / 3.0}, {1e-20, -0.5}, {123456789012345678.0, 0}, {0.1, 100}};
+const std::vector<Point> kAwkwardPoints{{1.0 / 3.0, 2.0 / 3.0}, {1e-20, -0.5}, {123456789012345678.0, 0}, {0.1, 100}};
 const char* const kAwkwardLines =
     "0.333333333333333 0.666666666666667\n"
     "1e-20 -0.5\n"
@@ -55,10 +54,8 @@ protected:
 TEST_F(ResultFilesOnDisk, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
     EXPECT_EQ(files.run_file_path(10, 3), region_dir() + "/10/Square_10_3.txt");
     const std::vector<std::pair<double, const char*>> cases{
-        {0.1234567, "a/Square_10_3_0.123457.txt"},
-        {0.5, "a/Square_10_3_0.500000.txt"},
-        {2, "a/Square_10_3_2.000000.txt"},
-        {12345.25, "a/Square_10_3_12345.250000.txt"},
+        {0.1234567, "a/Square_10_3_0.123457.txt"}, {0.5, "a/Square_10_3_0.500000.txt"},
+        {2, "a/Square_10_3_2.000000.txt"},         {12345.25, "a/Square_10_3_12345.250000.txt"},
         {0.0000015, "a/Square_10_3_0.000002.txt"},
     };
     for (const auto& [r, expected] : cases) {
@@ -160,11 +157,18 @@ TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
     };
     const std::vector<Failure> cases{
         {"log", [&] { files.log(3, 0, 1, 1); }, region_dir() + "/3/log.txt"},
-        {"run file", [&] { files.write_run_file({{1, 1}}, 1, 1, files.run_file_path(3, 0)); },
+        {"run file",
+         [&] {
+             files.write_run_file({{1, 1}}, 1, 1, files.run_file_path(3, 0));
+         },
          files.run_file_path(3, 0)},
         {"rename of a missing file", [&] { files.rename_run_file(files.run_file_path(3, 9), 1); },
          files.run_file_path(3, 9)},
-        {"best placement", [&] { files.write_best({{1, 1}, {2, 2}}, 1); }, region_dir() + "/2.txt"},
+        {"best placement",
+         [&] {
+             files.write_best({{1, 1}, {2, 2}}, 1);
+         },
+         region_dir() + "/2.txt"},
         {"summary", [&] { files.append_summary(3, 1, 1, 1, 0, 1); }, region_dir() + "/ResultSummary.txt"},
     };
     for (const auto& c : cases) {

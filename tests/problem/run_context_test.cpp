@@ -39,11 +39,7 @@ struct RunFixture {
 
 TEST(RunContext, TimeOutOnlyPastTheLimitInWholeMilliseconds) {
     const std::vector<std::tuple<double, long long, bool>> cases{
-        {3540000, 3540000, false},
-        {3540000, 3540001, true},
-        {3540000, 0, false},
-        {0, 0, false},
-        {0, 1, true},
+        {3540000, 3540000, false}, {3540000, 3540001, true}, {3540000, 0, false}, {0, 0, false}, {0, 1, true},
         {60000, 60001, true},
     };
     for (const auto& [limit, ms, expected] : cases) {

@@ -1,10 +1,10 @@
 #include "search/basin_hopping.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "problem/random_placement.h"
 #include "search/voronoi_iteration.h"
@@ -48,14 +48,14 @@ TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {{1.0}, 0, 1, 1.0, 0},                       // maxRound 0: the first local optimum
-        {{1.0}, 3, 4, 1.0, 0},                       // equal penalties count as failures
-        {{5, 4, 3, 3, 3}, 2, 5, 3.0, 2},             // each improvement restarts the count
-        {{5, 6, 4, 7, 7}, 2, 5, 4.0, 2},             // a worse result does not reset it
-        {{2, 0.0}, 5, 2, 0.0, 1},                    // a covering ends the search at once
-        {{0.0}, 5, 1, 0.0, 0},                       // so does a covering first optimum
-        {{nan, 2, 2, 2}, 2, 4, 2.0, 1},              // a failed evaluation is never the best
-        {{3, nan, nan, 1, 1, 1}, 2, 3, 3.0, 0},      // nor an improvement
+        {{1.0}, 0, 1, 1.0, 0},                   // maxRound 0: the first local optimum
+        {{1.0}, 3, 4, 1.0, 0},                   // equal penalties count as failures
+        {{5, 4, 3, 3, 3}, 2, 5, 3.0, 2},         // each improvement restarts the count
+        {{5, 6, 4, 7, 7}, 2, 5, 4.0, 2},         // a worse result does not reset it
+        {{2, 0.0}, 5, 2, 0.0, 1},                // a covering ends the search at once
+        {{0.0}, 5, 1, 0.0, 0},                   // so does a covering first optimum
+        {{nan, 2, 2, 2}, 2, 4, 2.0, 1},          // a failed evaluation is never the best
+        {{3, nan, nan, 1, 1, 1}, 2, 3, 3.0, 0},  // nor an improvement
     };
     SearchSetup setup("Square", false);
     const double r = 0.3;
@@ -101,9 +101,9 @@ TEST(TwoPhaseHopping, CoveringComesAtTheRadiusOfThePhaseThatFoundIt) {
         std::size_t phases;
     };
     const Case cases[] = {
-        {0.3, lowered, 1},        // the first phase covers at 0.999 r
-        {0.3998, r, 2},           // only the second phase, back at r
-        {0.5, std::nullopt, 2},   // neither
+        {0.3, lowered, 1},       // the first phase covers at 0.999 r
+        {0.3998, r, 2},          // only the second phase, back at r
+        {0.5, std::nullopt, 2},  // neither
     };
     SearchSetup setup("Square", false);
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include "search/descent.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "optimizer/objective.h"
 #include "penalty/decision_vector.h"
@@ -46,7 +46,9 @@ TEST(Descend, DivergingObjectiveLeavesAFiniteIterate) {
     descend(x, 1e-10, objective);
     ASSERT_TRUE(is_finite(x));
     // Either the start came back or the optimizer stopped at a finite point.
-    if (x != start) { EXPECT_TRUE(std::isfinite(cliff(x.data(), 2))); }
+    if (x != start) {
+        EXPECT_TRUE(std::isfinite(cliff(x.data(), 2)));
+    }
 }
 
 TEST(DecisionVector, RoundTripAndRadiusLast) {

@@ -1,8 +1,8 @@
 #include "search/lattice.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "search_fixture.h"
 
@@ -68,7 +68,7 @@ TEST(FindLatticePoints, PointsAreLatticePointsInOrNearTheRegion) {
         double band;
     };
     const Case cases[] = {
-        {"Square", 12, 0.2, 0.7},   {"Square", 200, 0.2, 0.7},    {"SquareHole", 12, 0.2, 0.5},
+        {"Square", 12, 0.2, 0.7},      {"Square", 200, 0.2, 0.7},   {"SquareHole", 12, 0.2, 0.5},
         {"SquareHoles", 60, 0.1, 0.5}, {"Irregular", 40, 0.3, 0.7}, {"Triangle", 500, 0.15, 0.7},
     };
     for (const Case& c : cases) {

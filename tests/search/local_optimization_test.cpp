@@ -1,9 +1,9 @@
 #include "search/local_optimization.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "problem/random_placement.h"
 #include "search/initial_solution.h"

@@ -1,8 +1,8 @@
 #include "search/radius_reduction.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
@@ -63,8 +63,12 @@ TEST(ReduceRadius, ExitsAndWhatTheyLeave) {
         {"worse: input back", {1.2}, {}, r0, 0.0, 0},
         {"tiny gain: accepted, no hopping", {0.9999995}, {}, 0.9999995 * r0, 101.0, 0},
         {"gain, hop fails: the polished placement", {0.9}, {false}, 0.9 * r0, 101.0, 1},
-        {"gain, hop succeeds, then nothing: the hop's placement at 0.99 r", {0.9, 1.0}, {true}, 0.99 * 0.9 * r0,
-         201.0, 1},
+        {"gain, hop succeeds, then nothing: the hop's placement at 0.99 r",
+         {0.9, 1.0},
+         {true},
+         0.99 * 0.9 * r0,
+         201.0,
+         1},
         {"two rounds", {0.9, 0.8, 1.0}, {true, true}, 0.99 * 0.8 * 0.99 * 0.9 * r0, 202.0, 2},
     };
     for (const Case& c : cases) {

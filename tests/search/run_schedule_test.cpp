@@ -1,7 +1,5 @@
 #include "search/run_schedule.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "problem/results.h"
 #include "search_fixture.h"
@@ -52,7 +52,10 @@ std::size_t count_lines(const std::string& path) {
 struct ScheduleRun {
     ScheduleRun(const std::string& name, bool constrained, int circles, std::optional<long long> cycles,
                 std::uint64_t seed = 12345)
-        : region_name(name), region(bundled_region(name, constrained)), n(circles), seeds(seed),
+        : region_name(name),
+          region(bundled_region(name, constrained)),
+          n(circles),
+          seeds(seed),
           files(dir.path().string(), name),
           run{.run = 0,
               .start = std::chrono::steady_clock::now(),
@@ -94,9 +97,7 @@ struct ScheduleRun {
 
 // Four centres (a, a), (1 - a, a), (1 - a, 1 - a), (a, 1 - a) cover the unit
 // square at exactly a * sqrt(2) for 0.25 <= a < 0.5.
-std::vector<Point> quad(double a) {
-    return {Point(a, a), Point(1 - a, a), Point(1 - a, 1 - a), Point(a, 1 - a)};
-}
+std::vector<Point> quad(double a) { return {Point(a, a), Point(1 - a, a), Point(1 - a, 1 - a), Point(a, 1 - a)}; }
 double quad_radius(double a) { return a * std::sqrt(2.0); }
 double quad_size(double r) { return r / std::sqrt(2.0); }
 
@@ -247,9 +248,8 @@ TEST(SolveRun, RealRunsWriteCoveringsAtTheirRadius) {
         long long cycles;
     };
     const Case cases[] = {
-        {"Square", false, 4, 2},       {"SquareHole", false, 4, 1}, {"Triangle", true, 3, 2},
-        {"LShape", true, 3, 2},        {"SquareHoles", true, 4, 0}, {"Irregular", false, 5, 0},
-        {"Square", false, 1, 2},
+        {"Square", false, 4, 2},     {"SquareHole", false, 4, 1}, {"Triangle", true, 3, 2}, {"LShape", true, 3, 2},
+        {"SquareHoles", true, 4, 0}, {"Irregular", false, 5, 0},  {"Square", false, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.region) + " " + std::to_string(c.n));
@@ -261,8 +261,12 @@ TEST(SolveRun, RealRunsWriteCoveringsAtTheirRadius) {
             EXPECT_EQ(run.reporter.count_starting_with("initial R = "), 1u);
             EXPECT_EQ(run.reporter.count_starting_with("find R: "), static_cast<std::size_t>(c.cycles));
         }
-        if (std::string(c.region) == "Square" && c.n == 4) { EXPECT_GE(result.radius, std::sqrt(2.0) / 4.0 - 1e-9); }
-        if (c.n == 1) { EXPECT_NEAR(result.radius, std::sqrt(0.5), 1e-12); }
+        if (std::string(c.region) == "Square" && c.n == 4) {
+            EXPECT_GE(result.radius, std::sqrt(2.0) / 4.0 - 1e-9);
+        }
+        if (c.n == 1) {
+            EXPECT_NEAR(result.radius, std::sqrt(0.5), 1e-12);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "search/voronoi_iteration.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "problem/random_placement.h"
 #include "search_fixture.h"
@@ -132,8 +132,12 @@ TEST(ClippedCells, CellsAreClippedToTheRegionInCentreOrder) {
         for (const Point& v : cells[i]) {
             EXPECT_GE(v.x, -1e-9);
             EXPECT_LE(v.x, 1 + 1e-9);
-            if (i == 0) { EXPECT_LE(v.x, 0.5 + 1e-9); }
-            if (i == 1) { EXPECT_GE(v.x, 0.5 - 1e-9); }
+            if (i == 0) {
+                EXPECT_LE(v.x, 0.5 + 1e-9);
+            }
+            if (i == 1) {
+                EXPECT_GE(v.x, 0.5 - 1e-9);
+            }
         }
     }
     // Each half holds its outer corners and two hole corners: 4 + 4 vertices

@@ -19,10 +19,20 @@ namespace test_support {
 class ProblemStateGuard {
 public:
     ProblemStateGuard()
-        : mRegion(Region), mConstraint(CONSTRAINT), mBorder(border), mHoles(holes),
-          mBox{x_min, x_max, y_min, y_max}, mR(R), mTimeStart(TIME_START),
-          mTimeLimit(TIME_LIMIT), mTime(TIME), mMaxCycles(MAX_CYCLES), mDataDir(DATA_DIR),
-          mResultsDir(RESULTS_DIR), mSeed(SEED), mSeedCounter(SEED_COUNTER) {}
+        : mRegion(Region),
+          mConstraint(CONSTRAINT),
+          mBorder(border),
+          mHoles(holes),
+          mBox{x_min, x_max, y_min, y_max},
+          mR(R),
+          mTimeStart(TIME_START),
+          mTimeLimit(TIME_LIMIT),
+          mTime(TIME),
+          mMaxCycles(MAX_CYCLES),
+          mDataDir(DATA_DIR),
+          mResultsDir(RESULTS_DIR),
+          mSeed(SEED),
+          mSeedCounter(SEED_COUNTER) {}
     ~ProblemStateGuard() {
         Region = mRegion;
         CONSTRAINT = mConstraint;

@@ -1,3 +1,5 @@
+#include "voronoi/beachline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -6,8 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "voronoi/beachline.h"
 
 namespace polycover {
 

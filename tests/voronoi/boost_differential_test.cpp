@@ -191,7 +191,8 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
 
         const Oracle oracle = boost_oracle(input.sites, input.box);
         const Box extent = voronoi_test::vertex_extent(diagram);
-        const double scale = std::max(oracle.extent.right - oracle.extent.left, oracle.extent.top - oracle.extent.bottom);
+        const double scale =
+            std::max(oracle.extent.right - oracle.extent.left, oracle.extent.top - oracle.extent.bottom);
         EXPECT_NEAR(extent.left, oracle.extent.left, 1e-9 * scale);
         EXPECT_NEAR(extent.bottom, oracle.extent.bottom, 1e-9 * scale);
         EXPECT_NEAR(extent.right, oracle.extent.right, 1e-9 * scale);
@@ -211,10 +212,9 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
                                                     oracle.across_long_edges[i].end());
             if (!areaAgrees || !oursKnown || !oracleListed) {
                 ++failures;
-                ADD_FAILURE() << "site " << i << " at (" << input.sites[i].x << ", " << input.sites[i].y
-                              << "): area " << area << " vs " << expected << ", neighbours "
-                              << ::testing::PrintToString(ours) << " vs "
-                              << ::testing::PrintToString(oracle.across_long_edges[i]);
+                ADD_FAILURE() << "site " << i << " at (" << input.sites[i].x << ", " << input.sites[i].y << "): area "
+                              << area << " vs " << expected << ", neighbours " << ::testing::PrintToString(ours)
+                              << " vs " << ::testing::PrintToString(oracle.across_long_edges[i]);
             }
         }
         if (failures == 0) {

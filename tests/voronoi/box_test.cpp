@@ -1,11 +1,11 @@
+#include "voronoi/box.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "voronoi/box.h"
 
 namespace polycover {
 

@@ -149,8 +149,8 @@ TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
             std::size_t polygon = 0;
             for (std::uint64_t i = 0; i < diagram.getNbSites(); ++i) {
                 if (diagram.getCell(i)->outerComponent == nullptr) continue;
-                const auto k = static_cast<std::size_t>(
-                    std::find(c.distinct.begin(), c.distinct.end(), sites[i]) - c.distinct.begin());
+                const auto k = static_cast<std::size_t>(std::find(c.distinct.begin(), c.distinct.end(), sites[i]) -
+                                                        c.distinct.begin());
                 ++cellsPerPosition[k];
                 EXPECT_NEAR(signed_area(polygons[polygon]), signed_area(reference[k]), 1e-9) << "site " << i;
                 ++polygon;

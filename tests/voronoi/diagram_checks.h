@@ -10,8 +10,8 @@
 #include "geometry/half_plane_oracle.h"
 #include "geometry/point.h"
 #include "voronoi/box.h"
-#include "voronoi/voronoi_sweep.h"
 #include "voronoi/voronoi_diagram.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
@@ -110,9 +110,8 @@ inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& dia
             }
             if (h->next->prev != h) return broken("next->prev mismatch");
             if (h->destination != h->next->origin) return broken("destination is not next origin");
-            if (h->twin != nullptr &&
-                (h->twin->twin != h || h->twin->origin != h->destination || h->twin->destination != h->origin ||
-                 h->twin->incidentFace == cell)) {
+            if (h->twin != nullptr && (h->twin->twin != h || h->twin->origin != h->destination ||
+                                       h->twin->destination != h->origin || h->twin->incidentFace == cell)) {
                 return broken("inconsistent twin");
             }
             loop.push_back(h->origin->point);

@@ -1,3 +1,5 @@
+#include "voronoi/priority_queue.h"
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -8,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "voronoi/event.h"
-#include "voronoi/priority_queue.h"
 
 namespace polycover {
 
