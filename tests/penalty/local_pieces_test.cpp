@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "clipping/clip.h"
+#include "clipping/region_clipper.h"
 #include "problem/random.h"
+#include "problem/region.h"
 
 namespace polycover {
 
@@ -37,6 +38,22 @@ bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
         b.erase(match);
     }
     return true;
+}
+
+// The clipper's vertex set of the cell cut by the given paths of a piece; the
+// clipper's own region plays no part in that cut.
+std::vector<Point> clipper_vertices(const Polygon& cell, const std::vector<const Polygon*>& paths) {
+    const Region any_region(kSquare, {}, true);
+    RegionClipper clipper(any_region);
+    std::vector<Point> vertices;
+    clipper.clip_to_piece(cell, paths, vertices);
+    return vertices;
+}
+
+std::vector<Point> clipper_vertices(const Polygon& cell, const std::vector<Polygon>& piece) {
+    std::vector<const Polygon*> paths;
+    for (const Polygon& path : piece) paths.push_back(&path);
+    return clipper_vertices(cell, paths);
 }
 
 // Worked pieces: a square, the square with a clockwise hole.
@@ -95,14 +112,10 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     for (const auto& piece : pieces) {
         for (int trial = 0; trial < 300; ++trial) {
             const Polygon cell = random_pentagon(rng);
-            const std::vector<Point> expected =
-                Clip({cell}, std::vector<std::vector<Polygon>>{piece}, {}).clip_acc()[0];
+            const std::vector<Point> expected = clipper_vertices(cell, piece);
             if (!clip_cell_locally(cell, piece, vertices, near)) {
                 ++left_to_clipper;
-                std::vector<Polygon> near_paths;
-                for (const Polygon* path : near) near_paths.push_back(*path);
-                const std::vector<Point> from_near =
-                    Clip({cell}, std::vector<std::vector<Polygon>>{near_paths}, {}).clip_acc()[0];
+                const std::vector<Point> from_near = clipper_vertices(cell, near);
                 EXPECT_TRUE(same_vertex_set(from_near, expected)) << "paths left out matter, trial " << trial;
                 continue;
             }

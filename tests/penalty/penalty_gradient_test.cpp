@@ -6,14 +6,17 @@
 
 #include "penalty/boundary_term.h"
 #include "penalty/cells.h"
+#include "penalty/coverage_penalty.h"
 #include "penalty/coverage_term.h"
-#include "penalty/penalty.h"
-#include "problem/state.h"
-#include "region_scope.h"
+#include "penalty/decision_vector.h"
+#include "penalty_fixtures.h"
 
 namespace polycover {
 
 namespace {
+
+using penalty_test::kTwoHoles;
+using penalty_test::kUnitSquare;
 
 // Seeded placements at a radius below their covering radius, so that many
 // cell vertices of every kind (region corners, boundary crossings, Voronoi
@@ -41,8 +44,10 @@ const std::vector<Scenario> kScenarios{
     {"centre outside, unconstrained", kTwoHoles, 9, 32, 0.15, false, true, {1.3, 0.55}},
 };
 
-std::vector<Point> placement(const Scenario& s) {
-    std::vector<Point> points = seeded_points(s.sites, s.seed);
+Region region_of(const Scenario& s) { return Region(kUnitSquare, s.holes, s.constraint); }
+
+std::vector<Point> placement(const Region& region, const Scenario& s) {
+    std::vector<Point> points = penalty_test::seeded_points(region, s.sites, s.seed);
     if (s.outside) points[0] = s.site0;
     return points;
 }
@@ -71,13 +76,15 @@ TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
     double worst = 0;
     for (const Scenario& s : kScenarios) {
         SCOPED_TRACE(s.name);
-        RegionScope scope(kUnitSquare, s.holes, s.radius, s.constraint);
-        penalty_index = 100;
-        std::vector<double> x = decision_vector(placement(s), s.radius);
+        const Region region = region_of(s);
+        CoveragePenalty penalty(region);
+        penalty.set_mode(radius_variable_mode(100, CellClipping::whole_region));
+        const std::vector<double> x = to_decision_vector(placement(region, s), s.radius);
         const long n = static_cast<long>(x.size());
         std::vector<double> g(x.size());
-        mygradR(g.data(), x.data(), n);
-        const double deviation = relative_deviation(g, x, [&](std::vector<double>& y) { return myvalueR(y.data(), n); }, 1e-5);
+        penalty.gradient(g.data(), x.data(), n);
+        const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
+        const double deviation = relative_deviation(g, x, value, 1e-5);
         // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
         EXPECT_LT(deviation, 2e-6);
         worst = std::max(worst, deviation);
@@ -85,24 +92,28 @@ TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
     RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
 }
 
-// mygrad is the exact derivative of the penalty with the clipped vertices
-// frozen where they are at x.
+// The fixed-vertex gradient is the exact derivative of the penalty with the
+// clipped vertices frozen where they are at x.
 TEST(PenaltyGradient, FixedVertexGradientMatchesCentralDifferences) {
     double worst = 0;
     for (const Scenario& s : kScenarios) {
         SCOPED_TRACE(s.name);
-        RegionScope scope(kUnitSquare, s.holes, s.radius, s.constraint);
-        const std::vector<Point> points = placement(s);
-        std::vector<double> x = decision_vector(points);
+        const Region region = region_of(s);
+        const std::vector<Point> points = placement(region, s);
+        CoveragePenalty penalty(region);
+        penalty.set_mode(fixed_radius_mode(s.radius, CellClipping::whole_region));
+        const std::vector<double> x = to_decision_vector(points);
         const long n = static_cast<long>(x.size());
         std::vector<double> g(x.size());
-        mygrad(g.data(), x.data(), n);
+        penalty.gradient(g.data(), x.data(), n);
         CellVertices frozen;
-        ASSERT_TRUE(build_clipped_cells(points, CellClipping::whole_region, NeighbourLists::skip, frozen));
-        const auto fixed_vertex_penalty = [&](std::vector<double>& y) {
+        ClippedCells cells(region);
+        ASSERT_TRUE(cells.build(points, CellClipping::whole_region, NeighbourLists::skip, frozen));
+        const double threshold = boundary_threshold(region, s.radius);
+        const auto fixed_vertex_penalty = [&](const std::vector<double>& y) {
             std::vector<Point> moved(points.size());
             for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = Point(y[2 * i], y[2 * i + 1]);
-            return coverage_value(moved, frozen, R) + boundary_value(moved, boundary_threshold(R));
+            return coverage_value(moved, frozen, s.radius) + boundary_value(region, moved, threshold);
         };
         const double deviation = relative_deviation(g, x, fixed_vertex_penalty, 1e-6);
         EXPECT_LT(deviation, 1e-8);

@@ -2,16 +2,19 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "problem/state.h"
-#include "region_scope.h"
+#include "penalty_fixtures.h"
 
 namespace polycover {
 
 namespace {
+
+static_assert(!std::is_constructible_v<VertexMotion, Region&&>);
 
 const Polygon kTen{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Polygon kSlantedHole{{4, 4}, {7, 5}, {5, 7}};
@@ -34,15 +37,27 @@ struct Motion {
     VertexDerivative x, y;
 };
 
-// duv_x and duv_y for site 0 of `points`, whose vertex 0 has the equidistant
-// neighbours `equidistant`.
-Motion motion_of(const std::vector<Point>& points, const std::vector<int>& equidistant, Point vertex) {
-    vertex_neighbors = {equidistant};
-    return {duv_x(points, 0, 0, vertex), duv_y(points, 0, 0, vertex)};
+// Every site but site 0, as its diagram neighbours: prepare_site itself must
+// keep only those equidistant from the vertex.
+std::vector<int> all_other_sites(const std::vector<Point>& points) {
+    std::vector<int> others;
+    for (int t = 1; t < static_cast<int>(points.size()); ++t) others.push_back(t);
+    return others;
+}
+
+// The derivatives of `vertex` for site 0 of `points`, prepared as the one
+// vertex of site 0's cell; the equidistant neighbours it found must be
+// `equidistant`.
+Motion motion_of(VertexMotion& motion, const std::vector<Point>& points, const std::vector<int>& equidistant,
+                 Point vertex) {
+    motion.prepare_site(0, points, {vertex}, all_other_sites(points));
+    EXPECT_EQ(motion.vertex_neighbours(0), equidistant);
+    return {motion.derivative_x(points, 0, 0, vertex), motion.derivative_y(points, 0, 0, vertex)};
 }
 
 TEST(VertexMotion, WorkedDerivatives) {
-    RegionScope scope(kTen, {}, 1);
+    const Region region(kTen, {}, true);
+    VertexMotion motion(region);
     struct Case {
         const char* name;
         std::vector<Point> points;
@@ -55,13 +70,16 @@ TEST(VertexMotion, WorkedDerivatives) {
         {"bisector on the bottom edge", {{2, 1}, {4, 3}}, {1}, {5, 0}, {1.5, 0}, {-0.5, 0}},
         {"vertical bisector shifts by half", {{2, 1}, {4, 1}}, {1}, {3, 0}, {0.5, 0}, {0, 0}},
         {"region corner is fixed", {{2, 1}, {4, 1}}, {}, {0, 0}, {0, 0}, {0, 0}},
-        {"more than two neighbours is degenerate", {{0, 0}, {2, 0}, {0, 2}, {2, 2}}, {1, 2, 3}, {1, 1}, {0, 0}, {0, 0}},
-        {"collinear sites have no circumcentre", {{0, 0}, {1, 0}, {2, 0}}, {1, 2}, {1, 1}, {0, 0}, {0, 0}},
-        {"one-neighbour vertex on no boundary line", {{2, 1}, {4, 3}}, {1}, {3.3, 2.7}, {0, 0}, {0, 0}},
+        // Four sites on the circle of radius 5 around the vertex, none opposite site 0.
+        {"more than two neighbours is degenerate", {{10, 5}, {8, 9}, {1, 8}, {5, 0}}, {1, 2, 3}, {5, 5}, {0, 0},
+         {0, 0}},
+        // So far away that the three distances round to one value.
+        {"collinear sites have no circumcentre", {{0, 0}, {-1, 0}, {1, 0}}, {1, 2}, {0, 1e9}, {0, 0}, {0, 0}},
+        {"one-neighbour vertex on no boundary line", {{2, 1}, {4, 3}}, {1}, {2, 3}, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Motion m = motion_of(c.points, c.equidistant, c.vertex);
+        const Motion m = motion_of(motion, c.points, c.equidistant, c.vertex);
         EXPECT_NEAR(m.x.first, c.x.first, 1e-12);
         EXPECT_NEAR(m.x.second, c.x.second, 1e-12);
         EXPECT_NEAR(m.y.first, c.y.first, 1e-12);
@@ -73,7 +91,8 @@ TEST(VertexMotion, WorkedDerivatives) {
 // over the boundary line forms (horizontal, vertical, slanted) and generic
 // circumcentres.
 TEST(VertexMotion, DerivativesFollowTheVertex) {
-    RegionScope scope(kTen, {kSlantedHole}, 1);
+    const Region region(kTen, {kSlantedHole}, true);
+    VertexMotion motion(region);
     struct Case {
         const char* name;
         std::vector<Point> points;
@@ -97,7 +116,7 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Point v = c.vertex(c.points);
-        const Motion m = motion_of(c.points, c.equidistant, v);
+        const Motion m = motion_of(motion, c.points, c.equidistant, v);
         for (int axis = 0; axis < 2; ++axis) {
             std::vector<Point> plus = c.points, minus = c.points;
             (axis == 0 ? plus[0].x : plus[0].y) += h;
@@ -110,42 +129,42 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     }
 }
 
-TEST(FindLine, LastEdgeWhoseLinePassesThroughThePoint) {
-    RegionScope scope(kTen, {kSlantedHole}, 1);
+TEST(VertexMotion, EdgeThroughIsTheLastEdgeWhoseLinePassesThroughThePoint) {
+    const Region region(kTen, {kSlantedHole}, true);
+    const VertexMotion motion(region);
     struct Case {
         const char* name;
         Point p;
-        Point a, b;
+        std::optional<std::pair<Point, Point>> edge;
     };
     const std::vector<Case> cases{
-        {"bottom edge", {5, 0}, {0, 0}, {10, 0}},
-        {"right edge", {10, 5}, {10, 0}, {10, 10}},
-        {"corner takes the later edge", {0, 0}, {0, 10}, {0, 0}},
-        {"hole edge", {5.5, 4.5}, {4, 4}, {7, 5}},
-        {"extension of an edge's line", {-2, 0}, {0, 0}, {10, 0}},
-        {"on no line", {3, 3}, {0, 0}, {0, 0}},
+        {"bottom edge", {5, 0}, {{{0, 0}, {10, 0}}}},
+        {"right edge", {10, 5}, {{{10, 0}, {10, 10}}}},
+        {"corner takes the later edge", {0, 0}, {{{0, 10}, {0, 0}}}},
+        {"hole edge", {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
+        {"extension of an edge's line", {-2, 0}, {{{0, 0}, {10, 0}}}},
+        {"on no line", {3, 3}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [a, b] = find_line(c.p);
-        EXPECT_EQ(a, c.a);
-        EXPECT_EQ(b, c.b);
+        EXPECT_EQ(motion.edge_through(c.p), c.edge);
     }
 }
 
-TEST(VertexNeighbors, EquidistantDiagramNeighboursWithoutTheDiagonal) {
-    RegionScope scope(kUnitSquare, {}, 1);
+TEST(VertexMotion, VertexNeighboursAreEquidistantDiagramNeighboursWithoutTheDiagonal) {
+    const Region region(penalty_test::kUnitSquare, {}, true);
+    VertexMotion motion(region);
     const std::vector<Point> points{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
-    neighbors = {{1, -1, 3, 2, -1}, {}, {}, {}};
+    const std::vector<int> site_neighbours{1, -1, 3, 2, -1};
     // A longer list first, so that leftovers of an earlier site are present.
-    build_vertex_neighbors(0, points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    motion.prepare_site(0, points, {{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}},
+                        site_neighbours);
     const std::vector<Point> cell{{0.5, 0.5}, {0, 0.5}, {0, 0}, {0.5, 0}};
-    build_vertex_neighbors(0, points, cell);
-    ASSERT_GE(vertex_neighbors.size(), cell.size());
-    EXPECT_EQ(vertex_neighbors[0], (std::vector<int>{1, 2}));
-    EXPECT_EQ(vertex_neighbors[1], (std::vector<int>{2}));
-    EXPECT_EQ(vertex_neighbors[2], (std::vector<int>{}));
-    EXPECT_EQ(vertex_neighbors[3], (std::vector<int>{1}));
+    motion.prepare_site(0, points, cell, site_neighbours);
+    EXPECT_EQ(motion.vertex_neighbours(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(motion.vertex_neighbours(1), (std::vector<int>{2}));
+    EXPECT_EQ(motion.vertex_neighbours(2), (std::vector<int>{}));
+    EXPECT_EQ(motion.vertex_neighbours(3), (std::vector<int>{1}));
 }
 
 }  // namespace
