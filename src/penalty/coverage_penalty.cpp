@@ -27,9 +27,13 @@ double CoveragePenalty::radius_of(const double* x, long n) const {
 }
 
 bool CoveragePenalty::build_cells(const double* x, long n, NeighbourLists lists) {
-    if (!all_finite(x, n) || (mMode.radius == RadiusMode::last_entry && n < 1)) return false;
+    if (n < 0 || !all_finite(x, n) || (mMode.radius == RadiusMode::last_entry && n < 1)) return false;
     sites_from(x, n, mSites);
     return mCells.build(mSites, mMode.cells, lists, mClipped);
+}
+
+double CoveragePenalty::radius_derivative(double r) const {
+    return coverage_radius_derivative(mSites, mClipped, r) + 2 * r / mMode.radius_weight;
 }
 
 double CoveragePenalty::penalty_value(double r) const {
@@ -39,9 +43,10 @@ double CoveragePenalty::penalty_value(double r) const {
     return f;
 }
 
-void CoveragePenalty::fixed_vertex_gradient(double r, double* g) const {
+void CoveragePenalty::fixed_vertex_gradient(double r, long n, double* g) const {
     add_coverage_gradient(mSites, mClipped, r, g);
     add_boundary_gradient(mRegion, mSites, boundary_threshold(mRegion, r), g);
+    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
 }
 
 void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
@@ -53,9 +58,7 @@ void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
         g[2 * i + 1] = mMotion.site_gradient_y(i, mSites, r, mClipped[i]);
     }
     add_boundary_gradient(mRegion, mSites, boundary_threshold(mRegion, r), g);
-    if (mMode.radius == RadiusMode::last_entry) {
-        g[n - 1] = coverage_radius_derivative(mSites, mClipped, r) + 2 * r / mMode.radius_weight;
-    }
+    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
 }
 
 double CoveragePenalty::evaluate(const double* x, long n, Request request) {
@@ -70,7 +73,7 @@ double CoveragePenalty::evaluate(const double* x, long n, Request request) {
         if (motion) {
             vertex_motion_gradient(r, n, request.gradient);
         } else {
-            fixed_vertex_gradient(r, request.gradient);
+            fixed_vertex_gradient(r, n, request.gradient);
         }
     }
     return request.value ? penalty_value(r) : failed;

@@ -90,7 +90,8 @@ private:
     double radius_of(const double* x, long n) const;
     bool build_cells(const double* x, long n, NeighbourLists lists);
     double penalty_value(double r) const;
-    void fixed_vertex_gradient(double r, double* g) const;
+    double radius_derivative(double r) const;
+    void fixed_vertex_gradient(double r, long n, double* g) const;
     void vertex_motion_gradient(double r, long n, double* g);
 
     const Region& mRegion;

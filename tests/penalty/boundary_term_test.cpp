@@ -79,9 +79,8 @@ TEST(BoundaryTerm, GradientMatchesCentralDifferences) {
         Point centre;
     };
     const std::vector<Case> cases{
-        {true, {1.5, -1.0}}, {true, {4.5, 0.5}},  {true, {3.5, 3.8}}, {true, {-1.5, 1.0}},
-        {true, {5.0, 2.5}},  {true, {1.8, 1.4}},  {true, {1.3, 1.1}}, {false, {6.0, 2.0}},
-        {false, {1.9, -2.0}}, {true, {-0.7, -0.4}},
+        {true, {1.5, -1.0}}, {true, {4.5, 0.5}}, {true, {3.5, 3.8}},  {true, {-1.5, 1.0}},  {true, {5.0, 2.5}},
+        {true, {1.8, 1.4}},  {true, {1.3, 1.1}}, {false, {6.0, 2.0}}, {false, {1.9, -2.0}}, {true, {-0.7, -0.4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y);

@@ -1,5 +1,3 @@
-#include "penalty/cells.h"
-
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "penalty/cells.h"
 #include "penalty_fixtures.h"
 
 namespace polycover {

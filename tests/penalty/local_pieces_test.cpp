@@ -46,7 +46,7 @@ std::vector<Point> clipper_vertices(const Polygon& cell, const std::vector<const
     const Region any_region(kSquare, {}, true);
     RegionClipper clipper(any_region);
     std::vector<Point> vertices;
-    clipper.clip_to_piece(cell, paths, vertices);
+    EXPECT_TRUE(clipper.clip_to_piece(cell, paths, vertices));
     return vertices;
 }
 
@@ -70,12 +70,21 @@ TEST(ClipCellLocally, WorkedCells) {
     const std::vector<Case> cases{
         {"small cell in the square", small, {kSquare}, true, small},
         {"small cell beside the hole", small, {kSquare, kClockwiseHole}, true, small},
-        {"cell across a side", {{0.8, 0.4}, {1.2, 0.5}, {0.9, 0.7}}, {kSquare}, true,
+        {"cell across a side",
+         {{0.8, 0.4}, {1.2, 0.5}, {0.9, 0.7}},
+         {kSquare},
+         true,
          {{0.8, 0.4}, {0.9, 0.7}, {1.0, 0.45}, {1.0, 0.5 + 0.2 * 2 / 3}}},
-        {"cell around the hole", around_hole, {kSquare, kClockwiseHole}, true,
+        {"cell around the hole",
+         around_hole,
+         {kSquare, kClockwiseHole},
+         true,
          {{0.3, 0.3}, {0.7, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}}},
-        {"cell half over the hole", {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.5, 0.5}}, {kSquare, kClockwiseHole},
-         true, {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.6, 0.4}, {0.6, 0.5}, {0.5, 0.4}}},
+        {"cell half over the hole",
+         {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.5, 0.5}},
+         {kSquare, kClockwiseHole},
+         true,
+         {{0.5, 0.3}, {0.7, 0.3}, {0.7, 0.5}, {0.6, 0.4}, {0.6, 0.5}, {0.5, 0.4}}},
         {"cell inside the hole", {{0.45, 0.45}, {0.55, 0.45}, {0.5, 0.55}}, {kSquare, kClockwiseHole}, true, {}},
         {"cell outside", {{2, 2}, {3, 2}, {2.5, 3}}, {kSquare}, true, {}},
         {"cell larger than the piece", {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, {kSquare}, true, kSquare},

@@ -122,6 +122,41 @@ TEST(PenaltyGradient, FixedVertexGradientMatchesCentralDifferences) {
     RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
 }
 
+// With the radius as a variable, the fixed-vertex gradient still carries the
+// radius entry: the derivative of the penalty in r with every vertex frozen.
+TEST(PenaltyGradient, FixedVertexGradientOfTheVariableRadiusCarriesTheRadiusEntry) {
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        const Region region = region_of(s);
+        CoveragePenalty penalty(region);
+        PenaltyMode mode = radius_variable_mode(100, CellClipping::whole_region);
+        mode.gradient = GradientKind::fixed_vertices;
+        penalty.set_mode(mode);
+        std::vector<double> x = to_decision_vector(placement(region, s), s.radius);
+        const long n = static_cast<long>(x.size());
+        std::vector<double> g(x.size());
+        penalty.gradient(g.data(), x.data(), n);
+        // The cells do not depend on r, so a difference in r alone is exact
+        // up to rounding.
+        const double h = 1e-6;
+        x.back() = s.radius + h;
+        const double up = penalty.value(x.data(), n);
+        x.back() = s.radius - h;
+        const double down = penalty.value(x.data(), n);
+        EXPECT_NEAR(g.back(), (up - down) / (2 * h), 1e-6 * std::max(1.0, std::fabs(g.back())));
+    }
+}
+
+// A negative entry count is a failed evaluation, not a write before the array.
+TEST(PenaltyGradient, NegativeCountFails) {
+    const Region region(kUnitSquare, {}, true);
+    CoveragePenalty penalty(region);
+    penalty.set_mode(fixed_radius_mode(0.3, CellClipping::whole_region));
+    const double x[2] = {0.5, 0.5};
+    double g[2] = {1, 1};
+    EXPECT_TRUE(std::isnan(penalty.evaluate(x, -2, {true, g})));
+}
+
 }  // namespace
 
 }  // namespace polycover

@@ -1,5 +1,3 @@
-#include "penalty/coverage_penalty.h"
-
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -7,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "penalty/coverage_penalty.h"
 #include "penalty/decision_vector.h"
 #include "penalty_fixtures.h"
 

@@ -71,7 +71,11 @@ TEST(VertexMotion, WorkedDerivatives) {
         {"vertical bisector shifts by half", {{2, 1}, {4, 1}}, {1}, {3, 0}, {0.5, 0}, {0, 0}},
         {"region corner is fixed", {{2, 1}, {4, 1}}, {}, {0, 0}, {0, 0}, {0, 0}},
         // Four sites on the circle of radius 5 around the vertex, none opposite site 0.
-        {"more than two neighbours is degenerate", {{10, 5}, {8, 9}, {1, 8}, {5, 0}}, {1, 2, 3}, {5, 5}, {0, 0},
+        {"more than two neighbours is degenerate",
+         {{10, 5}, {8, 9}, {1, 8}, {5, 0}},
+         {1, 2, 3},
+         {5, 5},
+         {0, 0},
          {0, 0}},
         // So far away that the three distances round to one value.
         {"collinear sites have no circumcentre", {{0, 0}, {-1, 0}, {1, 0}}, {1, 2}, {0, 1e9}, {0, 0}, {0, 0}},
