@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct Instance {
 std::string name_of(const Instance& instance) {
     return instance.region + "-" + std::to_string(instance.n) + "-" + std::to_string(instance.flag);
 }
+
+void PrintTo(const Instance& instance, std::ostream* out) { *out << name_of(instance); }
 
 // The time fields, masked: the "Time:" line of a run file, the last field of
 // a log line and of a summary line.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <geos_c.h>
+
+#include "geometry/point.h"
+
+namespace polycover::geos {
+
+// A context of the geometry library's reentrant interface. Each object owns
+// its own, so that threads never share one; not thread-safe itself. The
+// library reports errors through a handler, whose last message is kept.
+class Context {
+public:
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    GEOSContextHandle_t handle() const { return mHandle; }
+    // The library's last error message; empty when it reported none.
+    const std::string& last_error() const { return mLastError; }
+
+private:
+    static void keep_error(const char* message, void* context);
+
+    GEOSContextHandle_t mHandle;
+    std::string mLastError;
+};
+
+// Owns one geometry of a context.
+class GeometryDeleter {
+public:
+    explicit GeometryDeleter(GEOSContextHandle_t handle = nullptr) : mHandle(handle) {}
+    void operator()(GEOSGeometry* geometry) const {
+        if (geometry != nullptr) GEOSGeom_destroy_r(mHandle, geometry);
+    }
+
+private:
+    GEOSContextHandle_t mHandle;
+};
+using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
+
+// Takes ownership of a geometry the library returned (null on failure).
+inline Geometry own(const Context& context, GEOSGeometry* geometry) {
+    return Geometry(geometry, GeometryDeleter(context.handle()));
+}
+
+// A polygon with the given border and holes; the rings are closed here (each
+// is given without its repeated first vertex). Null when the library refuses
+// the rings (fewer than three vertices, a coordinate that is not finite).
+Geometry make_polygon(const Context& context, const Polygon& border, const std::vector<Polygon>& holes);
+
+// A point, or a multipoint of all points.
+Geometry make_point(const Context& context, Point p);
+Geometry make_multipoint(const Context& context, const std::vector<Point>& points);
+
+// The vertices of a linear ring or line string, without the repeated closing
+// vertex of a ring.
+Polygon ring_vertices(const Context& context, const GEOSGeometry* ring);
+
+}  // namespace polycover::geos
