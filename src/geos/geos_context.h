@@ -1,10 +1,10 @@
 #pragma once
 
+#include <geos_c.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <geos_c.h>
 
 #include "geometry/point.h"
 

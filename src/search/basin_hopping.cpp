@@ -23,7 +23,7 @@ double comparable(double fx) { return std::isnan(fx) ? std::numeric_limits<doubl
 
 HoppingScheme main_scheme() { return {local_optimization, 0.5, 1.0, 0.3}; }
 
-HoppingScheme reduction_scheme() { return {local_optimization_h, 0.05, 0.35, 0.0}; }
+HoppingScheme reduction_scheme() { return {local_optimization_for_reduction, 0.05, 0.35, 0.0}; }
 
 // Positions of the `count` smallest values, first of equal ones first, in
 // increasing order of value.

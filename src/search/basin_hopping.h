@@ -47,7 +47,7 @@ std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vec
 // probability 0.3 a centre jumped onto an uncovered vertex.
 std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                          double r, int maxRound);
-// The radius-reduction search: local_optimization_h, random moves of
+// The radius-reduction search: local_optimization_for_reduction, random moves of
 // [0.05, 0.35) r only.
 std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                               double r, int maxRound);

@@ -31,8 +31,8 @@ std::pair<std::vector<Point>, double> local_optimization(SearchContext& context,
     return {points, exact_penalty(penalty, x, r)};
 }
 
-std::pair<std::vector<Point>, double> local_optimization_h(SearchContext& context, std::vector<Point> points,
-                                                           double r) {
+std::pair<std::vector<Point>, double> local_optimization_for_reduction(SearchContext& context,
+                                                                       std::vector<Point> points, double r) {
     CoveragePenalty& penalty = context.penalty;
     const std::size_t n = points.size();
     std::vector<double> x = to_decision_vector(points);

@@ -16,7 +16,8 @@ std::pair<std::vector<Point>, double> local_optimization(SearchContext& context,
 // The variant used during radius reduction: a fine accelerated run, then (if
 // that did not cover) one with the vertex-motion gradient. Returns the better
 // of the two placements and its exact penalty.
-std::pair<std::vector<Point>, double> local_optimization_h(SearchContext& context, std::vector<Point> points, double r);
+std::pair<std::vector<Point>, double> local_optimization_for_reduction(SearchContext& context,
+                                                                       std::vector<Point> points, double r);
 
 // The exact fixed-radius penalty at r of the placement in x.
 double exact_penalty(CoveragePenalty& penalty, const std::vector<double>& x, double r);

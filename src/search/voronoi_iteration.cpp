@@ -55,7 +55,7 @@ std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std:
     return cells;
 }
 
-bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
+bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
     double movement = 0.0;
     for (std::size_t i = 0; i < old_points.size(); ++i) movement += old_points[i].getDistance(new_points[i]);
     return !(kStopFactor * r > movement);
@@ -96,7 +96,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
             min_points = new_points;
             min_radius = new_radius;
         }
-        still_move = is_move(old_points, new_points, min_radius);
+        still_move = still_moving(old_points, new_points, min_radius);
         ++iteration;
     }
     return {min_points, min_radius};

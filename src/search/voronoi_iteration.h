@@ -15,7 +15,7 @@ std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std:
 
 // True while the centres still move: their total displacement is at least
 // 1e-7 * r.
-bool is_move(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r);
+bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r);
 
 // Fixed-point iteration: move every centre to the centre of the smallest
 // circle covering its clipped cell (with its centre in the region under the

@@ -24,7 +24,7 @@ const std::vector<Point> kQuarters{Point(0.25, 0.25), Point(0.75, 0.25), Point(0
 TEST(LocalOptimization, CoveringPlacementHasZeroPenalty) {
     SearchSetup setup("Square", true);
     const double r = 0.36;
-    for (const auto& optimize : {local_optimization, local_optimization_h}) {
+    for (const auto& optimize : {local_optimization, local_optimization_for_reduction}) {
         const auto [points, fx] = optimize(setup.context, kQuarters, r);
         EXPECT_LT(fx, 1e-15);
         EXPECT_TRUE(covers(setup.region, points, r + 1e-7));
@@ -35,7 +35,7 @@ TEST(LocalOptimization, LowersThePenaltyOfAPoorPlacement) {
     SearchSetup setup("Square", false);
     const double r = 0.36;
     const std::vector<Point> crowded{Point(0.4, 0.4), Point(0.6, 0.4), Point(0.6, 0.6), Point(0.4, 0.6)};
-    for (const auto& optimize : {local_optimization, local_optimization_h}) {
+    for (const auto& optimize : {local_optimization, local_optimization_for_reduction}) {
         const auto [points, fx] = optimize(setup.context, crowded, r);
         ASSERT_EQ(points.size(), 4u);
         // The crowded placement misses each corner by about 0.21.

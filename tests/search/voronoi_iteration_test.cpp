@@ -116,11 +116,11 @@ TEST(IsMove, StopsOnlyWhenMovementIsStrictlyBelowThreshold) {
         {0.0, 0.0, true},  // no movement but also no radius yet
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(is_move({Point(0, 0), Point(1, 1)}, {Point(c.shift, 0), Point(1, 1)}, c.r), c.moving)
+        EXPECT_EQ(still_moving({Point(0, 0), Point(1, 1)}, {Point(c.shift, 0), Point(1, 1)}, c.r), c.moving)
             << c.shift << " " << c.r;
     }
     // Movements of all centres add up.
-    EXPECT_TRUE(is_move({Point(0, 0), Point(1, 1)}, {Point(0.6e-7, 0), Point(1, 1 + 0.6e-7)}, 1.0));
+    EXPECT_TRUE(still_moving({Point(0, 0), Point(1, 1)}, {Point(0.6e-7, 0), Point(1, 1 + 0.6e-7)}, 1.0));
 }
 
 TEST(ClippedCells, CellsAreClippedToTheRegionInCentreOrder) {
