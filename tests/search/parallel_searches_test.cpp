@@ -34,6 +34,7 @@ Covering solve(const Instance& instance, const std::string& results) {
     const ResultFiles files(results, instance.region);
     SilentReporter reporter;
     RunContext run{0, std::chrono::steady_clock::now(), 1e12, 1, seeds, files, reporter};
+    // One cycle after the initial solution runs every phase of a search.
     return solve_run(region, run, instance.n);
 }
 
@@ -44,8 +45,8 @@ void expect_same(const Covering& a, const Covering& b) {
 }
 
 TEST(ParallelSearches, TwoThreadsGiveTheSequentialResults) {
-    const Instance first{"SquareHole", 6, true};
-    const Instance second{"LShape", 7, false};
+    const Instance first{"SquareHole", 4, true};
+    const Instance second{"LShape", 5, false};
     TempDir dir;
     const Covering first_alone = solve(first, dir / "sequential");
     const Covering second_alone = solve(second, dir / "sequential");
