@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kMaxIterations = 999;
 constexpr double kStopFactor = 1e-7;
+// In a region too thin for the clipping grid every placement has empty
+// cells; past this many fresh placements the search gives up instead of
+// drawing for ever.
+constexpr int kMaxRestarts = 20;
 
 // Smallest circle covering `cell`; under the constraint its centre lies in the
 // region. The covering-circle routines may leave a vertex outside by their
@@ -70,6 +74,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     double min_radius = std::numeric_limits<double>::infinity();
     bool still_move = true;
     int iteration = 1;
+    int restarts = 0;
     while (still_move && iteration <= kMaxIterations) {
         const std::vector<Point> old_points = new_points;
         new_points.clear();
@@ -78,6 +83,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         // than centres: the others' cells are empty.
         if (voronoi.size() != old_points.size() ||
             std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
+            if (++restarts > kMaxRestarts) return {old_points, std::numeric_limits<double>::infinity()};
             context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
             new_points = random_placement(context.region, n, context.seeds);
             min_points = new_points;

@@ -23,8 +23,9 @@ bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>
 // Returns the best iteration's circle centres and the largest distance from a
 // circle centre to its cell's vertices, a radius at which those centres cover
 // the region. A placement with an empty cell is replaced by a fresh random one
-// and the iteration starts over. A single centre gets the covering circle of
-// the whole region.
+// and the iteration starts over, at most 20 times: then the last placement
+// comes back with an infinite radius. A single centre gets the covering
+// circle of the whole region.
 Covering local_search(SearchContext& context, std::vector<Point> points);
 
 }  // namespace polycover

@@ -1,6 +1,7 @@
 #include "problem/random_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "problem/random.h"
 #include "problem/region.h"
+#include "support/coverage_oracle.h"
 
 namespace polycover {
 
@@ -86,6 +88,33 @@ TEST(RandomPlacement, SeedMakesPlacementsReproducibleAndCallsIndependent) {
     SeedSequence clock;
     EXPECT_NE(random_placement(region, 20, clock), random_placement(region, 20, clock))
         << "clock seeding repeats itself";
+}
+
+// Regions that fill almost none of their box: a sliver thinner than the
+// containment test's band (no draw is ever accepted) and a frame around a
+// hole that takes all but a hair of the border. The placement still ends,
+// with every point in the region (by an independent containment test).
+TEST(RandomPlacement, RegionsFillingAlmostNoneOfTheirBoxStillGetTheirPoints) {
+    const double thin = std::ldexp(1.0, -40);
+    const double hair = 2e-6;
+    const struct {
+        const char* name;
+        Region region;
+    } cases[] = {
+        {"sliver", Region({{0, 0}, {1, 0}, {1, thin}, {0, thin}}, {}, true)},
+        {"frame", Region({{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                         {{{hair, hair}, {1 - hair, hair}, {1 - hair, 1 - hair}, {hair, 1 - hair}}}, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedSequence seeds(8);
+        const std::vector<Point> points = random_placement(c.region, 6, seeds);
+        ASSERT_EQ(points.size(), 6u);
+        for (const Point& p : points) {
+            EXPECT_TRUE(test_support::oracle_detail::in_region(c.region.border(), c.region.holes(), p, 1e-12))
+                << p.x << " " << p.y;
+        }
+    }
 }
 
 }  // namespace

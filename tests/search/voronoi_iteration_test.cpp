@@ -71,6 +71,20 @@ TEST(LocalSearch, EmptyCellRestartsFromRandomPointsAndStillCovers) {
 }
 
 // One circle: the diagram has no cell, so the circle covering the border is used.
+// A region thinner than the clipping grid gives every placement empty
+// cells: the search gives up after a bounded number of fresh placements
+// (found by fuzzing, where it drew for ever).
+TEST(LocalSearch, RegionTooThinForTheGridEndsWithoutACovering) {
+    const Region sliver({{0, 0}, {1, 0}, {1, std::ldexp(1.0, -40)}, {0, std::ldexp(1.0, -40)}}, {}, false);
+    SeedSequence seeds(5);
+    search_test::RecordingReporter reporter;
+    SearchContext context(sliver, seeds, reporter);
+    const Covering result = local_search(context, {{0.25, 0}, {0.75, 0}});
+    EXPECT_TRUE(std::isinf(result.radius));
+    EXPECT_EQ(result.centres.size(), 2u);
+    EXPECT_EQ(reporter.count_starting_with("Empty Voronoi cell found"), 20u);
+}
+
 TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
     struct Case {
         const char* region;
