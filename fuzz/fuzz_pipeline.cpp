@@ -9,13 +9,14 @@
 // vertices and edges, a hair inside or outside the bounding box, collinear
 // rows.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "penalty/coverage_penalty.h"
 #include "penalty/decision_vector.h"
@@ -74,7 +75,10 @@ std::vector<Point> decode_placement(FuzzedDataProvider& in, const polycover::Reg
         const Point inside(box.left + u * (box.right - box.left), box.bottom + v * (box.top - box.bottom));
         switch (in.ConsumeIntegralInRange(0, 5)) {
         case 0: points.push_back(inside); break;
-        case 1: points.push_back(points.empty() ? inside : points[in.ConsumeIntegralInRange<std::size_t>(0, points.size() - 1)]); break;
+        case 1:
+            points.push_back(points.empty() ? inside
+                                            : points[in.ConsumeIntegralInRange<std::size_t>(0, points.size() - 1)]);
+            break;
         case 2: points.push_back(border[in.ConsumeIntegralInRange<std::size_t>(0, border.size() - 1)]); break;
         case 3: {
             const std::size_t k = in.ConsumeIntegralInRange<std::size_t>(0, border.size() - 1);
@@ -88,8 +92,7 @@ std::vector<Point> decode_placement(FuzzedDataProvider& in, const polycover::Reg
     return points;
 }
 
-void check_penalty(polycover::CoveragePenalty& penalty, const std::vector<Point>& points, double r,
-                   bool cells_exist) {
+void check_penalty(polycover::CoveragePenalty& penalty, const std::vector<Point>& points, double r, bool cells_exist) {
     using polycover::CellClipping;
     using polycover::GradientKind;
     penalty.prepare_local_pieces(points, 2.55 * r);
@@ -132,10 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double radius = polycover::covering_radius(context, points);
     if (std::isnan(radius) || radius < 0) std::abort();
     if (std::isfinite(radius)) {
-        const auto truth = polycover::test_support::brute_force_covering_radius(region.border(), region.holes(),
-                                                                              points);
+        const auto truth =
+            polycover::test_support::brute_force_covering_radius(region.border(), region.holes(), points);
         const double extent = std::max(region.box().right - region.box().left, region.box().top - region.box().bottom);
-        if (radius < truth.radius - 1e-9 * extent) std::abort();
+        if (radius < truth.radius - 1e-9 * extent) {
+            std::fprintf(stderr, "covering radius %.17g below the exact %.17g\n", radius, truth.radius);
+            std::abort();
+        }
     }
     const double probe = std::isfinite(radius) && radius > 0 ? 0.9 * radius : 0.5;
     check_penalty(context.penalty, points, probe, std::isfinite(radius) && points.size() > 1);

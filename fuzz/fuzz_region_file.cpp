@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (region.border().size() < 3) std::abort();
         const polycover::BoundingBox& box = region.box();
         if (!(box.left <= box.right && box.bottom <= box.top)) std::abort();
-    } catch (const polycover::SetupError&) {
-    }
+    } catch (const polycover::SetupError&) {}
     return 0;
 }

@@ -33,8 +33,16 @@ double covering_radius(SearchContext& context, const std::vector<Point>& points)
     const std::vector<std::vector<Point>> voronoi = clipped_cells(context, points);
     if (voronoi.size() != points.size()) return kNever;
     double radius = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) radius = std::max(radius, farthest_distance(points[i], voronoi[i]));
-    return radius;
+    bool some_cell = false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        // A centre in the region lies in its own cell, so an empty cell for it
+        // means the clipping lost the cell (a region thinner than its grid):
+        // what that cell needs is unknown, and the radius must not be judged.
+        if (voronoi[i].empty() && region.contains(points[i])) return kNever;
+        some_cell = some_cell || !voronoi[i].empty();
+        radius = std::max(radius, farthest_distance(points[i], voronoi[i]));
+    }
+    return some_cell ? radius : kNever;
 }
 
 }  // namespace polycover
