@@ -8,10 +8,17 @@
 namespace polycover {
 
 // The search's lines on stdout, each flushed at once so that a watcher sees
-// progress as it happens.
+// progress as it happens. Best effort: a console that went away (a closed
+// pipe) makes the writes fail quietly and the runs go on. One line is one
+// insertion, so that lines reach the console whole; the run loop serializes
+// the calls of parallel runs.
 class ConsoleReporter final : public Reporter {
 public:
-    void line(const std::string& text) override { std::cout << text << std::endl; }
+    explicit ConsoleReporter(std::ostream& console = std::cout) : mConsole(console) {}
+    void line(const std::string& text) override { mConsole << (text + "\n") << std::flush; }
+
+private:
+    std::ostream& mConsole;
 };
 
 }  // namespace polycover

@@ -29,7 +29,7 @@ struct ScriptedSolver {
     std::vector<double> radii;
     std::vector<int> runs_seen;
     std::vector<std::chrono::steady_clock::time_point> start_on_entry;
-    std::vector<const SeedSequence*> seeds_seen;
+    std::vector<std::uint64_t> first_draws;
     std::chrono::milliseconds pretend_duration{0};
 
     static std::vector<Point> placement_of(int run) { return {{double(run), 0.5}, {0.25, 0.75}}; }
@@ -39,7 +39,7 @@ struct ScriptedSolver {
             EXPECT_EQ(n, 2);
             runs_seen.push_back(context.run);
             start_on_entry.push_back(context.start);
-            seeds_seen.push_back(&context.seeds);
+            first_draws.push_back(context.seeds.next());
             // Looks to the clock as if the run took pretend_duration.
             context.start -= pretend_duration;
             return Covering{placement_of(context.run), radii.at(context.run)};
@@ -63,12 +63,12 @@ protected:
         RunSettings settings;
         settings.n = 2;
         settings.runs = static_cast<int>(script.radii.size());
-        return run_loop(region, settings, seeds, files, console, script.solver());
+        settings.seed = 3;
+        return run_loop(region, settings, files, console, script.solver());
     }
 
     TempDir results;
     const Region region{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
-    SeedSequence seeds{3};
     const ResultFiles files{results.path().string(), "Square"};
     RecordingReporter console;
 };
@@ -101,13 +101,20 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
     }
 }
 
-TEST_F(RunLoop, GivesEveryRunItsNumberAFreshClockAndTheStartsSeeds) {
+// Run 0 draws what a start seeded with the same value drew before runs had
+// sequences of their own; the others draw from unrelated sequences.
+TEST_F(RunLoop, GivesEveryRunItsNumberAFreshClockAndItsOwnSeeds) {
     ScriptedSolver script({0.5, 0.4, 0.45});
     const auto before = std::chrono::steady_clock::now();
     run(script);
     EXPECT_EQ(script.runs_seen, (std::vector<int>{0, 1, 2}));
     for (const auto& start : script.start_on_entry) EXPECT_GE(start, before);
-    for (const SeedSequence* used : script.seeds_seen) EXPECT_EQ(used, &seeds);
+    ASSERT_EQ(script.first_draws.size(), 3u);
+    EXPECT_EQ(script.first_draws[0], SeedSequence(3).next());
+    for (int k : {1, 2}) EXPECT_EQ(script.first_draws[k], SeedSequence(run_start_value(3, k)).next());
+    EXPECT_NE(script.first_draws[1], script.first_draws[0]);
+    EXPECT_NE(script.first_draws[2], script.first_draws[1]);
+    EXPECT_THAT(console.text(), HasSubstr("seed: " + std::to_string(run_start_value(3, 2)) + "\n"));
     EXPECT_THAT(console.text(), HasSubstr("RUN 0\n"));
     EXPECT_THAT(console.text(), HasSubstr("RUN 2\n"));
 }
@@ -118,7 +125,7 @@ TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
     const RunStatistics stats = run(script);
     EXPECT_GE(stats.Time_avg, 1.5);
     EXPECT_LT(stats.Time_avg, 1.6);
-    EXPECT_THAT(console.text(), HasSubstr("RUN 0\n1.5"));
+    EXPECT_THAT(console.text(), HasSubstr("RUN 0\nseed: 3\n1.5 s\nfinal R: 0.5\n"));
 }
 
 TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
