@@ -3,21 +3,24 @@
 #include <iostream>
 #include <string>
 
+#include "app/progress_line.h"
 #include "problem/reporter.h"
 
 namespace polycover {
 
-// The search's lines on stdout, each flushed at once so that a watcher sees
-// progress as it happens. Best effort: a console that went away (a closed
-// pipe) makes the writes fail quietly and the runs go on. One line is one
-// insertion, so that lines reach the console whole; the run loop serializes
-// the calls of parallel runs.
+// The search's lines on the console (stdout unless told otherwise), each
+// flushed at once so that a watcher sees progress as it happens, around the
+// status line of `progress`. Best effort: a console that went away (a closed
+// pipe) makes the writes fail quietly and the runs go on.
 class ConsoleReporter final : public Reporter {
 public:
-    explicit ConsoleReporter(std::ostream& console = std::cout) : mConsole(console) {}
-    void line(const std::string& text) override { mConsole << (text + "\n") << std::flush; }
+    ConsoleReporter(ProgressLine& progress, std::ostream& console = std::cout)
+        : mProgress(progress), mConsole(console) {}
+    void line(const std::string& text) override { mProgress.print(mConsole, text); }
+    void improvement(int, double radius, double) override { mProgress.improvement(radius); }
 
 private:
+    ProgressLine& mProgress;
     std::ostream& mConsole;
 };
 

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/console_reporter.h"
 #include "app/json_summary.h"
+#include "app/progress_line.h"
 #include "app/signal_watcher.h"
 #include "problem/random.h"
 #include "problem/region.h"
@@ -79,9 +80,14 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     }
     files.recover_interrupted(options.n);
     const RunSettings settings = run_settings(options);
-    // A JSON document on stdout has stdout to itself.
-    ConsoleReporter reporter(options.json == "-" ? std::cerr : std::cout);
-    const RunStatistics stats = run_loop(*region, settings, files, reporter, solve, &stop);
+    RunStatistics stats;
+    {
+        ProgressLine progress(ProgressLine::stderr_is_terminal(), started, options.total_time_seconds, settings.runs);
+        // A JSON document on stdout has stdout to itself.
+        ConsoleReporter reporter(progress, options.json == "-" ? std::cerr : std::cout);
+        stats = run_loop(*region, settings, files, reporter, solve, &stop,
+                         [&progress](const RunRecord& record) { progress.run_finished(record.radius); });
+    }
 
     StartEnd end;
     end.signal = signals.signal_taken();

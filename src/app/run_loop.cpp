@@ -89,7 +89,8 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
 }  // namespace
 
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
-                       const RunSolver& solve, const StopRequest* stop) {
+                       const RunSolver& solve, const StopRequest* stop,
+                       const std::function<void(const RunRecord&)>& run_finished) {
     const int n = settings.n;
     std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
     SharedReporter shared(reporter);
@@ -98,7 +99,9 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     const auto work = [&] {
         for (int run = next_run++; run < settings.runs; run = next_run++) {
             if (stop != nullptr && stop->requested()) return;
-            outcomes[static_cast<std::size_t>(run)] = perform_run(region, settings, files, shared, solve, stop, run);
+            auto& outcome = outcomes[static_cast<std::size_t>(run)];
+            outcome = perform_run(region, settings, files, shared, solve, stop, run);
+            if (run_finished) run_finished(outcome->record);
         }
     };
     if (settings.jobs <= 1) {

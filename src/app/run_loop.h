@@ -64,7 +64,10 @@ struct RunStatistics {
 // so that the files do not depend on the scheduling. Once `stop` is requested
 // the running runs close early and no further run starts; the statistics and
 // files cover the runs performed (none: no best file and no summary).
+// `run_finished`, when given, hears of every run as it ends, from the run's
+// thread.
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
-                       const RunSolver& solve, const StopRequest* stop = nullptr);
+                       const RunSolver& solve, const StopRequest* stop = nullptr,
+                       const std::function<void(const RunRecord&)>& run_finished = {});
 
 }  // namespace polycover

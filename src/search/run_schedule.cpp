@@ -92,6 +92,8 @@ void report_radius(Reporter& reporter, const char* label, double radius, const c
 void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
     report_radius(search.reporter, "find R: ", best.radius(), " --------------------------------------------------");
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
+    // A stop request ends the cycle after the phase that saw it.
+    if (search.stop_requested()) return;
     const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
     if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n)) return;
     // A covering found at the unreduced radius measures within rounding of
@@ -99,6 +101,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     // reduction starts from it all the same, at the radius it really covers.
     std::vector<Point> start =
         best.improve(hopped->centres) ? best.points() : constrain_to_region(search.region, hopped->centres);
+    if (search.stop_requested()) return;
     const double start_radius = covering_radius(search, start);
     if (!std::isfinite(start_radius)) return;
     Covering reduced = phases.reduce(Covering{std::move(start), start_radius});

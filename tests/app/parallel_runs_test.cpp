@@ -165,6 +165,7 @@ TEST(ParallelRuns, TotalTimeEndsTheStartWithinASecondWithEveryRunClosed) {
         << read_file(dir / "stderr.txt");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, budget + 1.0);
+    EXPECT_EQ(read_file(dir / "stderr.txt"), "") << "no status line off a terminal";
     EXPECT_EQ(expect_complete_covering_run_files(dir, "SquareHole", 30), 3);
     const auto document = nlohmann::json::parse(read_file(dir / "start.json"));
     EXPECT_TRUE(document["budget_spent"]);
