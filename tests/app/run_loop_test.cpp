@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "search/run_schedule.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -148,6 +150,47 @@ TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
     const std::string summary = read_file(results / "Square/ResultSummary.txt");
     EXPECT_THAT(summary, ::testing::StartsWith("2 0.25 0.375 0.5 0.1020620726 "));
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+// Real searches in four threads at once give every run what it gives when
+// the runs go one after another: each run has its own search and seeds.
+TEST_F(RunLoop, ParallelRunsOfTheRealSolverMatchTheSequentialOnes) {
+    const Region lshape{{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {}, true};
+    std::vector<std::vector<RunRecord>> records;
+    for (const int jobs : {1, 4}) {
+        TempDir dir;
+        const ResultFiles own_files(dir.path().string(), "LShape");
+        RunSettings settings;
+        settings.n = 4;
+        settings.runs = 4;
+        settings.jobs = jobs;
+        settings.max_cycles = 1;
+        settings.seed = 21;
+        records.push_back(run_loop(lshape, settings, own_files, console, solve_run).records);
+    }
+    ASSERT_EQ(records[0].size(), 4u);
+    ASSERT_EQ(records[1].size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(records[1][k].run, static_cast<int>(k));
+        EXPECT_EQ(records[1][k].seed, records[0][k].seed);
+        EXPECT_EQ(records[1][k].radius, records[0][k].radius) << k;
+        EXPECT_EQ(records[1][k].progress.improvements, records[0][k].progress.improvements) << k;
+    }
+}
+
+// A stop before the runs begin leaves them all out: no best file, no
+// summary, nothing from the solver.
+TEST_F(RunLoop, StopBeforeTheRunsBeginPerformsNone) {
+    ScriptedSolver script({0.5, 0.4});
+    StopRequest stop;
+    stop.request();
+    RunSettings settings;
+    settings.n = 2;
+    settings.runs = 2;
+    const RunStatistics stats = run_loop(region, settings, files, console, script.solver(), &stop);
+    EXPECT_TRUE(stats.records.empty());
+    EXPECT_TRUE(script.runs_seen.empty());
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
 }
 
 }  // namespace
