@@ -26,7 +26,13 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
-bool private_mounts_possible() { return std::system("unshare -rm true >/dev/null 2>&1") == 0; }
+// A tmpfs mounted in a private mount namespace, tried on a scratch directory.
+bool private_mounts_possible() {
+    TempDir probe;
+    const std::string command =
+        "unshare -rm mount -t tmpfs -o size=64k tmpfs '" + probe.path().string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
 
 const std::string kEarlierInterim = "Time: 3\nR: 0.9\n0.1 0.1\n0.2 0.2\n0.3 0.3\n0.4 0.4\n0.5 0.5\n";
 const std::string kEarlierFinal = "Time: 9\nR: 0.4\n0.2 0.2\n0.4 0.4\n0.6 0.6\n0.8 0.8\n0.5 0.5\n";
