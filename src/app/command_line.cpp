@@ -54,6 +54,23 @@ void set_seed(Options& options, const std::string& text) {
     options.seed = *seed;
 }
 
+void set_jobs(Options& options, const std::string& text) {
+    options.jobs = static_cast<int>(integer_in("--jobs", text, 1, kIntMax, "a positive integer"));
+}
+
+void set_total_time(Options& options, const std::string& text) {
+    const auto seconds = parse_whole<double>(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) {
+        fail("--total-time must be a positive number of seconds, got '" + text + "'");
+    }
+    options.total_time_seconds = *seconds;
+}
+
+void set_json(Options& options, const std::string& text) {
+    if (text.empty()) fail("--json must name a file, or '-' for stdout");
+    options.json = text;
+}
+
 void set_directory(std::string& target, const std::string& name, const std::string& text) {
     if (text.empty()) fail(name + " must name a directory");
     target = text;
@@ -71,8 +88,15 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--runs", set_runs}, {"--time-limit", set_time_limit}, {"--cycles", set_cycles},
-    {"--seed", set_seed}, {"--data-dir", set_data_dir},     {"--results-dir", set_results_dir},
+    {"--runs", set_runs},
+    {"--time-limit", set_time_limit},
+    {"--cycles", set_cycles},
+    {"--seed", set_seed},
+    {"--jobs", set_jobs},
+    {"--total-time", set_total_time},
+    {"--json", set_json},
+    {"--data-dir", set_data_dir},
+    {"--results-dir", set_results_dir},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -134,6 +158,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             result.action = Action::ShowVersion;
             return result;
+        } else if (arg == "--quiet") {
+            result.options.quiet = true;
         } else {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
@@ -153,8 +179,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string usage() {
-    return "usage: polycover REGION N FLAG [--runs N] [--time-limit SECONDS] [--cycles K]\n"
-           "                 [--seed S] [--data-dir DIR] [--results-dir DIR]\n"
+    return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
+           "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
+           "                 [--quiet] [--data-dir DIR] [--results-dir DIR]\n"
            "       polycover --help | --version\n";
 }
 
@@ -170,11 +197,20 @@ std::string help() {
            "  FLAG                 0: centres may leave the region; any other integer:\n"
            "                       centres stay in it\n"
            "  --runs N             number of runs (default 10)\n"
+           "  --jobs J             at most J runs at the same time, each in its own\n"
+           "                       thread (default: the cores this process may use,\n"
+           "                       at most one per run)\n"
            "  --time-limit SECONDS a run starts no new search cycle after this time\n"
            "                       (default 3540)\n"
+           "  --total-time SECONDS hard budget of the whole start: when it is spent,\n"
+           "                       every run closes at once and starts no new one\n"
            "  --cycles K           at most K search cycles per run (default: no limit)\n"
-           "  --seed S             seed every generator from a sequence derived from S\n"
-           "                       instead of the clock, for reproducible runs\n"
+           "  --seed S             seed run k from S and k alone (default: from the\n"
+           "                       clock); each run prints its seed, and --seed SEED\n"
+           "                       --runs 1 repeats that run on its own\n"
+           "  --json FILE          write a JSON document of the start to FILE ('-':\n"
+           "                       stdout)\n"
+           "  --quiet              leave out the search's per-cycle console lines\n"
            "  --data-dir DIR       directory of the region files (default ../data)\n"
            "  --results-dir DIR    directory of the result files (default ../results)\n"
            "  --help, --version    print this help or the version and exit\n";

@@ -19,6 +19,14 @@ struct Options {
     std::optional<double> time_limit_seconds;
     std::optional<long long> cycles;
     std::optional<std::uint64_t> seed;
+    // Runs at the same time; empty: the cores the process may use, at most
+    // one per run.
+    std::optional<int> jobs;
+    // Wall-clock budget of the whole start, after which every run closes.
+    std::optional<double> total_time_seconds;
+    // Where the JSON document of the start goes ("-": stdout); empty: nowhere.
+    std::optional<std::string> json;
+    bool quiet = false;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
 };

@@ -1,36 +1,136 @@
 #include "app/run_loop.h"
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "problem/console_text.h"
 
 namespace polycover {
 
-RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds, const ResultFiles& files,
-                       Reporter& reporter, const RunSolver& solve) {
+namespace {
+
+// Lets the runs of parallel threads share one reporter: each call reaches it
+// whole, one after another.
+class SharedReporter final : public Reporter {
+public:
+    explicit SharedReporter(Reporter& target) : mTarget(target) {}
+
+    void line(const std::string& text) override {
+        const std::lock_guard lock(mMutex);
+        mTarget.line(text);
+    }
+    void improvement(int run, double radius, double seconds) override {
+        const std::lock_guard lock(mMutex);
+        mTarget.improvement(run, radius, seconds);
+    }
+
+private:
+    Reporter& mTarget;
+    std::mutex mMutex;
+};
+
+// One run's view of the shared reporter: its lines marked with the run when
+// runs go on side by side, and left out when only the loop's own lines are
+// wanted.
+class RunReporter final : public Reporter {
+public:
+    RunReporter(Reporter& target, std::string prefix, bool lines)
+        : mTarget(target), mPrefix(std::move(prefix)), mLines(lines) {}
+
+    void line(const std::string& text) override {
+        if (mLines) mTarget.line(mPrefix + text);
+    }
+    void improvement(int run, double radius, double seconds) override { mTarget.improvement(run, radius, seconds); }
+
+private:
+    Reporter& mTarget;
+    std::string mPrefix;
+    bool mLines;
+};
+
+struct RunOutcome {
+    RunRecord record;
+    std::vector<Point> centres;
+};
+
+RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& shared,
+                       const RunSolver& solve, const StopRequest* stop, int run) {
+    const std::string prefix = settings.jobs > 1 ? "[run " + std::to_string(run) + "] " : "";
+    RunReporter loop_lines(shared, prefix, true);
+    RunReporter search_lines(shared, prefix, !settings.quiet);
+    RunRecord record;
+    record.run = run;
+    record.seed = run_start_value(settings.seed, run);
+    loop_lines.line("RUN " + std::to_string(run));
+    loop_lines.line("seed: " + std::to_string(record.seed));
+
+    SeedSequence seeds(record.seed);
+    RunContext context{
+        run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, search_lines,
+        stop};
+    Covering result = solve(region, context, settings.n);
+    record.seconds = context.report_time();
+    record.radius = result.radius;
+    record.progress = std::move(context.progress);
+    files.log(settings.n, run, record.radius, record.seconds);
+    std::ostringstream closing = console_stream();
+    closing << "final R: " << record.radius;
+    loop_lines.line(closing.str());
+    return {std::move(record), std::move(result.centres)};
+}
+
+}  // namespace
+
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
+                       const RunSolver& solve, const StopRequest* stop,
+                       const std::function<void(const RunRecord&)>& run_finished) {
     const int n = settings.n;
-    const int runs = settings.runs;
+    std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
+    SharedReporter shared(reporter);
+    std::atomic<int> next_run{0};
+    // Runs are taken in order; a run not begun when the stop comes is left out.
+    const auto work = [&] {
+        for (int run = next_run++; run < settings.runs; run = next_run++) {
+            if (stop != nullptr && stop->requested()) return;
+            auto& outcome = outcomes[static_cast<std::size_t>(run)];
+            outcome = perform_run(region, settings, files, shared, solve, stop, run);
+            if (run_finished) run_finished(outcome->record);
+        }
+    };
+    if (settings.jobs <= 1) {
+        work();
+    } else {
+        std::vector<std::jthread> workers;
+        for (int job = 0; job < settings.jobs && job < settings.runs; ++job) workers.emplace_back(work);
+    }
+
     RunStatistics stats;
-    for (int run = 0; run < runs; ++run) {
-        reporter.line("RUN " + std::to_string(run));
-        RunContext context{
-            run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, reporter};
-        Covering result = solve(region, context, n);
-        const double time = context.report_time();
-        const double radius = result.radius;
-        files.log(n, run, radius, time);
+    for (std::optional<RunOutcome>& outcome : outcomes) {
+        if (!outcome) continue;
+        const double radius = outcome->record.radius;
         stats.R_list.push_back(radius);
         stats.R_avg += radius;
         // A later run must beat the best by more than rounding noise to take its place.
         if (radius < stats.R_best - 1e-8) {
             stats.R_best = radius;
-            stats.points_best = std::move(result.centres);
+            stats.points_best = std::move(outcome->centres);
         }
         if (radius > stats.R_worst) stats.R_worst = radius;
-        stats.Time_avg += time;
+        stats.Time_avg += outcome->record.seconds;
+        stats.records.push_back(std::move(outcome->record));
     }
-    stats.R_avg /= runs;
-    stats.Time_avg /= runs;
-    stats.sigma = deviation(stats.R_list, runs);
+    const int performed = static_cast<int>(stats.records.size());
+    if (performed == 0) return stats;
+    stats.R_avg /= performed;
+    stats.Time_avg /= performed;
+    stats.sigma = deviation(stats.R_list, performed);
     files.write_best(stats.points_best, stats.R_best);
     files.append_summary(n, stats.R_best, stats.R_avg, stats.R_worst, stats.sigma, stats.Time_avg);
     return stats;

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "geometry/point.h"
-#include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
 #include "problem/results.h"
 #include "problem/run_context.h"
+#include "problem/stop_request.h"
 #include "search/search_context.h"
 
 namespace polycover {
@@ -22,8 +24,24 @@ using RunSolver = std::function<Covering(const Region& region, RunContext& run, 
 struct RunSettings {
     int n = 0;
     int runs = 10;
+    // Runs performed at the same time, each in a thread of its own.
+    int jobs = 1;
     double time_limit_ms = kDefaultTimeLimitMs;
     std::optional<long long> max_cycles;
+    // Run k draws from SeedSequence(run_start_value(seed, k)), whatever the
+    // order in which the runs are performed.
+    std::uint64_t seed = 0;
+    // Only the run loop's own lines reach the reporter, not the search's.
+    bool quiet = false;
+};
+
+// What one performed run gave.
+struct RunRecord {
+    int run = 0;
+    std::uint64_t seed = 0;  // start value of the run's seed sequence
+    double radius = 0.0;
+    double seconds = 0.0;
+    RunProgress progress;
 };
 
 // What the runs of one program start add up to.
@@ -34,13 +52,22 @@ struct RunStatistics {
     double R_worst = 0.0;            // largest radius
     double sigma = 0.0;              // population standard deviation of the radii
     double Time_avg = 0.0;           // mean run duration in seconds
-    std::vector<double> R_list;      // radius of each run, in run order
+    std::vector<double> R_list;      // radius of each performed run, in run order
+    std::vector<RunRecord> records;  // each performed run, in run order
 };
 
-// Performs the runs of `solve` one after another, each with a fresh clock and
-// announced by "RUN <k>"; reports and logs each run's time and radius, then
-// writes the best placement and the summary line.
-RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds, const ResultFiles& files,
-                       Reporter& reporter, const RunSolver& solve);
+// Performs the runs of `solve`, at most settings.jobs at once, each with a
+// fresh clock, its own seed sequence and announced by "RUN <k>" and its seed;
+// with more than one job every console line of a run starts with
+// "[run <k>] ". Reports and logs each run's time and radius; after all runs
+// writes the best placement and the summary line, from the runs in run order,
+// so that the files do not depend on the scheduling. Once `stop` is requested
+// the running runs close early and no further run starts; the statistics and
+// files cover the runs performed (none: no best file and no summary).
+// `run_finished`, when given, hears of every run as it ends, from the run's
+// thread.
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
+                       const RunSolver& solve, const StopRequest* stop = nullptr,
+                       const std::function<void(const RunRecord&)>& run_finished = {});
 
 }  // namespace polycover

@@ -289,6 +289,10 @@ void Descent::track_progress() {
 // One iteration: a line search along d, then the next direction. Returns
 // kContinue or the status the run ends with.
 int Descent::iteration() {
+    if (Com.objective->stop_requested()) {
+        iter--;  // counts the iterations done
+        return CG_STOPPED;
+    }
     if (iter > Parm.maxit) {
         iter = Parm.maxit;
         return CG_MAXIT;
@@ -348,7 +352,7 @@ void Descent::finish(int status, cg_stats* Stat) {
         Stat->iter = iter;
         Stat->NumSub = 0;
         Stat->IterSub = 0;
-        if (status <= CG_NSLOW) {
+        if (status <= CG_NSLOW || status == CG_STOPPED) {
             Stat->f = f;
             Stat->gnorm = gnorm;
         }

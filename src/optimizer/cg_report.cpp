@@ -68,6 +68,7 @@ void print_cause(const cg_report_struct& r, const cg_com* Com) {
             std::printf("use memory greater than 2 with LBFGS = 1, or memory >= n\n\n");
         }
         break;
+    case CG_STOPPED: std::printf("Stopped on request of the objective\n\n"); break;
     }
 }
 

@@ -73,8 +73,8 @@ struct cg_parameter_struct {
 using cg_parameter = cg_parameter_struct;
 
 struct cg_stats_struct {
-    double f;      // final cost (statuses 0 to 9)
-    double gnorm;  // final max |g_i| (statuses 0 to 9)
+    double f;      // final cost (statuses 0 to 9 and CG_STOPPED)
+    double gnorm;  // final max |g_i| (statuses 0 to 9 and CG_STOPPED)
     INT iter;      // iterations performed
     INT IterSub;   // always 0: no subspace iterations
     INT NumSub;    // always 0
@@ -99,6 +99,7 @@ enum cg_status : int {
     CG_NAN = 11,               // an evaluation failed and could not be repaired
     CG_BAD_MEMORY = 12,        // memory is 1, 2 or negative
     CG_UNSUPPORTED = 13,       // n < 1, or the record selects a conjugate-gradient direction
+    CG_STOPPED = 14,           // the objective asked to stop; x holds the last iterate
 };
 
 void cg_default(cg_parameter* Parm);

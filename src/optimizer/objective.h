@@ -23,6 +23,10 @@ public:
     virtual bool has_value_and_gradient() const { return false; }
     // Gradient first, then value: the order the minimiser uses without it.
     virtual double value_and_gradient(double* g, const double* x, INT n);
+    // Asked once before every iteration: true ends the minimisation at the
+    // current iterate with CG_STOPPED, so that a caller can cut a long run
+    // short without losing the progress made.
+    virtual bool stop_requested() const { return false; }
 
 protected:
     // Copies only through a derived type, so that nothing slices.

@@ -8,6 +8,7 @@
 #include "penalty/coverage_term.h"
 #include "penalty/vertex_motion.h"
 #include "problem/region.h"
+#include "problem/stop_request.h"
 
 namespace polycover {
 
@@ -86,6 +87,11 @@ public:
     double value(const double* x, optimizer::INT n) override;
     void gradient(double* g, const double* x, optimizer::INT n) override;
 
+    // Minimisations of this penalty end early once `stop` is requested (null:
+    // never); the search that owns the penalty sets it.
+    void set_stop_request(const StopRequest* stop) { mStop = stop; }
+    bool stop_requested() const override { return mStop != nullptr && mStop->requested(); }
+
 private:
     double radius_of(const double* x, long n) const;
     bool build_cells(const double* x, long n, NeighbourLists lists);
@@ -100,6 +106,7 @@ private:
     VertexMotion mMotion;
     std::vector<Point> mSites;
     CellVertices mClipped;
+    const StopRequest* mStop = nullptr;
 };
 
 }  // namespace polycover

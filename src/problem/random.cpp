@@ -61,4 +61,9 @@ std::uint64_t SeedSequence::next() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
+std::uint64_t run_start_value(std::uint64_t start, int run) {
+    if (run == 0) return start;
+    return splitmix64(splitmix64(start) ^ splitmix64(~static_cast<std::uint64_t>(run)));
+}
+
 }  // namespace polycover

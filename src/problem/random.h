@@ -40,4 +40,11 @@ private:
     std::uint64_t mCount = 0;
 };
 
+// The start value of run `run`'s SeedSequence in a start seeded with
+// `start`: run 0 takes `start` itself, so that one run seeded with S draws
+// what run 0 of any start seeded with S draws; every other run a value mixed
+// from `start` and its number alone. A run is replayed on its own by seeding
+// a one-run start with this value.
+std::uint64_t run_start_value(std::uint64_t start, int run);
+
 }  // namespace polycover

@@ -1,24 +1,32 @@
 #include "problem/results.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "problem/setup_error.h"
 
 namespace polycover {
 
 namespace {
+
+constexpr const char* kTemporaryMark = ".tmp-";
 
 std::ostringstream text_with_precision(int digits) {
     std::ostringstream out;
@@ -30,8 +38,16 @@ void write_centres(std::ostream& out, const std::vector<Point>& points) {
     for (const Point& p : points) out << p.x << " " << p.y << "\n";
 }
 
+// One insertion per message, so that the reports of parallel runs never mix
+// within a line.
+void report(const std::string& message) {
+    std::string text = "polycover: ";
+    text.append(message).append("\n");
+    std::cerr << text << std::flush;
+}
+
 void report_errno(const std::string& action, const std::string& path, int error) {
-    std::cerr << "polycover: cannot " << action << " " << path << ": " << std::strerror(error) << "\n";
+    report("cannot " + action + " " + path + ": " + std::strerror(error));
 }
 
 bool ensure_parent_directory(const std::string& path) {
@@ -40,7 +56,7 @@ bool ensure_parent_directory(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(parent, error);
     if (error) {
-        std::cerr << "polycover: cannot create directory " << parent.string() << ": " << error.message() << "\n";
+        report("cannot create directory " + parent.string() + ": " + error.message());
         return false;
     }
     return true;
@@ -61,23 +77,46 @@ bool write_all(int fd, const std::string& text) {
     return true;
 }
 
-// A name beside `path` that no other process or thread writing the same path
-// at the same time uses.
+std::string host_name() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return "host";
+    std::string host(name);
+    // The name becomes part of a file name.
+    for (char& c : host) {
+        if (c == '/' || c == '-') c = '_';
+    }
+    return host;
+}
+
+// A name beside `path` that no other process or thread, here or on another
+// machine sharing the directory, writing the same path at the same time
+// uses: "<path>.tmp-<host>-<pid>-<thread>".
 std::string private_name(const std::string& path) {
-    return path + ".tmp" + std::to_string(::getpid()) + "-" +
+    return path + kTemporaryMark + host_name() + "-" + std::to_string(::getpid()) + "-" +
            std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
 }
 
-// Readers of `path` see either the old or the new content, never a part.
-void replace_file(const std::string& path, const std::string& text) {
-    if (!ensure_parent_directory(path)) return;
+// The rename is only durable once the directory holding the name is on disk.
+void sync_directory_of(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Readers of `path` see either the old or the new content, never a part, and
+// after a crash the disk holds one of the two. False when `path` keeps its
+// old content.
+bool replace_file(const std::string& path, const std::string& text) {
+    if (!ensure_parent_directory(path)) return false;
     const std::string temporary = private_name(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         report_errno("create", temporary, errno);
-        return;
+        return false;
     }
-    const bool written = write_all(fd, text);
+    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     const int close_error = errno;
@@ -86,29 +125,83 @@ void replace_file(const std::string& path, const std::string& text) {
     } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         report_errno("replace", path, errno);
     } else {
-        return;
+        sync_directory_of(path);
+        return true;
     }
     ::unlink(temporary.c_str());
+    return false;
+}
+
+// Renames `from` to `to` unless `to` exists; false with errno EEXIST then.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link also refuses an existing name.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Moves `from` to `to` or, when that is taken, to the first free numbered
+// name; returns the name it got, empty on failure.
+std::string rename_to_free_name(const std::string& from, const std::string& to) {
+    for (int number = 0;; ++number) {
+        const std::string target = number == 0 ? to : numbered_path(to, number);
+        if (rename_no_replace(from, target)) {
+            sync_directory_of(target);
+            return target;
+        }
+        if (errno != EEXIST) {
+            report_errno("rename " + from + " to", target, errno);
+            return "";
+        }
+    }
+}
+
+// The last byte of the open file, or '\n' for an empty one.
+char last_byte(int fd) {
+    struct stat info {};
+    char last = '\n';
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1) last = '\n';
+    return last;
 }
 
 // One write(2) on an O_APPEND descriptor, so that a line is never split or
-// interleaved with the line of another process.
-void append_line(const std::string& path, const std::string& line) {
-    if (!ensure_parent_directory(path)) return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+// interleaved with the line of another process. A line cut short by a full
+// disk is taken back when nothing was appended after it, and in any case the
+// next line starts on a line of its own.
+bool append_line(const std::string& path, const std::string& line) {
+    if (!ensure_parent_directory(path)) return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
     if (fd < 0) {
         report_errno("open", path, errno);
-        return;
+        return false;
     }
-    const ssize_t written = ::write(fd, line.data(), line.size());
+    std::string text;
+    if (last_byte(fd) != '\n') text = "\n";
+    text += line;
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    const ssize_t written = ::write(fd, text.data(), text.size());
     const int write_error = errno;
+    bool ok = false;
     if (written < 0) {
         report_errno("append to", path, write_error);
-    } else if (static_cast<std::size_t>(written) != line.size()) {
-        std::cerr << "polycover: cannot append to " << path << ": only " << written << " of " << line.size()
-                  << " bytes were written\n";
+    } else if (static_cast<std::size_t>(written) != text.size()) {
+        report("cannot append to " + path + ": only " + std::to_string(written) + " of " + std::to_string(text.size()) +
+               " bytes were written");
+        struct stat after {};
+        if (sized && ::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
+            if (::ftruncate(fd, before.st_size) != 0) report_errno("take back the cut line of", path, errno);
+        }
+    } else {
+        ok = true;
     }
-    if (::close(fd) != 0) report_errno("close", path, errno);
+    if (::close(fd) != 0) {
+        report_errno("close", path, errno);
+        ok = false;
+    }
+    return ok;
 }
 
 void check_can_create_files_in(const std::string& directory) {
@@ -126,6 +219,49 @@ void check_can_create_files_in(const std::string& directory) {
     ::unlink(probe.c_str());
 }
 
+// The radius a complete run file of n centres holds; NaN when it is not one.
+double radius_held(const std::string& path, int n) {
+    std::ifstream in(path);
+    std::string time_label, radius_label;
+    double seconds = 0.0, radius = 0.0;
+    if (!(in >> time_label >> seconds >> radius_label >> radius) || time_label != "Time:" || radius_label != "R:" ||
+        !std::isfinite(radius)) {
+        return std::nan("");
+    }
+    int centres = 0;
+    for (double x, y; in >> x >> y;) ++centres;
+    return centres == n && in.eof() ? radius : std::nan("");
+}
+
+// True when `name` is "<prefix><digits>.txt".
+bool is_interim_name(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(".txt")) return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A temporary file of a process of this machine that has ended.
+bool is_stale_temporary(const std::string& name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos) return false;
+    const std::string owner = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::size_t thread_dash = owner.rfind('-');
+    if (thread_dash == std::string::npos || thread_dash == 0) return false;
+    const std::size_t pid_dash = owner.rfind('-', thread_dash - 1);
+    if (pid_dash == std::string::npos || owner.substr(0, pid_dash) != host_name()) return false;
+    const std::string pid_text = owner.substr(pid_dash + 1, thread_dash - pid_dash - 1);
+    if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long pid = std::stol(pid_text);
+    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void remove_stale_temporaries(const std::string& directory) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        if (is_stale_temporary(entry.path().filename().string())) ::unlink(entry.path().c_str());
+    }
+}
+
 }  // namespace
 
 ResultFiles::ResultFiles(std::string results_dir, std::string region)
@@ -134,6 +270,10 @@ ResultFiles::ResultFiles(std::string results_dir, std::string region)
 std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
 
 std::string ResultFiles::circles_directory(int n) const { return region_directory() + "/" + std::to_string(n); }
+
+void ResultFiles::count(bool ok) const {
+    if (!ok) ++mFailures;
+}
 
 std::string ResultFiles::run_file_path(int n, int run) const {
     const std::string count = std::to_string(n);
@@ -148,40 +288,46 @@ std::string final_run_file_path(const std::string& path, double r) {
     return out.str();
 }
 
-void ResultFiles::write_run_file(const std::vector<Point>& points, double r, double seconds,
+std::string numbered_path(const std::string& path, int number) {
+    const std::string stem = path.ends_with(".txt") ? path.substr(0, path.size() - 4) : path;
+    return stem + "-" + std::to_string(number) + ".txt";
+}
+
+bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, double seconds,
                                  const std::string& path) const {
     std::ostringstream out = text_with_precision(15);
     out << "Time: " << seconds << "\n";
     out << "R: " << r << "\n";
     write_centres(out, points);
-    replace_file(path, out.str());
+    const bool ok = replace_file(path, out.str());
+    count(ok);
+    return ok;
 }
 
-void ResultFiles::rename_run_file(const std::string& path, double r) const {
-    const std::string file_new = final_run_file_path(path, r);
-    if (std::rename(path.c_str(), file_new.c_str()) != 0) {
-        report_errno("rename " + path + " to", file_new, errno);
-    }
+std::string ResultFiles::rename_run_file(const std::string& path, double r) const {
+    std::string final_name = rename_to_free_name(path, final_run_file_path(path, r));
+    count(!final_name.empty());
+    return final_name;
 }
 
 void ResultFiles::log(int n, int run, double r, double time) const {
     std::ostringstream out = text_with_precision(15);
     out << run << " " << r << " " << time << "\n";
-    append_line(circles_directory(n) + "/log.txt", out.str());
+    count(append_line(circles_directory(n) + "/log.txt", out.str()));
 }
 
 void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     std::ostringstream out = text_with_precision(15);
     out << points.size() << "   " << r << "\n";
     write_centres(out, points);
-    replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str());
+    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()));
 }
 
 void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
                                  double time_avg) const {
     std::ostringstream out = text_with_precision(10);
     out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg << "\n";
-    append_line(region_directory() + "/ResultSummary.txt", out.str());
+    count(append_line(region_directory() + "/ResultSummary.txt", out.str()));
 }
 
 double deviation(const std::vector<double>& a, int n) {
@@ -196,6 +342,27 @@ double deviation(const std::vector<double>& a, int n) {
 void ResultFiles::check_writable(int n) const {
     check_can_create_files_in(region_directory());
     check_can_create_files_in(circles_directory(n));
+}
+
+void ResultFiles::recover_interrupted(int n) const {
+    const std::string directory = circles_directory(n);
+    remove_stale_temporaries(directory);
+    remove_stale_temporaries(region_directory());
+    const std::string prefix = mRegion + "_" + std::to_string(n) + "_";
+    std::error_code error;
+    std::vector<std::string> interim;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && is_interim_name(name, prefix)) interim.push_back(entry.path().string());
+    }
+    for (const std::string& path : interim) {
+        const double radius = radius_held(path, n);
+        const std::string target = std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt"
+                                                      : final_run_file_path(path, radius);
+        const std::string name = rename_to_free_name(path, target);
+        count(!name.empty());
+        if (!name.empty()) report("an interrupted start left " + path + ", now " + name);
+    }
 }
 
 }  // namespace polycover

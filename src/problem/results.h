@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,23 +14,31 @@ namespace polycover {
 //   <m>.txt                      best placement: "<m>   <r>", then "x y" per centre
 //   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
 // Numbers use general notation with 15 significant digits (10 in the
-// summary). Missing directories are created. A file that cannot be written
-// is reported on stderr and the program goes on.
+// summary). Missing directories are created.
+//
+// Placements are written to a temporary file that is flushed to disk and then
+// renamed over its name, and the directory is flushed after the rename, so a
+// name holds the old or the new placement, never a part, even after a crash.
+// A file that cannot be written is reported on stderr at once and counted
+// (failures()); the program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
     ResultFiles(std::string results_dir, std::string region);
+    ResultFiles(const ResultFiles&) = delete;
+    ResultFiles& operator=(const ResultFiles&) = delete;
 
     // The run file of run `run` with n circles.
     std::string run_file_path(int n, int run) const;
 
     // Replaces the file at `path` with a run file of `points` at radius `r`,
-    // found `seconds` after the run started. The content goes to a temporary
-    // file beside `path` that is then renamed over it, so `path` always holds
-    // a complete placement.
-    void write_run_file(const std::vector<Point>& points, double r, double seconds, const std::string& path) const;
+    // found `seconds` after the run started. True when `path` now holds it;
+    // otherwise `path` keeps what it held.
+    bool write_run_file(const std::vector<Point>& points, double r, double seconds, const std::string& path) const;
 
-    // Moves the run file `path` to final_run_file_path(path, r).
-    void rename_run_file(const std::string& path, double r) const;
+    // Moves the run file `path`, which holds radius `r`, to
+    // final_run_file_path(path, r), or, when that name is taken, to the first
+    // free numbered_path of it. Returns the name it got, empty on failure.
+    std::string rename_run_file(const std::string& path, double r) const;
 
     // Appends "<run> <r> <time>" to the log of n circles, in one write.
     void log(int n, int run, double r, double time) const;
@@ -44,17 +53,32 @@ public:
     // be created in them; throws SetupError naming the directory otherwise.
     void check_writable(int n) const;
 
+    // Before the runs of a start with n circles: gives every run file that an
+    // interrupted start left under its interim name its final name, with the
+    // radius it holds (a file without a readable radius gets "_unreadable"
+    // instead), so that this start's runs overwrite nothing; and removes the
+    // temporary files of starts on this machine that no longer live.
+    void recover_interrupted(int n) const;
+
+    // Result files that could not be written, renamed or appended to so far.
+    int failures() const { return mFailures.load(); }
+
 private:
     std::string region_directory() const;
     std::string circles_directory(int n) const;
+    void count(bool ok) const;
 
     std::string mResultsDir;
     std::string mRegion;
+    mutable std::atomic<int> mFailures{0};
 };
 
 // The name a run file at `path` gets when its run ends: ".txt" replaced by
 // "_" + r in fixed notation with six decimals + ".txt".
 std::string final_run_file_path(const std::string& path, double r);
+
+// `path` with "-<number>" before its ".txt", for a name already taken.
+std::string numbered_path(const std::string& path, int number);
 
 // Population standard deviation of the first n entries of a.
 double deviation(const std::vector<double>& a, int n);

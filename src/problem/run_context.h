@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "problem/clock.h"
 #include "problem/random.h"
 #include "problem/reporter.h"
 #include "problem/results.h"
+#include "problem/stop_request.h"
 
 namespace polycover {
 
@@ -14,9 +16,18 @@ namespace polycover {
 constexpr double kRunBudgetMs = 3600000.0;
 constexpr double kDefaultTimeLimitMs = kRunBudgetMs - 60000.0;
 
+// What a run reports back besides its covering: how far it got and under
+// which name its run file ended (empty when it has none).
+struct RunProgress {
+    long long cycles = 0;
+    int improvements = 0;
+    std::string final_file;
+};
+
 // What one run needs besides the region: its number, clock and limits, the
-// source of its random seeds, where its files go and who hears about its
-// progress. Made by the run loop for every run.
+// source of its random seeds, where its files go, who hears about its
+// progress and the start's stop request (null: none). Made by the run loop
+// for every run.
 struct RunContext {
     int run = 0;
     SteadyTime start{};
@@ -27,7 +38,10 @@ struct RunContext {
     SeedSequence& seeds;
     const ResultFiles& files;
     Reporter& reporter;
+    const StopRequest* stop = nullptr;
+    RunProgress progress{};
 
+    bool stop_requested() const { return stop != nullptr && stop->requested(); }
     double elapsed_seconds() const { return polycover::elapsed_seconds(start); }
     // True once more than time_limit_ms have elapsed since the start.
     bool time_out() const { return static_cast<double>(elapsed_ms(start)) > time_limit_ms; }

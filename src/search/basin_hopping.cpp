@@ -45,7 +45,7 @@ std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std:
     if (best_fx < kCovered) return {best_points, best_fx};
 
     int round = 0;
-    while (round < maxRound) {
+    while (round < maxRound && !context.stop_requested()) {
         if (scheme.vertex_move_probability > 0.0 && rng.uniform(0.0, 1.0) < scheme.vertex_move_probability) {
             points = move_point_to_vertex(context, best_points, r, kVertexMoveShare);
         } else {

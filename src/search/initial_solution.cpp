@@ -24,7 +24,7 @@ std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, i
     line << "initial R = " << radius;
     context.reporter.line(line.str());
 
-    for (int round = 0; round < maxRound; ++round) {
+    for (int round = 0; round < maxRound && !context.stop_requested(); ++round) {
         const std::vector<Point> points = generate_lattice_points(context, n, radius);
         std::vector<double> x = to_decision_vector(points, radius);
         context.penalty.set_mode(radius_variable_mode(kScoringWeight, CellClipping::whole_region));

@@ -36,7 +36,7 @@ std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchConte
     r = x[2 * n];
     weight *= kWeightGrowth;
     double r_past = r;
-    for (int stage = 1; stage <= kLaterStages; ++stage) {
+    for (int stage = 1; stage <= kLaterStages && !context.stop_requested(); ++stage) {
         toler = std::max(toler / 10.0, kToleranceFloor);
         points = placement_from(x, n);
         penalty.prepare_local_pieces(points, piece_half_side);

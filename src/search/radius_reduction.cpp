@@ -31,7 +31,9 @@ Covering reduce_radius(SearchContext& context, Covering covering) {
     const RadiusReductionSteps steps{
         [&context](std::vector<Point> p, double r) { return sequential_radius_minimization(context, std::move(p), r); },
         [&context](std::vector<Point> p) { return local_search(context, std::move(p)); },
-        [&context](const std::vector<Point>& p, double r) {
+        // Under a stop request the reduction ends with what it has.
+        [&context](const std::vector<Point>& p, double r) -> std::optional<Covering> {
+            if (context.stop_requested()) return std::nullopt;
             return hop_below_for_reduction(context, p, r, kHoppingRounds);
         },
     };

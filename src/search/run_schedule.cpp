@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "problem/console_text.h"
@@ -43,7 +44,19 @@ public:
         return true;
     }
 
-    void save() const { mRunContext.files.write_run_file(mPoints, mRadius, mRunContext.report_time(), mPath); }
+    // Writes the best to the run file; on failure the file keeps the last
+    // placement written, and the radius it holds stays known.
+    void save() {
+        if (mRunContext.files.write_run_file(mPoints, mRadius, mRunContext.report_time(), mPath)) mSaved = mRadius;
+    }
+
+    // Gives the run file its final name, after the radius it really holds,
+    // once more trying to write a best the file does not hold yet. A run that
+    // never wrote its file renames nothing.
+    std::string close() {
+        if (!mSaved || *mSaved != mRadius) save();
+        return mSaved ? mRunContext.files.rename_run_file(mPath, *mSaved) : std::string();
+    }
 
     // take, and log and write the new best when there is one.
     bool improve(const std::vector<Point>& candidate) {
@@ -51,6 +64,7 @@ public:
         const double seconds = mRunContext.report_time();
         mRunContext.files.log(mN, mRunContext.run, mRadius, seconds);
         mRunContext.reporter.improvement(mRunContext.run, mRadius, seconds);
+        ++mRunContext.progress.improvements;
         save();
         return true;
     }
@@ -62,10 +76,11 @@ private:
     std::string mPath;
     std::vector<Point> mPoints;
     double mRadius = std::numeric_limits<double>::infinity();
+    std::optional<double> mSaved;
 };
 
 bool cycles_left(const RunContext& run, long long cycles) {
-    return !run.time_out() && !(run.max_cycles && cycles >= *run.max_cycles);
+    return !run.time_out() && !(run.max_cycles && cycles >= *run.max_cycles) && !run.stop_requested();
 }
 
 void report_radius(Reporter& reporter, const char* label, double radius, const char* tail = "") {
@@ -77,6 +92,8 @@ void report_radius(Reporter& reporter, const char* label, double radius, const c
 void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
     report_radius(search.reporter, "find R: ", best.radius(), " --------------------------------------------------");
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
+    // A stop request ends the cycle after the phase that saw it.
+    if (search.stop_requested()) return;
     const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
     if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n)) return;
     // A covering found at the unreduced radius measures within rounding of
@@ -84,6 +101,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     // reduction starts from it all the same, at the radius it really covers.
     std::vector<Point> start =
         best.improve(hopped->centres) ? best.points() : constrain_to_region(search.region, hopped->centres);
+    if (search.stop_requested()) return;
     const double start_radius = covering_radius(search, start);
     if (!std::isfinite(start_radius)) return;
     Covering reduced = phases.reduce(Covering{std::move(start), start_radius});
@@ -106,13 +124,16 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
     report_radius(search.reporter, "Raw R: ", best.radius());
     best.save();
 
-    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) search_cycle(search, n, best, phases);
-    run.files.rename_run_file(best.path(), best.radius());
+    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) {
+        search_cycle(search, n, best, phases);
+        run.progress.cycles = cycles + 1;
+    }
+    run.progress.final_file = best.close();
     return {best.points(), best.radius()};
 }
 
 Covering solve_run(const Region& region, RunContext& run, int n) {
-    SearchContext search(region, run.seeds, run.reporter);
+    SearchContext search(region, run.seeds, run.reporter, run.stop);
     const SchedulePhases phases{
         [&search](int count) { return initial_solution(search, count, kLatticeTrials); },
         [&search](int count) { return random_placement(search.region, count, search.seeds); },

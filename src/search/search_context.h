@@ -8,6 +8,7 @@
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
+#include "problem/stop_request.h"
 
 namespace polycover {
 
@@ -22,18 +23,29 @@ struct Covering {
 // seeds, the reporter, and the penalty and clipper whose buffers live as long
 // as the search. Everything a phase computes is passed in and returned; the
 // context holds no search progress. Not thread-safe: one per search.
+//
+// A stop request (null: never) cuts the phases short: basin hopping starts
+// no new round, the Voronoi iteration and the optimizer no new iteration, and
+// each returns what it has.
 struct SearchContext {
-    SearchContext(const Region& search_region, SeedSequence& seed_source, Reporter& progress)
+    SearchContext(const Region& search_region, SeedSequence& seed_source, Reporter& progress,
+                  const StopRequest* stop_request = nullptr)
         : region(search_region),
           seeds(seed_source),
           reporter(progress),
+          stop(stop_request),
           penalty(search_region),
-          clipper(search_region) {}
-    SearchContext(Region&&, SeedSequence&, Reporter&) = delete;
+          clipper(search_region) {
+        penalty.set_stop_request(stop_request);
+    }
+    SearchContext(Region&&, SeedSequence&, Reporter&, const StopRequest* = nullptr) = delete;
+
+    bool stop_requested() const { return stop != nullptr && stop->requested(); }
 
     const Region& region;
     SeedSequence& seeds;
     Reporter& reporter;
+    const StopRequest* stop;
     CoveragePenalty penalty;
     RegionClipper clipper;
 };

@@ -75,7 +75,9 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     bool still_move = true;
     int iteration = 1;
     int restarts = 0;
-    while (still_move && iteration <= kMaxIterations) {
+    // Under a stop request one iteration still runs: it gives the radius at
+    // which the centres cover.
+    while (still_move && iteration <= kMaxIterations && (iteration == 1 || !context.stop_requested())) {
         const std::vector<Point> old_points = new_points;
         new_points.clear();
         const std::vector<std::vector<Point>> voronoi = clipped_cells(context, old_points);

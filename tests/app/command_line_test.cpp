@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -39,6 +41,10 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.data_dir, expected.data_dir);
     EXPECT_EQ(actual.results_dir, expected.results_dir);
+    EXPECT_EQ(actual.jobs, expected.jobs);
+    EXPECT_EQ(actual.total_time_seconds, expected.total_time_seconds);
+    EXPECT_EQ(actual.json, expected.json);
+    EXPECT_EQ(actual.quiet, expected.quiet);
 }
 
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
@@ -60,6 +66,12 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
          })},
         {{"--", "-Odd", "10", "1"}, options_with([](Options& o) { o.region = "-Odd"; })},
         {{"Square", "10", "1", "--runs", "2", "--runs", "5"}, options_with([](Options& o) { o.runs = 5; })},
+        {{"Square", "10", "1", "--jobs", "3"}, options_with([](Options& o) { o.jobs = 3; })},
+        {{"Square", "10", "1", "--total-time=0.25"}, options_with([](Options& o) { o.total_time_seconds = 0.25; })},
+        {{"Square", "10", "1", "--json", "-", "--quiet"}, options_with([](Options& o) {
+             o.json = "-";
+             o.quiet = true;
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -90,6 +102,18 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "10", "1", "--time-limit", "inf"}, "--time-limit must be a non-negative"},
         {{"Square", "10", "1", "--time-limit", "nan"}, "--time-limit must be a non-negative"},
         {{"Square", "10", "1", "--cycles", "-1"}, "--cycles must be a non-negative integer"},
+        {{"Square", "10", "1", "--jobs", "0"}, "--jobs must be a positive integer, got '0'"},
+        {{"Square", "10", "1", "--jobs", "-2"}, "--jobs must be a positive integer"},
+        {{"Square", "10", "1", "--jobs", "many"}, "--jobs must be a positive integer"},
+        {{"Square", "10", "1", "--jobs", "inf"}, "--jobs must be a positive integer"},
+        {{"Square", "10", "1", "--jobs", "2.5"}, "--jobs must be a positive integer"},
+        {{"Square", "10", "1", "--total-time", "0"}, "--total-time must be a positive number of seconds, got '0'"},
+        {{"Square", "10", "1", "--total-time", "-5"}, "--total-time must be a positive"},
+        {{"Square", "10", "1", "--total-time", "soon"}, "--total-time must be a positive"},
+        {{"Square", "10", "1", "--total-time", "inf"}, "--total-time must be a positive"},
+        {{"Square", "10", "1", "--total-time", "nan"}, "--total-time must be a positive"},
+        {{"Square", "10", "1", "--total-time", "1e999"}, "--total-time must be a positive"},
+        {{"Square", "10", "1", "--json="}, "--json must name a file"},
         {{"Square", "10", "1", "--seed", "-1"}, "--seed must be an integer"},
         {{"Square", "10", "1", "--seed", "18446744073709551616"}, "--seed must be an integer"},
         {{"Square", "10", "1", "--data-dir="}, "--data-dir must name a directory"},
@@ -129,7 +153,8 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"-h"}).action, Action::ShowHelp);
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
-    for (const char* option : {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir"}) {
+    for (const char* option : {"--runs", "--jobs", "--time-limit", "--total-time", "--cycles", "--seed", "--json",
+                               "--quiet", "--data-dir", "--results-dir"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }
@@ -158,6 +183,22 @@ TEST(RunSettingsFromOptions, CarryTheLimitsIncludingDefaults) {
     EXPECT_EQ(given.seed, 42U);
     EXPECT_EQ(given.data_dir, "d");
     EXPECT_EQ(given.results_dir, "r");
+    EXPECT_EQ(settings.seed, 42U);
+}
+
+// By default as many runs at once as the process has cores, but never more
+// jobs than runs.
+TEST(RunSettingsFromOptions, JobsDefaultToTheCoresAndNeverExceedTheRuns) {
+    const std::vector<std::tuple<Args, int>> cases{
+        {{"Square", "5", "1", "--runs", "1000"}, std::min(available_cores(), 1000)},
+        {{"Square", "5", "1", "--runs", "1"}, 1},
+        {{"Square", "5", "1", "--runs", "3", "--jobs", "8"}, 3},
+        {{"Square", "5", "1", "--runs", "8", "--jobs", "2"}, 2},
+    };
+    for (const auto& [args, jobs] : cases) {
+        EXPECT_EQ(run_settings(parse_command_line(args).options).jobs, jobs) << ::testing::PrintToString(args);
+    }
+    EXPECT_GE(available_cores(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
-    EXPECT_EQ(run({"Square", "3", "0", "--runs", "2"}), kExitSuccess);
+    EXPECT_EQ(run({"Square", "3", "0", "--runs", "2", "--jobs", "1"}), kExitSuccess);
     EXPECT_EQ(solver_calls, 2);
     EXPECT_EQ(border_seen, 4U);
     EXPECT_FALSE(constrained_seen);
@@ -64,6 +65,18 @@ TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
     EXPECT_EQ(stderr_text, "");
     EXPECT_EQ(read_file(results / "Square/3.txt"), "3   0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n");
     EXPECT_THAT(read_file(results / "Square/ResultSummary.txt"), StartsWith("3 0.5 0.5 0.5 0 "));
+}
+
+// Parallel runs mark each console line with their run; the lines arrive whole.
+TEST_F(Program, ParallelRunsMarkTheirLines) {
+    EXPECT_EQ(run({"Square", "3", "0", "--runs", "6", "--jobs", "3"}), kExitSuccess);
+    EXPECT_EQ(solver_calls, 6);
+    std::istringstream lines(stdout_text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_THAT(line, ::testing::MatchesRegex("\\[run [0-5]\\] (RUN [0-5]|seed: [0-9]+|[0-9.]+ ms|final R: 0.5)"));
+    }
+    EXPECT_EQ(count, 6 * 4);
 }
 
 TEST_F(Program, WarnsAboutACutOffRecordAndGoesOn) {
@@ -92,6 +105,14 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
          "cannot create results directory",
          ""},
         {"usage error", {"Square", "three", "1"}, false, kExitUsage, "usage: polycover REGION N FLAG", ""},
+        {"jobs zero", {"Square", "3", "1", "--jobs", "0"}, false, kExitUsage, "--jobs must be a positive integer", ""},
+        {"jobs negative", {"Square", "3", "1", "--jobs", "-1"}, false, kExitUsage, "--jobs must be", ""},
+        {"jobs not a number", {"Square", "3", "1", "--jobs", "all"}, false, kExitUsage, "--jobs must be", ""},
+        {"jobs not finite", {"Square", "3", "1", "--jobs=inf"}, false, kExitUsage, "--jobs must be", ""},
+        {"total time zero", {"Square", "3", "1", "--total-time", "0"}, false, kExitUsage, "--total-time must be", ""},
+        {"total time negative", {"Square", "3", "1", "--total-time=-1"}, false, kExitUsage, "--total-time must be", ""},
+        {"total time not a number", {"Square", "3", "1", "--total-time", "x"}, false, kExitUsage, "--total-time", ""},
+        {"total time not finite", {"Square", "3", "1", "--total-time", "inf"}, false, kExitUsage, "--total-time", ""},
         {"region outside the data directory",
          {"../Square", "3", "1"},
          false,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "search/run_schedule.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -29,7 +31,7 @@ struct ScriptedSolver {
     std::vector<double> radii;
     std::vector<int> runs_seen;
     std::vector<std::chrono::steady_clock::time_point> start_on_entry;
-    std::vector<const SeedSequence*> seeds_seen;
+    std::vector<std::uint64_t> first_draws;
     std::chrono::milliseconds pretend_duration{0};
 
     static std::vector<Point> placement_of(int run) { return {{double(run), 0.5}, {0.25, 0.75}}; }
@@ -39,7 +41,7 @@ struct ScriptedSolver {
             EXPECT_EQ(n, 2);
             runs_seen.push_back(context.run);
             start_on_entry.push_back(context.start);
-            seeds_seen.push_back(&context.seeds);
+            first_draws.push_back(context.seeds.next());
             // Looks to the clock as if the run took pretend_duration.
             context.start -= pretend_duration;
             return Covering{placement_of(context.run), radii.at(context.run)};
@@ -63,12 +65,12 @@ protected:
         RunSettings settings;
         settings.n = 2;
         settings.runs = static_cast<int>(script.radii.size());
-        return run_loop(region, settings, seeds, files, console, script.solver());
+        settings.seed = 3;
+        return run_loop(region, settings, files, console, script.solver());
     }
 
     TempDir results;
     const Region region{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
-    SeedSequence seeds{3};
     const ResultFiles files{results.path().string(), "Square"};
     RecordingReporter console;
 };
@@ -101,13 +103,20 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
     }
 }
 
-TEST_F(RunLoop, GivesEveryRunItsNumberAFreshClockAndTheStartsSeeds) {
+// Run 0 draws what a start seeded with the same value drew before runs had
+// sequences of their own; the others draw from unrelated sequences.
+TEST_F(RunLoop, GivesEveryRunItsNumberAFreshClockAndItsOwnSeeds) {
     ScriptedSolver script({0.5, 0.4, 0.45});
     const auto before = std::chrono::steady_clock::now();
     run(script);
     EXPECT_EQ(script.runs_seen, (std::vector<int>{0, 1, 2}));
     for (const auto& start : script.start_on_entry) EXPECT_GE(start, before);
-    for (const SeedSequence* used : script.seeds_seen) EXPECT_EQ(used, &seeds);
+    ASSERT_EQ(script.first_draws.size(), 3u);
+    EXPECT_EQ(script.first_draws[0], SeedSequence(3).next());
+    for (int k : {1, 2}) EXPECT_EQ(script.first_draws[k], SeedSequence(run_start_value(3, k)).next());
+    EXPECT_NE(script.first_draws[1], script.first_draws[0]);
+    EXPECT_NE(script.first_draws[2], script.first_draws[1]);
+    EXPECT_THAT(console.text(), HasSubstr("seed: " + std::to_string(run_start_value(3, 2)) + "\n"));
     EXPECT_THAT(console.text(), HasSubstr("RUN 0\n"));
     EXPECT_THAT(console.text(), HasSubstr("RUN 2\n"));
 }
@@ -118,7 +127,7 @@ TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
     const RunStatistics stats = run(script);
     EXPECT_GE(stats.Time_avg, 1.5);
     EXPECT_LT(stats.Time_avg, 1.6);
-    EXPECT_THAT(console.text(), HasSubstr("RUN 0\n1.5"));
+    EXPECT_THAT(console.text(), HasSubstr("RUN 0\nseed: 3\n1.5 s\nfinal R: 0.5\n"));
 }
 
 TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
@@ -141,6 +150,47 @@ TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
     const std::string summary = read_file(results / "Square/ResultSummary.txt");
     EXPECT_THAT(summary, ::testing::StartsWith("2 0.25 0.375 0.5 0.1020620726 "));
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+// Real searches in four threads at once give every run what it gives when
+// the runs go one after another: each run has its own search and seeds.
+TEST_F(RunLoop, ParallelRunsOfTheRealSolverMatchTheSequentialOnes) {
+    const Region lshape{{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {}, true};
+    std::vector<std::vector<RunRecord>> records;
+    for (const int jobs : {1, 4}) {
+        TempDir dir;
+        const ResultFiles own_files(dir.path().string(), "LShape");
+        RunSettings settings;
+        settings.n = 4;
+        settings.runs = 4;
+        settings.jobs = jobs;
+        settings.max_cycles = 1;
+        settings.seed = 21;
+        records.push_back(run_loop(lshape, settings, own_files, console, solve_run).records);
+    }
+    ASSERT_EQ(records[0].size(), 4u);
+    ASSERT_EQ(records[1].size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(records[1][k].run, static_cast<int>(k));
+        EXPECT_EQ(records[1][k].seed, records[0][k].seed);
+        EXPECT_EQ(records[1][k].radius, records[0][k].radius) << k;
+        EXPECT_EQ(records[1][k].progress.improvements, records[0][k].progress.improvements) << k;
+    }
+}
+
+// A stop before the runs begin leaves them all out: no best file, no
+// summary, nothing from the solver.
+TEST_F(RunLoop, StopBeforeTheRunsBeginPerformsNone) {
+    ScriptedSolver script({0.5, 0.4});
+    StopRequest stop;
+    stop.request();
+    RunSettings settings;
+    settings.n = 2;
+    settings.runs = 2;
+    const RunStatistics stats = run_loop(region, settings, files, console, script.solver(), &stop);
+    EXPECT_TRUE(stats.records.empty());
+    EXPECT_TRUE(script.runs_seen.empty());
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "problem/results.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "problem/setup_error.h"
 #include "support/captured_output.h"
@@ -180,6 +183,99 @@ TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
     }
     EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "log.txt"))
         << "a failed replacement leaves no temporary behind";
+    EXPECT_EQ(files.failures(), static_cast<int>(cases.size()));
+}
+
+// The rename over a directory of the same name fails after the temporary
+// was written: the name keeps what it held and nothing else is left.
+TEST_F(ResultFilesOnDisk, AFailedRunFileWriteSaysSoAndKeepsWhatTheNameHeld) {
+    const std::string path = files.run_file_path(3, 0);
+    ASSERT_TRUE(files.write_run_file({{1, 1}}, 0.75, 1, files.run_file_path(3, 1)));
+    std::filesystem::create_directories(path + "/inside");
+    CapturedOutput err(std::cerr);
+    EXPECT_FALSE(files.write_run_file({{2, 2}}, 0.5, 2, path));
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "Square_3_1.txt"));
+    EXPECT_EQ(files.failures(), 1);
+}
+
+// A final name never replaces a file: the second and third run file of the
+// same name and radius get numbered names, and each keeps its content.
+TEST_F(ResultFilesOnDisk, RenameToATakenFinalNameAddsANumber) {
+    const std::string path = files.run_file_path(4, 0);
+    const std::vector<std::string> expected{
+        region_dir() + "/4/Square_4_0_0.250000.txt",
+        region_dir() + "/4/Square_4_0_0.250000-1.txt",
+        region_dir() + "/4/Square_4_0_0.250000-2.txt",
+    };
+    for (std::size_t start = 0; start < expected.size(); ++start) {
+        files.write_run_file({{double(start), 0}}, 0.25, 1, path);
+        EXPECT_EQ(files.rename_run_file(path, 0.25), expected[start]);
+    }
+    for (std::size_t start = 0; start < expected.size(); ++start) {
+        EXPECT_EQ(read_file(expected[start]), "Time: 1\nR: 0.25\n" + std::to_string(start) + " 0\n");
+    }
+    EXPECT_EQ(numbered_path("a/b.txt", 12), "a/b-12.txt");
+    EXPECT_EQ(files.failures(), 0);
+}
+
+std::string this_host() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    std::string host(name);
+    for (char& c : host) {
+        if (c == '/' || c == '-') c = '_';
+    }
+    return host;
+}
+
+// The pid of a process that has ended.
+pid_t ended_pid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What an interrupted start leaves: run files under their interim names, one
+// of them with a final name already taken, one cut off, and temporaries of an
+// ended process, of a living one and of another machine.
+TEST_F(ResultFilesOnDisk, InterruptedStartsFilesGetTheirFinalNamesAndStaleTemporariesGo) {
+    const std::string dir = region_dir() + "/2/";
+    write_file(dir + "Square_2_0.txt", "Time: 5\nR: 0.5\n0.25 0.5\n0.75 0.5\n");
+    write_file(dir + "Square_2_1.txt", "Time: 6\nR: 0.625\n0.25 0.5\n0.75 0.5\n");
+    write_file(dir + "Square_2_1_0.625000.txt", "an earlier start's placement");
+    write_file(dir + "Square_2_12.txt", "Time: 6\nR: 0.6\n0.25");
+    write_file(dir + "Square_2_3_0.700000.txt", "a final file");
+    write_file(dir + "log.txt", "0 0.5 5\n");
+    const std::string ended = this_host() + "-" + std::to_string(ended_pid()) + "-77";
+    const std::string living = this_host() + "-" + std::to_string(getppid()) + "-77";
+    write_file(dir + "Square_2_0.txt.tmp-" + ended, "stale");
+    write_file(region_dir() + "/2.txt.tmp-" + ended, "stale");
+    write_file(dir + "Square_2_4.txt.tmp-" + living, "in use");
+    write_file(dir + "Square_2_5.txt.tmp-other_machine-1-77", "elsewhere");
+
+    CapturedOutput err(std::cerr);
+    files.recover_interrupted(2);
+    EXPECT_THAT(entries(dir),
+                ElementsAre("Square_2_0_0.500000.txt", "Square_2_12_unreadable.txt", "Square_2_1_0.625000-1.txt",
+                            "Square_2_1_0.625000.txt", "Square_2_3_0.700000.txt", "Square_2_4.txt.tmp-" + living,
+                            "Square_2_5.txt.tmp-other_machine-1-77", "log.txt"));
+    EXPECT_EQ(read_file(dir + "Square_2_1_0.625000.txt"), "an earlier start's placement");
+    EXPECT_EQ(read_file(dir + "Square_2_1_0.625000-1.txt"), "Time: 6\nR: 0.625\n0.25 0.5\n0.75 0.5\n");
+    EXPECT_THAT(entries(region_dir()), ElementsAre("2"));
+    EXPECT_THAT(err.text(), HasSubstr("Square_2_0.txt, now " + dir + "Square_2_0_0.500000.txt"));
+    EXPECT_EQ(files.failures(), 0);
+}
+
+// A line cut short by an earlier failed append stays apart from the next one.
+TEST_F(ResultFilesOnDisk, AppendedLinesStartOnALineOfTheirOwn) {
+    write_file(region_dir() + "/7/log.txt", "3 0.25 12.5\n4 0.3");
+    write_file(region_dir() + "/ResultSummary.txt", "5 0.3 0.31");
+    files.log(7, 5, 0.5, 1);
+    files.append_summary(5, 0.3, 0.31, 0.32, 0.01, 3540.5);
+    EXPECT_EQ(read_file(region_dir() + "/7/log.txt"), "3 0.25 12.5\n4 0.3\n5 0.5 1\n");
+    EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"), "5 0.3 0.31\n5 0.3 0.31 0.32 0.01 3540.5\n");
 }
 
 TEST_F(ResultFilesOnDisk, MissingDirectoriesAreCreatedAndAFileInTheWayIsReported) {

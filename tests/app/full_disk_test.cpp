@@ -1,0 +1,122 @@
+// Starts on a file system that fills up before or during the runs: a small
+// tmpfs in a private mount namespace (skipped where unprivileged namespaces
+// are not allowed). The start must fail with status 1, every final name must
+// match its content, and nothing of an earlier start may be lost.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+// A tmpfs mounted in a private mount namespace, tried on a scratch directory.
+bool private_mounts_possible() {
+    TempDir probe;
+    const std::string command =
+        "unshare -rm mount -t tmpfs -o size=64k tmpfs '" + probe.path().string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+const std::string kEarlierInterim = "Time: 3\nR: 0.9\n0.1 0.1\n0.2 0.2\n0.3 0.3\n0.4 0.4\n0.5 0.5\n";
+const std::string kEarlierFinal = "Time: 9\nR: 0.4\n0.2 0.2\n0.4 0.4\n0.6 0.6\n0.8 0.8\n0.5 0.5\n";
+const std::string kEarlierBest = "5   0.4\n0.2 0.2\n0.4 0.4\n0.6 0.6\n0.8 0.8\n0.5 0.5\n";
+
+// The radius in a run file or best file, NaN unless it is complete with five
+// centres.
+double radius_of_complete(const std::string& text, bool run_file) {
+    std::istringstream in(text);
+    std::string word;
+    double radius = std::nan("");
+    if (run_file) {
+        double seconds;
+        if (!(in >> word >> seconds >> word >> radius)) return std::nan("");
+    } else {
+        int count;
+        if (!(in >> count >> radius) || count != 5) return std::nan("");
+    }
+    int centres = 0;
+    for (double x, y; in >> x >> y;) ++centres;
+    return centres == 5 && in.eof() ? radius : std::nan("");
+}
+
+struct FillCase {
+    const char* name;
+    const char* fill;  // shell commands that fill the file system, run before or beside the start
+};
+
+TEST(FullDisk, StartFailsWithStatusOneAndKeepsEveryPlacementTrue) {
+    if (!private_mounts_possible()) GTEST_SKIP() << "no private mount namespace here";
+    const std::vector<FillCase> cases{
+        {"full before the start", "dd if=/dev/zero of=\"$m/fill\" bs=4096 2>/dev/null || true;"},
+        {"fills during the runs", "(sleep 0.2; dd if=/dev/zero of=\"$m/fill\" bs=4096 2>/dev/null || true) &"},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string square = dir / "Square/5/";
+        write_file(dir / "earlier/Square/5/Square_5_0.txt", kEarlierInterim);
+        write_file(dir / "earlier/Square/5/Square_5_1_0.400000.txt", kEarlierFinal);
+        write_file(dir / "earlier/Square/5.txt", kEarlierBest);
+        const std::string script = std::string("set -e; o='") + dir.path().string() +
+                                   "'; m=\"$o/mnt\"; mkdir -p \"$m\"; mount -t tmpfs -o size=256k tmpfs \"$m\"; "
+                                   "cp -a \"$o/earlier\" \"$m/results\"; " +
+                                   c.fill +
+                                   " set +e; '" POLYCOVER_EXECUTABLE
+                                   "' Square 5 1 --runs 2 --jobs 2 --cycles 2 --seed 3 --quiet --data-dir '" +
+                                   POLYCOVER_DATA_DIR +
+                                   "' --results-dir \"$m/results\" >\"$o/stdout.txt\" 2>\"$o/stderr.txt\"; "
+                                   "echo $? >\"$o/status\"; wait; rm -f \"$m/fill\"; cp -a \"$m/results\" \"$o/after\"";
+        const std::string command = "unshare -rm sh -c '" + std::regex_replace(script, std::regex("'"), "'\\''") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(read_file(dir / "status"), "1\n") << read_file(dir / "stderr.txt");
+        EXPECT_NE(read_file(dir / "stderr.txt").find("No space left on device"), std::string::npos);
+
+        const std::string after = dir / "after/Square/5/";
+        // The earlier start's final file is untouched, its interim one has its final name.
+        EXPECT_EQ(read_file(after + "Square_5_1_0.400000.txt"), kEarlierFinal);
+        EXPECT_EQ(read_file(after + "Square_5_0_0.900000.txt"), kEarlierInterim);
+        const std::regex final_name(R"(Square_5_\d+_(\d+\.\d{6})(-\d+)?\.txt)");
+        for (const auto& entry : fs::directory_iterator(after)) {
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(name);
+            std::smatch match;
+            if (name == "log.txt") {
+                std::istringstream log(read_file(entry.path().string()));
+                for (std::string line; std::getline(log, line);) {
+                    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d+ [0-9.e+-]+ [0-9.e+-]+)"))) << line;
+                }
+                continue;
+            }
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << "a temporary was left";
+            if (!std::regex_match(name, match, final_name)) continue;
+            const double radius = radius_of_complete(read_file(entry.path().string()), true);
+            ASSERT_FALSE(std::isnan(radius)) << "incomplete";
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6f", radius);
+            EXPECT_EQ(match[1].str(), text);
+        }
+        // The best file holds a complete placement: the earlier one or a new one.
+        EXPECT_FALSE(std::isnan(radius_of_complete(read_file(dir / "after/Square/5.txt"), false)));
+    }
+}
+
+}  // namespace
+
+}  // namespace polycover

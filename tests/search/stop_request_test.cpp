@@ -1,0 +1,141 @@
+// A raised stop request cuts every phase short, and what the phases hand
+// back still covers: a run stopped at any moment closes with a true covering.
+
+#include "problem/stop_request.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "penalty/decision_vector.h"
+#include "problem/random_placement.h"
+#include "problem/results.h"
+#include "search/basin_hopping.h"
+#include "search/local_optimization.h"
+#include "search/radius_minimization.h"
+#include "search/run_schedule.h"
+#include "search/voronoi_iteration.h"
+#include "search_fixture.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+using search_test::covers;
+using search_test::SearchSetup;
+
+// A search on a region whose context carries `stop`.
+struct StoppableSearch {
+    StoppableSearch(const std::string& name, bool constrained)
+        : setup(name, constrained), context(setup.region, setup.seeds, setup.reporter, &stop) {}
+
+    StopRequest stop;
+    SearchSetup setup;
+    SearchContext context;
+};
+
+double seconds_of(const std::function<void()>& act) {
+    const auto start = std::chrono::steady_clock::now();
+    act();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(StopRequest, RaisedOrPastItsDeadline) {
+    StopRequest none;
+    EXPECT_FALSE(none.requested());
+    none.request();
+    EXPECT_TRUE(none.requested());
+    EXPECT_TRUE(none.raised());
+
+    const StopRequest past(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+    EXPECT_TRUE(past.requested());
+    EXPECT_FALSE(past.raised());
+    const StopRequest future(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    EXPECT_FALSE(future.requested());
+}
+
+// Under a stop the Voronoi iteration still makes its one iteration, which
+// gives a radius that covers, but no more: the unstopped iteration gets at
+// least as low.
+TEST(StopRequest, VoronoiIterationGivesOneCoveringIteration) {
+    for (const char* region : {"Square", "SquareHole", "LShape"}) {
+        SCOPED_TRACE(region);
+        StoppableSearch search(region, true);
+        const std::vector<Point> start = random_placement(search.setup.region, 12, search.setup.seeds);
+        const Covering free_run = local_search(search.context, start);
+        search.stop.request();
+        const Covering stopped = local_search(search.context, start);
+        EXPECT_TRUE(covers(search.setup.region, stopped.centres, stopped.radius));
+        EXPECT_LE(free_run.radius, stopped.radius);
+        EXPECT_LT(free_run.radius, stopped.radius) << "the free run makes more than one iteration here";
+    }
+}
+
+// The penalty the search minimises answers from the search's stop request,
+// so the optimizer ends at its start point at once.
+TEST(StopRequest, PenaltyMinimisationsEndAtOnce) {
+    StoppableSearch search("Square", true);
+    EXPECT_FALSE(search.context.penalty.stop_requested());
+    search.stop.request();
+    EXPECT_TRUE(search.context.penalty.stop_requested());
+    const std::vector<Point> start = random_placement(search.setup.region, 8, search.setup.seeds);
+    const auto [placement, penalty] = local_optimization(search.context, start, 0.2);
+    EXPECT_EQ(placement, start);
+    EXPECT_EQ(penalty, exact_penalty(search.context.penalty, to_decision_vector(start), 0.2));
+}
+
+// Basin hopping at a radius no placement reaches would go on for a million
+// rounds; under a stop it optimises once and returns.
+TEST(StopRequest, BasinHoppingStartsNoRound) {
+    StoppableSearch search("Square", true);
+    int optimisations = 0;
+    const HoppingScheme counting{[&](SearchContext& context, std::vector<Point> points, double r) {
+                                     ++optimisations;
+                                     return local_optimization(context, std::move(points), r);
+                                 },
+                                 0.5, 1.0, 0.3};
+    const std::vector<Point> start = random_placement(search.setup.region, 6, search.setup.seeds);
+    search.stop.request();
+    basin_hopping(search.context, start, 0.01, 1000000, counting);
+    EXPECT_EQ(optimisations, 1);
+}
+
+// A whole run stopped before its first cycle, and a run stopped by a
+// deadline in the middle of its cycles, both end promptly with their run
+// file renamed after the covering it holds.
+TEST(StopRequest, RunClosesWithItsRunFileNamedAfterItsCovering) {
+    for (const double budget_ms : {0.0, 300.0}) {
+        SCOPED_TRACE(budget_ms);
+        test_support::TempDir dir;
+        const Region region = search_test::bundled_region("SquareHole", true);
+        SeedSequence seeds(5);
+        const ResultFiles files(dir.path().string(), "SquareHole");
+        search_test::RecordingReporter reporter;
+        const auto start = std::chrono::steady_clock::now();
+        const StopRequest stop(start + std::chrono::microseconds(static_cast<long long>(budget_ms * 1000)));
+        RunContext run{.run = 0,
+                       .start = start,
+                       .max_cycles = std::nullopt,
+                       .seeds = seeds,
+                       .files = files,
+                       .reporter = reporter,
+                       .stop = &stop};
+        Covering result;
+        const double seconds = seconds_of([&] { result = solve_run(region, run, 25); });
+        EXPECT_LT(seconds, budget_ms / 1000 + 0.5);
+        EXPECT_TRUE(covers(region, result.centres, result.radius));
+        EXPECT_EQ(run.progress.final_file, final_run_file_path(files.run_file_path(25, 0), result.radius));
+        EXPECT_TRUE(std::filesystem::exists(run.progress.final_file));
+        if (budget_ms == 0.0) {
+            EXPECT_EQ(run.progress.cycles, 0);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace polycover
