@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "app/verify_command.h"
+
 namespace polycover {
 
 namespace {
@@ -155,6 +157,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--time-limit SECONDS] [--cycles K]\n"
            "                 [--seed S] [--data-dir DIR] [--results-dir DIR]\n"
+           "       " +
+           verify_usage() +
+           "\n"
            "       polycover --help | --version\n";
 }
 
@@ -177,7 +182,12 @@ std::string help() {
            "                       instead of the clock, for reproducible runs\n"
            "  --data-dir DIR       directory of the region files (default ../data)\n"
            "  --results-dir DIR    directory of the result files (default ../results)\n"
-           "  --help, --version    print this help or the version and exit\n";
+           "  --help, --version    print this help or the version and exit\n"
+           "\n"
+           "verify reads a region file and a run or best-placement file and checks, by a\n"
+           "route independent of the solver, that the circles cover the region at the\n"
+           "radius the file claims (and, with --constraint, that every centre is in the\n"
+           "region); exit status 0 when they do, 1 when not, 2 for unusable input.\n";
 }
 
 }  // namespace polycover

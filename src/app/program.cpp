@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/console_reporter.h"
+#include "app/verify_command.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
@@ -22,6 +23,9 @@ RunSettings run_settings(const Options& options) {
 }
 
 int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
+    if (!args.empty() && args.front() == "verify") {
+        return run_verify(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    }
     CommandLine command;
     try {
         command = parse_command_line(args);
