@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -9,12 +10,15 @@ namespace polycover {
 
 namespace {
 
-// The library's overlay and diagram round each vertex they construct once
-// to double precision from exact or double-double intermediates, so a
-// constructed vertex lies within a few units in the last place of the
-// coordinate extent from the true one; the nearest-centre distance moves by
-// at most that (it is 1-Lipschitz). This many units of the extent are added.
+// The library's overlay and diagram round each vertex they construct to
+// double precision, so a constructed vertex lies within a few units in the
+// last place of the coordinate extent from the true one; the nearest-centre
+// distance moves by at most that (it is 1-Lipschitz). This many units of the
+// extent are added to the distances at constructed vertices; the region's
+// own vertices are exact, and their distances carry only the rounding of the
+// distance itself.
 constexpr double kVertexRoundingUnits = 16.0;
+constexpr double kDistanceRoundingUnits = 2.0;
 // A centre rounded onto the region's boundary by the 15 digits of a result
 // file lies this far (relative to the extent) outside it at most.
 constexpr double kBoundarySlack = 1e-13;
@@ -25,12 +29,12 @@ double nearest_distance(const std::vector<Point>& centres, Point p) {
     return best;
 }
 
-std::vector<Point> distinct_centres(const std::vector<Point>& centres) {
-    std::vector<Point> distinct = centres;
-    std::sort(distinct.begin(), distinct.end(),
-              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    return distinct;
+bool lexicographically_less(const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+std::vector<Point> sorted_distinct(std::vector<Point> points) {
+    std::sort(points.begin(), points.end(), lexicographically_less);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
 }
 
 }  // namespace
@@ -41,6 +45,9 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     mPrepared = GEOSPrepare_r(mContext.handle(), mPolygon.get());
     if (mPrepared == nullptr) throw CertificateError("cannot prepare the region: " + mContext.last_error());
     for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+    std::vector<Point> vertices = region.border();
+    for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
+    mRegionVertices = sorted_distinct(std::move(vertices));
 }
 
 CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(mContext.handle(), mPrepared); }
@@ -57,9 +64,8 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
     }
 }
 
-std::vector<Point> CoveringCertifier::candidate_points(const std::vector<Point>& distinct) {
-    std::vector<Point> candidates = mRegion.border();
-    for (const Polygon& hole : mRegion.holes()) candidates.insert(candidates.end(), hole.begin(), hole.end());
+std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& distinct) {
+    std::vector<Point> candidates;
     if (distinct.size() < 2) return candidates;
 
     const GEOSContextHandle_t handle = mContext.handle();
@@ -88,7 +94,11 @@ std::vector<Point> CoveringCertifier::candidate_points(const std::vector<Point>&
     if (!(std::fabs(covered_area - region_area) <= 1e-9 * region_area)) {
         throw CertificateError("the Voronoi cells do not tile the region");
     }
-    return candidates;
+    candidates = sorted_distinct(std::move(candidates));
+    std::vector<Point> constructed;
+    std::set_difference(candidates.begin(), candidates.end(), mRegionVertices.begin(), mRegionVertices.end(),
+                        std::back_inserter(constructed), lexicographically_less);
+    return constructed;
 }
 
 bool CoveringCertifier::covers(Point p) {
@@ -105,15 +115,20 @@ Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     for (const Point& c : centres) {
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) throw CertificateError("a centre is not finite");
     }
-    const std::vector<Point> distinct = distinct_centres(centres);
+    const std::vector<Point> distinct = sorted_distinct(centres);
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     Certificate certificate{0.0, mRegion.border().front(), {}};
-    double extent = mExtent;
-    for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
-    for (const Point& p : candidate_points(distinct)) {
-        const double d = nearest_distance(distinct, p);
+    for (const Point& p : mRegionVertices) {
+        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon);
         if (d > certificate.radius) certificate = {d, p, {}};
     }
-    certificate.radius += kVertexRoundingUnits * std::numeric_limits<double>::epsilon() * extent;
+    double extent = mExtent;
+    for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
+    const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
+    for (const Point& p : constructed_vertices(distinct)) {
+        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
+        if (d > certificate.radius) certificate = {d, p, {}};
+    }
     for (std::size_t i = 0; i < centres.size(); ++i) {
         if (!covers(centres[i])) certificate.outside.push_back(i);
     }

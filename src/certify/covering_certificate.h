@@ -49,7 +49,9 @@ public:
     Certificate certify(const std::vector<Point>& centres);
 
 private:
-    std::vector<Point> candidate_points(const std::vector<Point>& distinct);
+    // The vertices of the cells' parts in the region other than the region's
+    // own, sorted, each once.
+    std::vector<Point> constructed_vertices(const std::vector<Point>& distinct);
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
     bool covers(Point p);
 
@@ -58,6 +60,7 @@ private:
     geos::Geometry mPolygon;
     const GEOSPreparedGeometry* mPrepared = nullptr;
     double mExtent = 0.0;
+    std::vector<Point> mRegionVertices;  // sorted, each once
 };
 
 }  // namespace polycover

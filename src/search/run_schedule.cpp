@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "certify/written_radius.h"
 #include "problem/console_text.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
@@ -20,14 +21,21 @@ constexpr int kLatticeTrials = 10;
 constexpr int kHoppingRounds = 10;
 constexpr double kWorthPolishing = 0.9999;
 
-// The run's best covering, always in agreement with the run file.
+// The run's best covering, always in agreement with the run file. The search
+// compares its own radii; the files, the log and the run's result carry the
+// written, certified one.
 class RunBest {
 public:
     RunBest(RunContext& run, SearchContext& search, int n)
-        : mRunContext(run), mSearch(search), mN(n), mPath(run.files.run_file_path(n, run.run)) {}
+        : mRunContext(run),
+          mSearch(search),
+          mN(n),
+          mPath(run.files.run_file_path(n, run.run)),
+          mWrittenRadius(search.region, search.reporter) {}
 
     const std::vector<Point>& points() const { return mPoints; }
     double radius() const { return mRadius; }
+    double written_radius() const { return mWritten; }
     const std::string& path() const { return mPath; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
@@ -40,17 +48,18 @@ public:
         if (!(radius < mRadius)) return false;
         mPoints = std::move(legal);
         mRadius = radius;
+        mWritten = mWrittenRadius.of(mPoints, mRadius);
         return true;
     }
 
-    void save() const { mRunContext.files.write_run_file(mPoints, mRadius, mRunContext.report_time(), mPath); }
+    void save() const { mRunContext.files.write_run_file(mPoints, mWritten, mRunContext.report_time(), mPath); }
 
     // take, and log and write the new best when there is one.
     bool improve(const std::vector<Point>& candidate) {
         if (!take(candidate)) return false;
         const double seconds = mRunContext.report_time();
-        mRunContext.files.log(mN, mRunContext.run, mRadius, seconds);
-        mRunContext.reporter.improvement(mRunContext.run, mRadius, seconds);
+        mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
+        mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
         save();
         return true;
     }
@@ -60,8 +69,10 @@ private:
     SearchContext& mSearch;
     int mN;
     std::string mPath;
+    WrittenRadius mWrittenRadius;
     std::vector<Point> mPoints;
     double mRadius = std::numeric_limits<double>::infinity();
+    double mWritten = std::numeric_limits<double>::infinity();
 };
 
 bool cycles_left(const RunContext& run, long long cycles) {
@@ -107,8 +118,8 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
     best.save();
 
     for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) search_cycle(search, n, best, phases);
-    run.files.rename_run_file(best.path(), best.radius());
-    return {best.points(), best.radius()};
+    run.files.rename_run_file(best.path(), best.written_radius());
+    return {best.points(), best.written_radius()};
 }
 
 Covering solve_run(const Region& region, RunContext& run, int n) {
