@@ -37,6 +37,13 @@ std::vector<Point> sorted_distinct(std::vector<Point> points) {
     return points;
 }
 
+void check_centres(const std::vector<Point>& centres) {
+    if (centres.empty()) throw CertificateError("no centres");
+    for (const Point& c : centres) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) throw CertificateError("a centre is not finite");
+    }
+}
+
 }  // namespace
 
 CoveringCertifier::CoveringCertifier(const Region& region)
@@ -64,7 +71,9 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
     }
 }
 
-std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& distinct) {
+std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& centres) {
+    check_centres(centres);
+    const std::vector<Point> distinct = sorted_distinct(centres);
     std::vector<Point> candidates;
     if (distinct.size() < 2) return candidates;
 
@@ -111,10 +120,7 @@ bool CoveringCertifier::covers(Point p) {
 }
 
 Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
-    if (centres.empty()) throw CertificateError("no centres");
-    for (const Point& c : centres) {
-        if (!std::isfinite(c.x) || !std::isfinite(c.y)) throw CertificateError("a centre is not finite");
-    }
+    check_centres(centres);
     const std::vector<Point> distinct = sorted_distinct(centres);
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     Certificate certificate{0.0, mRegion.border().front(), {}};
@@ -125,7 +131,7 @@ Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     double extent = mExtent;
     for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
     const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
-    for (const Point& p : constructed_vertices(distinct)) {
+    for (const Point& p : constructed_vertices(centres)) {
         const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
         if (d > certificate.radius) certificate = {d, p, {}};
     }

@@ -48,10 +48,14 @@ public:
     // not finite, or a failure of the geometry library.
     Certificate certify(const std::vector<Point>& centres);
 
+    // The points the radius is taken over, for locating the critical points
+    // of a placement: the region's own vertices, and the other vertices of
+    // the cells' parts in the region (sorted, each once). The latter throws
+    // CertificateError like certify.
+    const std::vector<Point>& region_vertices() const { return mRegionVertices; }
+    std::vector<Point> constructed_vertices(const std::vector<Point>& centres);
+
 private:
-    // The vertices of the cells' parts in the region other than the region's
-    // own, sorted, each once.
-    std::vector<Point> constructed_vertices(const std::vector<Point>& distinct);
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
     bool covers(Point p);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "certify/written_radius.h"
@@ -11,6 +12,7 @@
 #include "search/coverage.h"
 #include "search/initial_solution.h"
 #include "search/radius_reduction.h"
+#include "search/refinement.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -57,14 +59,33 @@ public:
     // take, and log and write the new best when there is one.
     bool improve(const std::vector<Point>& candidate) {
         if (!take(candidate)) return false;
-        const double seconds = mRunContext.report_time();
-        mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
-        mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
-        save();
+        record();
+        return true;
+    }
+
+    // The best driven to its local optimum, taken (and logged and written)
+    // when its written radius is smaller. True when it was.
+    bool refine(const SchedulePhases& phases) {
+        if (!phases.refine) return false;
+        const std::optional<Covering> refined = phases.refine(mPoints);
+        if (!refined) return false;
+        const double written = mWrittenRadius.of(refined->centres, refined->radius);
+        if (!(written < mWritten)) return false;
+        mPoints = refined->centres;
+        mRadius = refined->radius;
+        mWritten = written;
+        record();
         return true;
     }
 
 private:
+    void record() const {
+        const double seconds = mRunContext.report_time();
+        mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
+        mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
+        save();
+    }
+
     RunContext& mRunContext;
     SearchContext& mSearch;
     int mN;
@@ -118,6 +139,7 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
     best.save();
 
     for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) search_cycle(search, n, best, phases);
+    if (best.refine(phases)) report_radius(search.reporter, "Refined R: ", best.written_radius());
     run.files.rename_run_file(best.path(), best.written_radius());
     return {best.points(), best.written_radius()};
 }
@@ -130,6 +152,7 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
         [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
         [&search](const std::vector<Point>& points, double r) { return hop_below(search, points, r, kHoppingRounds); },
         [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
+        [&search](const std::vector<Point>& points) { return refine_placement(search.region, points); },
     };
     return run_schedule(run, search, n, phases);
 }
