@@ -16,12 +16,18 @@ namespace polycover {
 namespace {
 
 // Points whose nearest-centre distance is this close (relative) to the
-// largest take part in a step.
+// largest take part in a step, and all that could reach the largest within
+// the trust region, where a distance changes by kTieReach times its radius.
 constexpr double kActiveWindow = 1e-4;
 // Distances from a vertex to centres that agree this closely (relative to
 // the extent) make the vertex equidistant from those centres; a vertex this
-// close to an edge lies on it.
+// close to an edge lies on it. Near a constructed vertex, centres whose
+// distances could come to agree within the trust region (they change by at
+// most kTieReach times its radius) are taken as tied too: the cells'
+// structure may change there within the step (as when four centres become
+// cocircular at the optimum), and each possible structure gets its points.
 constexpr double kTie = 1e-9;
+constexpr double kTieReach = 3.0;
 constexpr std::size_t kMostTied = 6;
 constexpr int kMostSteps = 2000;
 constexpr double kFirstTrust = 1e-3;      // relative to the extent
@@ -84,18 +90,21 @@ public:
         return certificate.radius;
     }
 
-    std::vector<Critical> critical_points(const std::vector<Point>& centres, double radius) {
+    std::vector<Critical> critical_points(const std::vector<Point>& centres, const std::vector<Point>& constructed,
+                                          double radius, double trust) {
         std::vector<Critical> critical;
         const auto examine = [&](Point p, bool region_vertex) {
+            const double tie = region_vertex ? kTie * mExtent : std::max(kTie * mExtent, kTieReach * trust);
             std::vector<std::pair<double, std::size_t>> by_distance;
             for (std::size_t i = 0; i < centres.size(); ++i) {
                 by_distance.emplace_back(std::hypot(p.x - centres[i].x, p.y - centres[i].y), i);
             }
             std::sort(by_distance.begin(), by_distance.end());
-            if (by_distance.front().first < (1 - kActiveWindow) * radius) return;
+            const double window = std::max(kActiveWindow * radius, 2 * kTieReach * trust);
+            if (by_distance.front().first < radius - window) return;
             std::vector<std::size_t> tied;
             for (const auto& [d, i] : by_distance) {
-                if (d <= by_distance.front().first + kTie * mExtent && tied.size() < kMostTied) tied.push_back(i);
+                if (d <= by_distance.front().first + tie && tied.size() < kMostTied) tied.push_back(i);
             }
             if (region_vertex) {
                 for (std::size_t i : tied) critical.push_back({Critical::Kind::vertex, {i, i, i}, p, p});
@@ -107,23 +116,22 @@ public:
                         critical.push_back({Critical::Kind::circumcircle, {tied[x], tied[y], tied[z]}, p, p});
                     }
                     for (const auto& [a, b] : mEdges) {
-                        if (distance_to_segment(a, b, p) > kTie * mExtent) continue;
+                        if (distance_to_segment(a, b, p) > tie) continue;
                         critical.push_back({Critical::Kind::edge_bisector, {tied[x], tied[y], tied[x]}, a, b});
-                        critical.push_back({Critical::Kind::edge_bisector, {tied[y], tied[x], tied[y]}, a, b});
                     }
                 }
             }
         };
         for (const Point& p : mCertifier.region_vertices()) examine(p, true);
-        for (const Point& p : mCertifier.constructed_vertices(centres)) examine(p, false);
+        for (const Point& p : constructed) examine(p, false);
         return critical;
     }
 
     // The step within the trust region that minimises the largest linearised
     // critical distance; empty when the linear program has no solution. The
     // program is posed in units of the trust radius, relative to the largest
-    // critical distance, so that its numbers are of order one whatever the step: the
-    // solver's tolerances are relative.
+    // critical distance, so that its numbers are of order one whatever the
+    // step: the LP solver's tolerances are absolute.
     std::optional<std::vector<Point>> step(const std::vector<Point>& centres, const std::vector<Critical>& critical,
                                            double trust) {
         const int n = static_cast<int>(centres.size());
@@ -195,15 +203,17 @@ public:
         if (!std::isfinite(start)) return std::nullopt;
         double radius = start;
         double trust = kFirstTrust * mExtent;
-        std::vector<Critical> critical = critical_points(centres, radius);
-        for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * mExtent && !critical.empty(); ++steps) {
+        std::vector<Point> constructed = mCertifier.constructed_vertices(centres);
+        for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * mExtent; ++steps) {
+            const std::vector<Critical> critical = critical_points(centres, constructed, radius, trust);
+            if (critical.empty()) break;
             const std::optional<std::vector<Point>> moved = step(centres, critical, trust);
             const double moved_radius = moved ? certified(*moved) : std::numeric_limits<double>::infinity();
             if (moved_radius < radius) {
                 centres = *moved;
                 radius = moved_radius;
                 trust *= 2;
-                critical = critical_points(centres, radius);
+                constructed = mCertifier.constructed_vertices(centres);
             } else {
                 trust /= 4;
             }
