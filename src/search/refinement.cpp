@@ -77,6 +77,16 @@ std::vector<std::array<Point, 2>> region_edges(const Region& region) {
     return edges;
 }
 
+// The LP library keeps an environment per thread until it is freed. No
+// other code uses the library, and every program of a refinement is deleted
+// when the refinement ends, so the environment is freed with it.
+struct ThreadLpEnvironment {
+    ThreadLpEnvironment() = default;
+    ThreadLpEnvironment(const ThreadLpEnvironment&) = delete;
+    ThreadLpEnvironment& operator=(const ThreadLpEnvironment&) = delete;
+    ~ThreadLpEnvironment() { glp_free_env(); }
+};
+
 class Refinement {
 public:
     explicit Refinement(const Region& region) : mRegion(region), mCertifier(region), mEdges(region_edges(region)) {
@@ -232,6 +242,7 @@ private:
 }  // namespace
 
 std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres) {
+    const ThreadLpEnvironment environment;
     try {
         Refinement refinement(region);
         return refinement.run(centres);
