@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "app/verify_command.h"
+
 namespace polycover {
 
 namespace {
@@ -182,6 +184,9 @@ std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
            "                 [--quiet] [--data-dir DIR] [--results-dir DIR]\n"
+           "       " +
+           verify_usage() +
+           "\n"
            "       polycover --help | --version\n";
 }
 
@@ -213,7 +218,12 @@ std::string help() {
            "  --quiet              leave out the search's per-cycle console lines\n"
            "  --data-dir DIR       directory of the region files (default ../data)\n"
            "  --results-dir DIR    directory of the result files (default ../results)\n"
-           "  --help, --version    print this help or the version and exit\n";
+           "  --help, --version    print this help or the version and exit\n"
+           "\n"
+           "verify reads a region file and a run or best-placement file and checks, by a\n"
+           "route independent of the solver, that the circles cover the region at the\n"
+           "radius the file claims (and, with --constraint, that every centre is in the\n"
+           "region); exit status 0 when they do, 1 when not, 2 for unusable input.\n";
 }
 
 }  // namespace polycover

@@ -12,6 +12,7 @@
 #include "app/json_summary.h"
 #include "app/progress_line.h"
 #include "app/signal_watcher.h"
+#include "app/verify_command.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
@@ -43,6 +44,9 @@ RunSettings run_settings(const Options& options) {
 
 int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     const SteadyTime started = std::chrono::steady_clock::now();
+    if (!args.empty() && args.front() == "verify") {
+        return run_verify(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    }
     CommandLine command;
     try {
         command = parse_command_line(args);

@@ -5,10 +5,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -295,7 +297,7 @@ std::string numbered_path(const std::string& path, int number) {
 
 bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, double seconds,
                                  const std::string& path) const {
-    std::ostringstream out = text_with_precision(15);
+    std::ostringstream out = text_with_precision(kResultDigits);
     out << "Time: " << seconds << "\n";
     out << "R: " << r << "\n";
     write_centres(out, points);
@@ -311,13 +313,13 @@ std::string ResultFiles::rename_run_file(const std::string& path, double r) cons
 }
 
 void ResultFiles::log(int n, int run, double r, double time) const {
-    std::ostringstream out = text_with_precision(15);
+    std::ostringstream out = text_with_precision(kResultDigits);
     out << run << " " << r << " " << time << "\n";
     count(append_line(circles_directory(n) + "/log.txt", out.str()));
 }
 
 void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
-    std::ostringstream out = text_with_precision(15);
+    std::ostringstream out = text_with_precision(kResultDigits);
     out << points.size() << "   " << r << "\n";
     write_centres(out, points);
     count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()));
@@ -328,6 +330,34 @@ void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_wo
     std::ostringstream out = text_with_precision(10);
     out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg << "\n";
     count(append_line(region_directory() + "/ResultSummary.txt", out.str()));
+}
+
+double as_written(double x) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*g", kResultDigits, x);
+    return std::strtod(text.data(), nullptr);
+}
+
+std::vector<Point> as_written(const std::vector<Point>& points) {
+    std::vector<Point> written;
+    written.reserve(points.size());
+    for (const Point& p : points) written.emplace_back(as_written(p.x), as_written(p.y));
+    return written;
+}
+
+double rounded_up_as_written(double r) {
+    const double nearest = as_written(r);
+    if (!std::isfinite(r) || nearest >= r) return nearest;
+    // One unit more in the last digit of the mantissa d.ddd...e<exponent>.
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*e", kResultDigits - 1, r);
+    char* exponent_text = std::strchr(text.data(), 'e');
+    const int exponent = std::atoi(exponent_text + 1);
+    *exponent_text = '\0';
+    const std::string mantissa = std::string(text.data()).erase(r < 0 ? 2 : 1, 1);
+    const long long digits = std::llabs(std::stoll(mantissa)) + (r < 0 ? -1 : 1);
+    std::snprintf(text.data(), text.size(), "%s%llde%d", r < 0 ? "-" : "", digits, exponent - (kResultDigits - 1));
+    return std::strtod(text.data(), nullptr);
 }
 
 double deviation(const std::vector<double>& a, int n) {

@@ -73,6 +73,18 @@ private:
     mutable std::atomic<int> mFailures{0};
 };
 
+// Significant digits of the numbers in run, log and best-placement files.
+constexpr int kResultDigits = 15;
+
+// x as a result file holds it: rounded to kResultDigits significant digits.
+double as_written(double x);
+std::vector<Point> as_written(const std::vector<Point>& points);
+
+// The smallest number of kResultDigits significant digits not below r, so
+// that a radius that covers still covers once written. r itself when it is
+// not finite.
+double rounded_up_as_written(double r);
+
 // The name a run file at `path` gets when its run ends: ".txt" replaced by
 // "_" + r in fixed notation with six decimals + ".txt".
 std::string final_run_file_path(const std::string& path, double r);

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "certify/written_radius.h"
 #include "problem/console_text.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
 #include "search/coverage.h"
 #include "search/initial_solution.h"
 #include "search/radius_reduction.h"
+#include "search/refinement.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -21,14 +23,21 @@ constexpr int kLatticeTrials = 10;
 constexpr int kHoppingRounds = 10;
 constexpr double kWorthPolishing = 0.9999;
 
-// The run's best covering, always in agreement with the run file.
+// The run's best covering, always in agreement with the run file. The search
+// compares its own radii; the files, the log and the run's result carry the
+// written, certified one.
 class RunBest {
 public:
     RunBest(RunContext& run, SearchContext& search, int n)
-        : mRunContext(run), mSearch(search), mN(n), mPath(run.files.run_file_path(n, run.run)) {}
+        : mRunContext(run),
+          mSearch(search),
+          mN(n),
+          mPath(run.files.run_file_path(n, run.run)),
+          mWrittenRadius(search.region, search.reporter) {}
 
     const std::vector<Point>& points() const { return mPoints; }
     double radius() const { return mRadius; }
+    double written_radius() const { return mWritten; }
     const std::string& path() const { return mPath; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
@@ -41,41 +50,63 @@ public:
         if (!(radius < mRadius)) return false;
         mPoints = std::move(legal);
         mRadius = radius;
+        mWritten = mWrittenRadius.of(mPoints, mRadius);
         return true;
     }
 
     // Writes the best to the run file; on failure the file keeps the last
     // placement written, and the radius it holds stays known.
     void save() {
-        if (mRunContext.files.write_run_file(mPoints, mRadius, mRunContext.report_time(), mPath)) mSaved = mRadius;
+        if (mRunContext.files.write_run_file(mPoints, mWritten, mRunContext.report_time(), mPath)) mSaved = mWritten;
     }
 
     // Gives the run file its final name, after the radius it really holds,
     // once more trying to write a best the file does not hold yet. A run that
     // never wrote its file renames nothing.
     std::string close() {
-        if (!mSaved || *mSaved != mRadius) save();
+        if (!mSaved || *mSaved != mWritten) save();
         return mSaved ? mRunContext.files.rename_run_file(mPath, *mSaved) : std::string();
     }
 
     // take, and log and write the new best when there is one.
     bool improve(const std::vector<Point>& candidate) {
         if (!take(candidate)) return false;
-        const double seconds = mRunContext.report_time();
-        mRunContext.files.log(mN, mRunContext.run, mRadius, seconds);
-        mRunContext.reporter.improvement(mRunContext.run, mRadius, seconds);
-        ++mRunContext.progress.improvements;
-        save();
+        record();
+        return true;
+    }
+
+    // The best driven to its local optimum, taken (and logged and written)
+    // when its written radius is smaller. True when it was.
+    bool refine(const SchedulePhases& phases) {
+        if (!phases.refine) return false;
+        const std::optional<Covering> refined = phases.refine(mPoints);
+        if (!refined) return false;
+        const double written = mWrittenRadius.of(refined->centres, refined->radius);
+        if (!(written < mWritten)) return false;
+        mPoints = refined->centres;
+        mRadius = refined->radius;
+        mWritten = written;
+        record();
         return true;
     }
 
 private:
+    void record() {
+        const double seconds = mRunContext.report_time();
+        mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
+        mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
+        ++mRunContext.progress.improvements;
+        save();
+    }
+
     RunContext& mRunContext;
     SearchContext& mSearch;
     int mN;
     std::string mPath;
+    WrittenRadius mWrittenRadius;
     std::vector<Point> mPoints;
     double mRadius = std::numeric_limits<double>::infinity();
+    double mWritten = std::numeric_limits<double>::infinity();
     std::optional<double> mSaved;
 };
 
@@ -128,8 +159,12 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
         search_cycle(search, n, best, phases);
         run.progress.cycles = cycles + 1;
     }
+    // Under a stop request the run closes at once, with what it has.
+    if (!run.stop_requested() && best.refine(phases)) {
+        report_radius(search.reporter, "Refined R: ", best.written_radius());
+    }
     run.progress.final_file = best.close();
-    return {best.points(), best.radius()};
+    return {best.points(), best.written_radius()};
 }
 
 Covering solve_run(const Region& region, RunContext& run, int n) {
@@ -140,6 +175,7 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
         [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
         [&search](const std::vector<Point>& points, double r) { return hop_below(search, points, r, kHoppingRounds); },
         [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
+        [&search](const std::vector<Point>& points) { return refine_placement(search.region, points); },
     };
     return run_schedule(run, search, n, phases);
 }

@@ -24,14 +24,17 @@ struct SchedulePhases {
     std::function<std::optional<Covering>(const std::vector<Point>&, double)> hop;
     // Given a covering, lowers its radius as far as it can.
     std::function<Covering(Covering)> reduce;
+    // The run's final placement -> a covering at its local optimum, or
+    // nothing; optional (a run without it ends with its search's best).
+    std::function<std::optional<Covering>(const std::vector<Point>&)> refine = {};
 };
 
 // One run under `phases`: an initial solution, then search cycles from random
-// placements until the run's time limit or cycle limit, then the run file's
-// final name. Every improvement is logged and written to the run file at
+// placements until the run's time limit or cycle limit, the refinement of
+// the best placement, then the run file's final name. Every improvement is logged and written to the run file at
 // once; the placement and radius written and returned always agree, and the
-// radius written is the one at which that placement really covers the region
-// (centres in the region under the constraint). A phase result that is not
+// radius written is the certified radius of that placement as written,
+// rounded up in its last digit (see WrittenRadius). A phase result that is not
 // finite, does not cover, or does not improve is dropped. Needs n >= 1 (n < 1
 // returns an empty placement at radius 0 and writes nothing).
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases);

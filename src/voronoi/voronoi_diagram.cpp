@@ -81,13 +81,10 @@ std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>*
 }
 
 void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const {
-    // Squared, so that no square root is taken per vertex.
-    constexpr double duplicate_distance_squared = 1e-7 * 1e-7;
-    const auto farApart = [](const Point& p, const Point& q) {
-        const double dx = p.x - q.x;
-        const double dy = p.y - q.y;
-        return dx * dx + dy * dy > duplicate_distance_squared;
-    };
+    // Only a vertex repeated exactly is left out: dropping one merely near
+    // its neighbour cuts a sliver off the convex cell, and the points of the
+    // sliver then belong to no cell at all.
+    const auto farApart = [](const Point& p, const Point& q) { return p != q; };
     // A closed loop never has more half-edges than the diagram; the bound only
     // matters for links broken by degenerate input, which must not hang us.
     const std::size_t maxSteps = mHalfEdges.size();

@@ -71,9 +71,9 @@ public:
     const StablePool<HalfEdge>& getHalfEdges() const { return mHalfEdges; }
 
     // One counter-clockwise polygon per site that has a boundary loop, in site
-    // order; vertices closer than 1e-7 to the previous or the first kept one
-    // are skipped, and cells reaching beyond |x|, |y| <= kFarCellLimit are cut
-    // to that square.
+    // order; a vertex equal to the previous or the first kept one is skipped,
+    // and cells reaching beyond |x|, |y| <= kFarCellLimit are cut to that
+    // square.
     std::vector<Polygon> result() const;
     // As result(), and replaces the contents of neighbors with one list per
     // polygon: for each half-edge of the loop, the index of the site across

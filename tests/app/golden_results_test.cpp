@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "app/verify_command.h"
 #include "problem/region.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
@@ -88,9 +89,11 @@ Placement read_placement(const std::string& content) {
 }
 
 // Every placement the start wrote covers its region at the radius it claims,
-// up to the rounding of the centres to 15 digits.
+// the centres as written: by the exact oracle, and by `polycover verify`
+// (under the constraint with every centre in the region).
 void expect_written_placements_cover(const Instance& instance, const fs::path& results) {
-    const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, instance.region), instance.flag != 0);
+    const std::string region_path = region_file_path(POLYCOVER_DATA_DIR, instance.region);
+    const Region region = read_region_file(region_path, instance.flag != 0);
     for (const auto& entry : fs::recursive_directory_iterator(results)) {
         const std::string file = entry.path().filename().string();
         if (!entry.is_regular_file() || file == "log.txt" || file == "ResultSummary.txt") continue;
@@ -98,7 +101,11 @@ void expect_written_placements_cover(const Instance& instance, const fs::path& r
         ASSERT_EQ(placement.centres.size(), static_cast<std::size_t>(instance.n)) << file;
         const auto truth =
             test_support::brute_force_covering_radius(region.border(), region.holes(), placement.centres);
-        EXPECT_LE(truth.radius, placement.radius * (1 + 1e-9)) << file;
+        EXPECT_LE(truth.radius, placement.radius) << file;
+        std::vector<std::string> args{region_path, entry.path().string()};
+        if (instance.flag != 0) args.push_back("--constraint");
+        std::ostringstream out, err;
+        EXPECT_EQ(run_verify(args, out, err), kVerifyCovers) << file << "\n" << out.str() << err.str();
     }
 }
 

@@ -1,0 +1,144 @@
+#include "certify/covering_certificate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+
+namespace polycover {
+
+namespace {
+
+// The library's overlay and diagram round each vertex they construct to
+// double precision, so a constructed vertex lies within a few units in the
+// last place of the coordinate extent from the true one; the nearest-centre
+// distance moves by at most that (it is 1-Lipschitz). This many units of the
+// extent are added to the distances at constructed vertices; the region's
+// own vertices are exact, and their distances carry only the rounding of the
+// distance itself.
+constexpr double kVertexRoundingUnits = 16.0;
+constexpr double kDistanceRoundingUnits = 2.0;
+// A centre rounded onto the region's boundary by the 15 digits of a result
+// file lies this far (relative to the extent) outside it at most.
+constexpr double kBoundarySlack = 1e-13;
+
+double nearest_distance(const std::vector<Point>& centres, Point p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const Point& c : centres) best = std::min(best, std::hypot(c.x - p.x, c.y - p.y));
+    return best;
+}
+
+bool lexicographically_less(const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+std::vector<Point> sorted_distinct(std::vector<Point> points) {
+    std::sort(points.begin(), points.end(), lexicographically_less);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+void check_centres(const std::vector<Point>& centres) {
+    if (centres.empty()) throw CertificateError("no centres");
+    for (const Point& c : centres) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) throw CertificateError("a centre is not finite");
+    }
+}
+
+}  // namespace
+
+CoveringCertifier::CoveringCertifier(const Region& region)
+    : mRegion(region), mPolygon(geos::make_polygon(mContext, region.border(), region.holes())) {
+    if (!mPolygon) throw CertificateError("the region is not a polygon: " + mContext.last_error());
+    mPrepared = GEOSPrepare_r(mContext.handle(), mPolygon.get());
+    if (mPrepared == nullptr) throw CertificateError("cannot prepare the region: " + mContext.last_error());
+    for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+    std::vector<Point> vertices = region.border();
+    for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
+    mRegionVertices = sorted_distinct(std::move(vertices));
+}
+
+CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(mContext.handle(), mPrepared); }
+
+void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    const geos::Geometry points = geos::own(mContext, GEOSGeom_extractUniquePoints_r(handle, geometry));
+    if (!points) throw CertificateError("cannot read the overlay's vertices: " + mContext.last_error());
+    const int count = GEOSGetNumGeometries_r(handle, points.get());
+    for (int i = 0; i < count; ++i) {
+        double x = 0, y = 0;
+        const GEOSGeometry* point = GEOSGetGeometryN_r(handle, points.get(), i);
+        if (GEOSGeomGetX_r(handle, point, &x) == 1 && GEOSGeomGetY_r(handle, point, &y) == 1) into.emplace_back(x, y);
+    }
+}
+
+std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& centres) {
+    check_centres(centres);
+    const std::vector<Point> distinct = sorted_distinct(centres);
+    std::vector<Point> candidates;
+    if (distinct.size() < 2) return candidates;
+
+    const GEOSContextHandle_t handle = mContext.handle();
+    const geos::Geometry sites = geos::make_multipoint(mContext, distinct);
+    const geos::Geometry diagram =
+        geos::own(mContext, GEOSVoronoiDiagram_r(handle, sites.get(), mPolygon.get(), 0.0, 0));
+    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + mContext.last_error());
+    const int cells = GEOSGetNumGeometries_r(handle, diagram.get());
+    if (cells != static_cast<int>(distinct.size())) {
+        throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
+                               std::to_string(distinct.size()) + " distinct centres");
+    }
+    double covered_area = 0.0;
+    for (int i = 0; i < cells; ++i) {
+        const GEOSGeometry* cell = GEOSGetGeometryN_r(handle, diagram.get(), i);
+        if (GEOSPreparedIntersects_r(handle, mPrepared, cell) != 1) continue;
+        const geos::Geometry part = geos::own(mContext, GEOSIntersection_r(handle, cell, mPolygon.get()));
+        if (!part) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
+        double area = 0.0;
+        if (GEOSArea_r(handle, part.get(), &area) == 1) covered_area += area;
+        add_vertices(part.get(), candidates);
+    }
+    // A cell the library lost would leave part of the region unexamined.
+    double region_area = 0.0;
+    GEOSArea_r(handle, mPolygon.get(), &region_area);
+    if (!(std::fabs(covered_area - region_area) <= 1e-9 * region_area)) {
+        throw CertificateError("the Voronoi cells do not tile the region");
+    }
+    candidates = sorted_distinct(std::move(candidates));
+    std::vector<Point> constructed;
+    std::set_difference(candidates.begin(), candidates.end(), mRegionVertices.begin(), mRegionVertices.end(),
+                        std::back_inserter(constructed), lexicographically_less);
+    return constructed;
+}
+
+bool CoveringCertifier::covers(Point p) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    const geos::Geometry point = geos::make_point(mContext, p);
+    if (GEOSPreparedCovers_r(handle, mPrepared, point.get()) == 1) return true;
+    double distance = std::numeric_limits<double>::infinity();
+    GEOSDistance_r(handle, point.get(), mPolygon.get(), &distance);
+    return distance <= kBoundarySlack * std::max(mExtent, 1.0);
+}
+
+Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
+    check_centres(centres);
+    const std::vector<Point> distinct = sorted_distinct(centres);
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    Certificate certificate{0.0, mRegion.border().front(), {}};
+    for (const Point& p : mRegionVertices) {
+        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon);
+        if (d > certificate.radius) certificate = {d, p, {}};
+    }
+    double extent = mExtent;
+    for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
+    const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
+    for (const Point& p : constructed_vertices(centres)) {
+        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
+        if (d > certificate.radius) certificate = {d, p, {}};
+    }
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        if (!covers(centres[i])) certificate.outside.push_back(i);
+    }
+    return certificate;
+}
+
+}  // namespace polycover

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+#include "geometry/point.h"
+#include "geos/geos_context.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// What an independent check of a placement finds.
+struct Certificate {
+    // Not below the smallest radius at which circles around the centres cover
+    // the region (it may exceed it by the rounding bound, never fall short).
+    double radius;
+    // A region point whose nearest centre is `radius` away, up to that bound.
+    Point witness;
+    // Indices of the centres outside the region (its boundary counts as in).
+    std::vector<std::size_t> outside;
+};
+
+// The geometry library could not build the diagram or the overlay (an
+// invalid region, a coordinate that is not finite).
+class CertificateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Computes covering radii by a route that shares nothing with the solver's
+// diagram, clipper or covering circles: the geometry library's Voronoi
+// diagram of the centres, each cell intersected with the region by its
+// overlay. The distance to the nearest centre is largest over the region at
+// a vertex of some cell's part in the region, so every such vertex (and every
+// region vertex) is evaluated against all centres; taking the nearest centre
+// rather than the cell's own makes the result independent of which cell the
+// library lists first, and can only err by how far the library's vertices
+// are rounded, which is bounded and added on. Not thread-safe: one per thread.
+class CoveringCertifier {
+public:
+    explicit CoveringCertifier(const Region& region);
+    ~CoveringCertifier();
+    CoveringCertifier(const CoveringCertifier&) = delete;
+    CoveringCertifier& operator=(const CoveringCertifier&) = delete;
+
+    // Throws CertificateError for an empty placement, a coordinate that is
+    // not finite, or a failure of the geometry library.
+    Certificate certify(const std::vector<Point>& centres);
+
+    // The points the radius is taken over, for locating the critical points
+    // of a placement: the region's own vertices, and the other vertices of
+    // the cells' parts in the region (sorted, each once). The latter throws
+    // CertificateError like certify.
+    const std::vector<Point>& region_vertices() const { return mRegionVertices; }
+    std::vector<Point> constructed_vertices(const std::vector<Point>& centres);
+
+private:
+    void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
+    bool covers(Point p);
+
+    const Region& mRegion;
+    geos::Context mContext;
+    geos::Geometry mPolygon;
+    const GEOSPreparedGeometry* mPrepared = nullptr;
+    double mExtent = 0.0;
+    std::vector<Point> mRegionVertices;  // sorted, each once
+};
+
+}  // namespace polycover

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "geometry/point.h"
+#include "problem/region.h"
+#include "search/search_context.h"
+
+namespace polycover {
+
+// Drives a placement to the local optimum its critical points determine:
+// the region vertices, the boundary points equidistant from two centres and
+// the points equidistant from three at which the nearest-centre distance is
+// within a small window of the largest. Their distances are minimised as a
+// minimax problem by sequential linear programming in a trust region, each
+// step kept only when the independent certificate shows a smaller radius
+// (and, under the constraint, every centre in the region). The refined
+// covering, with its certified radius, when it beats the start's; nothing
+// otherwise, or when no certificate can be made.
+std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres);
+
+}  // namespace polycover

@@ -1,0 +1,112 @@
+#include "app/verify_command.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "support/captured_output.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+using test_support::TempDir;
+using test_support::write_file;
+using ::testing::HasSubstr;
+
+class Verify : public ::testing::Test {
+protected:
+    Verify() {
+        write_file(dir / "Square.txt", "C 4 0 0 1 0 1 1 0 1\n");
+        write_file(dir / "Triangle.txt", "C 3  0 0  1 0  0.5 0.86602540378443864676\n");
+    }
+
+    int verify(const std::string& region, const std::string& placement, std::vector<std::string> flags = {}) {
+        write_file(dir / "placement.txt", placement);
+        std::vector<std::string> args{dir / region, dir / "placement.txt"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        std::ostringstream out, err;
+        const int status = run_verify(args, out, err);
+        output = out.str();
+        errors = err.str();
+        return status;
+    }
+
+    TempDir dir;
+    std::string output, errors;
+};
+
+constexpr const char* kQuarterCentres = "0.25 0.25\n0.75 0.25\n0.25 0.75\n0.75 0.75\n";
+
+TEST_F(Verify, AcceptsTheExactCoveringAtItsRoundedUpRadius) {
+    EXPECT_EQ(verify("Square.txt", std::string("4   0.353553390593274\n") + kQuarterCentres), kVerifyCovers);
+    EXPECT_THAT(output, HasSubstr("true radius: 0.35355339059327"));
+    EXPECT_THAT(output, HasSubstr("claimed radius: 0.353553390593274"));
+    EXPECT_THAT(output, HasSubstr("\ncovers\n"));
+    EXPECT_EQ(verify("Square.txt", std::string("Time: 2\nR: 0.36\n") + kQuarterCentres), kVerifyCovers);
+}
+
+TEST_F(Verify, RefusesAClaimBelowTheTruthBeyondTheTolerance) {
+    // sqrt(2)/4 = 0.35355339059327376: 15 digits rounded down fall 2.2e-15
+    // relative short, inside the tolerance; 11 digits fall 7.8e-12 short.
+    EXPECT_EQ(verify("Square.txt", std::string("4   0.353553390593273\n") + kQuarterCentres), kVerifyCovers);
+    EXPECT_EQ(verify("Square.txt", std::string("4   0.35355339059\n") + kQuarterCentres), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("does not cover"));
+}
+
+// A placement a run once wrote, claiming less than the proved optimum 0.25.
+TEST_F(Verify, ReportsTheUndercountOnTheTriangleAtItsTrueRadius) {
+    const char* placement =
+        "5   0.249999998600001\n"
+        "0.2500000095 4.485e-08\n"
+        "0.375000018058179 0.216506410725854\n"
+        "0.749999946355425 0.432966580308221\n"
+        "0.375024713493187 0.649504819376045\n"
+        "0.750000003 3.365e-08\n";
+    EXPECT_EQ(verify("Triangle.txt", placement), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("true radius: 0.2500000095"));
+    EXPECT_THAT(output, HasSubstr("witness: 0 0\n"));
+    EXPECT_THAT(output, HasSubstr("does not cover"));
+}
+
+TEST_F(Verify, UnderTheConstraintListsTheCentresOutside) {
+    const char* placement = "2 0.8\n0.5 0.5\n1.25 0.5\n";
+    EXPECT_EQ(verify("Square.txt", placement), kVerifyCovers);
+    EXPECT_EQ(verify("Square.txt", placement, {"--constraint"}), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("centres outside the region: 1\n  2: 1.25 0.5\n"));
+}
+
+TEST_F(Verify, UsageErrorsAndUnreadableFilesExitWithStatusTwo) {
+    EXPECT_EQ(verify("Square.txt", "1 0.5\n0.5 nan\n"), kVerifyUsage);
+    EXPECT_THAT(errors, HasSubstr("not a finite number"));
+    EXPECT_EQ(verify("Square.txt", ""), kVerifyUsage);
+    EXPECT_THAT(errors, HasSubstr("empty"));
+    EXPECT_EQ(verify("Missing.txt", "1 0.5\n0.5 0.5\n"), kVerifyUsage);
+    EXPECT_EQ(verify("Square.txt", "1 0.8\n0.5 0.5\n", {"--constrain"}), kVerifyUsage);
+    EXPECT_THAT(errors, HasSubstr("usage: polycover verify"));
+    std::ostringstream out, err;
+    EXPECT_EQ(run_verify({dir / "Square.txt"}, out, err), kVerifyUsage);
+}
+
+TEST_F(Verify, IsTheProgramsVerifyCommand) {
+    write_file(dir / "placement.txt", "1 0.5\n0.5 0.5\n");
+    test_support::CapturedOutput out(std::cout), err(std::cerr);
+    bool solved = false;
+    const int status =
+        run_program({"verify", dir / "Square.txt", dir / "placement.txt"}, [&solved](const Region&, RunContext&, int) {
+            solved = true;
+            return Covering{{}, 0.0};
+        });
+    EXPECT_EQ(status, kVerifyFails);
+    EXPECT_FALSE(solved);
+    EXPECT_THAT(out.text(), HasSubstr("true radius: 0.7071067811865"));
+}
+
+}  // namespace
+
+}  // namespace polycover

@@ -1,0 +1,107 @@
+#include "certify/covering_certificate.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/coverage_oracle.h"
+
+namespace polycover {
+
+namespace {
+
+const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const Polygon kTriangle{{0, 0}, {1, 0}, {0.5, 0.86602540378443864676}};
+
+// Placements whose covering radius is known exactly.
+struct KnownCovering {
+    const char* name;
+    Polygon border;
+    std::vector<Point> centres;
+    double radius;
+};
+
+class KnownCoverings : public ::testing::TestWithParam<KnownCovering> {};
+
+TEST_P(KnownCoverings, CertifiedRadiusIsTheExactOneWithinRounding) {
+    const KnownCovering& known = GetParam();
+    const Region region(known.border, {}, false);
+    CoveringCertifier certifier(region);
+    const Certificate certificate = certifier.certify(known.centres);
+    EXPECT_GE(certificate.radius, known.radius);
+    EXPECT_NEAR(certificate.radius, known.radius, 1e-14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exact, KnownCoverings,
+    ::testing::Values(KnownCovering{"SquareFourQuarters",
+                                    kUnitSquare,
+                                    {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}},
+                                    std::sqrt(2.0) / 4},
+                      KnownCovering{"SquareOneCentre", kUnitSquare, {{0.5, 0.5}}, std::sqrt(2.0) / 2},
+                      KnownCovering{"SquareOffCentre", kUnitSquare, {{0.1, 0.2}}, std::hypot(0.9, 0.8)},
+                      KnownCovering{"SquareTwoHalves", kUnitSquare, {{0.25, 0.5}, {0.75, 0.5}}, std::hypot(0.25, 0.5)},
+                      KnownCovering{"SquareCoincidentCentres",
+                                    kUnitSquare,
+                                    {{0.25, 0.5}, {0.75, 0.5}, {0.25, 0.5}, {0.75, 0.5}},
+                                    std::hypot(0.25, 0.5)},
+                      KnownCovering{
+                          "TriangleCentroid", kTriangle, {{0.5, 0.28867513459481288225}}, 0.57735026918962576451}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The placement a run once wrote at 0.249999998600001 on the triangle: the
+// corner (0, 0) is farther than that from every centre.
+TEST(CoveringCertifier, CatchesTheUndercountOnTheTriangleCorner) {
+    const Region region(kTriangle, {}, true);
+    CoveringCertifier certifier(region);
+    const Certificate certificate = certifier.certify({{0.2500000095, 4.485e-08},
+                                                       {0.375000018058179, 0.216506410725854},
+                                                       {0.749999946355425, 0.432966580308221},
+                                                       {0.375024713493187, 0.649504819376045},
+                                                       {0.750000003, 3.365e-08}});
+    EXPECT_NEAR(certificate.radius, 0.2500000095, 1e-10);
+    EXPECT_GT(certificate.radius, 0.249999998600001 * (1 + 1e-12));
+    EXPECT_EQ(certificate.witness, Point(0, 0));
+    EXPECT_TRUE(certificate.outside.empty());
+}
+
+// Random placements on a region with a hole and a notch, against the
+// brute-force radius over every critical point.
+TEST(CoveringCertifier, AgreesWithTheExactOracleOnRandomPlacements) {
+    const Polygon border{{0, 0}, {2, 0}, {2, 1}, {1.2, 1}, {1.2, 2}, {0, 2}};
+    const std::vector<Polygon> holes{{{0.3, 0.3}, {0.8, 0.3}, {0.8, 0.7}, {0.3, 0.7}}};
+    const Region region(border, holes, false);
+    CoveringCertifier certifier(region);
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> coordinate(-0.2, 2.2);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<Point> centres;
+        for (int i = 0; i < 1 + trial % 9; ++i) centres.emplace_back(coordinate(random), coordinate(random));
+        const Certificate certificate = certifier.certify(centres);
+        const auto truth = test_support::brute_force_covering_radius(border, holes, centres);
+        EXPECT_GE(certificate.radius, truth.radius) << trial;
+        EXPECT_NEAR(certificate.radius, truth.radius, 1e-13 * truth.radius) << trial;
+    }
+}
+
+TEST(CoveringCertifier, ListsTheCentresOutsideTheRegionWithTheBoundaryInside) {
+    const Region region(kUnitSquare, {{{0.4, 0.4}, {0.6, 0.4}, {0.6, 0.6}, {0.4, 0.6}}}, true);
+    CoveringCertifier certifier(region);
+    const Certificate certificate =
+        certifier.certify({{0, 0.5}, {1.5, 0.5}, {0.5, 0.5}, {0.4, 0.5}, {1, 1}, {0.5, -1e-9}});
+    EXPECT_EQ(certificate.outside, (std::vector<std::size_t>{1, 2, 5}));
+}
+
+TEST(CoveringCertifier, RefusesPlacementsWithoutFiniteCentres) {
+    const Region region(kUnitSquare, {}, false);
+    CoveringCertifier certifier(region);
+    EXPECT_THROW(certifier.certify({}), CertificateError);
+    EXPECT_THROW(certifier.certify({{0.5, NAN}}), CertificateError);
+    EXPECT_THROW(certifier.certify({{0.5, 0.5}, {INFINITY, 0}}), CertificateError);
+}
+
+}  // namespace
+
+}  // namespace polycover

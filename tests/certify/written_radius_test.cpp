@@ -1,0 +1,60 @@
+#include "certify/written_radius.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "certify/placement_file.h"
+#include "problem/results.h"
+
+namespace polycover {
+
+namespace {
+
+class Lines final : public Reporter {
+public:
+    void line(const std::string& text) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
+const Polygon kTriangle{{0, 0}, {1, 0}, {0.5, 0.86602540378443864676}};
+
+TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
+    const std::vector<Point> placement =
+        read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/TriangleCornerCutOffByCloseCellVertices.txt").centres;
+    const Region triangle(kTriangle, {}, true);
+    Lines reporter;
+    WrittenRadius written(triangle, reporter);
+    // The corner (0, 0) is 0.250000009500004 from the nearest centre.
+    for (double claimed : {0.249999998600001, 0.3}) {
+        const double r = written.of(placement, claimed);
+        EXPECT_GE(r, 0.250000009500004);
+        EXPECT_LE(r, 0.250000009500009);
+        EXPECT_EQ(r, as_written(r));
+    }
+
+    // sqrt(2) / 4 = 0.35355339059327376, attained at vertices of the cells.
+    const Region square({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false);
+    WrittenRadius on_square(square, reporter);
+    const double r = on_square.of({{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}, 0.0);
+    EXPECT_GE(r, 0.353553390593274);
+    EXPECT_LE(r, 0.353553390593279);
+    EXPECT_TRUE(reporter.lines.empty());
+}
+
+// A border that crosses itself has no overlay; the solver's radius, rounded
+// up, is written then, and the failure reported.
+TEST(WrittenRadius, FallsBackToTheSolversRadiusWhenNoCertificateCanBeMade) {
+    const Region bow_tie({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {}, false);
+    Lines reporter;
+    WrittenRadius written(bow_tie, reporter);
+    EXPECT_EQ(written.of({{0.25, 0.5}, {0.75, 0.5}}, 0.2499999986000013), 0.249999998600002);
+    ASSERT_FALSE(reporter.lines.empty());
+    EXPECT_NE(reporter.lines.back().find("cannot certify"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace polycover

@@ -1,0 +1,90 @@
+#include "search/refinement.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "certify/covering_certificate.h"
+#include "problem/results.h"
+#include "search/run_schedule.h"
+#include "search_fixture.h"
+#include "support/coverage_oracle.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+const double kSquareFour = std::sqrt(2.0) / 4;
+const double kSquareFive = 0.32616058400398728086;
+
+std::vector<Point> jittered(std::vector<Point> points, double size, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> jitter(-size, size);
+    for (Point& p : points) p += Point(jitter(random), jitter(random));
+    return points;
+}
+
+// Near-optimal placements driven to the exact optimum, checked by the
+// brute-force oracle: the quarter centres of the square, and the square's
+// five-circle covering as a seeded search leaves it (about 2e-8 above).
+TEST(RefinePlacement, ReachesTheExactOptimumFromNearby) {
+    const Region square = search_test::bundled_region("Square", false);
+    const std::vector<Point> quarters{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    const std::vector<Point> five{{0.745115111550095, 0.500007702348697},
+                                  {0.209479236907812, 0.249998346537971},
+                                  {0.209475306462569, 0.749998360106715},
+                                  {0.709479314301193, 0.148251054237168},
+                                  {0.709475342242473, 0.851756566459922}};
+    const struct {
+        std::vector<Point> start;
+        double optimum;
+    } cases[] = {
+        {jittered(quarters, 1e-3, 1), kSquareFour}, {jittered(quarters, 1e-6, 2), kSquareFour}, {five, kSquareFive}};
+    for (const auto& c : cases) {
+        const std::optional<Covering> refined = refine_placement(square, c.start);
+        ASSERT_TRUE(refined);
+        EXPECT_NEAR(refined->radius, c.optimum, 1e-13 * c.optimum);
+        const auto truth = test_support::brute_force_covering_radius(square.border(), {}, refined->centres);
+        EXPECT_LE(truth.radius, refined->radius);
+        EXPECT_NEAR(truth.radius, c.optimum, 1e-13 * c.optimum);
+    }
+}
+
+// Under the constraint every step keeps the centres in the region; the exact
+// optimum cannot be beaten, so nothing comes back for it.
+TEST(RefinePlacement, KeepsCentresInTheRegionAndOffersNothingAtTheOptimum) {
+    const Region square = search_test::bundled_region("Square", true);
+    const std::vector<Point> quarters{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    const std::optional<Covering> refined = refine_placement(square, jittered(quarters, 1e-4, 3));
+    ASSERT_TRUE(refined);
+    for (const Point& p : refined->centres) EXPECT_TRUE(square.contains(p));
+    EXPECT_NEAR(refined->radius, kSquareFour, 1e-13);
+    EXPECT_FALSE(refine_placement(square, refined->centres));
+}
+
+// A seeded, one-cycle run of the real phases writes the exact radius of four
+// circles on the square, to the file's digits.
+TEST(RefinePlacement, SeededShortRunReachesTheSquaresFourCircleOptimum) {
+    const Region square = search_test::bundled_region("Square", false);
+    test_support::TempDir dir;
+    SeedSequence seeds(7);
+    search_test::RecordingReporter reporter;
+    const ResultFiles files(dir.path().string(), "Square");
+    RunContext run{.run = 0,
+                   .start = std::chrono::steady_clock::now(),
+                   .max_cycles = 1,
+                   .seeds = seeds,
+                   .files = files,
+                   .reporter = reporter};
+    const Covering result = solve_run(square, run, 4);
+    EXPECT_GE(result.radius, kSquareFour);
+    EXPECT_NEAR(result.radius, kSquareFour, 1e-12 * kSquareFour);
+}
+
+}  // namespace
+
+}  // namespace polycover
