@@ -19,6 +19,8 @@ struct Options {
     std::optional<double> time_limit_seconds;
     std::optional<long long> cycles;
     std::optional<std::uint64_t> seed;
+    // Which member of a GeoJSON collection is the region, from 0.
+    std::optional<int> feature;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
 };

@@ -5,10 +5,13 @@
 
 #include "app/command_line.h"
 #include "app/console_reporter.h"
+#include "app/region_location.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
 #include "problem/setup_error.h"
+#include "regionio/region_reader.h"
+#include "regionio/solver_frame.h"
 
 namespace polycover {
 
@@ -39,11 +42,13 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     }
 
     const Options& options = command.options;
-    const ResultFiles files(options.results_dir, options.region);
+    const RegionLocation location = locate_region(options.region, options.data_dir);
     std::optional<Region> region;
+    std::optional<ResultFiles> files;
     try {
-        region.emplace(read_region_file(region_file_path(options.data_dir, options.region), options.constraint));
-        files.check_writable(options.n);
+        region.emplace(read_region(location.path, location.format, options.feature, options.constraint));
+        files.emplace(options.results_dir, location.name, solver_frame(region->box()));
+        files->check_writable(options.n);
     } catch (const SetupError& error) {
         if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";
@@ -51,7 +56,7 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     }
     SeedSequence seeds(options.seed);
     ConsoleReporter reporter;
-    run_loop(*region, run_settings(options), seeds, files, reporter, solve);
+    run_loop(in_solver_frame(*region, files->map()), run_settings(options), seeds, *files, reporter, solve);
     return kExitSuccess;
 }
 

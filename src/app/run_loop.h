@@ -29,7 +29,7 @@ struct RunSettings {
 // What the runs of one program start add up to.
 struct RunStatistics {
     std::vector<Point> points_best;  // placement of the best run
-    double R_best = 100000000.0;     // first run to reach the least radius (1e-8 margin)
+    std::optional<double> R_best;    // first run to reach the least finite radius (relative margin 1e-8)
     double R_avg = 0.0;              // mean radius
     double R_worst = 0.0;            // largest radius
     double sigma = 0.0;              // population standard deviation of the radii
@@ -39,7 +39,8 @@ struct RunStatistics {
 
 // Performs the runs of `solve` one after another, each with a fresh clock and
 // announced by "RUN <k>"; reports and logs each run's time and radius, then
-// writes the best placement and the summary line.
+// writes the best placement (when some run found a finite radius) and the
+// summary line.
 RunStatistics run_loop(const Region& region, const RunSettings& settings, SeedSequence& seeds, const ResultFiles& files,
                        Reporter& reporter, const RunSolver& solve);
 

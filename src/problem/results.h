@@ -7,6 +7,22 @@
 
 namespace polycover {
 
+// From the coordinates the solver works in to those of the region file: a
+// scale by a power of two, under which lengths map exactly, then a
+// translation. The default is the identity, which leaves every number as it
+// is, negative zeros included.
+struct CoordinateMap {
+    Point origin{0.0, 0.0};
+    double scale = 1.0;
+
+    Point to_file(Point p) const {
+        return Point(origin.x == 0.0 ? p.x * scale : p.x * scale + origin.x,
+                     origin.y == 0.0 ? p.y * scale : p.y * scale + origin.y);
+    }
+    Point to_solver(Point p) const { return Point((p.x - origin.x) / scale, (p.y - origin.y) / scale); }
+    double length_to_file(double length) const { return length * scale; }
+};
+
 // Result files of one instance, all under results_dir + "/" + region:
 //   <n>/<region>_<n>_<run>.txt   run file: "Time: <s>", "R: <r>", then "x y" per centre
 //   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
@@ -14,10 +30,15 @@ namespace polycover {
 //   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
 // Numbers use general notation with 15 significant digits (10 in the
 // summary). Missing directories are created. A file that cannot be written
-// is reported on stderr and the program goes on.
+// is reported on stderr and the program goes on. Centres and radii are given
+// in solver coordinates and written in the file's, through `map`.
 class ResultFiles {
 public:
-    ResultFiles(std::string results_dir, std::string region);
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
+
+    const CoordinateMap& map() const { return mMap; }
+    // The directory of the best-placement files.
+    std::string region_directory() const;
 
     // The run file of run `run` with n circles.
     std::string run_file_path(int n, int run) const;
@@ -45,11 +66,11 @@ public:
     void check_writable(int n) const;
 
 private:
-    std::string region_directory() const;
     std::string circles_directory(int n) const;
 
     std::string mResultsDir;
     std::string mRegion;
+    CoordinateMap mMap;
 };
 
 // The name a run file at `path` gets when its run ends: ".txt" replaced by

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "app/region_location.h"
 
 namespace polycover {
 
@@ -39,6 +40,7 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.data_dir, expected.data_dir);
     EXPECT_EQ(actual.results_dir, expected.results_dir);
+    EXPECT_EQ(actual.feature, expected.feature);
 }
 
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
@@ -60,6 +62,10 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
          })},
         {{"--", "-Odd", "10", "1"}, options_with([](Options& o) { o.region = "-Odd"; })},
         {{"Square", "10", "1", "--runs", "2", "--runs", "5"}, options_with([](Options& o) { o.runs = 5; })},
+        {{"maps/park.geojson", "10", "1", "--feature", "3"}, options_with([](Options& o) {
+             o.region = "maps/park.geojson";
+             o.feature = 3;
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -122,6 +128,33 @@ TEST(CommandLine, RefusesRegionNamesThatLeaveTheirDirectories) {
         }
     }
     EXPECT_EQ(parse_command_line({"a..b", "1", "1"}).options.region, "a..b");
+    for (const std::string path : {"../x/.wkt", "a/b.shp", "dir/", "maps/.hidden.json"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(parse_command_line({path, "10", "1"}), UsageError);
+    }
+}
+
+TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDirectory) {
+    struct Case {
+        std::string region;
+        RegionLocation expected;
+    };
+    const std::vector<Case> cases{
+        {"Square", {"../data/Square.txt", RegionFormat::Tagged, "Square"}},
+        {"Square.txt", {"Square.txt", RegionFormat::Tagged, "Square"}},
+        {"../maps/Park.WKT", {"../maps/Park.WKT", RegionFormat::Wkt, "Park"}},
+        {"/srv/maps/park.v2.geojson", {"/srv/maps/park.v2.geojson", RegionFormat::GeoJson, "park.v2"}},
+        {"site.json", {"site.json", RegionFormat::GeoJson, "site"}},
+        {"./Holes.txt", {"./Holes.txt", RegionFormat::Tagged, "Holes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        EXPECT_NO_THROW(parse_command_line({c.region, "3", "1"}));
+        const RegionLocation found = locate_region(c.region, "../data");
+        EXPECT_EQ(found.path, c.expected.path);
+        EXPECT_EQ(found.format, c.expected.format);
+        EXPECT_EQ(found.name, c.expected.name);
+    }
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
@@ -129,7 +162,8 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"-h"}).action, Action::ShowHelp);
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
-    for (const char* option : {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir"}) {
+    for (const char* option :
+         {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir", "--feature"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }
