@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/console_reporter.h"
+#include "app/file_units_reporter.h"
 #include "app/region_location.h"
 #include "problem/random.h"
 #include "problem/region.h"
@@ -55,7 +56,8 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
         return kExitSetupFailure;
     }
     SeedSequence seeds(options.seed);
-    ConsoleReporter reporter;
+    ConsoleReporter console;
+    FileUnitsReporter reporter(console, files->map());
     run_loop(in_solver_frame(*region, files->map()), run_settings(options), seeds, *files, reporter, solve);
     return kExitSuccess;
 }
