@@ -7,6 +7,7 @@
 #include "app/console_reporter.h"
 #include "app/file_units_reporter.h"
 #include "app/region_location.h"
+#include "app/result_maps.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
@@ -58,7 +59,9 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     SeedSequence seeds(options.seed);
     ConsoleReporter console;
     FileUnitsReporter reporter(console, files->map());
-    run_loop(in_solver_frame(*region, files->map()), run_settings(options), seeds, *files, reporter, solve);
+    const RunStatistics stats =
+        run_loop(in_solver_frame(*region, files->map()), run_settings(options), seeds, *files, reporter, solve);
+    write_result_maps(*files, *region, stats);
     return kExitSuccess;
 }
 

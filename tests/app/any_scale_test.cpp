@@ -114,6 +114,12 @@ TEST_F(AnyScale, AHoledRegionScaledAndMovedToUtmGivesTheScaledRadius) {
             EXPECT_NEAR(placed.centres[i].y, near.centres[i].y * kScale + utm.y, 1e-6);
         }
         expect_written_placements_cover(far, name);
+        const std::string geojson = read_file(dir / ("results/" + name + "/5.geojson"));
+        std::ostringstream first_centre;
+        first_centre.precision(6);
+        first_centre << "\"coordinates\": [" << std::floor(placed.centres[0].x);
+        EXPECT_NE(geojson.find(first_centre.str()), std::string::npos) << first_centre.str();
+        EXPECT_TRUE(fs::exists(dir.path() / "results" / name / "5.svg"));
     }
 }
 
