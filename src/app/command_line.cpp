@@ -150,6 +150,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             result.action = Action::ShowVersion;
             return result;
+        } else if (arg == "--planar") {
+            result.options.planar = true;
+        } else if (arg == "--geographic") {
+            result.options.geographic = true;
         } else {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
@@ -164,6 +168,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             }
         }
     }
+    if (result.options.planar && result.options.geographic) fail("--planar and --geographic exclude each other");
     result.options = from_positionals(result.options, positionals);
     return result;
 }
@@ -171,6 +176,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--time-limit SECONDS] [--cycles K]\n"
            "                 [--seed S] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
+           "                 [--planar | --geographic]\n"
            "       polycover --help | --version\n";
 }
 
@@ -199,6 +205,11 @@ std::string help() {
            "  --results-dir DIR    directory of the result files (default ../results)\n"
            "  --feature INDEX      the member, from 0, of a GeoJSON collection that is\n"
            "                       the region (needed when several are polygons)\n"
+           "  --planar             the coordinates are plane coordinates (the default for\n"
+           "                       .txt and .wkt files)\n"
+           "  --geographic         the coordinates are longitude/latitude in degrees (the\n"
+           "                       default for GeoJSON); the region is solved in an\n"
+           "                       azimuthal equidistant projection, radii are in metres\n"
            "  --help, --version    print this help or the version and exit\n";
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/run_loop.h"
 #include "problem/region.h"
 #include "problem/results.h"
@@ -7,9 +9,14 @@
 namespace polycover {
 
 // Beside the best-placement file N.txt: N.geojson and N.svg of the best
-// placement of `stats`, over `file_region` (the region as the file has it),
-// in the file's coordinates. Nothing when no run found a radius. A file that
-// cannot be written is reported on stderr and the program goes on.
-void write_result_maps(const ResultFiles& files, const Region& file_region, const RunStatistics& stats);
+// placement of `stats` over `plane_region`, the region in the plane of the
+// files' map (the file's own coordinates, or the projection of a
+// geographic region). The GeoJSON is in the file's coordinates and carries
+// `region_properties` on the region; the SVG shows the plane, its lengths
+// followed by `unit`. Nothing when
+// no run found a radius. A file that cannot be written is reported on
+// stderr and the program goes on.
+void write_result_maps(const ResultFiles& files, const Region& plane_region, const RunStatistics& stats,
+                       const std::string& region_properties = "", const std::string& unit = "");
 
 }  // namespace polycover

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,15 @@
 
 namespace polycover {
 
-// A GeoJSON FeatureCollection of a placement, all in the file's
-// coordinates: the region (role "region"), one Point per centre (role
-// "centre", with its index and the radius) and each circle as a polygon of
-// kCircleVertices vertices on the circle (role "circle").
-std::string placement_geojson(const Region& region, const std::vector<Point>& centres, double radius);
+// A GeoJSON FeatureCollection of a placement given in a plane: the region
+// (role "region", with `region_properties`, a JSON object's members or
+// nothing), one Point per centre (role "centre", with its index and the
+// radius) and each circle as a polygon of kCircleVertices vertices on the
+// circle (role "circle"). Every position is written through `to_output`
+// (the inverse projection of a geographic region, else the identity).
+std::string placement_geojson(const Region& region, const std::vector<Point>& centres, double radius,
+                              const std::function<Point(Point)>& to_output = {},
+                              const std::string& region_properties = "");
 
 constexpr int kCircleVertices = 72;
 

@@ -61,14 +61,14 @@ double scale_bar_length(double width) {
 }  // namespace
 
 std::string placement_svg(const Region& region, const std::vector<Point>& centres, double radius,
-                          const std::vector<Point>& farthest) {
+                          const std::vector<Point>& farthest, const std::string& unit) {
     BoundingBox bounds = region.box();
     for (const Point& c : centres) {
         bounds.add(Point(c.x - radius, c.y - radius));
         bounds.add(Point(c.x + radius, c.y + radius));
     }
     const Canvas canvas(bounds);
-    const std::string title = "n = " + std::to_string(centres.size()) + ", radius = " + number(radius);
+    const std::string title = "n = " + std::to_string(centres.size()) + ", radius = " + number(radius) + unit;
     std::ostringstream out;
     out.precision(10);
     out << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << canvas.width() << R"(" height=")" << canvas.height()
@@ -117,7 +117,7 @@ std::string placement_svg(const Region& region, const std::vector<Point>& centre
         << R"(" y2=")" << bar_y + 5 << R"("/></g>)"
         << "\n";
     out << R"(<text x=")" << kMargin + canvas.length(bar) + 8 << R"(" y=")" << bar_y + 5
-        << R"(" font-family="sans-serif" font-size="14">)" << number(bar) << "</text>\n";
+        << R"(" font-family="sans-serif" font-size="14">)" << number(bar) << unit << "</text>\n";
     out << R"(<text x=")" << canvas.width() - kMargin << R"(" y=")" << bar_y + 5
         << R"(" font-family="sans-serif" font-size="12" text-anchor="end" fill="#555">)"
         << "red rings: farthest points, at distance radius from their nearest centre</text>\n";

@@ -14,7 +14,7 @@ namespace polycover {
 // (the identity), so that its results do not change.
 CoordinateMap solver_frame(const BoundingBox& box);
 
-// The region in the solver's coordinates of `map`.
+// The region, in the plane of `map`, in the solver's coordinates of `map`.
 Region in_solver_frame(const Region& region, const CoordinateMap& map);
 
 }  // namespace polycover

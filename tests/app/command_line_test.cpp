@@ -41,6 +41,8 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.data_dir, expected.data_dir);
     EXPECT_EQ(actual.results_dir, expected.results_dir);
     EXPECT_EQ(actual.feature, expected.feature);
+    EXPECT_EQ(actual.planar, expected.planar);
+    EXPECT_EQ(actual.geographic, expected.geographic);
 }
 
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
@@ -62,6 +64,11 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
          })},
         {{"--", "-Odd", "10", "1"}, options_with([](Options& o) { o.region = "-Odd"; })},
         {{"Square", "10", "1", "--runs", "2", "--runs", "5"}, options_with([](Options& o) { o.runs = 5; })},
+        {{"Square", "10", "1", "--geographic"}, options_with([](Options& o) { o.geographic = true; })},
+        {{"--planar", "a.json", "10", "1"}, options_with([](Options& o) {
+             o.region = "a.json";
+             o.planar = true;
+         })},
         {{"maps/park.geojson", "10", "1", "--feature", "3"}, options_with([](Options& o) {
              o.region = "maps/park.geojson";
              o.feature = 3;
@@ -90,6 +97,8 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "2147483648", "1"}, "got '2147483648'"},
         {{"Square", "10", "yes"}, "FLAG must be an integer"},
         {{"Square", "10", "1", "--runs", "0"}, "--runs must be a positive integer, got '0'"},
+        {{"a.json", "10", "1", "--planar", "--geographic"}, "--planar and --geographic exclude each other"},
+        {{"a.json", "10", "1", "--feature", "-1"}, "--feature must be a non-negative integer"},
         {{"Square", "10", "1", "--runs", "many"}, "--runs must be a positive integer"},
         {{"Square", "10", "1", "--time-limit", "-1"}, "--time-limit must be a non-negative"},
         {{"Square", "10", "1", "--time-limit", "soon"}, "--time-limit must be a non-negative"},
@@ -162,8 +171,8 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"-h"}).action, Action::ShowHelp);
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
-    for (const char* option :
-         {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir", "--feature"}) {
+    for (const char* option : {"--runs", "--time-limit", "--cycles", "--seed", "--data-dir", "--results-dir",
+                               "--feature", "--planar", "--geographic"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }

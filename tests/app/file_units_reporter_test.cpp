@@ -19,7 +19,7 @@ public:
 
 TEST(FileUnitsReporter, ReportsRadiiInTheFilesUnitsAndLeavesOtherLinesAlone) {
     Recording console;
-    FileUnitsReporter reporter(console, CoordinateMap{Point(500000, 4000000), 8192});
+    FileUnitsReporter reporter(console, CoordinateMap{Point(500000, 4000000), 8192, {}});
     reporter.line("Raw R: 0.5");
     reporter.line("find R: 0.25 -----");
     reporter.line("initial R = 1.5");

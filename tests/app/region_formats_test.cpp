@@ -1,6 +1,6 @@
-// The region given by path in each format the program reads: the same
-// region gives the same seeded results whatever its format, and an invalid
-// one stops the program before any run.
+// The region given by path in each format the program reads, as plane
+// coordinates: the same region gives the same seeded results whatever its
+// format, and an invalid one stops the program before any run.
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,7 +35,7 @@ struct Outcome {
 
 Outcome run_on(const TempDir& dir, const std::string& region, const std::string& results, const std::string& n) {
     const std::string command = "cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' '" + region + "' " + n +
-                                " 1 --runs 2 --cycles 1 --seed 11 --results-dir '" + results +
+                                " 1 --planar --runs 2 --cycles 1 --seed 11 --results-dir '" + results +
                                 "' >/dev/null 2>stderr.txt </dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw)) << command;
