@@ -78,7 +78,7 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
         console.line(projection_error_line(error));
         properties = projection_error_properties(*geographic, error);
     }
-    write_result_maps(*files, plane, stats, properties, geographic ? " m" : "");
+    write_result_maps(*files, *region, plane, stats, properties, geographic ? " m" : "");
     return kExitSuccess;
 }
 

@@ -56,13 +56,13 @@ Polygon circle(Point centre, double radius) {
 
 }  // namespace
 
-std::string placement_geojson(const Region& region, const std::vector<Point>& centres, double radius,
+std::string placement_geojson(const Region& file_region, const std::vector<Point>& centres, double radius,
                               const Output& to_output, const std::string& region_properties) {
     std::ostringstream out;
     out << "{\"type\": \"FeatureCollection\", \"features\": [\n";
     out << R"({"type": "Feature", "properties": {"role": "region", "n": )" << centres.size() << R"(, "radius": )"
         << number(radius) << (region_properties.empty() ? "" : ", ") << region_properties << R"(}, "geometry": )";
-    write_polygon(out, region.border(), region.holes(), to_output);
+    write_polygon(out, file_region.border(), file_region.holes(), {});
     out << "}";
     for (std::size_t i = 0; i < centres.size(); ++i) {
         out << ",\n"
