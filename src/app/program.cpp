@@ -1,21 +1,18 @@
 #include "app/program.h"
 
 #include <iostream>
-#include <memory>
 #include <optional>
 
 #include "app/command_line.h"
 #include "app/console_reporter.h"
 #include "app/file_units_reporter.h"
-#include "app/geographic_report.h"
+#include "app/prepared_region.h"
 #include "app/region_location.h"
 #include "app/result_maps.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/results.h"
 #include "problem/setup_error.h"
-#include "regionio/geographic_frame.h"
-#include "regionio/region_reader.h"
 #include "regionio/solver_frame.h"
 
 namespace polycover {
@@ -48,17 +45,11 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
 
     const Options& options = command.options;
     const RegionLocation location = locate_region(options.region, options.data_dir);
-    std::optional<Region> region;
-    std::unique_ptr<GeographicFrame> geographic;
+    std::optional<PreparedRegion> region;
     std::optional<ResultFiles> files;
     try {
-        region.emplace(read_region(location.path, location.format, options.feature, options.constraint));
-        if (options.geographic || (location.format == RegionFormat::GeoJson && !options.planar)) {
-            geographic = std::make_unique<GeographicFrame>(*region, location.path);
-        }
-        CoordinateMap map = solver_frame((geographic ? geographic->projected() : *region).box());
-        if (geographic) map.unproject = [frame = geographic.get()](Point p) { return frame->inverse(p); };
-        files.emplace(options.results_dir, location.name, std::move(map));
+        region.emplace(options, location);
+        files.emplace(options.results_dir, location.name, region->solver_map());
         files->check_writable(options.n);
     } catch (const SetupError& error) {
         if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;
@@ -68,17 +59,10 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     SeedSequence seeds(options.seed);
     ConsoleReporter console;
     FileUnitsReporter reporter(console, files->map());
-    const Region& plane = geographic ? geographic->projected() : *region;
-    if (geographic) console.line(projection_line(*geographic));
+    region->announce(console);
     const RunStatistics stats =
-        run_loop(in_solver_frame(plane, files->map()), run_settings(options), seeds, *files, reporter, solve);
-    std::string properties;
-    if (geographic && stats.R_best) {
-        const ProjectionError error = projection_error(*geographic, files->map().length_to_file(*stats.R_best));
-        console.line(projection_error_line(error));
-        properties = projection_error_properties(*geographic, error);
-    }
-    write_result_maps(*files, *region, plane, stats, properties, geographic ? " m" : "");
+        run_loop(in_solver_frame(region->plane(), files->map()), run_settings(options), seeds, *files, reporter, solve);
+    write_result_maps(*files, *region, stats, console);
     return kExitSuccess;
 }
 

@@ -1,10 +1,10 @@
 #include "app/result_maps.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/geographic_report.h"
 #include "regionio/farthest_points.h"
 #include "regionio/placement_geojson.h"
 #include "regionio/placement_svg.h"
@@ -22,17 +22,25 @@ void write_text(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-void write_result_maps(const ResultFiles& files, const Region& file_region, const Region& plane_region,
-                       const RunStatistics& stats, const std::string& region_properties, const std::string& unit) {
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
+                       Reporter& console) {
     if (!stats.R_best) return;
     const CoordinateMap& map = files.map();
     std::vector<Point> centres;
     for (const Point& p : stats.points_best) centres.push_back(map.to_plane(p));
     const double radius = map.length_to_file(*stats.R_best);
+    std::string properties;
+    std::string unit;
+    if (const GeographicFrame* geographic = region.geographic()) {
+        const ProjectionError error = projection_error(*geographic, radius);
+        console.line(projection_error_line(error));
+        properties = projection_error_properties(*geographic, error);
+        unit = " m";
+    }
     const std::string stem = files.region_directory() + "/" + std::to_string(centres.size());
-    write_text(stem + ".geojson", placement_geojson(file_region, centres, radius, map.unproject, region_properties));
-    write_text(stem + ".svg",
-               placement_svg(plane_region, centres, radius, farthest_points(plane_region, centres).points, unit));
+    write_text(stem + ".geojson", placement_geojson(region.file_region(), centres, radius, map.unproject, properties));
+    const Region& plane = region.plane();
+    write_text(stem + ".svg", placement_svg(plane, centres, radius, farthest_points(plane, centres).points, unit));
 }
 
 }  // namespace polycover
