@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "app/verify_command.h"
+#include "app/region_location.h"
 
 namespace polycover {
 
@@ -73,6 +75,10 @@ void set_json(Options& options, const std::string& text) {
     options.json = text;
 }
 
+void set_feature(Options& options, const std::string& text) {
+    options.feature = static_cast<int>(integer_in("--feature", text, 0, kIntMax, "a non-negative integer"));
+}
+
 void set_directory(std::string& target, const std::string& name, const std::string& text) {
     if (text.empty()) fail(name + " must name a directory");
     target = text;
@@ -99,6 +105,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--json", set_json},
     {"--data-dir", set_data_dir},
     {"--results-dir", set_results_dir},
+    {"--feature", set_feature},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -113,12 +120,21 @@ bool looks_like_option(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
 }
 
-// The region name becomes a file name under the data directory and a
-// directory name under the results directory: it must stay inside both.
-void check_region_name(const std::string& region) {
-    if (region.empty() || region.front() == '.' || region.find_first_of("/\\") != std::string::npos) {
-        fail("REGION must be a plain name without '/', '\\' or a leading '.', got '" + region +
-             "' (use --data-dir for a region file elsewhere)");
+bool plain_name(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string::npos;
+}
+
+// A region name becomes a file name under the data directory and, like the
+// name of a region file without its extension, a directory name under the
+// results directory: it must stay inside both.
+void check_region(const std::string& region) {
+    const bool readable_file = names_region_file(region) && format_of(region).has_value() &&
+                               plain_name(std::filesystem::path(region).stem().string());
+    if (!readable_file && !(plain_name(region) && !names_region_file(region))) {
+        fail(
+            "REGION must be a plain name without '/', '\\' or a leading '.' (see --data-dir), or the path of a "
+            ".txt, .wkt, .geojson or .json file, got '" +
+            region + "'");
     }
 }
 
@@ -132,7 +148,7 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
         fail("missing " + missing);
     }
     if (positionals.size() > 3) fail("unexpected argument '" + positionals[3] + "'");
-    check_region_name(positionals[0]);
+    check_region(positionals[0]);
     options.region = positionals[0];
     options.n = static_cast<int>(integer_in("N", positionals[1], 1, kIntMax, "a positive integer"));
     options.constraint = integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
@@ -162,6 +178,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             return result;
         } else if (arg == "--quiet") {
             result.options.quiet = true;
+        } else if (arg == "--planar") {
+            result.options.planar = true;
+        } else if (arg == "--geographic") {
+            result.options.geographic = true;
         } else {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
@@ -176,6 +196,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             }
         }
     }
+    if (result.options.planar && result.options.geographic) fail("--planar and --geographic exclude each other");
     result.options = from_positionals(result.options, positionals);
     return result;
 }
@@ -183,7 +204,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
-           "                 [--quiet] [--data-dir DIR] [--results-dir DIR]\n"
+           "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
+           "                 [--planar | --geographic]\n"
            "       " +
            verify_usage() +
            "\n"
@@ -193,11 +215,15 @@ std::string usage() {
 std::string help() {
     return usage() +
            "\n"
-           "Covers the region read from DATA_DIR/REGION.txt with N equal circles of\n"
-           "minimal radius, in independent randomized runs, and writes the placements and\n"
-           "statistics under the results directory.\n"
+           "Covers a region with N equal circles of minimal radius, in independent\n"
+           "randomized runs, and writes the placements and statistics under the results\n"
+           "directory, in RESULTS_DIR/NAME where NAME is the region's name or the region\n"
+           "file's name without its extension.\n"
            "\n"
-           "  REGION               region name: the file DATA_DIR/REGION.txt\n"
+           "  REGION               a region name, for the file DATA_DIR/REGION.txt, or the\n"
+           "                       path of a region file (it has a '/' or ends in .txt,\n"
+           "                       .wkt, .geojson or .json), read in the format its\n"
+           "                       extension names\n"
            "  N                    number of circles, a positive integer\n"
            "  FLAG                 0: centres may leave the region; any other integer:\n"
            "                       centres stay in it\n"
@@ -218,6 +244,13 @@ std::string help() {
            "  --quiet              leave out the search's per-cycle console lines\n"
            "  --data-dir DIR       directory of the region files (default ../data)\n"
            "  --results-dir DIR    directory of the result files (default ../results)\n"
+           "  --feature INDEX      the member, from 0, of a GeoJSON collection that is\n"
+           "                       the region (needed when several are polygons)\n"
+           "  --planar             the coordinates are plane coordinates (the default for\n"
+           "                       .txt and .wkt files)\n"
+           "  --geographic         the coordinates are longitude/latitude in degrees (the\n"
+           "                       default for GeoJSON); the region is solved in an\n"
+           "                       azimuthal equidistant projection, radii are in metres\n"
            "  --help, --version    print this help or the version and exit\n"
            "\n"
            "verify reads a region file and a run or best-placement file and checks, by a\n"

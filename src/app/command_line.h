@@ -27,6 +27,12 @@ struct Options {
     // Where the JSON document of the start goes ("-": stdout); empty: nowhere.
     std::optional<std::string> json;
     bool quiet = false;
+    // Which member of a GeoJSON collection is the region, from 0.
+    std::optional<int> feature;
+    // Coordinates as the user declares them: --planar or --geographic; by
+    // default GeoJSON is longitude/latitude and the other formats planar.
+    bool planar = false;
+    bool geographic = false;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
 };

@@ -19,11 +19,11 @@ nlohmann::json or_null(const std::optional<Value>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
-nlohmann::json run_entry(const RunRecord& record) {
+nlohmann::json run_entry(const RunRecord& record, const CoordinateMap& map) {
     return {
         {"run", record.run},
         {"seed", record.seed},
-        {"radius", record.radius},
+        {"radius", map.length_to_file(record.radius)},
         {"seconds", record.seconds},
         {"cycles", record.progress.cycles},
         {"improvements", record.progress.improvements},
@@ -35,15 +35,15 @@ nlohmann::json run_entry(const RunRecord& record) {
 }  // namespace
 
 nlohmann::json start_document(const Options& options, const RunSettings& settings, const RunStatistics& stats,
-                              const StartEnd& end) {
+                              const StartEnd& end, const std::string& region_file, const CoordinateMap& map) {
     nlohmann::json runs = nlohmann::json::array();
-    for (const RunRecord& record : stats.records) runs.push_back(run_entry(record));
+    for (const RunRecord& record : stats.records) runs.push_back(run_entry(record, map));
     const bool any = !stats.records.empty();
     return {
         {"program", "polycover"},
         {"version", POLYCOVER_VERSION},
         {"region", options.region},
-        {"region_file", region_file_path(options.data_dir, options.region)},
+        {"region_file", region_file},
         {"n", options.n},
         {"flag", options.constraint ? 1 : 0},
         {"options",
@@ -60,10 +60,10 @@ nlohmann::json start_document(const Options& options, const RunSettings& setting
          }},
         {"runs", runs},
         {"runs_performed", stats.records.size()},
-        {"best", any ? nlohmann::json(stats.R_best) : nlohmann::json(nullptr)},
-        {"mean", any ? nlohmann::json(stats.R_avg) : nlohmann::json(nullptr)},
-        {"worst", any ? nlohmann::json(stats.R_worst) : nlohmann::json(nullptr)},
-        {"sigma", any ? nlohmann::json(stats.sigma) : nlohmann::json(nullptr)},
+        {"best", stats.R_best ? nlohmann::json(map.length_to_file(*stats.R_best)) : nlohmann::json(nullptr)},
+        {"mean", any ? nlohmann::json(map.length_to_file(stats.R_avg)) : nlohmann::json(nullptr)},
+        {"worst", any ? nlohmann::json(map.length_to_file(stats.R_worst)) : nlohmann::json(nullptr)},
+        {"sigma", any ? nlohmann::json(map.length_to_file(stats.sigma)) : nlohmann::json(nullptr)},
         {"mean_seconds", any ? nlohmann::json(stats.Time_avg) : nlohmann::json(nullptr)},
         {"interrupted", end.signal != 0},
         {"signal", end.signal != 0 ? nlohmann::json(end.signal) : nlohmann::json(nullptr)},

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/run_loop.h"
+#include "problem/results.h"
 
 namespace polycover {
 
@@ -24,7 +25,7 @@ struct StartEnd {
 // Numbers are written in the shortest form that reads back to the same
 // double (at most 17 significant digits).
 nlohmann::json start_document(const Options& options, const RunSettings& settings, const RunStatistics& stats,
-                              const StartEnd& end);
+                              const StartEnd& end, const std::string& region_file, const CoordinateMap& map);
 
 // Writes `document` to `target` ("-": stdout), a file by way of a temporary
 // renamed over it. False, after a message on stderr, when it cannot.

@@ -9,8 +9,12 @@
 
 #include "app/command_line.h"
 #include "app/console_reporter.h"
+#include "app/file_units_reporter.h"
 #include "app/json_summary.h"
+#include "app/prepared_region.h"
 #include "app/progress_line.h"
+#include "app/region_location.h"
+#include "app/result_maps.h"
 #include "app/signal_watcher.h"
 #include "app/verify_command.h"
 #include "problem/random.h"
@@ -18,6 +22,7 @@
 #include "problem/results.h"
 #include "problem/setup_error.h"
 #include "problem/stop_request.h"
+#include "regionio/solver_frame.h"
 
 namespace polycover {
 
@@ -72,37 +77,46 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     StopRequest stop(deadline);
     const SignalWatcher signals(stop);
 
-    const ResultFiles files(options.results_dir, options.region);
-    std::optional<Region> region;
+    const RegionLocation location = locate_region(options.region, options.data_dir);
+    std::optional<PreparedRegion> region;
+    std::optional<ResultFiles> files;
     try {
-        region.emplace(read_region_file(region_file_path(options.data_dir, options.region), options.constraint));
-        files.check_writable(options.n);
+        region.emplace(options, location);
+        files.emplace(options.results_dir, location.name, region->solver_map());
+        files->check_writable(options.n);
     } catch (const SetupError& error) {
         if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";
         return kExitSetupFailure;
     }
-    files.recover_interrupted(options.n);
+    files->recover_interrupted(options.n);
     const RunSettings settings = run_settings(options);
+    const Region solver_region = in_solver_frame(region->plane(), files->map());
     RunStatistics stats;
     {
         ProgressLine progress(ProgressLine::stderr_is_terminal(), started, options.total_time_seconds, settings.runs);
         // A JSON document on stdout has stdout to itself.
-        ConsoleReporter reporter(progress, options.json == "-" ? std::cerr : std::cout);
-        stats = run_loop(*region, settings, files, reporter, solve, &stop,
-                         [&progress](const RunRecord& record) { progress.run_finished(record.radius); });
+        ConsoleReporter console(progress, options.json == "-" ? std::cerr : std::cout);
+        FileUnitsReporter reporter(console, files->map());
+        region->announce(console);
+        stats = run_loop(solver_region, settings, *files, reporter, solve, &stop,
+                         [&progress, &files](const RunRecord& record) {
+                             progress.run_finished(files->map().length_to_file(record.radius));
+                         });
+        write_result_maps(*files, *region, stats, console);
     }
 
     StartEnd end;
     end.signal = signals.signal_taken();
     end.budget_spent = end.signal == 0 && stop.requested();
-    end.failures = files.failures();
+    end.failures = files->failures();
     if (end.signal != 0) {
         end.exit_status = exit_status_for_signal(end.signal);
     } else if (end.failures > 0) {
         end.exit_status = kExitSetupFailure;
     }
-    if (options.json && !write_document(start_document(options, settings, stats, end), *options.json) &&
+    if (options.json &&
+        !write_document(start_document(options, settings, stats, end, location.path, files->map()), *options.json) &&
         end.exit_status == kExitSuccess) {
         end.exit_status = kExitSetupFailure;
     }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -86,6 +88,10 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
     return {std::move(record), std::move(result.centres)};
 }
 
+// A later run replaces the best only when it is smaller by more than this
+// share of it.
+constexpr double kReplaceMargin = 1e-8;
+
 }  // namespace
 
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
@@ -117,8 +123,9 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
         const double radius = outcome->record.radius;
         stats.R_list.push_back(radius);
         stats.R_avg += radius;
-        // A later run must beat the best by more than rounding noise to take its place.
-        if (radius < stats.R_best - 1e-8) {
+        // A later run must beat the best by more than rounding noise to take
+        // its place; the noise grows with the radius.
+        if (std::isfinite(radius) && (!stats.R_best || radius < *stats.R_best - kReplaceMargin * *stats.R_best)) {
             stats.R_best = radius;
             stats.points_best = std::move(outcome->centres);
         }
@@ -131,8 +138,9 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     stats.R_avg /= performed;
     stats.Time_avg /= performed;
     stats.sigma = deviation(stats.R_list, performed);
-    files.write_best(stats.points_best, stats.R_best);
-    files.append_summary(n, stats.R_best, stats.R_avg, stats.R_worst, stats.sigma, stats.Time_avg);
+    if (stats.R_best) files.write_best(stats.points_best, *stats.R_best);
+    files.append_summary(n, stats.R_best.value_or(std::numeric_limits<double>::infinity()), stats.R_avg, stats.R_worst,
+                         stats.sigma, stats.Time_avg);
     return stats;
 }
 

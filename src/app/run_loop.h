@@ -47,7 +47,7 @@ struct RunRecord {
 // What the runs of one program start add up to.
 struct RunStatistics {
     std::vector<Point> points_best;  // placement of the best run
-    double R_best = 100000000.0;     // first run to reach the least radius (1e-8 margin)
+    std::optional<double> R_best;    // first run to reach the least finite radius (relative margin 1e-8)
     double R_avg = 0.0;              // mean radius
     double R_worst = 0.0;            // largest radius
     double sigma = 0.0;              // population standard deviation of the radii

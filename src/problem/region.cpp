@@ -78,6 +78,14 @@ void check_border(const Polygon& polygon, const std::string& source) {
     }
 }
 
+// Exact arithmetic only: the test must not depend on the region's scale.
+bool adds_nothing(Point before, Point vertex, Point after) {
+    if (vertex == after) return true;
+    const Point in = vertex - before;
+    const Point out = after - vertex;
+    return in.getDet(out) == 0.0 && in.dot(out) > 0.0;
+}
+
 // `error` is the errno of the failed call, 0 when the library set none.
 [[noreturn]] void unreadable(const std::string& source, const std::string& what, int error) {
     throw RegionFileUnreadable("cannot " + what + " region file " + source +
@@ -114,6 +122,23 @@ double Region::distance(Point p) const { return p.getDistance(projection(p)); }
 
 Region Region::with_constraint(bool constrained) const { return Region(mBorder, mHoles, constrained); }
 
+Polygon without_redundant_vertices(Polygon ring) {
+    // Dropping a vertex can make its neighbour redundant, hence the passes.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (std::size_t i = 0; i < ring.size() && ring.size() > 1;) {
+            const std::size_t size = ring.size();
+            if (adds_nothing(ring[(i + size - 1) % size], ring[i], ring[(i + 1) % size])) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                dropped = true;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return ring;
+}
+
 std::string region_file_path(const std::string& data_dir, const std::string& name) {
     return data_dir + "/" + name + ".txt";
 }
@@ -128,7 +153,8 @@ Region read_region_file(const std::string& path, bool constrained) {
     read_records(in, path, border, holes);
     if (in.bad()) unreadable(path, "read", errno);
     check_border(border, path);
-    return Region(std::move(border), std::move(holes), constrained);
+    for (Polygon& hole : holes) hole = without_redundant_vertices(std::move(hole));
+    return Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained);
 }
 
 }  // namespace polycover

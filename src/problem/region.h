@@ -52,6 +52,13 @@ private:
     bool mConstrained;
 };
 
+// The ring without the vertices that add nothing to its shape: a vertex
+// equal to the one after it (the last and the first are neighbours) and a
+// vertex exactly on the segment from its predecessor to its successor. A
+// vertex where the ring turns back on itself stays, since dropping it would
+// hide a fault that validation must see.
+Polygon without_redundant_vertices(Polygon ring);
+
 // Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
 std::string region_file_path(const std::string& data_dir, const std::string& name);
 
@@ -65,6 +72,7 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
 // Throws RegionFileUnreadable when the file cannot be opened or read; throws
 // SetupError when the border has fewer than three
 // vertices or encloses no area, since no point could ever be placed in it.
+// The border and holes come back without_redundant_vertices.
 Region read_region_file(const std::string& path, bool constrained);
 
 }  // namespace polycover

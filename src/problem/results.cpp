@@ -36,8 +36,11 @@ std::ostringstream text_with_precision(int digits) {
     return out;
 }
 
-void write_centres(std::ostream& out, const std::vector<Point>& points) {
-    for (const Point& p : points) out << p.x << " " << p.y << "\n";
+void write_centres(std::ostream& out, const std::vector<Point>& points, const CoordinateMap& map) {
+    for (const Point& solver : points) {
+        const Point p = map.to_file(solver);
+        out << p.x << " " << p.y << "\n";
+    }
 }
 
 // One insertion per message, so that the reports of parallel runs never mix
@@ -266,8 +269,8 @@ void remove_stale_temporaries(const std::string& directory) {
 
 }  // namespace
 
-ResultFiles::ResultFiles(std::string results_dir, std::string region)
-    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)) {}
+ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map)
+    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)), mMap(map) {}
 
 std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
 
@@ -299,36 +302,38 @@ bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, dou
                                  const std::string& path) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << "Time: " << seconds << "\n";
-    out << "R: " << r << "\n";
-    write_centres(out, points);
+    out << "R: " << mMap.length_to_file(r) << "\n";
+    write_centres(out, points, mMap);
     const bool ok = replace_file(path, out.str());
     count(ok);
     return ok;
 }
 
 std::string ResultFiles::rename_run_file(const std::string& path, double r) const {
-    std::string final_name = rename_to_free_name(path, final_run_file_path(path, r));
+    std::string final_name = rename_to_free_name(path, final_run_file_path(path, mMap.length_to_file(r)));
     count(!final_name.empty());
     return final_name;
 }
 
 void ResultFiles::log(int n, int run, double r, double time) const {
     std::ostringstream out = text_with_precision(kResultDigits);
-    out << run << " " << r << " " << time << "\n";
+    out << run << " " << mMap.length_to_file(r) << " " << time << "\n";
     count(append_line(circles_directory(n) + "/log.txt", out.str()));
 }
 
 void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     std::ostringstream out = text_with_precision(kResultDigits);
-    out << points.size() << "   " << r << "\n";
-    write_centres(out, points);
+    out << points.size() << "   " << mMap.length_to_file(r) << "\n";
+    write_centres(out, points, mMap);
     count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()));
 }
 
 void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
                                  double time_avg) const {
     std::ostringstream out = text_with_precision(10);
-    out << n << " " << r_best << " " << r_avg << " " << r_worst << " " << sigma << " " << time_avg << "\n";
+    const auto file = [this](double length) { return mMap.length_to_file(length); };
+    out << n << " " << file(r_best) << " " << file(r_avg) << " " << file(r_worst) << " " << file(sigma) << " "
+        << time_avg << "\n";
     count(append_line(region_directory() + "/ResultSummary.txt", out.str()));
 }
 

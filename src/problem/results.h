@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,35 @@
 
 namespace polycover {
 
+// From the coordinates the solver works in to those of the region file: a
+// scale by a power of two, under which lengths map exactly, then a
+// translation into the plane of the file, then for a region in
+// longitude/latitude the inverse of its projection (lengths stay in the
+// plane's units, metres). The default is the identity, which leaves every
+// number as it is, negative zeros included.
+struct CoordinateMap {
+    Point origin{0.0, 0.0};
+    double scale = 1.0;
+    std::function<Point(Point)> unproject;
+
+    Point to_plane(Point p) const {
+        return Point(origin.x == 0.0 ? p.x * scale : p.x * scale + origin.x,
+                     origin.y == 0.0 ? p.y * scale : p.y * scale + origin.y);
+    }
+    Point to_file(Point p) const { return unproject ? unproject(to_plane(p)) : to_plane(p); }
+    // The inverse of to_plane.
+    Point to_solver(Point p) const { return Point((p.x - origin.x) / scale, (p.y - origin.y) / scale); }
+    double length_to_file(double length) const { return length * scale; }
+};
+
 // Result files of one instance, all under results_dir + "/" + region:
 //   <n>/<region>_<n>_<run>.txt   run file: "Time: <s>", "R: <r>", then "x y" per centre
 //   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
 //   <m>.txt                      best placement: "<m>   <r>", then "x y" per centre
 //   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
 // Numbers use general notation with 15 significant digits (10 in the
-// summary). Missing directories are created.
+// summary). Missing directories are created. Centres and radii are given in
+// solver coordinates and written in the file's, through `map`.
 //
 // Placements are written to a temporary file that is flushed to disk and then
 // renamed over its name, and the directory is flushed after the rename, so a
@@ -23,9 +46,13 @@ namespace polycover {
 // (failures()); the program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
-    ResultFiles(std::string results_dir, std::string region);
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
+
+    const CoordinateMap& map() const { return mMap; }
+    // The directory of the best-placement files.
+    std::string region_directory() const;
 
     // The run file of run `run` with n circles.
     std::string run_file_path(int n, int run) const;
@@ -64,12 +91,12 @@ public:
     int failures() const { return mFailures.load(); }
 
 private:
-    std::string region_directory() const;
     std::string circles_directory(int n) const;
     void count(bool ok) const;
 
     std::string mResultsDir;
     std::string mRegion;
+    CoordinateMap mMap;
     mutable std::atomic<int> mFailures{0};
 };
 

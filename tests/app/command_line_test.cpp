@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "app/region_location.h"
 
 namespace polycover {
 
@@ -45,6 +46,9 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.total_time_seconds, expected.total_time_seconds);
     EXPECT_EQ(actual.json, expected.json);
     EXPECT_EQ(actual.quiet, expected.quiet);
+    EXPECT_EQ(actual.feature, expected.feature);
+    EXPECT_EQ(actual.planar, expected.planar);
+    EXPECT_EQ(actual.geographic, expected.geographic);
 }
 
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
@@ -72,6 +76,15 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
              o.json = "-";
              o.quiet = true;
          })},
+        {{"Square", "10", "1", "--geographic"}, options_with([](Options& o) { o.geographic = true; })},
+        {{"--planar", "a.json", "10", "1"}, options_with([](Options& o) {
+             o.region = "a.json";
+             o.planar = true;
+         })},
+        {{"maps/park.geojson", "10", "1", "--feature", "3"}, options_with([](Options& o) {
+             o.region = "maps/park.geojson";
+             o.feature = 3;
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -96,6 +109,8 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "2147483648", "1"}, "got '2147483648'"},
         {{"Square", "10", "yes"}, "FLAG must be an integer"},
         {{"Square", "10", "1", "--runs", "0"}, "--runs must be a positive integer, got '0'"},
+        {{"a.json", "10", "1", "--planar", "--geographic"}, "--planar and --geographic exclude each other"},
+        {{"a.json", "10", "1", "--feature", "-1"}, "--feature must be a non-negative integer"},
         {{"Square", "10", "1", "--runs", "many"}, "--runs must be a positive integer"},
         {{"Square", "10", "1", "--time-limit", "-1"}, "--time-limit must be a non-negative"},
         {{"Square", "10", "1", "--time-limit", "soon"}, "--time-limit must be a non-negative"},
@@ -146,6 +161,33 @@ TEST(CommandLine, RefusesRegionNamesThatLeaveTheirDirectories) {
         }
     }
     EXPECT_EQ(parse_command_line({"a..b", "1", "1"}).options.region, "a..b");
+    for (const std::string path : {"../x/.wkt", "a/b.shp", "dir/", "maps/.hidden.json"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(parse_command_line({path, "10", "1"}), UsageError);
+    }
+}
+
+TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDirectory) {
+    struct Case {
+        std::string region;
+        RegionLocation expected;
+    };
+    const std::vector<Case> cases{
+        {"Square", {"../data/Square.txt", RegionFormat::Tagged, "Square"}},
+        {"Square.txt", {"Square.txt", RegionFormat::Tagged, "Square"}},
+        {"../maps/Park.WKT", {"../maps/Park.WKT", RegionFormat::Wkt, "Park"}},
+        {"/srv/maps/park.v2.geojson", {"/srv/maps/park.v2.geojson", RegionFormat::GeoJson, "park.v2"}},
+        {"site.json", {"site.json", RegionFormat::GeoJson, "site"}},
+        {"./Holes.txt", {"./Holes.txt", RegionFormat::Tagged, "Holes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region);
+        EXPECT_NO_THROW(parse_command_line({c.region, "3", "1"}));
+        const RegionLocation found = locate_region(c.region, "../data");
+        EXPECT_EQ(found.path, c.expected.path);
+        EXPECT_EQ(found.format, c.expected.format);
+        EXPECT_EQ(found.name, c.expected.name);
+    }
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
@@ -154,7 +196,7 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
     for (const char* option : {"--runs", "--jobs", "--time-limit", "--total-time", "--cycles", "--seed", "--json",
-                               "--quiet", "--data-dir", "--results-dir"}) {
+                               "--quiet", "--data-dir", "--results-dir", "--feature", "--planar", "--geographic"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }

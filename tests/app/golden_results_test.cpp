@@ -60,7 +60,8 @@ std::string without_times(const std::string& relative, const std::string& conten
 std::map<std::string, std::string> masked_tree(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
+        // The map files beside the placements have their own tests.
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
         const std::string relative = fs::relative(entry.path(), root).string();
         files[relative] = without_times(relative, read_file(entry.path().string()));
     }
@@ -96,7 +97,10 @@ void expect_written_placements_cover(const Instance& instance, const fs::path& r
     const Region region = read_region_file(region_path, instance.flag != 0);
     for (const auto& entry : fs::recursive_directory_iterator(results)) {
         const std::string file = entry.path().filename().string();
-        if (!entry.is_regular_file() || file == "log.txt" || file == "ResultSummary.txt") continue;
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt" || file == "log.txt" ||
+            file == "ResultSummary.txt") {
+            continue;
+        }
         const Placement placement = read_placement(read_file(entry.path().string()));
         ASSERT_EQ(placement.centres.size(), static_cast<std::size_t>(instance.n)) << file;
         const auto truth =

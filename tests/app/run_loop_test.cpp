@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,24 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
         EXPECT_NEAR(stats.R_avg, c.R_avg, 1e-12);
         EXPECT_EQ(stats.R_worst, c.R_worst);
         EXPECT_NEAR(stats.sigma, c.sigma, 1e-15);
+    }
+}
+
+TEST_F(RunLoop, TheMarginABetterRunNeedsGrowsWithTheRadius) {
+    const std::vector<std::pair<std::vector<double>, int>> cases{
+        {{3e4, 3e4 - 1e-5}, 0},
+        {{3e4, 3e4 - 1e-3}, 1},
+        {{3e-6, 3e-6 - 1e-9}, 1},
+        {{3e-6, 3e-6 - 1e-15}, 0},
+        {{1e9, 2e9}, 0},
+        {{std::numeric_limits<double>::infinity(), 0.5}, 1},
+    };
+    for (const auto& [radii, best_run] : cases) {
+        SCOPED_TRACE(radii[1]);
+        ScriptedSolver script(radii);
+        const RunStatistics stats = run(script);
+        EXPECT_EQ(stats.R_best, radii[best_run]);
+        EXPECT_EQ(stats.points_best, ScriptedSolver::placement_of(best_run));
     }
 }
 

@@ -220,6 +220,34 @@ TEST_F(RegionFile, MissingOrUnreadableFileIsUnreadableAndNamesThePath) {
     }
 }
 
+TEST(RedundantVertices, RepeatsAndStraightMiddleVerticesGoCornersAndTurnsBackStay) {
+    const std::vector<std::pair<Polygon, Polygon>> cases{
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{{0, 0}, {0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{{0, 0}, {0.25, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        // The first vertex is the straight one between the last and the second.
+        {{{0.5, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        {{{0, 0}, {3, 3}, {1, 1}, {2, 2}, {0, 3}}, {{0, 0}, {3, 3}, {1, 1}, {2, 2}, {0, 3}}},
+        // Collinear only up to rounding.
+        {{{0, 0}, {0.1, 0.3}, {0.3, 0.9}, {0, 1}}, {{0, 0}, {0.1, 0.3}, {0.3, 0.9}, {0, 1}}},
+        {{{1e9, 1e9}, {1e9 + 1e-7, 1e9}, {1e9 + 2e-7, 1e9}, {1e9, 1e9 + 1}},
+         {{1e9, 1e9}, {1e9 + 2e-7, 1e9}, {1e9, 1e9 + 1}}},
+        {{{2, 2}, {2, 2}, {2, 2}}, {{2, 2}}},
+        {{}, {}},
+    };
+    for (const auto& [ring, expected] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(ring.size()));
+        EXPECT_EQ(without_redundant_vertices(ring), expected);
+    }
+}
+
+TEST_F(RegionFile, DropsRedundantVerticesOfTheBorderAndTheHoles) {
+    const Loaded loaded = load("C 6 0 0 2 0 4 0 4 4 4 4 0 4 H 5 1 1 1 2 2 2 2 1 1 1");
+    EXPECT_EQ(loaded.region.border(), (Polygon{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+    EXPECT_EQ(loaded.region.holes(), (std::vector<Polygon>{{{1, 1}, {1, 2}, {2, 2}, {2, 1}}}));
+    EXPECT_EQ(loaded.warning, "");
+}
+
 Polygon rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 // An L (the square 6 .. 10 by 6 .. 10 is missing) with two overlapping

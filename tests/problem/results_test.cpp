@@ -136,6 +136,21 @@ TEST_F(ResultFilesOnDisk, SummaryAppendsOneTenDigitLinePerCall) {
 }
 
 // Two instances' files under one results directory stay apart.
+TEST_F(ResultFilesOnDisk, EveryFileIsInTheFilesCoordinatesThroughTheMap) {
+    const ResultFiles mapped(results.path().string(), "Far", CoordinateMap{Point(500000, 4000000), 1024, {}});
+    const std::string run = mapped.run_file_path(2, 0);
+    mapped.write_run_file({{0.5, 0.25}, {0, 1}}, 0.125, 1.5, run);
+    EXPECT_EQ(read_file(run), "Time: 1.5\nR: 128\n500512 4000256\n500000 4001024\n");
+    mapped.rename_run_file(run, 0.125);
+    EXPECT_TRUE(std::filesystem::exists(results / "Far/2/Far_2_0_128.000000.txt"));
+    mapped.log(2, 0, 0.125, 1.5);
+    EXPECT_EQ(read_file(results / "Far/2/log.txt"), "0 128 1.5\n");
+    mapped.write_best({{0.5, 0.25}, {0, 1}}, 0.125);
+    EXPECT_EQ(read_file(results / "Far/2.txt"), "2   128\n500512 4000256\n500000 4001024\n");
+    mapped.append_summary(2, 0.125, 0.25, 0.5, 0.0625, 3);
+    EXPECT_EQ(read_file(results / "Far/ResultSummary.txt"), "2 128 256 512 64 3\n");
+}
+
 TEST_F(ResultFilesOnDisk, EachRegionWritesUnderItsOwnDirectory) {
     const ResultFiles other(results.path().string(), "LShape");
     files.log(3, 0, 1, 1);

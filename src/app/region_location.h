@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "regionio/region_format.h"
+
+namespace polycover {
+
+// Where the REGION of a command line is read from, in which format, and the
+// name its results go under (RESULTS_DIR/name).
+struct RegionLocation {
+    std::string path;
+    RegionFormat format = RegionFormat::Tagged;
+    std::string name;
+};
+
+// True when REGION is the path of a file rather than a name under the data
+// directory: it contains a '/' or ends in ".txt", ".wkt", ".geojson" or ".json".
+bool names_region_file(const std::string& region);
+
+// A path that names_region_file is read in the format of its extension and
+// its results are named after the file without extension; a plain name is
+// data_dir/name.txt in the tagged format. Call only with a REGION the
+// command line accepted.
+RegionLocation locate_region(const std::string& region, const std::string& data_dir);
+
+}  // namespace polycover

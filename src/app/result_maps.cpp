@@ -1,0 +1,46 @@
+#include "app/result_maps.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/geographic_report.h"
+#include "regionio/farthest_points.h"
+#include "regionio/placement_geojson.h"
+#include "regionio/placement_svg.h"
+
+namespace polycover {
+
+namespace {
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) std::cerr << "polycover: cannot write " << path << "\n";
+}
+
+}  // namespace
+
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
+                       Reporter& console) {
+    if (!stats.R_best) return;
+    const CoordinateMap& map = files.map();
+    std::vector<Point> centres;
+    for (const Point& p : stats.points_best) centres.push_back(map.to_plane(p));
+    const double radius = map.length_to_file(*stats.R_best);
+    std::string properties;
+    std::string unit;
+    if (const GeographicFrame* geographic = region.geographic()) {
+        const ProjectionError error = projection_error(*geographic, radius);
+        console.line(projection_error_line(error));
+        properties = projection_error_properties(*geographic, error);
+        unit = " m";
+    }
+    const std::string stem = files.region_directory() + "/" + std::to_string(centres.size());
+    write_text(stem + ".geojson", placement_geojson(region.file_region(), centres, radius, map.unproject, properties));
+    const Region& plane = region.plane();
+    write_text(stem + ".svg", placement_svg(plane, centres, radius, farthest_points(plane, centres).points, unit));
+}
+
+}  // namespace polycover

@@ -1,0 +1,66 @@
+#include "regionio/farthest_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geos/geos_context.h"
+
+namespace polycover {
+
+namespace {
+
+constexpr double kTie = 1e-7;
+
+void add_vertices(const geos::Context& context, const GEOSGeometry* geometry, std::vector<Point>& vertices) {
+    const GEOSContextHandle_t handle = context.handle();
+    const int type = GEOSGeomTypeId_r(handle, geometry);
+    if (type == GEOS_POLYGON) {
+        const Polygon border = geos::ring_vertices(context, GEOSGetExteriorRing_r(handle, geometry));
+        vertices.insert(vertices.end(), border.begin(), border.end());
+        for (int i = 0; i < GEOSGetNumInteriorRings_r(handle, geometry); ++i) {
+            const Polygon hole = geos::ring_vertices(context, GEOSGetInteriorRingN_r(handle, geometry, i));
+            vertices.insert(vertices.end(), hole.begin(), hole.end());
+        }
+    } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+        for (int i = 0; i < GEOSGetNumGeometries_r(handle, geometry); ++i) {
+            add_vertices(context, GEOSGetGeometryN_r(handle, geometry, i), vertices);
+        }
+    }
+}
+
+double nearest_centre_distance(Point p, const std::vector<Point>& centres) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Point& c : centres) nearest = std::min(nearest, p.getDistance(c));
+    return nearest;
+}
+
+}  // namespace
+
+FarthestPoints farthest_points(const Region& region, const std::vector<Point>& centres) {
+    FarthestPoints result;
+    if (centres.empty()) return result;
+    const geos::Context context;
+    const GEOSContextHandle_t handle = context.handle();
+    const geos::Geometry area = geos::make_polygon(context, region.border(), region.holes());
+    if (!area) return result;
+    std::vector<Point> candidates;
+    add_vertices(context, area.get(), candidates);
+    const geos::Geometry sites = geos::make_multipoint(context, centres);
+    const geos::Geometry cells = geos::own(context, GEOSVoronoiDiagram_r(handle, sites.get(), area.get(), 0.0, 0));
+    for (int i = 0; cells && i < GEOSGetNumGeometries_r(handle, cells.get()); ++i) {
+        const geos::Geometry clipped =
+            geos::own(context, GEOSIntersection_r(handle, GEOSGetGeometryN_r(handle, cells.get(), i), area.get()));
+        if (clipped) add_vertices(context, clipped.get(), candidates);
+    }
+    std::vector<double> distances;
+    for (const Point& p : candidates) distances.push_back(nearest_centre_distance(p, centres));
+    result.distance = *std::max_element(distances.begin(), distances.end());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const bool known = std::find(result.points.begin(), result.points.end(), candidates[i]) != result.points.end();
+        if (distances[i] >= result.distance * (1 - kTie) && !known) result.points.push_back(candidates[i]);
+    }
+    return result;
+}
+
+}  // namespace polycover

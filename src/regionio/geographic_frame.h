@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "geometry/point.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// Geographic regions farther than this from the projection's centre are
+// refused: up to it the azimuthal equidistant projection distorts distances
+// by less than 1e-4 relative, beyond it one projection no longer serves.
+constexpr double kGeographicReachMetres = 150000.0;
+
+// A region in longitude/latitude (degrees, WGS84) seen in an azimuthal
+// equidistant projection centred on the middle of its bounding box, where
+// distances from the centre are true and others distorted only slightly.
+// Owns its projection library context: not thread-safe, not shared.
+class GeographicFrame {
+public:
+    // Throws SetupError naming `source` for coordinates that are no
+    // longitude/latitude, or a region reaching beyond kGeographicReachMetres.
+    GeographicFrame(const Region& lonlat, const std::string& source);
+    ~GeographicFrame();
+    GeographicFrame(const GeographicFrame&) = delete;
+    GeographicFrame& operator=(const GeographicFrame&) = delete;
+
+    Point centre() const { return mCentre; }
+    // Longitude/latitude to metres in the projection, and back.
+    Point forward(Point lonlat) const;
+    Point inverse(Point metres) const;
+    // The region in the projection, in metres; its edges are the straight
+    // lines between the projected vertices.
+    const Region& projected() const { return *mProjected; }
+    // How far a distance measured in the projection between two points of
+    // the region, or within `margin` metres of it, can be from the geodesic
+    // one, relative: from the projection's scale over that area.
+    double relative_distance_error(double margin) const;
+    // The farthest a straight edge in longitude/latitude strays from its
+    // straight image in the projection, in metres.
+    double edge_bending() const { return mEdgeBending; }
+
+private:
+    struct Projection;
+    std::unique_ptr<Projection> mProjection;
+    Point mCentre;
+    std::unique_ptr<Region> mProjected;
+    double mEdgeBending = 0.0;
+};
+
+}  // namespace polycover

@@ -1,0 +1,135 @@
+#include "regionio/geometry_reader.h"
+
+#include <vector>
+
+#include "geos/geos_context.h"
+#include "problem/setup_error.h"
+
+namespace polycover {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& source, const std::string& why) {
+    throw SetupError("region file " + source + ": " + why);
+}
+
+std::string type_name(int type) {
+    switch (type) {
+    case GEOS_POINT: return "a point";
+    case GEOS_LINESTRING: return "a line string";
+    case GEOS_LINEARRING: return "a linear ring";
+    case GEOS_POLYGON: return "a polygon";
+    case GEOS_MULTIPOINT: return "a multipoint";
+    case GEOS_MULTILINESTRING: return "a multi line string";
+    case GEOS_MULTIPOLYGON: return "a multipolygon";
+    default: return "a geometry collection";
+    }
+}
+
+bool is_polygonal(GEOSContextHandle_t handle, const GEOSGeometry* geometry) {
+    const int type = GEOSGeomTypeId_r(handle, geometry);
+    return type == GEOS_POLYGON || type == GEOS_MULTIPOLYGON;
+}
+
+// The non-empty polygons of `geometry`, collections opened; refuses any
+// other kind of part.
+void collect_polygons(GEOSContextHandle_t handle, const GEOSGeometry* geometry, const std::string& source,
+                      std::vector<const GEOSGeometry*>& polygons) {
+    const int type = GEOSGeomTypeId_r(handle, geometry);
+    if (type == GEOS_POLYGON) {
+        if (GEOSisEmpty_r(handle, geometry) == 0) polygons.push_back(geometry);
+    } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+        const int parts = GEOSGetNumGeometries_r(handle, geometry);
+        for (int i = 0; i < parts; ++i)
+            collect_polygons(handle, GEOSGetGeometryN_r(handle, geometry, i), source, polygons);
+    } else {
+        refuse(source, "it holds " + type_name(type) + "; only a polygon can be covered");
+    }
+}
+
+Polygon ring_without_closing_vertex(const geos::Context& context, const GEOSGeometry* ring) {
+    Polygon vertices = geos::ring_vertices(context, ring);
+    if (vertices.size() > 1 && vertices.front() == vertices.back()) vertices.pop_back();
+    return without_redundant_vertices(std::move(vertices));
+}
+
+Region region_of(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
+                 bool constrained) {
+    const GEOSContextHandle_t handle = context.handle();
+    std::vector<const GEOSGeometry*> polygons;
+    collect_polygons(handle, geometry, source, polygons);
+    if (polygons.empty()) refuse(source, "it holds no polygon");
+    if (polygons.size() > 1) {
+        refuse(source, "it holds " + std::to_string(polygons.size()) +
+                           " separate polygons (islands); only one polygon, with holes if need be, can be covered");
+    }
+    const GEOSGeometry* polygon = polygons.front();
+    Polygon border = ring_without_closing_vertex(context, GEOSGetExteriorRing_r(handle, polygon));
+    std::vector<Polygon> holes;
+    const int hole_count = GEOSGetNumInteriorRings_r(handle, polygon);
+    for (int i = 0; i < hole_count; ++i) {
+        holes.push_back(ring_without_closing_vertex(context, GEOSGetInteriorRingN_r(handle, polygon, i)));
+    }
+    return Region(std::move(border), std::move(holes), constrained);
+}
+
+// The library's reason, when it gave one.
+std::string reason(const geos::Context& context) {
+    return context.last_error().empty() ? std::string() : ": " + context.last_error();
+}
+
+// The member of a collection that `feature` picks, or its only polygonal member.
+const GEOSGeometry* chosen_member(GEOSContextHandle_t handle, const GEOSGeometry* collection,
+                                  std::optional<int> feature, const std::string& source) {
+    const int members = GEOSGetNumGeometries_r(handle, collection);
+    if (feature) {
+        if (*feature >= members) {
+            refuse(source, "--feature " + std::to_string(*feature) + " asks for a member it does not have; it has " +
+                               std::to_string(members) + " (0 to " + std::to_string(members - 1) + ")");
+        }
+        const GEOSGeometry* member = GEOSGetGeometryN_r(handle, collection, *feature);
+        if (!is_polygonal(handle, member)) {
+            refuse(source, "member " + std::to_string(*feature) + " is " + type_name(GEOSGeomTypeId_r(handle, member)) +
+                               ", not a polygon");
+        }
+        return member;
+    }
+    std::vector<int> polygonal;
+    for (int i = 0; i < members; ++i) {
+        if (is_polygonal(handle, GEOSGetGeometryN_r(handle, collection, i))) polygonal.push_back(i);
+    }
+    if (polygonal.empty()) refuse(source, "none of its " + std::to_string(members) + " members is a polygon");
+    if (polygonal.size() > 1) {
+        refuse(source, "it holds " + std::to_string(polygonal.size()) + " polygon features (of " +
+                           std::to_string(members) + " members); choose one with --feature INDEX, from 0 to " +
+                           std::to_string(members - 1));
+    }
+    return GEOSGetGeometryN_r(handle, collection, polygonal.front());
+}
+
+}  // namespace
+
+Region read_wkt_region(const std::string& text, const std::string& source, bool constrained) {
+    const geos::Context context;
+    GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
+    const geos::Geometry geometry = geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
+    GEOSWKTReader_destroy_r(context.handle(), reader);
+    if (!geometry) refuse(source, "not readable as WKT" + reason(context));
+    return region_of(context, geometry.get(), source, constrained);
+}
+
+Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
+                           bool constrained) {
+    const geos::Context context;
+    const GEOSContextHandle_t handle = context.handle();
+    GEOSGeoJSONReader* reader = GEOSGeoJSONReader_create_r(handle);
+    const geos::Geometry geometry = geos::own(context, GEOSGeoJSONReader_readGeometry_r(handle, reader, text.c_str()));
+    GEOSGeoJSONReader_destroy_r(handle, reader);
+    if (!geometry) refuse(source, "not readable as GeoJSON" + reason(context));
+    const bool collection = GEOSGeomTypeId_r(handle, geometry.get()) == GEOS_GEOMETRYCOLLECTION;
+    if (feature && !collection) refuse(source, "--feature needs a FeatureCollection; the file holds one geometry");
+    const GEOSGeometry* chosen = collection ? chosen_member(handle, geometry.get(), feature, source) : geometry.get();
+    return region_of(context, chosen, source, constrained);
+}
+
+}  // namespace polycover

@@ -1,0 +1,128 @@
+#include "regionio/placement_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+namespace {
+
+constexpr double kDrawingWidth = 760;  // pixels for the larger side of the picture
+constexpr double kMargin = 20;
+constexpr double kTitleHeight = 40;
+constexpr double kFooterHeight = 50;
+
+// The affine map from the file's coordinates to the picture's pixels.
+class Canvas {
+public:
+    Canvas(const BoundingBox& bounds)
+        : mBounds(bounds),
+          mPixelsPerUnit(kDrawingWidth / std::max(bounds.right - bounds.left, bounds.top - bounds.bottom)) {}
+
+    double x(double file_x) const { return kMargin + (file_x - mBounds.left) * mPixelsPerUnit; }
+    double y(double file_y) const { return kTitleHeight + (mBounds.top - file_y) * mPixelsPerUnit; }
+    double length(double file_length) const { return file_length * mPixelsPerUnit; }
+    double width() const { return 2 * kMargin + length(mBounds.right - mBounds.left); }
+    double height() const { return kTitleHeight + length(mBounds.top - mBounds.bottom) + kFooterHeight; }
+
+private:
+    BoundingBox mBounds;
+    double mPixelsPerUnit;
+};
+
+std::string number(double value) {
+    std::ostringstream out;
+    out.precision(6);
+    out << value;
+    return out.str();
+}
+
+void ring_path(std::ostream& out, const Canvas& canvas, const Polygon& ring) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        out << (i == 0 ? "M" : " L") << canvas.x(ring[i].x) << " " << canvas.y(ring[i].y);
+    }
+    out << " Z ";
+}
+
+// A round length (1, 2 or 5 times a power of ten) of at most a fifth of the
+// picture's width.
+double scale_bar_length(double width) {
+    const double target = width / 5;
+    const double decade = std::pow(10.0, std::floor(std::log10(target)));
+    for (double step : {5.0, 2.0, 1.0}) {
+        if (step * decade <= target) return step * decade;
+    }
+    return decade;
+}
+
+}  // namespace
+
+std::string placement_svg(const Region& region, const std::vector<Point>& centres, double radius,
+                          const std::vector<Point>& farthest, const std::string& unit) {
+    BoundingBox bounds = region.box();
+    for (const Point& c : centres) {
+        bounds.add(Point(c.x - radius, c.y - radius));
+        bounds.add(Point(c.x + radius, c.y + radius));
+    }
+    const Canvas canvas(bounds);
+    const std::string title = "n = " + std::to_string(centres.size()) + ", radius = " + number(radius) + unit;
+    std::ostringstream out;
+    out.precision(10);
+    out << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << canvas.width() << R"(" height=")" << canvas.height()
+        << R"(" viewBox="0 0 )" << canvas.width() << " " << canvas.height() << R"(">)"
+        << "\n";
+    out << "<title>" << title << "</title>\n";
+    out << R"(<rect width="100%" height="100%" fill="white"/>)"
+        << "\n";
+    out << R"(<text x=")" << kMargin << R"(" y="26" font-family="sans-serif" font-size="18">)" << title << "</text>\n";
+    out << R"(<path fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5" fill-rule="evenodd" d=")";
+    ring_path(out, canvas, region.border());
+    for (const Polygon& hole : region.holes()) ring_path(out, canvas, hole);
+    out << R"("/>)"
+        << "\n";
+    out << R"(<g fill="#2f6fd0" fill-opacity="0.12" stroke="#2f6fd0" stroke-width="1">)"
+        << "\n";
+    for (const Point& c : centres) {
+        out << R"(<circle cx=")" << canvas.x(c.x) << R"(" cy=")" << canvas.y(c.y) << R"(" r=")" << canvas.length(radius)
+            << R"("/>)"
+            << "\n";
+    }
+    out << "</g>\n";
+    // The region's outline once more, above the circles that hide it.
+    out << R"(<path fill="none" stroke="#3f6b2f" stroke-width="1.5" d=")";
+    ring_path(out, canvas, region.border());
+    for (const Polygon& hole : region.holes()) ring_path(out, canvas, hole);
+    out << R"("/>)"
+        << "\n";
+    out << "<g fill=\"#163d7a\">\n";
+    for (const Point& c : centres) {
+        out << R"(<circle cx=")" << canvas.x(c.x) << R"(" cy=")" << canvas.y(c.y) << R"(" r="3"/>)"
+            << "\n";
+    }
+    out << "</g>\n<g fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\">\n";
+    for (const Point& p : farthest) {
+        out << R"(<circle cx=")" << canvas.x(p.x) << R"(" cy=")" << canvas.y(p.y) << R"(" r="5"/>)"
+            << "\n";
+    }
+    out << "</g>\n";
+    const double bar = scale_bar_length(bounds.right - bounds.left);
+    const double bar_y = canvas.height() - 20;
+    out << R"(<g stroke="black" stroke-width="2"><line x1=")" << kMargin << R"(" y1=")" << bar_y << R"(" x2=")"
+        << kMargin + canvas.length(bar) << R"(" y2=")" << bar_y << R"("/><line x1=")" << kMargin << R"(" y1=")"
+        << bar_y - 5 << R"(" x2=")" << kMargin << R"(" y2=")" << bar_y + 5 << R"("/><line x1=")"
+        << kMargin + canvas.length(bar) << R"(" y1=")" << bar_y - 5 << R"(" x2=")" << kMargin + canvas.length(bar)
+        << R"(" y2=")" << bar_y + 5 << R"("/></g>)"
+        << "\n";
+    out << R"(<text x=")" << kMargin + canvas.length(bar) + 8 << R"(" y=")" << bar_y + 5
+        << R"(" font-family="sans-serif" font-size="14">)" << number(bar) << unit << "</text>\n";
+    out << R"(<text x=")" << canvas.width() - kMargin << R"(" y=")" << bar_y + 5
+        << R"(" font-family="sans-serif" font-size="12" text-anchor="end" fill="#555">)"
+        << "red rings: farthest points, at distance radius from their nearest centre</text>\n";
+    out << "</svg>\n";
+    return out.str();
+}
+
+}  // namespace polycover

@@ -1,0 +1,52 @@
+#include "regionio/region_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "problem/setup_error.h"
+#include "regionio/geometry_reader.h"
+#include "regionio/region_validation.h"
+
+namespace polycover {
+
+namespace {
+
+[[noreturn]] void unreadable(const std::string& path, const std::string& what, int error) {
+    throw RegionFileUnreadable("cannot " + what + " region file " + path +
+                               (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+}
+
+std::string whole_file(const std::string& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) unreadable(path, "open", errno);
+    std::ostringstream text;
+    errno = 0;
+    text << in.rdbuf();
+    if (in.bad()) unreadable(path, "read", errno);
+    return text.str();
+}
+
+Region read_unchecked(const std::string& path, RegionFormat format, std::optional<int> feature, bool constrained) {
+    if (feature && format != RegionFormat::GeoJson) {
+        throw SetupError("region file " + path + ": --feature applies to GeoJSON files only");
+    }
+    switch (format) {
+    case RegionFormat::Wkt: return read_wkt_region(whole_file(path), path, constrained);
+    case RegionFormat::GeoJson: return read_geojson_region(whole_file(path), path, feature, constrained);
+    case RegionFormat::Tagged: break;
+    }
+    return read_region_file(path, constrained);
+}
+
+}  // namespace
+
+Region read_region(const std::string& path, RegionFormat format, std::optional<int> feature, bool constrained) {
+    Region region = read_unchecked(path, format, feature, constrained);
+    check_region_valid(region, path);
+    return region;
+}
+
+}  // namespace polycover

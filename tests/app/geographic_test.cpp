@@ -1,0 +1,146 @@
+// A region in longitude/latitude, solved in its projection: the radius in
+// metres is the geodesic distance from the centres to the farthest point of
+// the region, within the error the program reports.
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "search/run_schedule.h"
+#include "support/captured_output.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+using ::testing::HasSubstr;
+
+struct Box {
+    double west, south, east, north;
+};
+
+std::string geojson_rectangle(const Box& b) {
+    std::ostringstream out;
+    out.precision(17);
+    out << R"({"type": "Polygon", "coordinates": [[[)" << b.west << ", " << b.south << "], [" << b.east << ", "
+        << b.south << "], [" << b.east << ", " << b.north << "], [" << b.west << ", " << b.north << "], [" << b.west
+        << ", " << b.south << "]]]}";
+    return out.str();
+}
+
+double nearest_geodesic(const GeographicLib::Geodesic& earth, const std::vector<Point>& centres, double lon,
+                        double lat) {
+    double nearest = INFINITY;
+    for (const Point& c : centres) {
+        double metres = 0;
+        earth.Inverse(lat, lon, c.y, c.x, metres);
+        nearest = std::min(nearest, metres);
+    }
+    return nearest;
+}
+
+// The largest geodesic distance from a point of the rectangle to its nearest
+// centre: the best points of a grid, each climbed to its local maximum.
+double farthest_geodesic(const Box& b, const std::vector<Point>& centres) {
+    const GeographicLib::Geodesic& earth = GeographicLib::Geodesic::WGS84();
+    constexpr int kGrid = 40;
+    std::vector<std::pair<double, Point>> grid;
+    for (int i = 0; i <= kGrid; ++i) {
+        for (int j = 0; j <= kGrid; ++j) {
+            const Point p(b.west + (b.east - b.west) * i / kGrid, b.south + (b.north - b.south) * j / kGrid);
+            grid.emplace_back(nearest_geodesic(earth, centres, p.x, p.y), p);
+        }
+    }
+    std::sort(grid.begin(), grid.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
+    double best = 0;
+    for (int k = 0; k < 24; ++k) {
+        auto [value, p] = grid[k];
+        for (double step = (b.east - b.west) / kGrid; step > 1e-11;) {
+            bool moved = false;
+            for (const Point d : {Point(1, 0), Point(-1, 0), Point(0, 1), Point(0, -1)}) {
+                const Point q(std::clamp(p.x + step * d.x, b.west, b.east),
+                              std::clamp(p.y + step * d.y, b.south, b.north));
+                const double v = nearest_geodesic(earth, centres, q.x, q.y);
+                if (v > value) {
+                    value = v;
+                    p = q;
+                    moved = true;
+                }
+            }
+            if (!moved) step /= 2;
+        }
+        best = std::max(best, value);
+    }
+    return best;
+}
+
+double number_after(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << key;
+    return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
+}
+
+TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinTheReportedError) {
+    const Box near_sixty{25.0, 60.0, 25.05, 60.02};  // about 2.8 km by 2.2 km
+    TempDir dir;
+    write_file(dir / "Harbour.geojson", geojson_rectangle(near_sixty));
+    for (const char* n : {"3", "5"}) {
+        SCOPED_TRACE(n);
+        test_support::CapturedOutput out(std::cout);
+        ASSERT_EQ(run_program({dir / "Harbour.geojson", n, "1", "--runs", "1", "--cycles", "0", "--seed", "4",
+                               "--results-dir", dir / "results"},
+                              solve_run),
+                  kExitSuccess);
+        EXPECT_THAT(out.text(), HasSubstr("projection error: the radius is within"));
+        std::istringstream best(read_file(dir / ("results/Harbour/" + std::string(n) + ".txt")));
+        std::size_t count = 0;
+        double radius = 0;
+        best >> count >> radius;
+        std::vector<Point> centres;
+        for (double lon, lat; best >> lon >> lat;) centres.emplace_back(lon, lat);
+        ASSERT_EQ(centres.size(), count);
+        const std::string geojson = read_file(dir / ("results/Harbour/" + std::string(n) + ".geojson"));
+        const double error = number_after(geojson, "\"distance_error_m\": ");
+        EXPECT_GT(error, 0);
+        EXPECT_LT(error, 1.0);
+        EXPECT_NEAR(farthest_geodesic(near_sixty, centres), radius, error);
+        EXPECT_GT(radius, 300);
+    }
+}
+
+TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
+    TempDir dir;
+    const std::vector<std::pair<Box, const char*>> cases{
+        {{20, 58, 26, 62}, "geographic regions may reach 150 km from it"},
+        {{500000, 4000000, 501000, 4001000}, "no longitude/latitude in degrees"},
+    };
+    for (const auto& [box, reason] : cases) {
+        write_file(dir / "Wide.geojson", geojson_rectangle(box));
+        test_support::CapturedOutput out(std::cout), err(std::cerr);
+        EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--results-dir", dir / "results"}, solve_run),
+                  kExitSetupFailure);
+        EXPECT_THAT(err.text(), HasSubstr(reason));
+    }
+    // The same far square is fine as plane coordinates.
+    test_support::CapturedOutput out(std::cout);
+    EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--planar", "--runs", "1", "--cycles", "0", "--results-dir",
+                           dir / "results"},
+                          solve_run),
+              kExitSuccess);
+}
+
+}  // namespace
+
+}  // namespace polycover
