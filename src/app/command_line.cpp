@@ -6,8 +6,8 @@
 #include <limits>
 #include <string_view>
 
-#include "app/verify_command.h"
 #include "app/region_location.h"
+#include "app/verify_command.h"
 
 namespace polycover {
 

@@ -82,7 +82,7 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     std::optional<ResultFiles> files;
     try {
         region.emplace(options, location);
-        files.emplace(options.results_dir, location.name, region->solver_map());
+        files.emplace(options.results_dir, location.name, region->solver_map(), &region->plane());
         files->check_writable(options.n);
     } catch (const SetupError& error) {
         if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;

@@ -7,22 +7,31 @@
 #include "geometry/point.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
+#include "problem/results.h"
 
 namespace polycover {
 
 // The radius to write for a placement: the certified radius of its centres
 // as a result file holds them (rounded to its digits), itself rounded up to
-// those digits, so that the file read back covers. The solver's radius,
-// rounded up, stands in only when no certificate can be made, which is
-// reported. Not thread-safe: one per search.
+// those digits, so that the file read back covers. Where the files are in
+// other coordinates than the solver's (`files.map()`), the certificate is
+// made on the file's own region with the centres as the file holds them. The
+// solver's radius, rounded up, stands in only when no certificate can be
+// made, which is reported. Not thread-safe: one per search.
 class WrittenRadius {
 public:
-    WrittenRadius(const Region& region, Reporter& reporter);
+    WrittenRadius(const Region& solver_region, const ResultFiles& files, Reporter& reporter);
 
+    // In the solver's units: the file's radius divided by the map's scale, a
+    // power of two, so that the file shows exactly the certified radius.
     double of(const std::vector<Point>& centres, double solver_radius);
 
 private:
+    double in_file_frame(const std::vector<Point>& centres, double solver_radius);
+
     Reporter& mReporter;
+    CoordinateMap mMap;
+    bool mInFileFrame;
     std::optional<CoveringCertifier> mCertifier;
 };
 

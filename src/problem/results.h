@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "problem/region.h"
 
 namespace polycover {
 
@@ -46,11 +47,17 @@ struct CoordinateMap {
 // (failures()); the program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
-    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
+    // `file_region`, when given, is the region in the plane of the file's
+    // coordinates (for longitude/latitude, their projection), which the
+    // radius of a written placement is certified against; it must outlive
+    // this object.
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {},
+                const Region* file_region = nullptr);
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
     const CoordinateMap& map() const { return mMap; }
+    const Region* file_region() const { return mFileRegion; }
     // The directory of the best-placement files.
     std::string region_directory() const;
 
@@ -97,6 +104,7 @@ private:
     std::string mResultsDir;
     std::string mRegion;
     CoordinateMap mMap;
+    const Region* mFileRegion;
     mutable std::atomic<int> mFailures{0};
 };
 

@@ -33,7 +33,7 @@ public:
           mSearch(search),
           mN(n),
           mPath(run.files.run_file_path(n, run.run)),
-          mWrittenRadius(search.region, search.reporter) {}
+          mWrittenRadius(search.region, run.files, search.reporter) {}
 
     const std::vector<Point>& points() const { return mPoints; }
     double radius() const { return mRadius; }

@@ -106,12 +106,8 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
 
 TEST_F(RunLoop, TheMarginABetterRunNeedsGrowsWithTheRadius) {
     const std::vector<std::pair<std::vector<double>, int>> cases{
-        {{3e4, 3e4 - 1e-5}, 0},
-        {{3e4, 3e4 - 1e-3}, 1},
-        {{3e-6, 3e-6 - 1e-9}, 1},
-        {{3e-6, 3e-6 - 1e-15}, 0},
-        {{1e9, 2e9}, 0},
-        {{std::numeric_limits<double>::infinity(), 0.5}, 1},
+        {{3e4, 3e4 - 1e-5}, 0},    {{3e4, 3e4 - 1e-3}, 1}, {{3e-6, 3e-6 - 1e-9}, 1},
+        {{3e-6, 3e-6 - 1e-15}, 0}, {{1e9, 2e9}, 0},        {{std::numeric_limits<double>::infinity(), 0.5}, 1},
     };
     for (const auto& [radii, best_run] : cases) {
         SCOPED_TRACE(radii[1]);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
 #include "problem/results.h"
 
@@ -26,7 +27,8 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
         read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/TriangleCornerCutOffByCloseCellVertices.txt").centres;
     const Region triangle(kTriangle, {}, true);
     Lines reporter;
-    WrittenRadius written(triangle, reporter);
+    const ResultFiles files("unused", "Triangle");
+    WrittenRadius written(triangle, files, reporter);
     // The corner (0, 0) is 0.250000009500004 from the nearest centre.
     for (double claimed : {0.249999998600001, 0.3}) {
         const double r = written.of(placement, claimed);
@@ -37,7 +39,7 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
 
     // sqrt(2) / 4 = 0.35355339059327376, attained at vertices of the cells.
     const Region square({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false);
-    WrittenRadius on_square(square, reporter);
+    WrittenRadius on_square(square, files, reporter);
     const double r = on_square.of({{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}, 0.0);
     EXPECT_GE(r, 0.353553390593274);
     EXPECT_LE(r, 0.353553390593279);
@@ -49,10 +51,42 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
 TEST(WrittenRadius, FallsBackToTheSolversRadiusWhenNoCertificateCanBeMade) {
     const Region bow_tie({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {}, false);
     Lines reporter;
-    WrittenRadius written(bow_tie, reporter);
+    const ResultFiles files("unused", "BowTie");
+    WrittenRadius written(bow_tie, files, reporter);
     EXPECT_EQ(written.of({{0.25, 0.5}, {0.75, 0.5}}, 0.2499999986000013), 0.249999998600002);
     ASSERT_FALSE(reporter.lines.empty());
     EXPECT_NE(reporter.lines.back().find("cannot certify"), std::string::npos);
+}
+
+// Files in other coordinates than the solver's: the radius is certified for
+// the centres as the file holds them, on the file's region, and the solver
+// gets it back in its units, so that the file shows the certified radius.
+TEST(WrittenRadius, IsCertifiedInTheFilesCoordinates) {
+    const double scale = 8192;
+    const Point origin(500000, 4000000);
+    const Polygon unit{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Polygon moved;
+    for (const Point& p : unit) moved.push_back(origin + scale * p);
+    const Region solver_square(unit, {}, false);
+    const Region file_square(moved, {}, false);
+    CoordinateMap map;
+    map.origin = origin;
+    map.scale = scale;
+    const ResultFiles files("unused", "Moved", map, &file_square);
+    Lines reporter;
+    WrittenRadius written(solver_square, files, reporter);
+    // Centres a hair off the quarter points, so that their rounding to 15
+    // digits in the file's coordinates matters.
+    const std::vector<Point> centres{{0.25 + 1e-13, 0.25}, {0.75, 0.25 - 1e-13}, {0.25, 0.75}, {0.75, 0.75 + 3e-14}};
+    const double r = written.of(centres, 0.0);
+    std::vector<Point> held;
+    for (const Point& c : centres) held.push_back(map.to_plane(c));
+    held = as_written(held);
+    const double truth = CoveringCertifier(file_square).certify(held).radius;
+    EXPECT_GE(map.length_to_file(r), truth);
+    EXPECT_EQ(map.length_to_file(r), as_written(map.length_to_file(r)));
+    EXPECT_LE(map.length_to_file(r), truth * (1 + 1e-13));
+    EXPECT_TRUE(reporter.lines.empty());
 }
 
 }  // namespace
