@@ -1,28 +1,35 @@
-// The region file reader on arbitrary bytes: it either returns a region
-// with a border of at least three vertices enclosing area, or throws a
-// setup error. Nothing else: no crash, no other exception, no hang.
+// The region readers of every format on arbitrary bytes: the first byte picks
+// the format (tagged, WKT, GeoJSON), the rest is the file. A reader either
+// returns a region that passed validation, with a border of at least three
+// vertices and a proper box, or throws a setup error. Nothing else: no crash,
+// no other exception, no hang.
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "problem/region.h"
 #include "problem/setup_error.h"
+#include "regionio/region_format.h"
+#include "regionio/region_reader.h"
 
 namespace {
 
-// One scratch file per fuzzing process, rewritten for every input.
-const std::string& scratch_path() {
-    static const std::string path = "/tmp/polycover-fuzz-region-" + std::to_string(::getpid()) + ".txt";
-    return path;
+// One scratch file per fuzzing process and format, rewritten for every input.
+std::string scratch_path(polycover::RegionFormat format) {
+    const char* extension = format == polycover::RegionFormat::Wkt       ? ".wkt"
+                            : format == polycover::RegionFormat::GeoJson ? ".geojson"
+                                                                         : ".txt";
+    return "/tmp/polycover-fuzz-region-" + std::to_string(::getpid()) + extension;
 }
 
-void write_scratch(const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(scratch_path().c_str(), "wb");
+void write_scratch(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
@@ -31,12 +38,19 @@ void write_scratch(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    write_scratch(data, size);
+    if (size == 0) return 0;
+    const polycover::RegionFormat format = data[0] % 3 == 0   ? polycover::RegionFormat::Tagged
+                                           : data[0] % 3 == 1 ? polycover::RegionFormat::Wkt
+                                                              : polycover::RegionFormat::GeoJson;
+    const std::string path = scratch_path(format);
+    write_scratch(path, data + 1, size - 1);
+    const std::optional<int> feature = (data[0] & 8) != 0 ? std::optional<int>(data[0] >> 4) : std::nullopt;
     try {
-        const polycover::Region region = polycover::read_region_file(scratch_path(), (size % 2) == 0);
+        const polycover::Region region = polycover::read_region(path, format, feature, (data[0] & 4) != 0);
         if (region.border().size() < 3) std::abort();
         const polycover::BoundingBox& box = region.box();
-        if (!(box.left <= box.right && box.bottom <= box.top)) std::abort();
-    } catch (const polycover::SetupError&) {}
+        if (!(box.left < box.right && box.bottom < box.top)) std::abort();
+    } catch (const polycover::SetupError&) {
+    }
     return 0;
 }
