@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "clipping/boundary_edge.h"
+#include "clipping/cell_region_vertices.h"
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_term.h"
@@ -15,7 +17,8 @@ namespace polycover {
 // Local cells that lie inside their piece, or cross a single convex path of
 // it, are cut without the polygon clipper, so their vertices skip its
 // rounding to 1e-10; the vertex sets agree with the clipper's to that
-// precision.
+// precision. So are those that touch their piece (see CellRegionVertices);
+// the clipper is left with the contacts those rules do not decide.
 enum class CellClipping { whole_region, local_pieces };
 
 // Whether the evaluation needs the diagram's neighbour lists.
@@ -46,6 +49,8 @@ public:
     // pieces do not match the sites one to one.
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
 
+    const RegionEdgeGrid& edge_grid() const { return mClipper.edge_grid(); }
+
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
     // edge of a cell, the site across it, or -1 along the box.
     const std::vector<std::vector<int>>& neighbours() const { return mNeighbours; }
@@ -54,12 +59,22 @@ private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
     bool clip_to_local_pieces(CellVertices& cells);
 
+    // Containment in one site's piece: non-zero winding of its paths.
+    class PieceContainment final : public Containment {
+    public:
+        const std::vector<Polygon>* piece = nullptr;
+        bool contains(Point p) const override;
+    };
+
     const Region& mRegion;
     RegionClipper mClipper;
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<std::vector<int>> mNeighbours;
     std::vector<Polygon> mUnclipped;
     std::vector<const Polygon*> mNearPaths;
+    std::vector<std::vector<BoundaryEdge>> mPieceEdges;
+    PieceContainment mPieceContainment;
+    CellRegionVertices mVertices;
 };
 
 }  // namespace polycover

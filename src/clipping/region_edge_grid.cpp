@@ -1,0 +1,145 @@
+#include "clipping/region_edge_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace polycover {
+
+namespace {
+
+// About two edges per bucket along the boundary, and buckets small against
+// cells even for a square, so that only cells at the boundary look at edges.
+constexpr int kMinSide = 32;
+constexpr int kMaxSide = 256;
+
+int side_for(std::size_t edges) {
+    const int side = static_cast<int>(std::ceil(2 * std::sqrt(static_cast<double>(edges))));
+    return std::clamp(side, kMinSide, kMaxSide);
+}
+
+// The crossing count of winding_number, edge by edge: the sum over edges
+// that can meet the ray equals the one over every edge.
+int crossing(const BoundaryEdge& edge, Point p) {
+    const Point a = edge.a;
+    const Point b = edge.b;
+    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
+    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
+}
+
+// Compressed lists: start[k] .. start[k + 1] index `items` for list k.
+template <class ListsOf>
+void compress(int lists, std::size_t edges, ListsOf lists_of, std::vector<int>& start, std::vector<int>& items) {
+    start.assign(static_cast<std::size_t>(lists) + 1, 0);
+    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { ++start[list + 1]; });
+    for (int k = 0; k < lists; ++k) start[k + 1] += start[k];
+    items.resize(static_cast<std::size_t>(start[lists]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { items[fill[list]++] = static_cast<int>(e); });
+}
+
+}  // namespace
+
+RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
+    append_boundary_edges(region.border(), false, mEdges);
+    for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, mEdges);
+    mColumns = mRows = side_for(mEdges.size());
+    mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
+    mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
+    const auto edge_box = [&](std::size_t e) {
+        BoundingBox box;
+        box.add(mEdges[e].a);
+        box.add(mEdges[e].b);
+        return box;
+    };
+    compress(
+        mColumns * mRows, mEdges.size(),
+        [&](std::size_t e, auto add) {
+            const Range range = buckets_of(edge_box(e), kContactTolerance);
+            for (int row = range.row0; row <= range.row1; ++row) {
+                for (int column = range.column0; column <= range.column1; ++column) add(row * mColumns + column);
+            }
+        },
+        mBucketStart, mBucketEdges);
+    compress(
+        mRows, mEdges.size(),
+        [&](std::size_t e, auto add) {
+            const BoundingBox box = edge_box(e);
+            for (int row = row_of(box.bottom); row <= row_of(box.top); ++row) add(row);
+        },
+        mRowStart, mRowEdges);
+    for (BoundaryEdge& edge : mEdges) {
+        BoundingBox at;
+        at.add(edge.a);
+        for_each_edge_near(at, [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
+    }
+    mZones.resize(static_cast<std::size_t>(mColumns * mRows));
+    for (int row = 0; row < mRows; ++row) {
+        for (int column = 0; column < mColumns; ++column) {
+            const int bucket = row * mColumns + column;
+            const Point centre(mBox.left + (column + 0.5) * mWidth, mBox.bottom + (row + 0.5) * mHeight);
+            if (mBucketStart[bucket] != mBucketStart[bucket + 1]) {
+                mZones[bucket] = Zone::boundary;
+            } else {
+                mZones[bucket] = contains_by_all_edges(centre) ? Zone::inside : Zone::outside;
+            }
+        }
+    }
+}
+
+int RegionEdgeGrid::column_of(double x) const {
+    const double t = std::floor((x - mBox.left) / mWidth);
+    return t < 0 ? 0 : (t >= mColumns ? mColumns - 1 : static_cast<int>(t));
+}
+
+int RegionEdgeGrid::row_of(double y) const {
+    const double t = std::floor((y - mBox.bottom) / mHeight);
+    return t < 0 ? 0 : (t >= mRows ? mRows - 1 : static_cast<int>(t));
+}
+
+RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double margin) const {
+    return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
+            row_of(box.top + margin)};
+}
+
+RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const BoundingBox& box) const {
+    // Beyond the region's box (with the tolerance) lies only outside; the
+    // clamped bucket indices would not say so.
+    if (!(box.left > mBox.left - kContactTolerance && box.right < mBox.right + kContactTolerance &&
+          box.bottom > mBox.bottom - kContactTolerance && box.top < mBox.top + kContactTolerance)) {
+        return box.overlaps(mBox, kContactTolerance) ? Zone::boundary : Zone::outside;
+    }
+    const Range range = buckets_of(box, kContactTolerance);
+    const Zone first = mZones[range.row0 * mColumns + range.column0];
+    if (first == Zone::boundary) return first;
+    for (int row = range.row0; row <= range.row1; ++row) {
+        for (int column = range.column0; column <= range.column1; ++column) {
+            if (mZones[row * mColumns + column] != first) return Zone::boundary;
+        }
+    }
+    return first;
+}
+
+bool RegionEdgeGrid::contains_by_all_edges(Point p) const {
+    int w = 0;
+    for (const BoundaryEdge& edge : mEdges) w += crossing(edge, p);
+    return (w & 1) != 0;
+}
+
+bool RegionEdgeGrid::well_inside(Point p) const {
+    if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
+    return mZones[row_of(p.y) * mColumns + column_of(p.x)] == Zone::inside;
+}
+
+// Holes lie inside the border and apart from each other, so a point is in the
+// region exactly when an odd number of paths wind round it.
+bool RegionEdgeGrid::contains(Point p) const {
+    if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
+    const int row = row_of(p.y);
+    const Zone zone = mZones[row * mColumns + column_of(p.x)];
+    if (zone != Zone::boundary) return zone == Zone::inside;
+    int w = 0;
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
+    return (w & 1) != 0;
+}
+
+}  // namespace polycover

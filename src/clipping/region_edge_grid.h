@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clipping/boundary_edge.h"
+#include "geometry/point.h"
+#include "geometry/polygon_contact.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// A uniform grid over a region's box that lists, for each bucket, the
+// boundary edges that come within the contact tolerance of it, so that a
+// cell meets only the edges near it and its cost does not grow with the
+// region's vertex count. A bucket no edge comes near lies wholly inside or
+// wholly outside the region, which the grid records. Immutable once built,
+// so one grid may serve several threads.
+class RegionEdgeGrid {
+public:
+    explicit RegionEdgeGrid(const Region& region);
+
+    enum class Zone : unsigned char { inside, outside, boundary };
+
+    // Inside (outside) when every bucket the box, widened by the contact
+    // tolerance, meets is clear of edges and inside (outside) the region.
+    Zone zone_of(const BoundingBox& box) const;
+
+    // Calls visit(edge index) for every edge listed in a bucket the box,
+    // widened by the contact tolerance, meets; an edge spanning several
+    // buckets is visited once per bucket.
+    template <class Visit>
+    void for_each_edge_near(const BoundingBox& box, Visit visit) const {
+        const Range range = buckets_of(box, kContactTolerance);
+        for (int row = range.row0; row <= range.row1; ++row) {
+            for (int column = range.column0; column <= range.column1; ++column) {
+                const int bucket = row * mColumns + column;
+                for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+            }
+        }
+    }
+
+    // True when p lies in a bucket wholly inside the region, farther than the
+    // contact tolerance from every edge.
+    bool well_inside(Point p) const;
+
+    // Region containment of a point that lies on no edge: the crossings of a
+    // ray towards +x with the edges of the point's row only, which are all
+    // the edges that can cross it.
+    bool contains(Point p) const;
+
+    const std::vector<BoundaryEdge>& edges() const { return mEdges; }
+
+private:
+    struct Range {
+        int column0;
+        int column1;
+        int row0;
+        int row1;
+    };
+    int column_of(double x) const;
+    int row_of(double y) const;
+    Range buckets_of(const BoundingBox& box, double margin) const;
+    bool contains_by_all_edges(Point p) const;
+
+    std::vector<BoundaryEdge> mEdges;
+    BoundingBox mBox;
+    int mColumns = 1;
+    int mRows = 1;
+    double mWidth = 1;
+    double mHeight = 1;
+    std::vector<int> mBucketStart;
+    std::vector<int> mBucketEdges;
+    std::vector<Zone> mZones;
+    std::vector<int> mRowStart;
+    std::vector<int> mRowEdges;
+};
+
+}  // namespace polycover
