@@ -1,7 +1,5 @@
 #include "penalty/cells.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -10,15 +8,6 @@
 #include "voronoi/voronoi_diagram.h"
 
 namespace polycover {
-
-namespace {
-
-bool non_finite(const Polygon& polygon) {
-    return std::any_of(polygon.begin(), polygon.end(),
-                       [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
-}
-
-}  // namespace
 
 ClippedCells::ClippedCells(const Region& region) : mRegion(region), mClipper(region) {}
 
@@ -30,19 +19,7 @@ void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double
     }
     // Without pieces every local evaluation fails, as it must when the
     // squares leave the clipper's range.
-    mPieces = mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{});
-    mPieceEdges.resize(mPieces.size());
-    for (std::size_t i = 0; i < mPieces.size(); ++i) {
-        mPieceEdges[i].clear();
-        for (const Polygon& path : mPieces[i]) append_directed_edges(path, mPieceEdges[i]);
-        mark_pinched_vertices(mPieceEdges[i]);
-    }
-}
-
-bool ClippedCells::PieceContainment::contains(Point p) const {
-    int w = 0;
-    for (const Polygon& path : *piece) w += winding_number(p, path);
-    return w != 0;
+    mPieces.set_pieces(mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{}));
 }
 
 bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
@@ -68,12 +45,7 @@ bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
     // Resizing keeps the vertex lists' storage from the previous evaluation.
     cells.resize(mUnclipped.size());
     for (std::size_t i = 0; i < mUnclipped.size(); ++i) {
-        if (clip_cell_locally(mUnclipped[i], mPieces[i], cells[i], mNearPaths)) continue;
-        mPieceContainment.piece = &mPieces[i];
-        if (!non_finite(mUnclipped[i]) &&
-            mVertices.intersect(mUnclipped[i], mPieceEdges[i], mPieceContainment, cells[i])) {
-            continue;
-        }
+        if (mPieces.clip(i, mUnclipped[i], cells[i], mNearPaths)) continue;
         if (!mClipper.clip_to_piece(mUnclipped[i], mNearPaths, cells[i])) return false;
     }
     return true;
@@ -81,7 +53,7 @@ bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
 
 bool ClippedCells::build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
                          CellVertices& cells) {
-    if (clipping == CellClipping::local_pieces && mPieces.size() != points.size()) return false;
+    if (clipping == CellClipping::local_pieces && mPieces.pieces().size() != points.size()) return false;
     if (!unclipped_cells(points, lists) || mUnclipped.size() != points.size()) return false;
     if (clipping == CellClipping::whole_region) return mClipper.clip_cells(mUnclipped, cells);
     return clip_to_local_pieces(cells);

@@ -3,22 +3,20 @@
 #include <cstddef>
 #include <vector>
 
-#include "clipping/boundary_edge.h"
-#include "clipping/cell_region_vertices.h"
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_term.h"
+#include "penalty/local_pieces.h"
 #include "problem/region.h"
 
 namespace polycover {
 
 // What a cell is cut down to: the whole region (border minus holes), or only
 // its own site's piece of the region as prepared by prepare_local_pieces.
-// Local cells that lie inside their piece, or cross a single convex path of
-// it, are cut without the polygon clipper, so their vertices skip its
-// rounding to 1e-10; the vertex sets agree with the clipper's to that
-// precision. So are those that touch their piece (see CellRegionVertices);
-// the clipper is left with the contacts those rules do not decide.
+// Either way cells are cut without the polygon clipper where the contact
+// rules of CellRegionVertices decide (all but a few), so their vertices
+// skip its rounding to 1e-10 and agree with its vertex sets to that
+// precision.
 enum class CellClipping { whole_region, local_pieces };
 
 // Whether the evaluation needs the diagram's neighbour lists.
@@ -38,7 +36,7 @@ public:
     // The accelerated penalties clip each cell against its site's set only,
     // so call this with the placement an optimizer run starts from.
     void prepare_local_pieces(const std::vector<Point>& points, double half_side);
-    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces; }
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces.pieces(); }
 
     // Fills `cells` with one clipped vertex list per site, in site order,
     // reusing the storage of the lists it held. A single site owns the whole
@@ -59,22 +57,12 @@ private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
     bool clip_to_local_pieces(CellVertices& cells);
 
-    // Containment in one site's piece: non-zero winding of its paths.
-    class PieceContainment final : public Containment {
-    public:
-        const std::vector<Polygon>* piece = nullptr;
-        bool contains(Point p) const override;
-    };
-
     const Region& mRegion;
     RegionClipper mClipper;
-    std::vector<std::vector<Polygon>> mPieces;
+    LocalPieceClipper mPieces;
     std::vector<std::vector<int>> mNeighbours;
     std::vector<Polygon> mUnclipped;
     std::vector<const Polygon*> mNearPaths;
-    std::vector<std::vector<BoundaryEdge>> mPieceEdges;
-    PieceContainment mPieceContainment;
-    CellRegionVertices mVertices;
 };
 
 }  // namespace polycover
