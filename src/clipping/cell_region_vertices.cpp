@@ -127,69 +127,91 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
     return true;
 }
 
-bool CellRegionVertices::add_region_vertices(std::span<const BoundaryEdge> edges, std::vector<Point>& out) {
+// Each region edge against the cell's lines in one pass: the side of its
+// ends tells whether it misses the cell, where its start vertex lies, and
+// which cell edges it may cross (a proper crossing needs its ends strictly on
+// either side of the cell edge's line, as segment_crossing tests).
+bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out) {
     const std::size_t n = mCell.size();
+    mSideA.resize(n);
+    mSideB.resize(n);
+    mCrossings.clear();
     const BoundingBox box = bounding_box(mCell);
     for (const BoundaryEdge& edge : edges) {
-        const Point w = edge.a;
-        if (w.x < box.left - kContactTolerance || w.x > box.right + kContactTolerance ||
-            w.y < box.bottom - kContactTolerance || w.y > box.top + kContactTolerance) {
-            continue;
-        }
-        bool at_cell_vertex = false;
-        int edge_hits = 0;
-        std::size_t hit = 0;
-        bool inside = true;
-        for (std::size_t i = 0; i < n; ++i) {
+        bool misses = false;
+        for (std::size_t i = 0; i < n && !misses; ++i) {
             const Point c1 = mCell[i];
             const Point c2 = mCell[(i + 1) % n];
-            if (near(w, c1)) at_cell_vertex = true;
-            const double side = orientation(c1, c2, w);
-            if (side <= 0) inside = false;
-            if (far_from_line(c1, c2, side)) continue;
-            if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
-                ++edge_hits;
-                hit = i;
-            }
+            mSideA[i] = orientation(c1, c2, edge.a);
+            mSideB[i] = orientation(c1, c2, edge.b);
+            misses =
+                mSideA[i] < 0 && mSideB[i] < 0 && far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]);
         }
-        // A region vertex at a cell vertex is decided with the cell's vertex.
-        if (at_cell_vertex) continue;
-        if (edge_hits > 1 || (edge.pinched && (inside || edge_hits == 1))) return false;
-        if (edge_hits == 1) {
-            if (corner_of_intersection(left_of(mCell[(hit + 1) % n] - mCell[hit]), corner(edge.prev, w, edge.b))) {
-                out.push_back(w);
-            }
-        } else if (inside) {
+        if (misses) continue;
+        if (!add_region_vertex(edge, box, out)) return false;
+        add_crossings(edge);
+    }
+    // The crossings go last, cell edge by cell edge.
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const auto& [edge, crossing] : mCrossings) {
+            if (edge == i) out.push_back(crossing);
+        }
+    }
+    return true;
+}
+
+bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out) {
+    const std::size_t n = mCell.size();
+    const Point w = edge.a;
+    if (w.x < box.left - kContactTolerance || w.x > box.right + kContactTolerance ||
+        w.y < box.bottom - kContactTolerance || w.y > box.top + kContactTolerance) {
+        return true;
+    }
+    bool at_cell_vertex = false;
+    int edge_hits = 0;
+    std::size_t hit = 0;
+    bool inside = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point c1 = mCell[i];
+        const Point c2 = mCell[(i + 1) % n];
+        if (near(w, c1)) at_cell_vertex = true;
+        if (mSideA[i] <= 0) inside = false;
+        if (far_from_line(c1, c2, mSideA[i])) continue;
+        if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
+            ++edge_hits;
+            hit = i;
+        }
+    }
+    // A region vertex at a cell vertex is decided with the cell's vertex.
+    if (at_cell_vertex) return true;
+    if (edge_hits > 1 || (edge.pinched && (inside || edge_hits == 1))) return false;
+    if (edge_hits == 1) {
+        if (corner_of_intersection(left_of(mCell[(hit + 1) % n] - mCell[hit]), corner(edge.prev, w, edge.b))) {
             out.push_back(w);
         }
+    } else if (inside) {
+        out.push_back(w);
     }
     return true;
 }
 
 // A crossing with an end of either edge near the other is a contact, which
 // the vertex rules have decided.
-void CellRegionVertices::add_crossings(std::span<const BoundaryEdge> edges, std::vector<Point>& out) const {
+void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
     const std::size_t n = mCell.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if ((mSideA[i] > 0 && mSideB[i] > 0) || (mSideA[i] < 0 && mSideB[i] < 0)) continue;
         const Point c1 = mCell[i];
         const Point c2 = mCell[(i + 1) % n];
-        for (const BoundaryEdge& edge : edges) {
-            if (std::max(edge.a.x, edge.b.x) < std::min(c1.x, c2.x) ||
-                std::min(edge.a.x, edge.b.x) > std::max(c1.x, c2.x) ||
-                std::max(edge.a.y, edge.b.y) < std::min(c1.y, c2.y) ||
-                std::min(edge.a.y, edge.b.y) > std::max(c1.y, c2.y)) {
-                continue;
-            }
-            const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
-            if (!crossing) continue;
-            if (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
-                distance_to_segment(edge.a, edge.b, c2) <= kContactTolerance ||
-                distance_to_segment(c1, c2, edge.a) <= kContactTolerance ||
-                distance_to_segment(c1, c2, edge.b) <= kContactTolerance) {
-                continue;
-            }
-            out.push_back(*crossing);
+        const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
+        if (!crossing) continue;
+        if (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
+            distance_to_segment(edge.a, edge.b, c2) <= kContactTolerance ||
+            distance_to_segment(c1, c2, edge.a) <= kContactTolerance ||
+            distance_to_segment(c1, c2, edge.b) <= kContactTolerance) {
+            continue;
         }
+        mCrossings.emplace_back(i, *crossing);
     }
 }
 
@@ -197,9 +219,7 @@ bool CellRegionVertices::intersect(const Polygon& cell, std::span<const Boundary
                                    std::vector<Point>& out) {
     out.clear();
     if (!orient_cell(cell)) return false;
-    if (!add_cell_vertices(edges, region, out) || !add_region_vertices(edges, out)) return false;
-    add_crossings(edges, out);
-    return true;
+    return add_cell_vertices(edges, region, out) && add_region_side(edges, out);
 }
 
 }  // namespace polycover

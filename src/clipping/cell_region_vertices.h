@@ -1,10 +1,12 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
 
 namespace polycover {
 
@@ -42,10 +44,16 @@ public:
 private:
     bool orient_cell(const Polygon& cell);
     bool add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region, std::vector<Point>& out);
-    bool add_region_vertices(std::span<const BoundaryEdge> edges, std::vector<Point>& out);
-    void add_crossings(std::span<const BoundaryEdge> edges, std::vector<Point>& out) const;
+    bool add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out);
+    bool add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out);
+    void add_crossings(const BoundaryEdge& edge);
 
     Polygon mCell;
+    // Doubled areas of an edge's ends with each cell edge.
+    std::vector<double> mSideA;
+    std::vector<double> mSideB;
+    // Crossings found, with the cell edge each lies on.
+    std::vector<std::pair<std::size_t, Point>> mCrossings;
 };
 
 }  // namespace polycover

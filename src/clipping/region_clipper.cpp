@@ -67,7 +67,15 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     mGrid.for_each_edge_near(box, [&](int e) {
         if (mGathered[e] == mGathering) return;
         mGathered[e] = mGathering;
-        mNearEdges.push_back(edges[e]);
+        const BoundaryEdge& edge = edges[e];
+        // A bucket reaches beyond the cell: keep only edges that come near it.
+        if (std::max(edge.a.x, edge.b.x) < box.left - kContactTolerance ||
+            std::min(edge.a.x, edge.b.x) > box.right + kContactTolerance ||
+            std::max(edge.a.y, edge.b.y) < box.bottom - kContactTolerance ||
+            std::min(edge.a.y, edge.b.y) > box.top + kContactTolerance) {
+            return;
+        }
+        mNearEdges.push_back(edge);
     });
     return mVertices.intersect(cell, mNearEdges, mContainment, out);
 }

@@ -125,9 +125,16 @@ bool RegionEdgeGrid::contains_by_all_edges(Point p) const {
     return (w & 1) != 0;
 }
 
+// The bucket's edges are all that come within the tolerance of p.
 bool RegionEdgeGrid::well_inside(Point p) const {
     if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
-    return mZones[row_of(p.y) * mColumns + column_of(p.x)] == Zone::inside;
+    const int bucket = row_of(p.y) * mColumns + column_of(p.x);
+    if (mZones[bucket] != Zone::boundary) return mZones[bucket] == Zone::inside;
+    for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
+        const BoundaryEdge& edge = mEdges[mBucketEdges[k]];
+        if (distance_to_segment(edge.a, edge.b, p) <= kContactTolerance) return false;
+    }
+    return contains(p);
 }
 
 // Holes lie inside the border and apart from each other, so a point is in the

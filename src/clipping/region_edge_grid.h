@@ -40,8 +40,8 @@ public:
         }
     }
 
-    // True when p lies in a bucket wholly inside the region, farther than the
-    // contact tolerance from every edge.
+    // True when p lies in the region farther than the contact tolerance from
+    // every edge; false when it does not (it may be in the region then).
     bool well_inside(Point p) const;
 
     // Region containment of a point that lies on no edge: the crossings of a
