@@ -205,10 +205,14 @@ void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
         const Point c2 = mCell[(i + 1) % n];
         const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
         if (!crossing) continue;
-        if (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
-            distance_to_segment(edge.a, edge.b, c2) <= kContactTolerance ||
-            distance_to_segment(c1, c2, edge.a) <= kContactTolerance ||
-            distance_to_segment(c1, c2, edge.b) <= kContactTolerance) {
+        // Ends far from the other edge's line are far from the edge.
+        const bool clear = far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]) &&
+                           far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c1)) &&
+                           far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c2));
+        if (!clear && (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
+                       distance_to_segment(edge.a, edge.b, c2) <= kContactTolerance ||
+                       distance_to_segment(c1, c2, edge.a) <= kContactTolerance ||
+                       distance_to_segment(c1, c2, edge.b) <= kContactTolerance)) {
             continue;
         }
         mCrossings.emplace_back(i, *crossing);

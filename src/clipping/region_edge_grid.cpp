@@ -132,6 +132,10 @@ bool RegionEdgeGrid::well_inside(Point p) const {
     if (mZones[bucket] != Zone::boundary) return mZones[bucket] == Zone::inside;
     for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
         const BoundaryEdge& edge = mEdges[mBucketEdges[k]];
+        // The doubled area bounds the distance to the edge's line.
+        const double side = orientation(edge.a, edge.b, p);
+        const Point d = edge.b - edge.a;
+        if (side * side > kContactTolerance * kContactTolerance * d.dot(d)) continue;
         if (distance_to_segment(edge.a, edge.b, p) <= kContactTolerance) return false;
     }
     return contains(p);
