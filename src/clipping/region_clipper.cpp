@@ -49,7 +49,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest.
     if (!to_clipping_grid({box.left, box.bottom}) || !to_clipping_grid({box.right, box.top})) return false;
-    switch (mGrid.zone_of(box)) {
+    switch (mGrid.zone_of(cell)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
         if (cell.size() < 3 || doubled_area(cell) == 0) return false;
@@ -64,7 +64,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     }
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
-    mGrid.for_each_edge_near(box, [&](int e) {
+    mGrid.for_each_edge_near(cell, [&](int e) {
         if (mGathered[e] == mGathering) return;
         mGathered[e] = mGathering;
         const BoundaryEdge& edge = edges[e];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace polycover {
 
@@ -68,9 +69,8 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
         },
         mRowStart, mRowEdges);
     for (BoundaryEdge& edge : mEdges) {
-        BoundingBox at;
-        at.add(edge.a);
-        for_each_edge_near(at, [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
+        for_each_edge_near(Polygon{edge.a},
+                           [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
     }
     mZones.resize(static_cast<std::size_t>(mColumns * mRows));
     for (int row = 0; row < mRows; ++row) {
@@ -101,22 +101,47 @@ RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double 
             row_of(box.top + margin)};
 }
 
-RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const BoundingBox& box) const {
+std::pair<int, int> RegionEdgeGrid::columns_in_row(const Polygon& convex, int row) const {
+    constexpr double kForever = std::numeric_limits<double>::infinity();
+    const double low = row == 0 ? -kForever : mBox.bottom + row * mHeight - kContactTolerance;
+    const double high = row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
+    double left = kForever;
+    double right = -kForever;
+    const auto add = [&](double x) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+    };
+    for_each_edge(convex, [&](Point p, Point q) {
+        if (p.y >= low && p.y <= high) add(p.x);
+        // Where the edge crosses the band's limits.
+        for (const double y : {low, high}) {
+            if ((p.y < y) != (q.y < y) && std::isfinite(y)) add(p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+        }
+    });
+    if (left > right) return {1, 0};
+    return {column_of(left - kContactTolerance), column_of(right + kContactTolerance)};
+}
+
+RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
+    const BoundingBox box = bounding_box(convex);
     // Beyond the region's box (with the tolerance) lies only outside; the
     // clamped bucket indices would not say so.
     if (!(box.left > mBox.left - kContactTolerance && box.right < mBox.right + kContactTolerance &&
           box.bottom > mBox.bottom - kContactTolerance && box.top < mBox.top + kContactTolerance)) {
         return box.overlaps(mBox, kContactTolerance) ? Zone::boundary : Zone::outside;
     }
-    const Range range = buckets_of(box, kContactTolerance);
-    const Zone first = mZones[range.row0 * mColumns + range.column0];
-    if (first == Zone::boundary) return first;
-    for (int row = range.row0; row <= range.row1; ++row) {
-        for (int column = range.column0; column <= range.column1; ++column) {
-            if (mZones[row * mColumns + column] != first) return Zone::boundary;
+    Zone zone = Zone::boundary;
+    bool first = true;
+    for_each_bucket(convex, [&](int bucket) {
+        if (first) {
+            zone = mZones[bucket];
+            first = false;
+        } else if (mZones[bucket] != zone) {
+            zone = Zone::boundary;
         }
-    }
-    return first;
+        return zone != Zone::boundary;
+    });
+    return zone;
 }
 
 bool RegionEdgeGrid::contains_by_all_edges(Point p) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
@@ -22,22 +23,22 @@ public:
 
     enum class Zone : unsigned char { inside, outside, boundary };
 
-    // Inside (outside) when every bucket the box, widened by the contact
-    // tolerance, meets is clear of edges and inside (outside) the region.
-    Zone zone_of(const BoundingBox& box) const;
+    // Inside (outside) when every bucket a convex polygon, widened by the
+    // contact tolerance, meets is clear of edges and inside (outside) the
+    // region.
+    Zone zone_of(const Polygon& convex) const;
 
-    // Calls visit(edge index) for every edge listed in a bucket the box,
-    // widened by the contact tolerance, meets; an edge spanning several
-    // buckets is visited once per bucket.
+    // Calls visit(edge index) for every edge listed in a bucket the convex
+    // polygon, widened by the contact tolerance, meets; an edge spanning
+    // several buckets is visited once per bucket. The buckets are those of
+    // each row that the polygon's part in the row's band spans, so that a
+    // long cell slanting across the grid meets only the buckets along it.
     template <class Visit>
-    void for_each_edge_near(const BoundingBox& box, Visit visit) const {
-        const Range range = buckets_of(box, kContactTolerance);
-        for (int row = range.row0; row <= range.row1; ++row) {
-            for (int column = range.column0; column <= range.column1; ++column) {
-                const int bucket = row * mColumns + column;
-                for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
-            }
-        }
+    void for_each_edge_near(const Polygon& convex, Visit visit) const {
+        for_each_bucket(convex, [&](int bucket) {
+            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+            return true;
+        });
     }
 
     // True when p lies in the region farther than the contact tolerance from
@@ -61,6 +62,22 @@ private:
     int column_of(double x) const;
     int row_of(double y) const;
     Range buckets_of(const BoundingBox& box, double margin) const;
+    // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
+    // from visit stops.
+    template <class Visit>
+    void for_each_bucket(const Polygon& convex, Visit visit) const {
+        const BoundingBox box = bounding_box(convex);
+        const Range range = buckets_of(box, kContactTolerance);
+        for (int row = range.row0; row <= range.row1; ++row) {
+            const auto [column0, column1] = columns_in_row(convex, row);
+            for (int column = column0; column <= column1; ++column) {
+                if (!visit(row * mColumns + column)) return;
+            }
+        }
+    }
+    // The columns the polygon's part in the band of `row` (widened by the
+    // tolerance; the outer rows reach on for ever) spans.
+    std::pair<int, int> columns_in_row(const Polygon& convex, int row) const;
     bool contains_by_all_edges(Point p) const;
 
     std::vector<BoundaryEdge> mEdges;

@@ -54,8 +54,8 @@ double distance_to_region_boundary(const Region& region, Point p) {
 }
 
 // Against brute force over every edge: containment of scattered points, the
-// zone of scattered boxes (a box called inside or outside is so at its
-// corners and has no boundary near it), and the edges met near a box
+// zone of scattered boxes and triangles (one called inside or outside is so
+// at its corners and has no boundary near it), and the edges met near one
 // (every edge within the contact tolerance of it).
 TEST(RegionEdgeGrid, AgreesWithBruteForce) {
     for (const Region& region : grid_regions()) {
@@ -71,9 +71,10 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
             BoundingBox query;
             query.add(p);
             query.add(p + Point(rng.uniform(0, 0.1 * span), rng.uniform(0, 0.1 * span)));
-            const RegionEdgeGrid::Zone zone = grid.zone_of(query);
+            const Polygon cell = rectangle(query.left, query.bottom, query.right, query.top);
+            const RegionEdgeGrid::Zone zone = grid.zone_of(cell);
             std::set<int> met;
-            grid.for_each_edge_near(query, [&](int e) { met.insert(e); });
+            grid.for_each_edge_near(cell, [&](int e) { met.insert(e); });
             for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
                 BoundingBox edge_box;
                 edge_box.add(grid.edges()[e].a);
@@ -81,6 +82,22 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
                 if (edge_box.overlaps(query, kContactTolerance)) {
                     EXPECT_TRUE(met.count(e) == 1) << "edge " << e;
                     EXPECT_EQ(zone, RegionEdgeGrid::Zone::boundary);
+                }
+            }
+            // A slanting triangle meets every edge that enters it.
+            const Polygon triangle{p, p + Point(rng.uniform(-0.3, 0.3) * span, rng.uniform(-0.3, 0.3) * span),
+                                   p + Point(rng.uniform(-0.3, 0.3) * span, rng.uniform(-0.3, 0.3) * span)};
+            std::set<int> met_by_triangle;
+            grid.for_each_edge_near(triangle, [&](int e) { met_by_triangle.insert(e); });
+            for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
+                const BoundaryEdge& edge = grid.edges()[e];
+                bool enters = winding(triangle, edge.a) != 0;
+                for_each_edge(triangle, [&](Point c1, Point c2) {
+                    enters = enters || segment_crossing(c1, c2, edge.a, edge.b).has_value();
+                });
+                if (enters) {
+                    EXPECT_TRUE(met_by_triangle.count(e) == 1) << "edge " << e;
+                    EXPECT_EQ(grid.zone_of(triangle), RegionEdgeGrid::Zone::boundary);
                 }
             }
             if (zone == RegionEdgeGrid::Zone::boundary) continue;
