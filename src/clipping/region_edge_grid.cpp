@@ -11,11 +11,10 @@ namespace {
 // About two edges per bucket along the boundary, and buckets small against
 // cells even for a square, so that only cells at the boundary look at edges.
 constexpr int kMinSide = 32;
-constexpr int kMaxSide = 256;
 
 int side_for(std::size_t edges) {
     const int side = static_cast<int>(std::ceil(2 * std::sqrt(static_cast<double>(edges))));
-    return std::clamp(side, kMinSide, kMaxSide);
+    return std::clamp(side, kMinSide, RegionEdgeGrid::kMaxSide);
 }
 
 // The crossing count of winding_number, edge by edge: the sum over edges
@@ -101,25 +100,40 @@ RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double 
             row_of(box.top + margin)};
 }
 
-std::pair<int, int> RegionEdgeGrid::columns_in_row(const Polygon& convex, int row) const {
+void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const {
     constexpr double kForever = std::numeric_limits<double>::infinity();
-    const double low = row == 0 ? -kForever : mBox.bottom + row * mHeight - kContactTolerance;
-    const double high = row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
-    double left = kForever;
-    double right = -kForever;
-    const auto add = [&](double x) {
-        left = std::min(left, x);
-        right = std::max(right, x);
+    for (int k = 0; k <= range.row1 - range.row0; ++k) {
+        spans.left[k] = kForever;
+        spans.right[k] = -kForever;
+    }
+    const auto band_low = [&](int row) {
+        return row == 0 ? -kForever : mBox.bottom + row * mHeight - kContactTolerance;
+    };
+    const auto band_high = [&](int row) {
+        return row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
+    };
+    const auto add = [&](int row, double x) {
+        const int k = row - range.row0;
+        spans.left[k] = std::min(spans.left[k], x);
+        spans.right[k] = std::max(spans.right[k], x);
     };
     for_each_edge(convex, [&](Point p, Point q) {
-        if (p.y >= low && p.y <= high) add(p.x);
-        // Where the edge crosses the band's limits.
-        for (const double y : {low, high}) {
-            if ((p.y < y) != (q.y < y) && std::isfinite(y)) add(p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+        // The edge's part in each band it passes runs between its ends and
+        // its crossings of the band's limits; every such point is added.
+        const int first = std::max(range.row0, row_of(std::min(p.y, q.y) - kContactTolerance));
+        const int last = std::min(range.row1, row_of(std::max(p.y, q.y) + kContactTolerance));
+        for (int row = first; row <= last; ++row) {
+            const double low = band_low(row);
+            const double high = band_high(row);
+            if (p.y >= low && p.y <= high) add(row, p.x);
+            if (q.y >= low && q.y <= high) add(row, q.x);
+            for (const double y : {low, high}) {
+                if ((p.y < y) != (q.y < y) && std::isfinite(y)) {
+                    add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+                }
+            }
         }
     });
-    if (left > right) return {1, 0};
-    return {column_of(left - kContactTolerance), column_of(right + kContactTolerance)};
 }
 
 RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {

@@ -19,6 +19,9 @@ namespace polycover {
 // so one grid may serve several threads.
 class RegionEdgeGrid {
 public:
+    // The most rows and columns a grid has.
+    static constexpr int kMaxSide = 256;
+
     explicit RegionEdgeGrid(const Region& region);
 
     enum class Zone : unsigned char { inside, outside, boundary };
@@ -68,16 +71,26 @@ private:
     void for_each_bucket(const Polygon& convex, Visit visit) const {
         const BoundingBox box = bounding_box(convex);
         const Range range = buckets_of(box, kContactTolerance);
+        RowSpans spans;
+        row_spans(convex, range, spans);
         for (int row = range.row0; row <= range.row1; ++row) {
-            const auto [column0, column1] = columns_in_row(convex, row);
+            const int k = row - range.row0;
+            if (spans.left[k] > spans.right[k]) continue;
+            const int column0 = column_of(spans.left[k] - kContactTolerance);
+            const int column1 = column_of(spans.right[k] + kContactTolerance);
             for (int column = column0; column <= column1; ++column) {
                 if (!visit(row * mColumns + column)) return;
             }
         }
     }
-    // The columns the polygon's part in the band of `row` (widened by the
-    // tolerance; the outer rows reach on for ever) spans.
-    std::pair<int, int> columns_in_row(const Polygon& convex, int row) const;
+    // For each row of the range, the x-extent of the polygon's part in the
+    // row's band (widened by the tolerance; the outer rows reach on for
+    // ever), from one pass over the polygon's edges.
+    struct RowSpans {
+        double left[kMaxSide];
+        double right[kMaxSide];
+    };
+    void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
     bool contains_by_all_edges(Point p) const;
 
     std::vector<BoundaryEdge> mEdges;
