@@ -144,6 +144,17 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
           box.bottom > mBox.bottom - kContactTolerance && box.top < mBox.top + kContactTolerance)) {
         return box.overlaps(mBox, kContactTolerance) ? Zone::boundary : Zone::outside;
     }
+    // Most cells lie in buckets of one zone with their whole box: then the
+    // buckets the cell itself meets need not be found.
+    const Range range = buckets_of(box, kContactTolerance);
+    const Zone corner = mZones[range.row0 * mColumns + range.column0];
+    bool uniform = corner != Zone::boundary;
+    for (int row = range.row0; row <= range.row1 && uniform; ++row) {
+        for (int column = range.column0; column <= range.column1 && uniform; ++column) {
+            uniform = mZones[row * mColumns + column] == corner;
+        }
+    }
+    if (uniform) return corner;
     Zone zone = Zone::boundary;
     bool first = true;
     for_each_bucket(convex, [&](int bucket) {
