@@ -1,18 +1,23 @@
 // One iteration of the Voronoi-circle local search (diagram of the centres,
 // cells clipped to the region, one covering circle per cell) on the unit
-// square and on the square with one square hole, for n = 10 ... 300 centres,
-// with and without the constraint flag. Besides the time per iteration, the
-// counters diagram_share, clip_share and circles_share give the part of an
-// iteration spent in each stage, measured in the same run.
+// square, on the square with one square hole and on a disk of 720 vertices,
+// for n = 10 ... 300 centres, with and without the constraint flag. Besides
+// the time per iteration, the counters diagram_share, clip_share and
+// circles_share give the part of an iteration spent in each stage, measured
+// in the same run, and allocations the heap allocations of one iteration
+// after a first one outside the timed loop.
 
 #include <chrono>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_count.h"
 #include "circles/covering_circle.h"
 #include "clipping/region_clipper.h"
 #include "problem/random.h"
@@ -32,10 +37,23 @@ using Clock = std::chrono::steady_clock;
 const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<Polygon> kOneHole{{{0.4, 0.4}, {0.6, 0.4}, {0.6, 0.6}, {0.4, 0.6}}};
 
-// Region 0 is the unit square, region 1 the square with one hole.
+Polygon disk(int corners) {
+    Polygon polygon;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * std::numbers::pi * k / corners;
+        polygon.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return polygon;
+}
+
+// Region 0 is the unit square, region 1 the square with one hole, region 2
+// the disk.
 Region region_of(int region, bool constraint) {
+    if (region == 2) return Region(disk(720), {}, constraint);
     return Region(kUnitSquare, region == 0 ? std::vector<Polygon>{} : kOneHole, constraint);
 }
+
+const char* name_of(int region) { return region == 0 ? "square" : (region == 1 ? "holed square" : "disk"); }
 
 // A settled placement, computed once per case: the iteration measured is
 // then one of the last of a local search, where most of its time goes.
@@ -65,7 +83,7 @@ void BM_LocalSearchIteration(benchmark::State& state) {
     std::vector<std::vector<Point>> clipped;
 
     double diagram = 0.0, clipping = 0.0, circles = 0.0;
-    for (auto _ : state) {
+    const auto iterate = [&] {
         auto start = Clock::now();
         std::vector<Polygon> cells = generate_diagram(points, shape.box())->result();
         diagram += seconds_since(start);
@@ -82,13 +100,17 @@ void BM_LocalSearchIteration(benchmark::State& state) {
         }
         circles += seconds_since(start);
         benchmark::DoNotOptimize(radius);
-    }
+    };
+    iterate();
+    state.counters["allocations"] = static_cast<double>(bench::allocations_of(iterate));
+    diagram = clipping = circles = 0.0;
+    for (auto _ : state) iterate();
     const double total = diagram + clipping + circles;
     state.counters["diagram_share"] = diagram / total;
     state.counters["clip_share"] = clipping / total;
     state.counters["circles_share"] = circles / total;
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::string(region == 0 ? "square" : "holed square") + (constraint ? ", constrained" : ""));
+    state.SetLabel(std::string(name_of(region)) + (constraint ? ", constrained" : ""));
 }
 
 // A whole local search from a random placement, for comparison.
@@ -105,13 +127,13 @@ void BM_LocalSearch(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(local_search(search, start));
     }
-    state.SetLabel(region == 0 ? "square" : "holed square");
+    state.SetLabel(name_of(region));
 }
 
 }  // namespace
 
-BENCHMARK(BM_LocalSearchIteration)->ArgsProduct({{0, 1}, {10, 30, 100, 300}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LocalSearch)->ArgsProduct({{0, 1}, {10, 100}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalSearchIteration)->ArgsProduct({{0, 1, 2}, {10, 30, 100, 300}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalSearch)->ArgsProduct({{0, 1, 2}, {10, 100}})->Unit(benchmark::kMillisecond);
 
 }  // namespace polycover
 

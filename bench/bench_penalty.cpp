@@ -1,15 +1,21 @@
 // One evaluation of each penalty callback, and the parts an evaluation is
-// made of (diagram, clipping, terms), on the unit square and on a square with
-// four holes, at placements polished by the Voronoi iteration and the radius
-// they cover at. Items per second are evaluations per second.
+// made of (diagram, clipping, terms), on the unit square, on a square with
+// four holes and on a disk of 720 vertices, at placements polished by the
+// Voronoi iteration and the radius they cover at. Items per second are
+// evaluations per second; the counter allocations is the number of heap
+// allocations per evaluation once the buffers have grown (after one
+// evaluation outside the timed loop).
 
+#include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_count.h"
 #include "penalty/boundary_term.h"
 #include "penalty/cells.h"
 #include "penalty/coverage_penalty.h"
@@ -35,11 +41,22 @@ const std::vector<Polygon> kFourHoles{
     {{0.65, 0.65}, {0.85, 0.65}, {0.85, 0.85}, {0.65, 0.85}},
 };
 
-// Region 0 is the unit square, region 1 the square with four holes.
+Polygon disk(int corners) {
+    Polygon polygon;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * std::numbers::pi * k / corners;
+        polygon.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return polygon;
+}
+
+// Region 0 is the unit square, region 1 the square with four holes, region 2
+// the disk.
 const Region& region_of(int index) {
     static const Region square(kUnitSquare, {}, true);
     static const Region holed(kUnitSquare, kFourHoles, true);
-    return index == 0 ? square : holed;
+    static const Region round(disk(720), {}, true);
+    return index == 0 ? square : (index == 1 ? holed : round);
 }
 
 struct Instance {
@@ -109,7 +126,12 @@ void BM_value(benchmark::State& state) {
     auto prepared = prepare(state, Alpha);
     prepared->penalty.set_mode(mode_for(*prepared, RadiusEntry, Cells, GradientKind::fixed_vertices));
     std::vector<double> x = decision(*prepared, RadiusEntry);
-    for (auto _ : state) benchmark::DoNotOptimize(prepared->penalty.value(x.data(), static_cast<long>(x.size())));
+    const auto evaluate = [&] {
+        benchmark::DoNotOptimize(prepared->penalty.value(x.data(), static_cast<long>(x.size())));
+    };
+    evaluate();
+    state.counters["allocations"] = static_cast<double>(bench::allocations_of(evaluate));
+    for (auto _ : state) evaluate();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -119,10 +141,13 @@ void BM_gradient(benchmark::State& state) {
     prepared->penalty.set_mode(mode_for(*prepared, RadiusEntry, Cells, Gradient));
     std::vector<double> x = decision(*prepared, RadiusEntry);
     std::vector<double> g(x.size());
-    for (auto _ : state) {
+    const auto evaluate = [&] {
         prepared->penalty.gradient(g.data(), x.data(), static_cast<long>(x.size()));
         benchmark::DoNotOptimize(g.data());
-    }
+    };
+    evaluate();
+    state.counters["allocations"] = static_cast<double>(bench::allocations_of(evaluate));
+    for (auto _ : state) evaluate();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -197,8 +222,8 @@ void BM_vertex_motion_terms(benchmark::State& state) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"holes", "n"});
-    for (int region : {0, 1}) {
+    b->ArgNames({"region", "n"});
+    for (int region : {0, 1, 2}) {
         for (int n : {10, 30, 100, 300}) b->Args({region, n});
     }
     b->Unit(benchmark::kMicrosecond);

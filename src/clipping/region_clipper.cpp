@@ -37,7 +37,48 @@ constexpr double box_margin = 1e-9;
 
 }  // namespace
 
-RegionClipper::RegionClipper(const Region& region) : mRegion(region), mInterior(region.border(), region.holes()) {}
+RegionClipper::RegionClipper(const Region& region)
+    : mRegion(region),
+      mInterior(region.border(), region.holes()),
+      mGrid(region),
+      mContainment(mGrid),
+      mGathered(mGrid.edges().size(), 0) {}
+
+bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out) {
+    const BoundingBox box = bounding_box(cell);
+    // Beyond the clipper's range the clipper route must fail the call; the
+    // box's corners reach farthest.
+    if (!to_clipping_grid({box.left, box.bottom}) || !to_clipping_grid({box.right, box.top})) return false;
+    switch (mGrid.zone_of(cell)) {
+    case RegionEdgeGrid::Zone::inside:
+        // The clipper decides what becomes of degenerate cells.
+        if (cell.size() < 3 || doubled_area(cell) == 0) return false;
+        out.assign(cell.begin(), cell.end());
+        return true;
+    case RegionEdgeGrid::Zone::outside: out.clear(); return true;
+    case RegionEdgeGrid::Zone::boundary: break;
+    }
+    if (++mGathering == 0) {
+        std::fill(mGathered.begin(), mGathered.end(), 0);
+        mGathering = 1;
+    }
+    mNearEdges.clear();
+    const std::vector<BoundaryEdge>& edges = mGrid.edges();
+    mGrid.for_each_edge_near(cell, [&](int e) {
+        if (mGathered[e] == mGathering) return;
+        mGathered[e] = mGathering;
+        const BoundaryEdge& edge = edges[e];
+        // A bucket reaches beyond the cell: keep only edges that come near it.
+        if (std::max(edge.a.x, edge.b.x) < box.left - kContactTolerance ||
+            std::min(edge.a.x, edge.b.x) > box.right + kContactTolerance ||
+            std::max(edge.a.y, edge.b.y) < box.bottom - kContactTolerance ||
+            std::min(edge.a.y, edge.b.y) > box.top + kContactTolerance) {
+            return;
+        }
+        mNearEdges.push_back(edge);
+    });
+    return mVertices.intersect(cell, mNearEdges, mContainment, out);
+}
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
     out.resize(cells.size());
@@ -46,7 +87,8 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
             out[i].clear();
             continue;
         }
-        if (mInterior.holds(cells[i], out[i])) continue;
+        if (clip_without_clipper(cells[i], out[i])) continue;
+        ++mClipperCells;
         const std::optional<Paths> piece = clipped_piece(cells[i]);
         if (!piece) return false;
         flatten_into(*piece, out[i]);

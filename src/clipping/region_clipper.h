@@ -3,7 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
+#include "clipping/region_edge_grid.h"
 #include "clipping/region_interior.h"
 #include "geometry/point.h"
 #include "problem/region.h"
@@ -12,9 +14,11 @@ namespace polycover {
 
 // Cuts polygons (Voronoi cells, or the squares around centres) down to a
 // region: inside its border and outside every hole. Keeps the clipping
-// engine, the holes' bounding boxes and its buffers from call to call, so a
-// search makes one and uses it at every evaluation; cells well inside the
-// region bypass the clipper. Holds the region by reference, so the region
+// engine, an index of the region's edges and its buffers from call to call,
+// so a search makes one and uses it at every evaluation. Convex cells meet
+// only the edges near them and bypass the polygon clipper (see
+// CellRegionVertices); only contacts those rules leave open, and the squares
+// of clip_pieces, go through it. Holds the region by reference, so the region
 // must outlive it. Not thread-safe: one per search.
 class RegionClipper {
 public:
@@ -22,10 +26,12 @@ public:
     explicit RegionClipper(Region&&) = delete;
 
     // Each cell against the whole region, one entry per cell in cell order,
-    // empty when the cell misses the region. An entry is flattened: the
-    // vertices of all pieces and of enclosed holes follow one another, so it
-    // is a point set, not a simple polygon. `out` is replaced, reusing the
-    // storage of its entries; it must not be `cells` itself.
+    // empty when the cell misses the region. An entry is the vertex set of
+    // all pieces and enclosed holes, in no particular order: a point set, not
+    // a simple polygon. Cells decided without the clipper keep their exact
+    // vertices; only those it is still needed for come on its grid of 1e-10.
+    // `out` is replaced, reusing the storage of its entries; it must not be
+    // `cells` itself.
     // A cell with a non-finite vertex gets an empty entry. False, with `out`
     // unspecified, when a finite coordinate lies outside the clipper's range
     // (as for every operation below that can fail).
@@ -40,13 +46,37 @@ public:
     // into `out` like an entry of clip_cells. Empty when no paths are given.
     [[nodiscard]] bool clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out);
 
+    const RegionEdgeGrid& edge_grid() const { return mGrid; }
+
+    // Cells that went through the polygon clipper in clip_cells so far.
+    long clipper_cells() const { return mClipperCells; }
+
 private:
     std::optional<Paths> clipped_piece(const Polygon& cell);
+    bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out);
+
+    class GridContainment final : public Containment {
+    public:
+        explicit GridContainment(const RegionEdgeGrid& grid) : mGrid(grid) {}
+        bool contains(Point p) const override { return mGrid.contains(p); }
+
+    private:
+        const RegionEdgeGrid& mGrid;
+    };
 
     const Region& mRegion;
     PathClipper mClipper;
     RegionInterior mInterior;
     std::vector<const Polygon*> mNearHoles;
+    RegionEdgeGrid mGrid;
+    GridContainment mContainment;
+    CellRegionVertices mVertices;
+    std::vector<BoundaryEdge> mNearEdges;
+    // The call at which each edge was last gathered, so that one listed in
+    // several buckets is gathered once.
+    std::vector<unsigned> mGathered;
+    unsigned mGathering = 0;
+    long mClipperCells = 0;
 };
 
 }  // namespace polycover

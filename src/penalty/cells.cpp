@@ -19,7 +19,7 @@ void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double
     }
     // Without pieces every local evaluation fails, as it must when the
     // squares leave the clipper's range.
-    mPieces = mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{});
+    mPieces.set_pieces(mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{}));
 }
 
 bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
@@ -45,7 +45,7 @@ bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
     // Resizing keeps the vertex lists' storage from the previous evaluation.
     cells.resize(mUnclipped.size());
     for (std::size_t i = 0; i < mUnclipped.size(); ++i) {
-        if (clip_cell_locally(mUnclipped[i], mPieces[i], cells[i], mNearPaths)) continue;
+        if (mPieces.clip(i, mUnclipped[i], cells[i], mNearPaths)) continue;
         if (!mClipper.clip_to_piece(mUnclipped[i], mNearPaths, cells[i])) return false;
     }
     return true;
@@ -53,7 +53,7 @@ bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
 
 bool ClippedCells::build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
                          CellVertices& cells) {
-    if (clipping == CellClipping::local_pieces && mPieces.size() != points.size()) return false;
+    if (clipping == CellClipping::local_pieces && mPieces.pieces().size() != points.size()) return false;
     if (!unclipped_cells(points, lists) || mUnclipped.size() != points.size()) return false;
     if (clipping == CellClipping::whole_region) return mClipper.clip_cells(mUnclipped, cells);
     return clip_to_local_pieces(cells);

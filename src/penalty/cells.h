@@ -6,15 +6,16 @@
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_term.h"
+#include "penalty/local_pieces.h"
 #include "problem/region.h"
 
 namespace polycover {
 
 // What a cell is cut down to: the whole region (border minus holes), or only
 // its own site's piece of the region as prepared by prepare_local_pieces.
-// Local cells that lie inside their piece, or cross a single convex path of
-// it, are cut without the polygon clipper, so their vertices skip its
-// rounding to 1e-10; the vertex sets agree with the clipper's to that
+// Either way cells are cut without the polygon clipper where the contact
+// rules of CellRegionVertices decide (all but a few), so their vertices
+// skip its rounding to 1e-10 and agree with its vertex sets to that
 // precision.
 enum class CellClipping { whole_region, local_pieces };
 
@@ -35,7 +36,7 @@ public:
     // The accelerated penalties clip each cell against its site's set only,
     // so call this with the placement an optimizer run starts from.
     void prepare_local_pieces(const std::vector<Point>& points, double half_side);
-    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces; }
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces.pieces(); }
 
     // Fills `cells` with one clipped vertex list per site, in site order,
     // reusing the storage of the lists it held. A single site owns the whole
@@ -45,6 +46,8 @@ public:
     // closed, when a cell leaves the clipper's range, or when the local
     // pieces do not match the sites one to one.
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
+
+    const RegionEdgeGrid& edge_grid() const { return mClipper.edge_grid(); }
 
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
     // edge of a cell, the site across it, or -1 along the box.
@@ -56,7 +59,7 @@ private:
 
     const Region& mRegion;
     RegionClipper mClipper;
-    std::vector<std::vector<Polygon>> mPieces;
+    LocalPieceClipper mPieces;
     std::vector<std::vector<int>> mNeighbours;
     std::vector<Polygon> mUnclipped;
     std::vector<const Polygon*> mNearPaths;

@@ -29,6 +29,7 @@ double CoveragePenalty::radius_of(const double* x, long n) const {
 bool CoveragePenalty::build_cells(const double* x, long n, NeighbourLists lists) {
     if (n < 0 || !all_finite(x, n) || (mMode.radius == RadiusMode::last_entry && n < 1)) return false;
     sites_from(x, n, mSites);
+    gather_boundary_sites();
     return mCells.build(mSites, mMode.cells, lists, mClipped);
 }
 
@@ -36,16 +37,43 @@ double CoveragePenalty::radius_derivative(double r) const {
     return coverage_radius_derivative(mSites, mClipped, r) + 2 * r / mMode.radius_weight;
 }
 
-double CoveragePenalty::penalty_value(double r) const {
+// A site well inside the region adds nothing to the boundary term, and
+// finding that out costs a pass over the region's edges: the term sees only
+// the other sites, which leaves its value and gradient bit for bit as they are.
+void CoveragePenalty::gather_boundary_sites() {
+    const RegionEdgeGrid& grid = mCells.edge_grid();
+    mBoundarySites.clear();
+    mBoundaryIndex.clear();
+    for (std::size_t i = 0; i < mSites.size(); ++i) {
+        if (grid.well_inside(mSites[i])) continue;
+        mBoundarySites.push_back(mSites[i]);
+        mBoundaryIndex.push_back(i);
+    }
+}
+
+double CoveragePenalty::boundary_part(double r) const {
+    return boundary_value(mRegion, mBoundarySites, boundary_threshold(mRegion, r));
+}
+
+void CoveragePenalty::add_boundary_part(double r, double* g) {
+    mBoundaryGradient.assign(2 * mBoundarySites.size(), 0.0);
+    add_boundary_gradient(mRegion, mBoundarySites, boundary_threshold(mRegion, r), mBoundaryGradient.data());
+    for (std::size_t k = 0; k < mBoundaryIndex.size(); ++k) {
+        g[2 * mBoundaryIndex[k]] += mBoundaryGradient[2 * k];
+        g[2 * mBoundaryIndex[k] + 1] += mBoundaryGradient[2 * k + 1];
+    }
+}
+
+double CoveragePenalty::penalty_value(double r) {
     double f = coverage_value(mSites, mClipped, r);
-    f += boundary_value(mRegion, mSites, boundary_threshold(mRegion, r));
+    f += boundary_part(r);
     if (mMode.radius == RadiusMode::last_entry) f += r * r / mMode.radius_weight;
     return f;
 }
 
-void CoveragePenalty::fixed_vertex_gradient(double r, long n, double* g) const {
+void CoveragePenalty::fixed_vertex_gradient(double r, long n, double* g) {
     add_coverage_gradient(mSites, mClipped, r, g);
-    add_boundary_gradient(mRegion, mSites, boundary_threshold(mRegion, r), g);
+    add_boundary_part(r, g);
     if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
 }
 
@@ -57,7 +85,7 @@ void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
         g[2 * i] = mMotion.site_gradient_x(i, mSites, r, mClipped[i]);
         g[2 * i + 1] = mMotion.site_gradient_y(i, mSites, r, mClipped[i]);
     }
-    add_boundary_gradient(mRegion, mSites, boundary_threshold(mRegion, r), g);
+    add_boundary_part(r, g);
     if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
 }
 

@@ -95,9 +95,12 @@ public:
 private:
     double radius_of(const double* x, long n) const;
     bool build_cells(const double* x, long n, NeighbourLists lists);
-    double penalty_value(double r) const;
+    void gather_boundary_sites();
+    double boundary_part(double r) const;
+    void add_boundary_part(double r, double* g);
+    double penalty_value(double r);
     double radius_derivative(double r) const;
-    void fixed_vertex_gradient(double r, long n, double* g) const;
+    void fixed_vertex_gradient(double r, long n, double* g);
     void vertex_motion_gradient(double r, long n, double* g);
 
     const Region& mRegion;
@@ -107,6 +110,11 @@ private:
     std::vector<Point> mSites;
     CellVertices mClipped;
     const StopRequest* mStop = nullptr;
+    // The sites the boundary term can reach, their indices and their part
+    // of the gradient.
+    std::vector<Point> mBoundarySites;
+    std::vector<std::size_t> mBoundaryIndex;
+    std::vector<double> mBoundaryGradient;
 };
 
 }  // namespace polycover

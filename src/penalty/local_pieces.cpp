@@ -1,55 +1,51 @@
 #include "penalty/local_pieces.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
 
-namespace {
-
-bool in_general_position(const Polygon& cell, const std::vector<const Polygon*>& near) {
-    return std::all_of(near.begin(), near.end(), [&](const Polygon* path) {
-        return vertices_clear_of_edges(cell, *path, kContactTolerance) &&
-               vertices_clear_of_edges(*path, cell, kContactTolerance);
-    });
+void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
+    mPieces = std::move(pieces);
+    mEdges.resize(mPieces.size());
+    for (std::size_t i = 0; i < mPieces.size(); ++i) {
+        mEdges[i].clear();
+        for (const Polygon& path : mPieces[i]) append_directed_edges(path, mEdges[i]);
+        mark_pinched_vertices(mEdges[i]);
+    }
 }
 
-bool inside_piece(Point p, const std::vector<const Polygon*>& near) {
+bool LocalPieceClipper::PieceContainment::contains(Point p) const {
     int w = 0;
-    for (const Polygon* path : near) w += winding_number(p, *path);
+    for (const Polygon& path : *piece) w += winding_number(p, path);
     return w != 0;
 }
 
-}  // namespace
-
-bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, std::vector<Point>& vertices,
-                       std::vector<const Polygon*>& near) {
-    near.clear();
-    vertices.clear();
-    if (cell.size() < 3) return false;
-    // A path whose box misses the cell's adds nothing to the winding number
-    // anywhere in the cell.
+bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
+                             std::vector<const Polygon*>& near) {
     const BoundingBox box = bounding_box(cell);
-    for (const Polygon& path : piece) {
+    const bool finite =
+        std::all_of(cell.begin(), cell.end(), [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    if (finite) {
+        // An edge whose box stays clear of the cell's can touch it nowhere.
+        mNearEdges.clear();
+        for (const BoundaryEdge& edge : mEdges[site]) {
+            BoundingBox edge_box;
+            edge_box.add(edge.a);
+            edge_box.add(edge.b);
+            if (edge_box.overlaps(box, kContactTolerance)) mNearEdges.push_back(edge);
+        }
+        mContainment.piece = &mPieces[site];
+        if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) return true;
+    }
+    near.clear();
+    for (const Polygon& path : mPieces[site]) {
         if (!path.empty() && box.overlaps(bounding_box(path))) near.push_back(&path);
     }
-    if (near.empty()) return true;
-    if (!in_general_position(cell, near)) return false;
-    for (const Point& v : cell) {
-        if (inside_piece(v, near)) vertices.push_back(v);
-    }
-    for (const Polygon* path : near) {
-        for (const Point& p : *path) {
-            if (winding_number(p, cell) != 0) vertices.push_back(p);
-        }
-        for_each_edge(cell, [&](Point c1, Point c2) {
-            for_each_edge(*path, [&](Point a, Point b) {
-                if (const std::optional<Point> crossing = segment_crossing(c1, c2, a, b)) vertices.push_back(*crossing);
-            });
-        });
-    }
-    return true;
+    return false;
 }
 
 }  // namespace polycover

@@ -1,26 +1,44 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "clipping/boundary_edge.h"
+#include "clipping/cell_region_vertices.h"
 #include "geometry/point.h"
 
 namespace polycover {
 
-// Intersects a convex Voronoi cell with its site's piece of the region (a
-// path set of `borders`, non-zero fill, as the polygon clipper returns it:
-// no crossing paths, no vertex in the middle of a straight edge) without the
-// clipper, when that is safe. The penalty needs only the vertex set of the
-// intersection, which for a cell in general position with the piece is: the
-// cell's vertices inside the piece, the piece's vertices inside the cell, and
-// the crossings of their edges.
-//
-// Paths whose bounding box misses the cell's are left out first. Returns true
-// with the intersection's vertices in `vertices` (empty when the cell misses
-// the piece). When some vertex of one lies within 1e-9 of an edge of the other
-// (touching, shared or collinear edges, where the clipper's rounding decides)
-// returns false with `near` pointing at the paths of `piece` that the clipper
-// must still meet.
-bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, std::vector<Point>& vertices,
-                       std::vector<const Polygon*>& near);
+// Cuts convex Voronoi cells by their sites' pieces of the region (one path
+// set per site, non-zero fill, as the polygon clipper returns them: outer
+// paths counter-clockwise, holes clockwise) without the clipper: the vertex
+// set of the intersection as CellRegionVertices finds it, from the piece's
+// edges near the cell only. Keeps the pieces' edges and every buffer between
+// calls; not thread-safe.
+class LocalPieceClipper {
+public:
+    // Replaces the pieces, one per site in site order.
+    void set_pieces(std::vector<std::vector<Polygon>> pieces);
+    const std::vector<std::vector<Polygon>>& pieces() const { return mPieces; }
+
+    // The cell cut by the piece of site `site` into `vertices` (empty when it
+    // misses the piece), true. False for what the contact rules leave to the
+    // clipper, with `near` pointing at the paths of the piece whose boxes meet
+    // the cell's, which are all the clipper must meet.
+    bool clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices, std::vector<const Polygon*>& near);
+
+private:
+    class PieceContainment final : public Containment {
+    public:
+        const std::vector<Polygon>* piece = nullptr;
+        bool contains(Point p) const override;
+    };
+
+    std::vector<std::vector<Polygon>> mPieces;
+    std::vector<std::vector<BoundaryEdge>> mEdges;
+    std::vector<BoundaryEdge> mNearEdges;
+    PieceContainment mContainment;
+    CellRegionVertices mVertices;
+};
 
 }  // namespace polycover

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <vector>
 
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
 
 namespace polycover {
 
@@ -72,6 +74,53 @@ inline std::vector<double> sorted_areas(const std::vector<Polygon>& paths) {
     for (const Polygon& path : paths) areas.push_back(signed_area(path));
     std::sort(areas.begin(), areas.end());
     return areas;
+}
+
+// The largest distance from a point of either set to the nearest point of
+// the other, when both have as many points; infinity otherwise.
+inline double set_distance(const std::vector<Point>& a, const std::vector<Point>& b) {
+    if (a.size() != b.size()) return std::numeric_limits<double>::infinity();
+    double worst = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<Point>& from = pass == 0 ? a : b;
+        const std::vector<Point>& to = pass == 0 ? b : a;
+        for (const Point& p : from) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const Point& q : to) nearest = std::min(nearest, p.getDistance(q));
+            worst = std::max(worst, nearest);
+        }
+    }
+    return worst;
+}
+
+// The cells of a placement, built independently of the diagram code: the
+// bounding box cut by the bisector of the site with every other site.
+inline Polygon keep_nearer(const Polygon& polygon, Point site, Point other) {
+    const Point normal = other - site;
+    const double offset = normal.dot(0.5 * (site + other));
+    auto side = [&](Point p) { return normal.dot(p) - offset; };
+    Polygon kept;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point a = polygon[i];
+        const Point b = polygon[(i + 1) % polygon.size()];
+        if (side(a) <= 0) kept.push_back(a);
+        if ((side(a) < 0 && side(b) > 0) || (side(a) > 0 && side(b) < 0)) {
+            kept.push_back(a + (side(a) / (side(a) - side(b))) * (b - a));
+        }
+    }
+    return kept;
+}
+
+inline std::vector<Polygon> voronoi_cells(const std::vector<Point>& sites, const BoundingBox& box) {
+    std::vector<Polygon> cells;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        Polygon cell{{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
+        for (std::size_t j = 0; j < sites.size(); ++j) {
+            if (j != i) cell = keep_nearer(cell, sites[i], sites[j]);
+        }
+        cells.push_back(cell);
+    }
+    return cells;
 }
 
 }  // namespace clipping_test

@@ -24,8 +24,10 @@ namespace {
 
 using clipping_test::rectangle;
 using clipping_test::reversed;
+using clipping_test::set_distance;
 using clipping_test::signed_area;
 using clipping_test::sorted;
+using clipping_test::voronoi_cells;
 
 const Polygon kSquare = rectangle(0, 0, 10, 10);
 const Polygon kHole = rectangle(4, 4, 6, 6);
@@ -123,36 +125,6 @@ TEST(RegionInterior, VerticesComeBackOnTheClippingGrid) {
     EXPECT_EQ(sorted(piece), sorted(clipped[0]));
 }
 
-// The cells of a placement, built independently of the diagram code: the
-// bounding box cut by the bisector of the site with every other site.
-Polygon keep_nearer(const Polygon& polygon, Point site, Point other) {
-    const Point normal = other - site;
-    const double offset = normal.dot(0.5 * (site + other));
-    auto side = [&](Point p) { return normal.dot(p) - offset; };
-    Polygon kept;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Point a = polygon[i];
-        const Point b = polygon[(i + 1) % polygon.size()];
-        if (side(a) <= 0) kept.push_back(a);
-        if ((side(a) < 0 && side(b) > 0) || (side(a) > 0 && side(b) < 0)) {
-            kept.push_back(a + (side(a) / (side(a) - side(b))) * (b - a));
-        }
-    }
-    return kept;
-}
-
-std::vector<Polygon> voronoi_cells(const std::vector<Point>& sites, const BoundingBox& box) {
-    std::vector<Polygon> cells;
-    for (std::size_t i = 0; i < sites.size(); ++i) {
-        Polygon cell{{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
-        for (std::size_t j = 0; j < sites.size(); ++j) {
-            if (j != i) cell = keep_nearer(cell, sites[i], sites[j]);
-        }
-        cells.push_back(cell);
-    }
-    return cells;
-}
-
 // Random convex cells of every size anywhere around the region, most of them
 // across its border or its holes.
 std::vector<Polygon> scattered_cells(MinStdRandom& rng, const BoundingBox& box, int count) {
@@ -182,6 +154,10 @@ Paths clipper_route(PathClipper& clipper, const Region& region, const Polygon& c
     return clipper.Difference(inside, region.holes()).value();
 }
 
+// Crossings the clipper computes from edges rounded to its grid; on these
+// cells they move by less than this.
+constexpr double kClipperRounding = 1e-9;
+
 std::vector<Point> flat(const Paths& paths) {
     std::vector<Point> points;
     for (const Polygon& path : paths) points.insert(points.end(), path.begin(), path.end());
@@ -202,9 +178,10 @@ std::vector<std::pair<std::vector<Point>, bool>> canonical(const Paths& paths) {
 
 // On Voronoi cells of seeded random placements and on scattered convex
 // cells, over the bundled regions (convex, non-convex, with one and with
-// several holes), clip_cells() and clip_pieces() give exactly what the
-// clipper route gives, as point sets and as oriented paths. Both kinds of
-// cell must occur: ones that bypass the clipper and ones that do not.
+// several holes), clip_pieces() gives exactly what the clipper route gives,
+// as oriented paths, and clip_cells() the same point sets up to the
+// clipper's rounding of crossings. Both kinds of cell must occur: ones that
+// RegionInterior lets bypass the clipper and ones it does not.
 TEST(RegionInterior, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
     for (const std::string name : {"Square", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
         const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false);
@@ -226,7 +203,7 @@ TEST(RegionInterior, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
         int bypassing = 0;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const Paths expected = clipper_route(clipper, region, cells[i]);
-            EXPECT_EQ(sorted(points[i]), sorted(flat(expected))) << name << " cell " << i;
+            EXPECT_LE(set_distance(points[i], flat(expected)), kClipperRounding) << name << " cell " << i;
             EXPECT_EQ(canonical(paths[i]), canonical(expected)) << name << " cell " << i;
             Polygon piece;
             bypassing += interior.holds(cells[i], piece);

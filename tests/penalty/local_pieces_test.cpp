@@ -29,6 +29,16 @@ Polygon random_pentagon(MinStdRandom& rng) {
     return cell;
 }
 
+// The piece as the only one of a clipper.
+bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, std::vector<Point>& vertices,
+                       std::vector<const Polygon*>& near, LocalPieceClipper& clipper) {
+    clipper.set_pieces({piece});
+    const bool answered = clipper.clip(0, cell, vertices, near);
+    // `near` points into the clipper's copy: map it back to `piece`.
+    for (const Polygon*& path : near) path = &piece[static_cast<std::size_t>(path - clipper.pieces()[0].data())];
+    return answered;
+}
+
 // Same points, in any order, within the clipper's rounding.
 bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
     if (a.size() != b.size()) return false;
@@ -89,17 +99,34 @@ TEST(ClipCellLocally, WorkedCells) {
         {"cell outside", {{2, 2}, {3, 2}, {2.5, 3}}, {kSquare}, true, {}},
         {"cell larger than the piece", {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}, {kSquare}, true, kSquare},
         {"empty piece", small, {}, true, {}},
-        {"vertex on a side is left to the clipper", {{0.8, 0.5}, {1.0, 0.5}, {0.9, 0.7}}, {kSquare}, false, {}},
-        {"edge along a side is left to the clipper", {{0.5, 0}, {0.8, 0}, {0.6, 0.3}}, {kSquare}, false, {}},
+        {"vertex on a side",
+         {{0.8, 0.5}, {1.0, 0.5}, {0.9, 0.7}},
+         {kSquare},
+         true,
+         {{0.8, 0.5}, {1.0, 0.5}, {0.9, 0.7}}},
+        {"edge along a side", {{0.5, 0}, {0.8, 0}, {0.6, 0.3}}, {kSquare}, true, {{0.5, 0}, {0.8, 0}, {0.6, 0.3}}},
+        {"edge along a side, outside", {{0.5, 0}, {0.6, -0.3}, {0.8, 0}}, {kSquare}, true, {}},
+        {"corner of the square inside the cell",
+         {{0.9, 0.8}, {1.2, 1.1}, {0.9, 1.1}},
+         {kSquare},
+         true,
+         {{0.9, 0.8}, {1.0, 0.9}, {1.0, 1.0}, {0.9, 1.0}}},
+        {"cell along the hole's side, outside it",
+         {{0.6, 0.45}, {0.8, 0.45}, {0.6, 0.55}},
+         {kSquare, kClockwiseHole},
+         true,
+         {{0.6, 0.45}, {0.8, 0.45}, {0.6, 0.55}}},
         {"degenerate cell", {{0.1, 0.1}, {0.3, 0.1}}, {kSquare}, false, {}},
     };
     std::vector<Point> vertices;
     std::vector<const Polygon*> near;
+    LocalPieceClipper clipper;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(clip_cell_locally(c.cell, c.piece, vertices, near), c.answered);
+        ASSERT_EQ(clip_cell_locally(c.cell, c.piece, vertices, near, clipper), c.answered);
         if (c.answered) {
             EXPECT_TRUE(same_vertex_set(vertices, c.vertices));
+            EXPECT_TRUE(same_vertex_set(vertices, clipper_vertices(c.cell, c.piece)));
         }
     }
 }
@@ -118,11 +145,12 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     int answered = 0, inside = 0, missed = 0, left_to_clipper = 0;
     std::vector<Point> vertices;
     std::vector<const Polygon*> near;
+    LocalPieceClipper clipper;
     for (const auto& piece : pieces) {
         for (int trial = 0; trial < 300; ++trial) {
             const Polygon cell = random_pentagon(rng);
             const std::vector<Point> expected = clipper_vertices(cell, piece);
-            if (!clip_cell_locally(cell, piece, vertices, near)) {
+            if (!clip_cell_locally(cell, piece, vertices, near, clipper)) {
                 ++left_to_clipper;
                 const std::vector<Point> from_near = clipper_vertices(cell, near);
                 EXPECT_TRUE(same_vertex_set(from_near, expected)) << "paths left out matter, trial " << trial;
@@ -140,16 +168,18 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     EXPECT_LT(left_to_clipper, 20);
 }
 
-// What is left to the clipper must still meet every path that can matter.
-TEST(ClipCellLocally, LeavesTouchingCellsToTheClipperWithTheNearPaths) {
+// What is left to the clipper (here degenerate cells) must still meet every
+// path that can matter.
+TEST(ClipCellLocally, LeavesDegenerateCellsToTheClipperWithTheNearPaths) {
     const Polygon far_square{{1.5, 1.5}, {2, 1.5}, {2, 2}, {1.5, 2}};
     const std::vector<Polygon> piece{kSquare, far_square, kClockwiseHole};
     std::vector<Point> vertices;
     std::vector<const Polygon*> near;
-    ASSERT_FALSE(clip_cell_locally({{0.5, 0}, {0.8, 0}, {0.6, 0.3}}, piece, vertices, near));
+    LocalPieceClipper clipper;
+    ASSERT_FALSE(clip_cell_locally({{0.5, 0}, {0.8, 0}, {0.6, 0}}, piece, vertices, near, clipper));
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(near[0], &piece[0]);
-    ASSERT_FALSE(clip_cell_locally({{0.3, 0.5}, {0.4, 0.45}, {0.45, 0.55}}, piece, vertices, near));
+    ASSERT_FALSE(clip_cell_locally({{0.3, 0.5}, {0.45, 0.55}}, piece, vertices, near, clipper));
     EXPECT_EQ(near.size(), 2u);
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+
+namespace polycover {
+
+// An edge a -> b of a region's boundary, directed so that the region lies on
+// its left (outer boundaries counter-clockwise, holes clockwise), with the
+// vertex before a on the same path: a's corner of the region is the turn
+// prev -> a -> b.
+struct BoundaryEdge {
+    Point prev;
+    Point a;
+    Point b;
+    // Some other edge of the boundary, not one of a's two, comes within the
+    // contact tolerance of a: paths touch there, and a's corner alone does
+    // not say what the region looks like around it.
+    bool pinched = false;
+};
+
+// Twice the signed area of a closed path: positive when counter-clockwise.
+double doubled_area(const Polygon& path);
+
+// Appends the edges of one closed path, directed so that the side on the left
+// of each edge is the region's: the path's inside when it is an outer
+// boundary, its outside when it is a hole.
+void append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges);
+
+// Appends the edges of a path that is already directed with the region on its
+// left, as the polygon clipper returns pieces.
+void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges);
+
+// Sets `pinched` on every edge, comparing each vertex with every edge: for
+// the few edges of a local piece.
+void mark_pinched_vertices(std::vector<BoundaryEdge>& edges);
+
+// Whether edge `other` makes `edge`'s start vertex pinched.
+bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other);
+
+}  // namespace polycover

@@ -1,0 +1,229 @@
+#include "clipping/cell_region_vertices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// Directions closer than this (radians) count as the same: collinear edges
+// at a contact are collinear to the last bits, as along the diagram's box.
+constexpr double kAngleTolerance = 1e-12;
+
+double wrapped(double angle) {
+    const double a = angle - kTwoPi * std::floor(angle / kTwoPi);
+    return a >= kTwoPi ? a - kTwoPi : a;
+}
+
+double direction_angle(Point d) { return std::atan2(d.y, d.x); }
+
+// The directions swept counter-clockwise from `start` over `span` radians:
+// the side of a boundary next to one of its points.
+struct Arc {
+    double start;
+    double span;
+};
+
+Arc arc_between(Point from, Point to) {
+    const double start = direction_angle(from);
+    return {start, wrapped(direction_angle(to) - start)};
+}
+
+// The inside of a counter-clockwise corner prev -> v -> next, or of a
+// region's corner with the region on the left of its edges.
+Arc corner(Point prev, Point v, Point next) { return arc_between(next - v, prev - v); }
+
+// The left side of an edge running along `direction`.
+Arc left_of(Point direction) { return {direction_angle(direction), kPi}; }
+
+// A contact point is a vertex of the intersection when the two sides meet in
+// a set with area next to it (one or two wedges) that is not a half-plane,
+// whose boundary would run straight through the point.
+bool corner_of_intersection(Arc a, Arc b) {
+    const double offset = wrapped(b.start - a.start);
+    const double pieces[2] = {std::min(a.span, offset + b.span) - offset, std::min(a.span, offset - kTwoPi + b.span)};
+    int count = 0;
+    double measure = 0;
+    for (const double piece : pieces) {
+        if (piece > kAngleTolerance) {
+            ++count;
+            measure = piece;
+        }
+    }
+    return count == 2 || (count == 1 && std::fabs(measure - kPi) > kAngleTolerance);
+}
+
+bool near_box_of(Point p, Point a, Point b) {
+    return p.x >= std::min(a.x, b.x) - kContactTolerance && p.x <= std::max(a.x, b.x) + kContactTolerance &&
+           p.y >= std::min(a.y, b.y) - kContactTolerance && p.y <= std::max(a.y, b.y) + kContactTolerance;
+}
+
+// The doubled area `side` of a, b and a point bounds the point's distance to
+// the line ab: only points close to the line need the distance to the segment.
+bool far_from_line(Point a, Point b, double side) {
+    const Point d = b - a;
+    return side * side > kContactTolerance * kContactTolerance * d.dot(d);
+}
+
+bool near(Point p, Point q) {
+    const Point d = p - q;
+    return d.dot(d) <= kContactTolerance * kContactTolerance;
+}
+
+}  // namespace
+
+bool CellRegionVertices::orient_cell(const Polygon& cell) {
+    const std::size_t n = cell.size();
+    if (n < 3) return false;
+    mCell.assign(cell.begin(), cell.end());
+    if (doubled_area(mCell) < 0) std::reverse(mCell.begin(), mCell.end());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point prev = mCell[(i + n - 1) % n];
+        const Point next = mCell[(i + 1) % n];
+        if (near(mCell[i], next) || !(orientation(prev, mCell[i], next) > 0)) return false;
+    }
+    return true;
+}
+
+bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region,
+                                           std::vector<Point>& out) {
+    const std::size_t n = mCell.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point v = mCell[i];
+        int vertex_hits = 0;
+        int edge_hits = 0;
+        const BoundaryEdge* hit = nullptr;
+        for (const BoundaryEdge& edge : edges) {
+            if (!near_box_of(v, edge.a, edge.b) || far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, v)) ||
+                distance_to_segment(edge.a, edge.b, v) > kContactTolerance) {
+                continue;
+            }
+            // A contact at b is the one at the start of the edge leaving b.
+            if (near(v, edge.a)) {
+                ++vertex_hits;
+                hit = &edge;
+            } else if (!near(v, edge.b)) {
+                ++edge_hits;
+                if (vertex_hits == 0) hit = &edge;
+            }
+        }
+        if (vertex_hits + edge_hits > 1) return false;
+        if (hit == nullptr) {
+            if (region.contains(v)) out.push_back(v);
+            continue;
+        }
+        if (vertex_hits == 1 && hit->pinched) return false;
+        const Arc region_side = vertex_hits == 1 ? corner(hit->prev, hit->a, hit->b) : left_of(hit->b - hit->a);
+        if (corner_of_intersection(corner(mCell[(i + n - 1) % n], v, mCell[(i + 1) % n]), region_side)) {
+            out.push_back(v);
+        }
+    }
+    return true;
+}
+
+// Each region edge against the cell's lines in one pass: the side of its
+// ends tells whether it misses the cell, where its start vertex lies, and
+// which cell edges it may cross (a proper crossing needs its ends strictly on
+// either side of the cell edge's line, as segment_crossing tests).
+bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out) {
+    const std::size_t n = mCell.size();
+    mSideA.resize(n);
+    mSideB.resize(n);
+    mCrossings.clear();
+    const BoundingBox box = bounding_box(mCell);
+    for (const BoundaryEdge& edge : edges) {
+        bool misses = false;
+        for (std::size_t i = 0; i < n && !misses; ++i) {
+            const Point c1 = mCell[i];
+            const Point c2 = mCell[(i + 1) % n];
+            mSideA[i] = orientation(c1, c2, edge.a);
+            mSideB[i] = orientation(c1, c2, edge.b);
+            misses =
+                mSideA[i] < 0 && mSideB[i] < 0 && far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]);
+        }
+        if (misses) continue;
+        if (!add_region_vertex(edge, box, out)) return false;
+        add_crossings(edge);
+    }
+    // The crossings go last, cell edge by cell edge.
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const auto& [edge, crossing] : mCrossings) {
+            if (edge == i) out.push_back(crossing);
+        }
+    }
+    return true;
+}
+
+bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out) {
+    const std::size_t n = mCell.size();
+    const Point w = edge.a;
+    if (w.x < box.left - kContactTolerance || w.x > box.right + kContactTolerance ||
+        w.y < box.bottom - kContactTolerance || w.y > box.top + kContactTolerance) {
+        return true;
+    }
+    bool at_cell_vertex = false;
+    int edge_hits = 0;
+    std::size_t hit = 0;
+    bool inside = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point c1 = mCell[i];
+        const Point c2 = mCell[(i + 1) % n];
+        if (near(w, c1)) at_cell_vertex = true;
+        if (mSideA[i] <= 0) inside = false;
+        if (far_from_line(c1, c2, mSideA[i])) continue;
+        if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
+            ++edge_hits;
+            hit = i;
+        }
+    }
+    // A region vertex at a cell vertex is decided with the cell's vertex.
+    if (at_cell_vertex) return true;
+    if (edge_hits > 1 || (edge.pinched && (inside || edge_hits == 1))) return false;
+    if (edge_hits == 1) {
+        if (corner_of_intersection(left_of(mCell[(hit + 1) % n] - mCell[hit]), corner(edge.prev, w, edge.b))) {
+            out.push_back(w);
+        }
+    } else if (inside) {
+        out.push_back(w);
+    }
+    return true;
+}
+
+// A crossing with an end of either edge near the other is a contact, which
+// the vertex rules have decided.
+void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
+    const std::size_t n = mCell.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((mSideA[i] > 0 && mSideB[i] > 0) || (mSideA[i] < 0 && mSideB[i] < 0)) continue;
+        const Point c1 = mCell[i];
+        const Point c2 = mCell[(i + 1) % n];
+        const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
+        if (!crossing) continue;
+        // Ends far from the other edge's line are far from the edge.
+        const bool clear = far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]) &&
+                           far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c1)) &&
+                           far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c2));
+        if (!clear && (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
+                       distance_to_segment(edge.a, edge.b, c2) <= kContactTolerance ||
+                       distance_to_segment(c1, c2, edge.a) <= kContactTolerance ||
+                       distance_to_segment(c1, c2, edge.b) <= kContactTolerance)) {
+            continue;
+        }
+        mCrossings.emplace_back(i, *crossing);
+    }
+}
+
+bool CellRegionVertices::intersect(const Polygon& cell, std::span<const BoundaryEdge> edges, const Containment& region,
+                                   std::vector<Point>& out) {
+    out.clear();
+    if (!orient_cell(cell)) return false;
+    return add_cell_vertices(edges, region, out) && add_region_side(edges, out);
+}
+
+}  // namespace polycover

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "clipping/boundary_edge.h"
+#include "geometry/point.h"
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+// Whether a point that lies on no boundary edge is in the region.
+class Containment {
+public:
+    virtual bool contains(Point p) const = 0;
+
+protected:
+    ~Containment() = default;
+};
+
+// The vertex set of a convex cell cut down to a region, without the polygon
+// clipper: the cell's vertices inside the region, the region's vertices
+// inside the cell and the crossings of their edges. Contacts closer than the
+// contact tolerance (cells along the border, vertices on edges, shared or
+// collinear edges) are decided by the angles the two boundaries leave the
+// contact point at: such a point is a vertex of the intersection when the
+// intersection has area next to it and does not run straight through it, as
+// the clipper decides after its rounding. Vertices in the middle of a straight
+// edge of the intersection are left out, and so is an intersection without
+// area. Keeps its buffers between calls; not thread-safe.
+class CellRegionVertices {
+public:
+    // `edges` must hold every boundary edge within the contact tolerance of
+    // the cell's box (others may be there too). Replaces `out` by the vertex
+    // set, in no particular order, and returns true; false, with `out`
+    // unspecified, for what is left to the clipper: a cell that is not
+    // strictly convex or has an edge shorter than the tolerance, a contact
+    // point near more than one feature of the other boundary, or a pinched
+    // region vertex inside the cell.
+    bool intersect(const Polygon& cell, std::span<const BoundaryEdge> edges, const Containment& region,
+                   std::vector<Point>& out);
+
+private:
+    bool orient_cell(const Polygon& cell);
+    bool add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region, std::vector<Point>& out);
+    bool add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out);
+    bool add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out);
+    void add_crossings(const BoundaryEdge& edge);
+
+    Polygon mCell;
+    // Doubled areas of an edge's ends with each cell edge.
+    std::vector<double> mSideA;
+    std::vector<double> mSideB;
+    // Crossings found, with the cell edge each lies on.
+    std::vector<std::pair<std::size_t, Point>> mCrossings;
+};
+
+}  // namespace polycover

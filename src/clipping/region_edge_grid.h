@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "clipping/boundary_edge.h"
+#include "geometry/point.h"
+#include "geometry/polygon_contact.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// A uniform grid over a region's box that lists, for each bucket, the
+// boundary edges that come within the contact tolerance of it, so that a
+// cell meets only the edges near it and its cost does not grow with the
+// region's vertex count. A bucket no edge comes near lies wholly inside or
+// wholly outside the region, which the grid records. Immutable once built,
+// so one grid may serve several threads.
+class RegionEdgeGrid {
+public:
+    // The most rows and columns a grid has.
+    static constexpr int kMaxSide = 256;
+
+    explicit RegionEdgeGrid(const Region& region);
+
+    enum class Zone : unsigned char { inside, outside, boundary };
+
+    // Inside (outside) when every bucket a convex polygon, widened by the
+    // contact tolerance, meets is clear of edges and inside (outside) the
+    // region.
+    Zone zone_of(const Polygon& convex) const;
+
+    // Calls visit(edge index) for every edge listed in a bucket the convex
+    // polygon, widened by the contact tolerance, meets; an edge spanning
+    // several buckets is visited once per bucket. The buckets are those of
+    // each row that the polygon's part in the row's band spans, so that a
+    // long cell slanting across the grid meets only the buckets along it.
+    template <class Visit>
+    void for_each_edge_near(const Polygon& convex, Visit visit) const {
+        for_each_bucket(convex, [&](int bucket) {
+            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+            return true;
+        });
+    }
+
+    // True when p lies in the region farther than the contact tolerance from
+    // every edge; false when it does not (it may be in the region then).
+    bool well_inside(Point p) const;
+
+    // Region containment of a point that lies on no edge: the crossings of a
+    // ray towards +x with the edges of the point's row only, which are all
+    // the edges that can cross it.
+    bool contains(Point p) const;
+
+    const std::vector<BoundaryEdge>& edges() const { return mEdges; }
+
+private:
+    struct Range {
+        int column0;
+        int column1;
+        int row0;
+        int row1;
+    };
+    int column_of(double x) const;
+    int row_of(double y) const;
+    Range buckets_of(const BoundingBox& box, double margin) const;
+    // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
+    // from visit stops.
+    template <class Visit>
+    void for_each_bucket(const Polygon& convex, Visit visit) const {
+        const BoundingBox box = bounding_box(convex);
+        const Range range = buckets_of(box, kContactTolerance);
+        RowSpans spans;
+        row_spans(convex, range, spans);
+        for (int row = range.row0; row <= range.row1; ++row) {
+            const int k = row - range.row0;
+            if (spans.left[k] > spans.right[k]) continue;
+            const int column0 = column_of(spans.left[k] - kContactTolerance);
+            const int column1 = column_of(spans.right[k] + kContactTolerance);
+            for (int column = column0; column <= column1; ++column) {
+                if (!visit(row * mColumns + column)) return;
+            }
+        }
+    }
+    // For each row of the range, the x-extent of the polygon's part in the
+    // row's band (widened by the tolerance; the outer rows reach on for
+    // ever), from one pass over the polygon's edges.
+    struct RowSpans {
+        double left[kMaxSide];
+        double right[kMaxSide];
+    };
+    void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
+    bool contains_by_all_edges(Point p) const;
+
+    std::vector<BoundaryEdge> mEdges;
+    BoundingBox mBox;
+    int mColumns = 1;
+    int mRows = 1;
+    double mWidth = 1;
+    double mHeight = 1;
+    std::vector<int> mBucketStart;
+    std::vector<int> mBucketEdges;
+    std::vector<Zone> mZones;
+    std::vector<int> mRowStart;
+    std::vector<int> mRowEdges;
+};
+
+}  // namespace polycover

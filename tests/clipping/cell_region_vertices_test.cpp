@@ -1,0 +1,188 @@
+#include "clipping/cell_region_vertices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "clipping/clipper_adapter.h"
+#include "clipping/region_clipper.h"
+#include "clipping/region_edge_grid.h"
+#include "geos/geos_context.h"
+#include "polygon_oracles.h"
+#include "problem/random.h"
+#include "problem/random_placement.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+namespace {
+
+using clipping_test::rectangle;
+using clipping_test::set_distance;
+using clipping_test::voronoi_cells;
+using clipping_test::winding;
+
+Polygon regular_polygon(Point centre, double radius, int corners, bool clockwise) {
+    Polygon polygon;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = (clockwise ? -2 : 2) * std::numbers::pi * k / corners;
+        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    return polygon;
+}
+
+struct NamedRegion {
+    std::string name;
+    Region region;
+};
+
+// The bundled regions with either constraint flag, a disk of 720 vertices and
+// a square with two holes of 200 vertices, one of them touching the border.
+std::vector<NamedRegion> test_regions() {
+    std::vector<NamedRegion> regions;
+    for (const bool constrained : {false, true}) {
+        for (const std::string name :
+             {"Square", "Rectangle", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
+            regions.push_back({name + (constrained ? "-1" : "-0"),
+                               read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained)});
+        }
+    }
+    regions.push_back({"disk", Region(regular_polygon({0, 0}, 1, 720, false), {}, false)});
+    regions.push_back({"round holes",
+                       Region(rectangle(0, 0, 10, 10),
+                              {regular_polygon({3, 3}, 2, 200, true), regular_polygon({8, 6}, 2, 200, false)}, false)});
+    return regions;
+}
+
+// The vertices of the double-precision overlay of an independent geometry
+// library, without those in the middle of a straight edge; each point once.
+std::vector<Point> overlay_vertices(const geos::Context& context, const Region& region, const Polygon& cell) {
+    const geos::Geometry area = geos::make_polygon(context, region.border(), region.holes());
+    const geos::Geometry subject = geos::make_polygon(context, cell, {});
+    const geos::Geometry both = geos::own(context, GEOSIntersection_r(context.handle(), subject.get(), area.get()));
+    std::vector<Point> points;
+    const auto add_ring = [&](const GEOSGeometry* ring) {
+        const Polygon path = geos::ring_vertices(context, ring);
+        const std::size_t n = path.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point prev = path[(i + n - 1) % n];
+            const Point next = path[(i + 1) % n];
+            const double cross = (path[i] - prev).getDet(next - path[i]);
+            if (std::fabs(cross) > 1e-13 * prev.getDistance(path[i]) * path[i].getDistance(next)) {
+                points.push_back(path[i]);
+            }
+        }
+    };
+    for (int g = 0; g < GEOSGetNumGeometries_r(context.handle(), both.get()); ++g) {
+        const GEOSGeometry* part = GEOSGetGeometryN_r(context.handle(), both.get(), g);
+        if (GEOSGeomTypeId_r(context.handle(), part) != GEOS_POLYGON) continue;
+        add_ring(GEOSGetExteriorRing_r(context.handle(), part));
+        for (int h = 0; h < GEOSGetNumInteriorRings_r(context.handle(), part); ++h) {
+            add_ring(GEOSGetInteriorRingN_r(context.handle(), part, h));
+        }
+    }
+    return points;
+}
+
+std::vector<Point> each_once(std::vector<Point> points) {
+    std::vector<Point> unique;
+    for (const Point& p : points) {
+        if (std::none_of(unique.begin(), unique.end(), [&](const Point& q) { return q.getDistance(p) <= 1e-12; })) {
+            unique.push_back(p);
+        }
+    }
+    return unique;
+}
+
+class WindingContainment final : public Containment {
+public:
+    explicit WindingContainment(const Region& region) : mPaths{region.border()} {
+        mPaths.insert(mPaths.end(), region.holes().begin(), region.holes().end());
+    }
+    bool contains(Point p) const override {
+        int inside = 0;
+        for (const Polygon& path : mPaths) inside += winding(path, p) != 0;
+        return inside % 2 == 1;
+    }
+
+private:
+    std::vector<Polygon> mPaths;
+};
+
+// The clipper alone: the cell within the border, less the holes.
+std::vector<Point> clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
+    const Paths inside =
+        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
+    const Paths outside_holes = clipper.Difference(inside, region.holes()).value();
+    std::vector<Point> points;
+    for (const Polygon& path : outside_holes) {
+        points.insert(points.end(), path.begin(), path.end());
+    }
+    return points;
+}
+
+// Crossings the clipper computes from edges rounded to its grid move by less
+// than this on these cells.
+constexpr double kClipperRounding = 1e-9;
+
+// Voronoi cells of seeded random placements, among them sites on the border
+// and on hole corners, so that cells touch the boundary in every way.
+std::vector<Polygon> test_cells(const Region& region) {
+    std::vector<Polygon> cells;
+    for (const int n : {3, 12, 40, 100}) {
+        SeedSequence seeds(700 + static_cast<std::uint64_t>(n));
+        std::vector<Point> sites = random_placement(region, n, seeds);
+        if (n == 40) {
+            for (std::size_t k = 0; k < region.border().size(); k += 7) sites.push_back(region.border()[k]);
+            for (const Polygon& hole : region.holes()) sites.push_back(hole[0]);
+        }
+        const std::vector<Polygon> diagram = voronoi_cells(sites, region.box());
+        cells.insert(cells.end(), diagram.begin(), diagram.end());
+    }
+    return cells;
+}
+
+// The vertex sets without rounding against the independent overlay within
+// 1e-12, and clip_cells (on the clipper's grid) against the clipper route
+// within its rounding; only a few contacts may be left to the clipper.
+TEST(CellRegionVertices, AgreeWithAnOverlayAndWithTheClipperRoute) {
+    const geos::Context context;
+    for (const NamedRegion& named : test_regions()) {
+        const Region& region = named.region;
+        std::vector<BoundaryEdge> edges;
+        append_boundary_edges(region.border(), false, edges);
+        for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, edges);
+        mark_pinched_vertices(edges);
+        const WindingContainment containment(region);
+        const std::vector<Polygon> cells = test_cells(region);
+        CellRegionVertices exact;
+        RegionClipper clipper(region);
+        PathClipper paths;
+        std::vector<std::vector<Point>> fast;
+        ASSERT_TRUE(clipper.clip_cells(cells, fast));
+        int decided = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            std::vector<Point> vertices;
+            if (exact.intersect(cells[i], edges, containment, vertices)) {
+                ++decided;
+                EXPECT_LE(set_distance(each_once(vertices), each_once(overlay_vertices(context, region, cells[i]))),
+                          1e-12)
+                    << named.name << " cell " << i;
+            }
+            EXPECT_LE(set_distance(each_once(fast[i]), each_once(clipper_route(paths, region, cells[i]))),
+                      kClipperRounding)
+                << named.name << " cell " << i;
+        }
+        EXPECT_GE(decided, static_cast<int>(cells.size()) * 95 / 100) << named.name;
+        EXPECT_LE(clipper.clipper_cells(), static_cast<long>(cells.size()) / 20) << named.name;
+    }
+}
+
+}  // namespace
+
+}  // namespace polycover

@@ -1,0 +1,143 @@
+#include "clipping/region_edge_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "polygon_oracles.h"
+#include "problem/random.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+namespace {
+
+using clipping_test::distance_to_boundary;
+using clipping_test::rectangle;
+using clipping_test::winding;
+
+Polygon disk(Point centre, double radius, int corners) {
+    Polygon polygon;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * std::numbers::pi * k / corners;
+        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    return polygon;
+}
+
+std::vector<Region> grid_regions() {
+    std::vector<Region> regions;
+    for (const std::string name : {"Square", "LShape", "Irregular", "SquareHoles"}) {
+        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
+    }
+    regions.emplace_back(disk({0, 0}, 1, 720), std::vector<Polygon>{}, false);
+    regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{disk({4, 4}, 2, 200), disk({7, 7}, 1, 200)},
+                         false);
+    return regions;
+}
+
+bool in_region(const Region& region, Point p) {
+    if (winding(region.border(), p) == 0) return false;
+    return std::none_of(region.holes().begin(), region.holes().end(),
+                        [&](const Polygon& hole) { return winding(hole, p) != 0; });
+}
+
+double distance_to_region_boundary(const Region& region, Point p) {
+    double d = distance_to_boundary(region.border(), p);
+    for (const Polygon& hole : region.holes()) d = std::min(d, distance_to_boundary(hole, p));
+    return d;
+}
+
+// Against brute force over every edge: containment of scattered points, the
+// zone of scattered boxes and triangles (one called inside or outside is so
+// at its corners and has no boundary near it), and the edges met near one
+// (every edge within the contact tolerance of it).
+TEST(RegionEdgeGrid, AgreesWithBruteForce) {
+    for (const Region& region : grid_regions()) {
+        const RegionEdgeGrid grid(region);
+        MinStdRandom rng(99);
+        const BoundingBox& box = region.box();
+        const double span = std::max(box.right - box.left, box.top - box.bottom);
+        int zoned = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const Point p(rng.uniform(box.left - 0.05 * span, box.right + 0.05 * span),
+                          rng.uniform(box.bottom - 0.05 * span, box.top + 0.05 * span));
+            EXPECT_EQ(grid.contains(p), in_region(region, p));
+            BoundingBox query;
+            query.add(p);
+            query.add(p + Point(rng.uniform(0, 0.1 * span), rng.uniform(0, 0.1 * span)));
+            const Polygon cell = rectangle(query.left, query.bottom, query.right, query.top);
+            const RegionEdgeGrid::Zone zone = grid.zone_of(cell);
+            std::set<int> met;
+            grid.for_each_edge_near(cell, [&](int e) { met.insert(e); });
+            for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
+                BoundingBox edge_box;
+                edge_box.add(grid.edges()[e].a);
+                edge_box.add(grid.edges()[e].b);
+                if (edge_box.overlaps(query, kContactTolerance)) {
+                    EXPECT_TRUE(met.count(e) == 1) << "edge " << e;
+                    EXPECT_EQ(zone, RegionEdgeGrid::Zone::boundary);
+                }
+            }
+            // A slanting triangle meets every edge that enters it.
+            const Polygon triangle{p, p + Point(rng.uniform(-0.3, 0.3) * span, rng.uniform(-0.3, 0.3) * span),
+                                   p + Point(rng.uniform(-0.3, 0.3) * span, rng.uniform(-0.3, 0.3) * span)};
+            std::set<int> met_by_triangle;
+            grid.for_each_edge_near(triangle, [&](int e) { met_by_triangle.insert(e); });
+            for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
+                const BoundaryEdge& edge = grid.edges()[e];
+                bool enters = winding(triangle, edge.a) != 0;
+                for_each_edge(triangle, [&](Point c1, Point c2) {
+                    enters = enters || segment_crossing(c1, c2, edge.a, edge.b).has_value();
+                });
+                if (enters) {
+                    EXPECT_TRUE(met_by_triangle.count(e) == 1) << "edge " << e;
+                    EXPECT_EQ(grid.zone_of(triangle), RegionEdgeGrid::Zone::boundary);
+                }
+            }
+            if (zone == RegionEdgeGrid::Zone::boundary) continue;
+            ++zoned;
+            const Point corners[4] = {{query.left, query.bottom},
+                                      {query.right, query.bottom},
+                                      {query.right, query.top},
+                                      {query.left, query.top}};
+            for (const Point& corner : corners) {
+                EXPECT_EQ(in_region(region, corner), zone == RegionEdgeGrid::Zone::inside);
+                EXPECT_GT(distance_to_region_boundary(region, corner), kContactTolerance);
+            }
+        }
+        EXPECT_GT(zoned, 100);
+    }
+}
+
+// Every edge leaves the region on its left, whichever way the file lists the
+// paths; a hole touching the border marks the vertex there as pinched.
+TEST(RegionEdgeGrid, EdgesHaveTheRegionOnTheirLeft) {
+    const Polygon hole = disk({8, 5}, 2, 4);  // touches x = 10 at its first vertex
+    for (const bool reverse : {false, true}) {
+        const Polygon border = reverse ? clipping_test::reversed(rectangle(0, 0, 10, 10)) : rectangle(0, 0, 10, 10);
+        const Polygon inner = reverse ? hole : clipping_test::reversed(hole);
+        const RegionEdgeGrid grid(Region(border, {inner}, false));
+        int pinched = 0;
+        for (const BoundaryEdge& edge : grid.edges()) {
+            const Point middle = edge.a + 0.3 * (edge.b - edge.a);
+            const Point normal(-(edge.b - edge.a).y, (edge.b - edge.a).x);
+            EXPECT_TRUE(grid.contains(middle + 1e-6 * normal));
+            EXPECT_FALSE(grid.contains(middle - 1e-6 * normal));
+            pinched += edge.pinched;
+            if (edge.pinched) {
+                EXPECT_EQ(edge.a.x, 10);
+            }
+        }
+        EXPECT_EQ(pinched, 1);
+    }
+}
+
+}  // namespace
+
+}  // namespace polycover
