@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -5,5 +7,11 @@
 #include "search/run_schedule.h"
 
 int main(int argc, char** argv) {
-    return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::solve_run);
+    try {
+        return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::solve_run);
+    } catch (const std::bad_alloc&) {
+        // Whatever the runs wrote so far stays: every file is replaced whole.
+        std::fputs("polycover: out of memory\n", stderr);
+        return polycover::kExitSetupFailure;
+    }
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -102,11 +104,23 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     SharedReporter shared(reporter);
     std::atomic<int> next_run{0};
     // Runs are taken in order; a run not begun when the stop comes is left out.
+    // A run that runs out of memory ends the start: no further run begins,
+    // and the failure reaches the caller once the other threads are done.
+    std::exception_ptr memory_failure;
+    std::mutex failure_mutex;
+    std::atomic<bool> failed{false};
     const auto work = [&] {
         for (int run = next_run++; run < settings.runs; run = next_run++) {
-            if (stop != nullptr && stop->requested()) return;
+            if ((stop != nullptr && stop->requested()) || failed) return;
             auto& outcome = outcomes[static_cast<std::size_t>(run)];
-            outcome = perform_run(region, settings, files, shared, solve, stop, run);
+            try {
+                outcome = perform_run(region, settings, files, shared, solve, stop, run);
+            } catch (const std::bad_alloc&) {
+                const std::lock_guard lock(failure_mutex);
+                if (!memory_failure) memory_failure = std::current_exception();
+                failed = true;
+                return;
+            }
             if (run_finished) run_finished(outcome->record);
         }
     };
@@ -116,6 +130,8 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
         std::vector<std::jthread> workers;
         for (int job = 0; job < settings.jobs && job < settings.runs; ++job) workers.emplace_back(work);
     }
+
+    if (memory_failure) std::rethrow_exception(memory_failure);
 
     RunStatistics stats;
     for (std::optional<RunOutcome>& outcome : outcomes) {

@@ -65,7 +65,8 @@ struct RunStatistics {
 // the running runs close early and no further run starts; the statistics and
 // files cover the runs performed (none: no best file and no summary).
 // `run_finished`, when given, hears of every run as it ends, from the run's
-// thread.
+// thread. A run that runs out of memory ends the start: no further run
+// begins, and std::bad_alloc reaches the caller after the other runs end.
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
                        const RunSolver& solve, const StopRequest* stop = nullptr,
                        const std::function<void(const RunRecord&)>& run_finished = {});

@@ -47,7 +47,9 @@ public:
         if (candidate.size() != static_cast<std::size_t>(mN)) return false;
         std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);
         const double radius = covering_radius(mSearch, legal);
-        if (!(radius < mRadius)) return false;
+        // A region with area needs a positive radius: anything else is a
+        // failed measurement, never a best.
+        if (!(radius < mRadius) || !(radius > 0)) return false;
         mPoints = std::move(legal);
         mRadius = radius;
         mWritten = mWrittenRadius.of(mPoints, mRadius);

@@ -48,6 +48,24 @@ TEST(Executable, MissingRegionFilePrintsErrorNamesThePathAndFails) {
     EXPECT_THAT(outcome.err, HasSubstr("cannot open region file data/Absent.txt"));
 }
 
+// Under a memory limit a placement of 2^31 - 1 circles cannot be made: a
+// clear message and status 1, not an abort. The sanitizers reserve more
+// address space than any such limit allows, so their builds leave it out.
+TEST(Executable, OutOfMemoryEndsWithAMessageAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "address-space limits and sanitizers do not mix";
+#else
+    TempDir dir;
+    const std::string command = "cd '" + dir.path().string() + "' && ulimit -v 1000000 && '" POLYCOVER_EXECUTABLE
+                                "' Square 2147483647 1 --runs 1 --cycles 0 --data-dir '" POLYCOVER_DATA_DIR
+                                "' --results-dir results >stdout.txt 2>stderr.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_THAT(read_file(dir / "stderr.txt"), HasSubstr("polycover: out of memory"));
+#endif
+}
+
 TEST(Executable, EmptyRegionFileFailsInsteadOfSearchingForever) {
     TempDir dir;
     const Outcome outcome =
