@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <new>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "problem/printable.h"
 #include "problem/setup_error.h"
 
 namespace polycover {
@@ -31,8 +33,15 @@ void read_records(std::istream& in, const std::string& source, Polygon& border, 
         if (!(in >> tag)) return;
         int count;
         if (!(in >> count)) {
+            warn(
+                source, record,
+                "tag '" + printable(std::string(1, tag)) + "' has no readable vertex count (" + read_failure(in) + ")");
+            return;
+        }
+        if (count < 0) {
             warn(source, record,
-                 std::string("tag '") + tag + "' has no readable vertex count (" + read_failure(in) + ")");
+                 "tag '" + printable(std::string(1, tag)) + "' has a negative vertex count (" + std::to_string(count) +
+                     ")");
             return;
         }
         if (tag != 'C' && tag != 'H') continue;
@@ -63,6 +72,19 @@ double signed_area(const Polygon& polygon) {
     return twice / 2.0;
 }
 
+// True when some three consecutive vertices span a triangle of more than
+// rounding noise: the vertices are not all on one line.
+bool spans_area(const Polygon& polygon, double box_area) {
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i];
+        const Point b = polygon[(i + 1) % n];
+        const Point c = polygon[(i + 2) % n];
+        if (std::abs((b - a).getDet(c - a)) > 1e-12 * box_area) return true;
+    }
+    return false;
+}
+
 // Rejection sampling needs a border with interior. The area is compared with
 // that of the bounding box so that collinear vertices, whose computed area
 // is only rounding noise, count as enclosing nothing at any scale.
@@ -73,7 +95,17 @@ void check_border(const Polygon& polygon, const std::string& source) {
                          " vertices, at least three are needed");
     }
     const double box_area = (box.right - box.left) * (box.top - box.bottom);
-    if (!(std::abs(signed_area(polygon)) > 1e-12 * box_area)) {
+    const double area = signed_area(polygon);
+    if (!std::isfinite(area) || !std::isfinite(box_area)) {
+        throw SetupError("region file " + source +
+                         ": the border's coordinates are too large to compute with (its area overflows)");
+    }
+    if (!(std::abs(area) > 1e-12 * box_area)) {
+        if (spans_area(polygon, box_area)) {
+            throw SetupError("region file " + source +
+                             ": the border encloses no area: its signed area cancels out (it crosses or retraces "
+                             "itself)");
+        }
         throw SetupError("region file " + source + ": the border encloses no area");
     }
 }
@@ -92,7 +124,23 @@ bool adds_nothing(Point before, Point vertex, Point after) {
                                (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }
 
+// Editors on some systems start UTF-8 files with one; it is no record.
+void skip_byte_order_mark(std::istream& in) {
+    char mark[3] = {};
+    if (in.read(mark, 3) && mark[0] == '\xEF' && mark[1] == '\xBB' && mark[2] == '\xBF') return;
+    in.clear();
+    in.seekg(0);
+}
+
 }  // namespace
+
+void check_regular_file(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw RegionFileUnreadable("cannot read region file " + path + ": it is not a regular file");
+    }
+}
 
 Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
     : mBorder(std::move(border)), mHoles(std::move(holes)), mBox(bounding_box(mBorder)), mConstrained(constrained) {}
@@ -145,8 +193,10 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
 
 Region read_region_file(const std::string& path, bool constrained) {
     errno = 0;
+    check_regular_file(path);
     std::ifstream in(path);
     if (!in.is_open()) unreadable(path, "open", errno);
+    skip_byte_order_mark(in);
     Polygon border;
     std::vector<Polygon> holes;
     errno = 0;

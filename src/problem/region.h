@@ -75,4 +75,9 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
 // The border and holes come back without_redundant_vertices.
 Region read_region_file(const std::string& path, bool constrained);
 
+// Throws RegionFileUnreadable when `path` names something that is not a
+// regular file (a directory, a FIFO, a device), before anything opens it: a
+// FIFO would block the reader for ever.
+void check_regular_file(const std::string& path);
+
 }  // namespace polycover

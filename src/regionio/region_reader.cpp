@@ -19,6 +19,7 @@ namespace {
 }
 
 std::string whole_file(const std::string& path) {
+    check_regular_file(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) unreadable(path, "open", errno);
@@ -26,7 +27,10 @@ std::string whole_file(const std::string& path) {
     errno = 0;
     text << in.rdbuf();
     if (in.bad()) unreadable(path, "read", errno);
-    return text.str();
+    std::string content = text.str();
+    // A UTF-8 byte-order mark is no part of the geometry.
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+    return content;
 }
 
 Region read_unchecked(const std::string& path, RegionFormat format, std::optional<int> feature, bool constrained) {

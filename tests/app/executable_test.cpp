@@ -56,7 +56,8 @@ TEST(Executable, OutOfMemoryEndsWithAMessageAndStatusOne) {
     GTEST_SKIP() << "address-space limits and sanitizers do not mix";
 #else
     TempDir dir;
-    const std::string command = "cd '" + dir.path().string() + "' && ulimit -v 1000000 && '" POLYCOVER_EXECUTABLE
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && ulimit -v 1000000 && '" POLYCOVER_EXECUTABLE
                                 "' Square 2147483647 1 --runs 1 --cycles 0 --data-dir '" POLYCOVER_DATA_DIR
                                 "' --results-dir results >stdout.txt 2>stderr.txt </dev/null";
     const int raw = std::system(command.c_str());

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "problem/setup_error.h"
 #include "support/captured_output.h"
@@ -170,6 +171,9 @@ TEST_F(RegionFile, RefusesABorderWithoutInterior) {
         {"collinear on an axis", "C 4 0 0 1 0 2 0 3 0", "encloses no area"},
         {"edge walked there and back", "C 4 0 0 1 0 1 1 1 0", "encloses no area"},
         {"all vertices equal", "C 3 2 2 2 2 2 2", "encloses no area"},
+        {"bow-tie whose halves cancel", "C 4 0 0 1 1 1 0 0 1", "its signed area cancels out"},
+        {"coordinates whose area overflows", "C 3 0 0 1e308 0 1e308 1e308", "too large to compute with"},
+        {"negative count", "C -3 0 0 1 0 1 1", "the border has 0 vertices"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +184,34 @@ TEST_F(RegionFile, RefusesABorderWithoutInterior) {
             EXPECT_THAT(error.what(), HasSubstr(case_path()));
             EXPECT_THAT(error.what(), HasSubstr(c.reason));
         }
+    }
+}
+
+// Bytes a user's file may carry: a byte-order mark before the first record
+// is skipped; a NUL or another unprintable byte is shown escaped in the
+// warning, never raw; a negative count is named as such.
+TEST_F(RegionFile, ByteOrderMarkIsSkippedAndOddBytesAreEscaped) {
+    EXPECT_EQ(load("\xEF\xBB\xBF"
+                   "C 4 0 0 1 0 1 1 0 1")
+                  .region.border()
+                  .size(),
+              4u);
+    const auto nul = load(std::string("C 4 0 0 1 0 1 1 0 1 \0 garbage", 31));
+    EXPECT_THAT(nul.warning, HasSubstr("tag '\\x00'"));
+    EXPECT_EQ(nul.warning.find('\0'), std::string::npos);
+    EXPECT_THAT(load("C 4 0 0 1 0 1 1 0 1 H -3 0 0 1 0 1 1").warning, HasSubstr("negative vertex count (-3)"));
+}
+
+// Something that is not a regular file is refused before it is opened: a
+// FIFO would block the reader for ever.
+TEST_F(RegionFile, PathThatIsNotARegularFileIsRefusedAtOnce) {
+    const std::string fifo = data / "Pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        read_region_file(fifo, false);
+        ADD_FAILURE() << "accepted";
+    } catch (const RegionFileUnreadable& error) {
+        EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
     }
 }
 
