@@ -157,25 +157,27 @@ std::string progress_kind(const Progress& progress) {
 PYBIND11_MODULE(_native, module) {
     using namespace polycover;
     module.doc() = "Compiled part of polycover; use the polycover package instead.";
-    // The classes show up as polycover.<name>.
+    // The classes show up as polycover.<name>, also in the signatures of their
+    // methods, which take the module name when they are defined.
     const py::str public_module("polycover");
 
-    py::class_<RunResult>(module, "Run", "One run of a cover() call.")
-        .def_readonly("run", &RunResult::run, "Number of the run, from 0.")
+    py::class_<RunResult> run_class(module, "Run", "One run of a cover() call.");
+    run_class.attr("__module__") = public_module;
+    run_class.def_readonly("run", &RunResult::run, "Number of the run, from 0.")
         .def_readonly("seed", &RunResult::seed, "Start value of the run's seeds; cover(..., seed=) replays the call.")
         .def_readonly("radius", &RunResult::radius, "Radius the run reached.")
         .def_readonly("seconds", &RunResult::seconds, "Duration of the run.")
         .def_readonly("cycles", &RunResult::cycles, "Search cycles the run performed.")
         .def_readonly("improvements", &RunResult::improvements, "Times the run improved its covering.")
-        .def("__repr__",
-             [](const RunResult& run) {
-                 return "Run(run=" + std::to_string(run.run) +
-                        ", radius=" + py::repr(py::float_(run.radius)).cast<std::string>() +
-                        ", seconds=" + py::repr(py::float_(run.seconds)).cast<std::string>() + ")";
-             })
-        .attr("__module__") = public_module;
+        .def("__repr__", [](const RunResult& run) {
+            return "Run(run=" + std::to_string(run.run) +
+                   ", radius=" + py::repr(py::float_(run.radius)).cast<std::string>() +
+                   ", seconds=" + py::repr(py::float_(run.seconds)).cast<std::string>() + ")";
+        });
 
-    py::class_<CoverResult>(module, "Result", "What cover() found: the best run's circles and every run.")
+    py::class_<CoverResult> result_class(module, "Result", "What cover() found: the best run's circles and every run.");
+    result_class.attr("__module__") = public_module;
+    result_class
         .def_property_readonly(
             "centres", [](const CoverResult& result) { return array_of(result.centres); },
             "Centres of the best run, a numpy array of shape (n, 2) (a new copy on every access); shape (0, 2) "
@@ -193,38 +195,36 @@ PYBIND11_MODULE(_native, module) {
         .def_readonly("interrupted", &CoverResult::interrupted,
                       "True when Ctrl-C or the progress callback stopped the search.")
         .def_readonly("budget_spent", &CoverResult::budget_spent, "True when total_time ran out.")
-        .def("__repr__",
-             [](const CoverResult& result) {
-                 return "Result(radius=" + py::repr(py::float_(result.radius)).cast<std::string>() +
-                        ", centres=" + std::to_string(result.centres.size()) +
-                        ", runs=" + std::to_string(result.runs.size()) + ")";
-             })
-        .attr("__module__") = public_module;
+        .def("__repr__", [](const CoverResult& result) {
+            return "Result(radius=" + py::repr(py::float_(result.radius)).cast<std::string>() +
+                   ", centres=" + std::to_string(result.centres.size()) +
+                   ", runs=" + std::to_string(result.runs.size()) + ")";
+        });
 
-    py::class_<Progress>(module, "Progress", "News from a running search, passed to cover(progress=...).")
-        .def_property_readonly("kind", &progress_kind, "'improvement' or 'run finished'.")
+    py::class_<Progress> progress_class(module, "Progress",
+                                        "News from a running search, passed to cover(progress=...).");
+    progress_class.attr("__module__") = public_module;
+    progress_class.def_property_readonly("kind", &progress_kind, "'improvement' or 'run finished'.")
         .def_readonly("run", &Progress::run, "Number of the run.")
         .def_readonly("radius", &Progress::radius, "The run's new best radius, or its final one.")
         .def_readonly("seconds", &Progress::seconds, "Seconds since the run started.")
-        .def("__repr__",
-             [](const Progress& progress) {
-                 return "Progress(kind='" + progress_kind(progress) + "', run=" + std::to_string(progress.run) +
-                        ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
-             })
-        .attr("__module__") = public_module;
+        .def("__repr__", [](const Progress& progress) {
+            return "Progress(kind='" + progress_kind(progress) + "', run=" + std::to_string(progress.run) +
+                   ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
+        });
 
-    py::class_<Verification>(module, "Verification", "What verify() found; true when the circles cover.")
+    py::class_<Verification> verification_class(module, "Verification",
+                                                "What verify() found; true when the circles cover.");
+    verification_class.attr("__module__") = public_module;
+    verification_class
         .def_readonly("covers", &Verification::covers, "True when the circles of the given radius cover the region.")
         .def_readonly("covering_radius", &Verification::covering_radius,
                       "Least radius at which circles about the centres cover the region.")
         .def("__bool__", [](const Verification& verification) { return verification.covers; })
-        .def("__repr__",
-             [](const Verification& verification) {
-                 return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +
-                        ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() +
-                        ")";
-             })
-        .attr("__module__") = public_module;
+        .def("__repr__", [](const Verification& verification) {
+            return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +
+                   ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
+        });
 
     module.def("cover", [](const Array& border, const std::vector<Array>& holes, int n, bool constrained, int runs,
                            std::optional<int> jobs, double time_limit, std::optional<double> total_time,
