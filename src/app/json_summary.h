@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
-#include "app/run_loop.h"
+#include "api/run_loop.h"
 #include "problem/results.h"
 
 namespace polycover {

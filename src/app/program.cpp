@@ -1,7 +1,5 @@
 #include "app/program.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -25,13 +23,6 @@
 #include "regionio/solver_frame.h"
 
 namespace polycover {
-
-int available_cores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-    return std::max(1, CPU_COUNT(&cores));
-}
 
 RunSettings run_settings(const Options& options) {
     RunSettings settings;

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "api/available_cores.h"
+#include "api/run_loop.h"
 #include "app/command_line.h"
-#include "app/run_loop.h"
 
 namespace polycover {
 
@@ -12,9 +13,6 @@ namespace polycover {
 constexpr int kExitSuccess = 0;
 constexpr int kExitSetupFailure = 1;  // unusable region file or results directory, or a result file not written
 constexpr int kExitUsage = 2;         // command line that cannot be run
-
-// The cores the process may run on (its CPU affinity).
-int available_cores();
 
 // The settings every run of a start shares, from the command line.
 RunSettings run_settings(const Options& options);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/prepared_region.h"
-#include "app/run_loop.h"
+#include "api/run_loop.h"
 #include "problem/reporter.h"
 #include "problem/results.h"
 

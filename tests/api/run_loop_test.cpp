@@ -1,4 +1,4 @@
-#include "app/run_loop.h"
+#include "api/run_loop.h"
 
 #include <algorithm>
 #include <chrono>

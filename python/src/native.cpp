@@ -1,0 +1,256 @@
+// The compiled half of the Python module: the library's calls on rings as
+// numpy arrays. polycover/__init__.py turns shapely geometries, WKT and
+// paths into rings and is what users import.
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "polycover/polycover.h"
+
+namespace py = pybind11;
+
+namespace polycover {
+
+namespace {
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+Ring ring_of(const Array& array, const std::string& name) {
+    if (array.ndim() != 2 || array.shape(1) != 2) {
+        throw std::invalid_argument(name + " must be a sequence of (x, y) pairs");
+    }
+    const auto xy = array.unchecked<2>();
+    Ring ring;
+    for (py::ssize_t i = 0; i < xy.shape(0); ++i) ring.push_back({xy(i, 0), xy(i, 1)});
+    return ring;
+}
+
+RegionRings rings_of(const Array& border, const std::vector<Array>& holes) {
+    RegionRings rings{ring_of(border, "region: the border"), {}};
+    for (std::size_t i = 0; i < holes.size(); ++i)
+        rings.holes.push_back(ring_of(holes[i], "region: hole " + std::to_string(i)));
+    return rings;
+}
+
+Array array_of(const std::vector<Coordinate>& points) {
+    Array array({static_cast<py::ssize_t>(points.size()), py::ssize_t{2}});
+    auto xy = array.mutable_unchecked<2>();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        xy(static_cast<py::ssize_t>(i), 0) = points[i].x;
+        xy(static_cast<py::ssize_t>(i), 1) = points[i].y;
+    }
+    return array;
+}
+
+// The search's progress, queued by its threads for the Python thread that
+// called cover(), which alone may run Python code and see Ctrl-C.
+class ProgressQueue {
+public:
+    bool push(const Progress& progress) {
+        {
+            const std::lock_guard lock(mMutex);
+            mEvents.push_back(progress);
+        }
+        mChanged.notify_one();
+        return true;
+    }
+    void close() {
+        {
+            const std::lock_guard lock(mMutex);
+            mClosed = true;
+        }
+        mChanged.notify_one();
+    }
+    // Waits briefly for news; returns the queued events and whether the search is over.
+    std::pair<std::vector<Progress>, bool> wait() {
+        std::unique_lock lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return mClosed || !mEvents.empty(); });
+        return {std::exchange(mEvents, {}), mClosed};
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Progress> mEvents;
+    bool mClosed = false;
+};
+
+// Runs the search in a thread of its own while this thread, without the
+// GIL between looks, hands progress to `progress` and checks for signals: a
+// KeyboardInterrupt stops the search, which returns its best so far; any
+// other Python error stops it and is raised once it is over.
+CoverResult cover_from_python(const Array& border, const std::vector<Array>& holes, const CoverOptions& options,
+                              const py::object& progress) {
+    const RegionRings rings = rings_of(border, holes);
+    validate(options);
+    StopSource stop;
+    ProgressQueue queue;
+    CoverResult result;
+    std::exception_ptr search_error;
+    const ProgressCallback relay = [&queue](const Progress& event) { return queue.push(event); };
+    std::thread search([&] {
+        try {
+            result = cover(rings, options, progress.is_none() ? ProgressCallback() : relay, &stop);
+        } catch (...) {
+            search_error = std::current_exception();
+        }
+        queue.close();
+    });
+
+    std::optional<py::error_already_set> python_error;
+    for (bool over = false; !over;) {
+        std::vector<Progress> events;
+        {
+            const py::gil_scoped_release released;
+            std::tie(events, over) = queue.wait();
+        }
+        if (PyErr_CheckSignals() != 0) {
+            if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
+                PyErr_Clear();
+            } else if (!python_error) {
+                python_error.emplace();
+            } else {
+                PyErr_Clear();
+            }
+            stop.request_stop();
+        }
+        for (const Progress& event : events) {
+            if (stop.stop_requested()) break;
+            try {
+                const py::object answer = progress(event);
+                if (!answer.is_none() && !answer.cast<bool>()) stop.request_stop();
+            } catch (py::error_already_set& error) {
+                python_error.emplace(std::move(error));
+                stop.request_stop();
+            }
+        }
+    }
+    {
+        const py::gil_scoped_release released;
+        search.join();
+    }
+    if (python_error) throw *python_error;
+    if (search_error) std::rethrow_exception(search_error);
+    return result;
+}
+
+std::string progress_kind(const Progress& progress) {
+    return progress.kind == Progress::Kind::Improvement ? "improvement" : "run finished";
+}
+
+}  // namespace
+
+}  // namespace polycover
+
+PYBIND11_MODULE(_native, module) {
+    using namespace polycover;
+    module.doc() = "Compiled part of polycover; use the polycover package instead.";
+    // The classes show up as polycover.<name>, also in the signatures of their
+    // methods, which take the module name when they are defined.
+    const py::str public_module("polycover");
+
+    py::class_<RunResult> run_class(module, "Run", "One run of a cover() call.");
+    run_class.attr("__module__") = public_module;
+    run_class.def_readonly("run", &RunResult::run, "Number of the run, from 0.")
+        .def_readonly("seed", &RunResult::seed, "Start value of the run's seeds; cover(..., seed=) replays the call.")
+        .def_readonly("radius", &RunResult::radius, "Radius the run reached.")
+        .def_readonly("seconds", &RunResult::seconds, "Duration of the run.")
+        .def_readonly("cycles", &RunResult::cycles, "Search cycles the run performed.")
+        .def_readonly("improvements", &RunResult::improvements, "Times the run improved its covering.")
+        .def("__repr__", [](const RunResult& run) {
+            return "Run(run=" + std::to_string(run.run) +
+                   ", radius=" + py::repr(py::float_(run.radius)).cast<std::string>() +
+                   ", seconds=" + py::repr(py::float_(run.seconds)).cast<std::string>() + ")";
+        });
+
+    py::class_<CoverResult> result_class(module, "Result", "What cover() found: the best run's circles and every run.");
+    result_class.attr("__module__") = public_module;
+    result_class
+        .def_property_readonly(
+            "centres", [](const CoverResult& result) { return array_of(result.centres); },
+            "Centres of the best run, a numpy array of shape (n, 2) (a new copy on every access); shape (0, 2) "
+            "when the call was stopped before any run ended.")
+        .def_readonly("radius", &CoverResult::radius,
+                      "Radius at which the circles cover the region (inf when no run ended).")
+        .def_readonly("runs", &CoverResult::runs, "Every performed run, a list of Run in run order.")
+        .def_readonly("mean_radius", &CoverResult::mean_radius, "Mean radius of the runs.")
+        .def_readonly("worst_radius", &CoverResult::worst_radius, "Largest radius of the runs.")
+        .def_readonly("radius_deviation", &CoverResult::radius_deviation,
+                      "Population standard deviation of the runs' radii.")
+        .def_readonly("mean_run_seconds", &CoverResult::mean_run_seconds, "Mean duration of the runs.")
+        .def_readonly("seconds", &CoverResult::seconds, "Wall time of the whole call.")
+        .def_readonly("seed", &CoverResult::seed, "Start value of the call's seeds.")
+        .def_readonly("interrupted", &CoverResult::interrupted,
+                      "True when Ctrl-C or the progress callback stopped the search.")
+        .def_readonly("budget_spent", &CoverResult::budget_spent, "True when total_time ran out.")
+        .def("__repr__", [](const CoverResult& result) {
+            return "Result(radius=" + py::repr(py::float_(result.radius)).cast<std::string>() +
+                   ", centres=" + std::to_string(result.centres.size()) +
+                   ", runs=" + std::to_string(result.runs.size()) + ")";
+        });
+
+    py::class_<Progress> progress_class(module, "Progress",
+                                        "News from a running search, passed to cover(progress=...).");
+    progress_class.attr("__module__") = public_module;
+    progress_class.def_property_readonly("kind", &progress_kind, "'improvement' or 'run finished'.")
+        .def_readonly("run", &Progress::run, "Number of the run.")
+        .def_readonly("radius", &Progress::radius, "The run's new best radius, or its final one.")
+        .def_readonly("seconds", &Progress::seconds, "Seconds since the run started.")
+        .def("__repr__", [](const Progress& progress) {
+            return "Progress(kind='" + progress_kind(progress) + "', run=" + std::to_string(progress.run) +
+                   ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
+        });
+
+    py::class_<Verification> verification_class(module, "Verification",
+                                                "What verify() found; true when the circles cover.");
+    verification_class.attr("__module__") = public_module;
+    verification_class
+        .def_readonly("covers", &Verification::covers, "True when the circles of the given radius cover the region.")
+        .def_readonly("covering_radius", &Verification::covering_radius,
+                      "Least radius at which circles about the centres cover the region.")
+        .def("__bool__", [](const Verification& verification) { return verification.covers; })
+        .def("__repr__", [](const Verification& verification) {
+            return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +
+                   ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
+        });
+
+    module.def("cover", [](const Array& border, const std::vector<Array>& holes, int n, bool constrained, int runs,
+                           std::optional<int> jobs, double time_limit, std::optional<double> total_time,
+                           std::optional<long long> cycles, std::optional<std::uint64_t> seed,
+                           const py::object& progress, const std::string& results_dir) {
+        CoverOptions options;
+        options.n = n;
+        options.constrained = constrained;
+        options.runs = runs;
+        options.jobs = jobs;
+        options.time_limit_seconds = time_limit;
+        options.total_time_seconds = total_time;
+        options.cycles = cycles;
+        options.seed = seed;
+        options.results_dir = results_dir;
+        return cover_from_python(border, holes, options, progress);
+    });
+    module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
+                            bool constrained) {
+        const Ring points = ring_of(centres, "centres:");
+        return verify(rings_of(border, holes), points, radius, constrained);
+    });
+    module.def("read_region", [](const std::string& path) {
+        const RegionRings rings = read_region(path);
+        std::vector<Array> holes;
+        for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));
+        return py::make_tuple(array_of(rings.border), holes);
+    });
+}

@@ -1,0 +1,136 @@
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "api/available_cores.h"
+#include "api/progress_relay.h"
+#include "api/region_rings.h"
+#include "api/result_directory.h"
+#include "api/run_loop.h"
+#include "polycover/polycover.h"
+#include "problem/random.h"
+#include "problem/results.h"
+#include "problem/setup_error.h"
+#include "problem/stop_request.h"
+#include "search/run_schedule.h"
+
+namespace polycover {
+
+namespace {
+
+[[noreturn]] void reject(const std::string& field, const std::string& rule) {
+    throw std::invalid_argument(field + ": " + rule);
+}
+
+void check_seconds(const std::string& field, double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.0) {
+        reject(field, "must be a finite number of seconds, at least 0, got " + std::to_string(seconds));
+    }
+}
+
+RunSettings settings_of(const CoverOptions& options) {
+    RunSettings settings;
+    settings.n = options.n;
+    settings.runs = options.runs;
+    settings.jobs = std::min(options.jobs.value_or(available_cores()), options.runs);
+    settings.time_limit_ms = options.time_limit_seconds * 1000.0;
+    settings.max_cycles = options.cycles;
+    // As on the command line: every run keeps a seed it can be replayed from.
+    settings.seed = options.seed ? *options.seed : SeedSequence().next();
+    settings.quiet = true;
+    return settings;
+}
+
+std::optional<SteadyTime> deadline_of(const CoverOptions& options, SteadyTime started) {
+    if (!options.total_time_seconds) return std::nullopt;
+    return started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(*options.total_time_seconds));
+}
+
+// Passes a stop source's request on to the runs' stop request, which the
+// search phases look at.
+std::jthread watch(const StopSource* source, StopRequest& stop) {
+    if (source == nullptr) return {};
+    return std::jthread([source, &stop](std::stop_token done) {
+        while (!done.stop_requested()) {
+            if (source->stop_requested()) {
+                stop.request();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
+    CoverResult result;
+    result.seed = settings.seed;
+    if (stats.records.empty()) {
+        result.radius = std::numeric_limits<double>::infinity();
+        return result;
+    }
+    for (const Point& p : stats.points_best) result.centres.push_back({p.x, p.y});
+    result.radius = stats.R_best.value_or(std::numeric_limits<double>::infinity());
+    for (const RunRecord& record : stats.records) {
+        result.runs.push_back({record.run, record.seed, record.radius, record.seconds, record.progress.cycles,
+                               record.progress.improvements});
+    }
+    result.mean_radius = stats.R_avg;
+    result.worst_radius = stats.R_worst;
+    result.radius_deviation = stats.sigma;
+    result.mean_run_seconds = stats.Time_avg;
+    return result;
+}
+
+}  // namespace
+
+void validate(const CoverOptions& options) {
+    if (options.n < 1) reject("n", "must be at least 1, got " + std::to_string(options.n));
+    if (options.runs < 1) reject("runs", "must be at least 1, got " + std::to_string(options.runs));
+    if (options.jobs && *options.jobs < 1) reject("jobs", "must be at least 1, got " + std::to_string(*options.jobs));
+    check_seconds("time_limit", options.time_limit_seconds);
+    if (options.total_time_seconds) check_seconds("total_time", *options.total_time_seconds);
+    if (options.cycles && *options.cycles < 0) {
+        reject("cycles", "must be at least 0, got " + std::to_string(*options.cycles));
+    }
+}
+
+CoverResult cover(const RegionRings& rings, const CoverOptions& options, const ProgressCallback& progress,
+                  const StopSource* stop_source) {
+    const SteadyTime started = std::chrono::steady_clock::now();
+    validate(options);
+    const Region region = region_from_rings(rings, options.constrained);
+    const ResultDirectory directory(options.results_dir);
+    const ResultFiles files(directory.path(), "region");
+    if (directory.requested()) {
+        try {
+            files.check_writable(options.n);
+        } catch (const SetupError& error) {
+            throw std::runtime_error(error.what());
+        }
+        files.recover_interrupted(options.n);
+    }
+
+    StopRequest stop(deadline_of(options, started));
+    const RunSettings settings = settings_of(options);
+    ProgressRelay relay(progress, stop);
+    RunStatistics stats;
+    {
+        const std::jthread watcher = watch(stop_source, stop);
+        stats = run_loop(region, settings, files, relay, solve_run, &stop,
+                         [&relay](const RunRecord& record) { relay.run_finished(record); });
+    }
+    relay.rethrow();
+
+    CoverResult result = result_of(stats, settings);
+    result.interrupted = stop.raised();
+    result.budget_spent = !result.interrupted && stop.requested();
+    result.seconds = elapsed_seconds(started);
+    return result;
+}
+
+}  // namespace polycover

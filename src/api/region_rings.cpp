@@ -1,0 +1,73 @@
+#include "api/region_rings.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "problem/setup_error.h"
+
+namespace polycover {
+
+namespace {
+
+Ring ring_of(const Polygon& polygon) {
+    Ring ring;
+    ring.reserve(polygon.size());
+    for (const Point& p : polygon) ring.push_back({p.x, p.y});
+    return ring;
+}
+
+// Shapely and WKT repeat the first vertex at the end; the solver's polygons
+// close implicitly.
+Polygon polygon_of(const Ring& ring, const std::string& name) {
+    Polygon polygon;
+    polygon.reserve(ring.size());
+    for (const Coordinate& c : ring) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
+            throw std::invalid_argument("region: " + name + " has a coordinate that is not finite");
+        }
+        polygon.emplace_back(c.x, c.y);
+    }
+    if (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+    if (polygon.size() < 3) {
+        throw std::invalid_argument("region: " + name + " has " + std::to_string(polygon.size()) +
+                                    " distinct vertices, at least three are needed");
+    }
+    return polygon;
+}
+
+double twice_area(const Polygon& polygon) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
+    return twice;
+}
+
+}  // namespace
+
+Region region_from_rings(const RegionRings& rings, bool constrained) {
+    Polygon border = polygon_of(rings.border, "the border");
+    const BoundingBox box = bounding_box(border);
+    // As for region files: collinear vertices enclose only rounding noise.
+    if (!(std::abs(twice_area(border)) / 2.0 > 1e-12 * (box.right - box.left) * (box.top - box.bottom))) {
+        throw std::invalid_argument("region: the border encloses no area");
+    }
+    std::vector<Polygon> holes;
+    for (std::size_t i = 0; i < rings.holes.size(); ++i) {
+        holes.push_back(polygon_of(rings.holes[i], "hole " + std::to_string(i)));
+    }
+    return Region(std::move(border), std::move(holes), constrained);
+}
+
+RegionRings read_region(const std::string& path) {
+    try {
+        const Region region = read_region_file(path, false);
+        RegionRings rings{ring_of(region.border()), {}};
+        for (const Polygon& hole : region.holes()) rings.holes.push_back(ring_of(hole));
+        return rings;
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
+}  // namespace polycover

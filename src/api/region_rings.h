@@ -1,0 +1,14 @@
+#pragma once
+
+#include "polycover/polycover.h"
+#include "problem/region.h"
+
+namespace polycover {
+
+// The solver's region from public rings. Throws std::invalid_argument,
+// starting with "region: ", for a border of fewer than three distinct
+// vertices or without area, a hole of fewer than three, or a coordinate that
+// is not finite.
+Region region_from_rings(const RegionRings& rings, bool constrained);
+
+}  // namespace polycover

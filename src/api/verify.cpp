@@ -1,0 +1,41 @@
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "api/region_rings.h"
+#include "certify/covering_certificate.h"
+#include "polycover/polycover.h"
+
+namespace polycover {
+
+namespace {
+// The covering radius may exceed the claimed one by this share of it and
+// still count, as in `polycover verify`.
+constexpr double kVerifyTolerance = 1e-12;
+}  // namespace
+
+// The certificate of `polycover verify`: the geometry library's Voronoi cells
+// and overlay, independent of the solver's diagram and clipper.
+Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained) {
+    if (!std::isfinite(radius) || radius < 0.0) {
+        throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
+    }
+    const Region region = region_from_rings(rings, constrained);
+    std::vector<Point> points;
+    points.reserve(centres.size());
+    for (const Coordinate& c : centres) points.emplace_back(c.x, c.y);
+    if (points.empty()) throw std::invalid_argument("centres: at least one centre is needed");
+    Verification verification;
+    try {
+        const Certificate certificate = CoveringCertifier(region).certify(points);
+        verification.covering_radius = certificate.radius;
+        verification.covers = certificate.radius <= radius * (1.0 + kVerifyTolerance) &&
+                              (!constrained || certificate.outside.empty());
+    } catch (const CertificateError& error) {
+        throw std::invalid_argument(std::string("region: cannot certify a covering: ") + error.what());
+    }
+    return verification;
+}
+
+}  // namespace polycover

@@ -1,0 +1,236 @@
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "polycover/polycover.h"
+#include "support/coverage_oracle.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+using ::testing::StartsWith;
+
+const RegionRings kUnitSquare{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}};
+
+CoverOptions quick(int n) {
+    CoverOptions options;
+    options.n = n;
+    options.runs = 1;
+    options.cycles = 2;
+    options.seed = 1;
+    return options;
+}
+
+std::vector<Point> points_of(const Ring& ring) {
+    std::vector<Point> points;
+    for (const Coordinate& c : ring) points.emplace_back(c.x, c.y);
+    return points;
+}
+
+double oracle_radius(const RegionRings& region, const std::vector<Coordinate>& centres) {
+    std::vector<std::vector<Point>> holes;
+    for (const Ring& hole : region.holes) holes.push_back(points_of(hole));
+    return test_support::brute_force_covering_radius(points_of(region.border), holes, points_of(centres)).radius;
+}
+
+struct OptionsCase {
+    const char* name;
+    std::function<void(CoverOptions&)> change;
+    const char* message_start;  // empty: valid
+};
+
+TEST(CoverOptions, ValidationNamesTheField) {
+    const std::vector<OptionsCase> cases = {
+        {"defaults with n", [](CoverOptions&) {}, ""},
+        {"n zero", [](CoverOptions& o) { o.n = 0; }, "n: must be at least 1, got 0"},
+        {"n negative", [](CoverOptions& o) { o.n = -3; }, "n: "},
+        {"runs zero", [](CoverOptions& o) { o.runs = 0; }, "runs: must be at least 1"},
+        {"jobs zero", [](CoverOptions& o) { o.jobs = 0; }, "jobs: must be at least 1"},
+        {"jobs one", [](CoverOptions& o) { o.jobs = 1; }, ""},
+        {"time limit negative", [](CoverOptions& o) { o.time_limit_seconds = -1; }, "time_limit: "},
+        {"time limit nan", [](CoverOptions& o) { o.time_limit_seconds = std::nan(""); }, "time_limit: "},
+        {"time limit zero", [](CoverOptions& o) { o.time_limit_seconds = 0; }, ""},
+        {"total time infinite", [](CoverOptions& o) { o.total_time_seconds = INFINITY; }, "total_time: "},
+        {"total time negative", [](CoverOptions& o) { o.total_time_seconds = -0.5; }, "total_time: "},
+        {"cycles negative", [](CoverOptions& o) { o.cycles = -1; }, "cycles: must be at least 0"},
+        {"cycles zero", [](CoverOptions& o) { o.cycles = 0; }, ""},
+    };
+    for (const OptionsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoverOptions options;
+        options.n = 3;
+        c.change(options);
+        if (std::string(c.message_start).empty()) {
+            EXPECT_NO_THROW(validate(options));
+            continue;
+        }
+        try {
+            validate(options);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), StartsWith(c.message_start));
+        }
+    }
+}
+
+TEST(CoverRegion, UnusableRingsAreRejectedBeforeAnyRun) {
+    const std::vector<std::pair<RegionRings, const char*>> cases = {
+        {{{{0, 0}, {1, 0}}, {}}, "region: the border has 2 distinct vertices"},
+        {{{{0, 0}, {1, 0}, {0, 0}}, {}}, "region: the border has 2 distinct vertices"},
+        {{{{0, 0}, {1, 1}, {2, 2}}, {}}, "region: the border encloses no area"},
+        {{{{0, 0}, {1, 0}, {NAN, 1}}, {}}, "region: the border has a coordinate that is not finite"},
+        {{kUnitSquare.border, {{{0.2, 0.2}, {0.4, 0.2}}}}, "region: hole 0 has 2 distinct vertices"},
+    };
+    for (const auto& [region, message] : cases) {
+        SCOPED_TRACE(message);
+        try {
+            cover(region, quick(2));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), StartsWith(message));
+        }
+    }
+}
+
+TEST(Cover, UnitSquareWithFourCirclesHasTheKnownRadius) {
+    const CoverResult result = cover(kUnitSquare, quick(4));
+    EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4.0, 1e-9);
+    ASSERT_EQ(result.centres.size(), 4u);
+    EXPECT_NEAR(oracle_radius(kUnitSquare, result.centres), result.radius, 1e-9);
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs[0].radius, result.radius);
+    EXPECT_EQ(result.runs[0].cycles, 2);
+    EXPECT_FALSE(result.interrupted);
+    EXPECT_FALSE(result.budget_spent);
+}
+
+TEST(Cover, ClosedRingsAndSeedsReplay) {
+    RegionRings closed{{{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}, {{{0.5, 0.4}, {0.7, 0.4}, {0.6, 0.6}, {0.5, 0.4}}}};
+    CoverOptions options = quick(3);
+    options.runs = 2;
+    options.jobs = 2;
+    const CoverResult first = cover(closed, options);
+    closed.border.pop_back();
+    closed.holes[0].pop_back();
+    const CoverResult second = cover(closed, options);
+    ASSERT_EQ(first.runs.size(), 2u);
+    ASSERT_EQ(second.runs.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(first.runs[k].seed, second.runs[k].seed);
+        EXPECT_EQ(first.runs[k].radius, second.runs[k].radius);
+    }
+    EXPECT_EQ(first.seed, 1u);
+    EXPECT_NEAR(oracle_radius(closed, first.centres), first.radius, 1e-9 * first.radius);
+}
+
+// Without a cycle bound the runs would go on for the whole time limit.
+CoverOptions unbounded(int n) {
+    CoverOptions options;
+    options.n = n;
+    options.runs = 4;
+    options.jobs = 2;
+    options.time_limit_seconds = 600;
+    options.seed = 7;
+    return options;
+}
+
+// The lattice start is no improvement; the square's five circles improve on
+// it in their first cycles. The total time only guards against a hang.
+TEST(CoverStop, CallbackAnsweringFalseOnAnImprovementStopsTheRuns) {
+    CoverOptions options = unbounded(5);
+    options.total_time_seconds = 30;
+    int improvements = 0;
+    const CoverResult result = cover(kUnitSquare, options, [&improvements](const Progress& progress) {
+        if (progress.kind == Progress::Kind::Improvement) ++improvements;
+        return progress.kind != Progress::Kind::Improvement;
+    });
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_FALSE(result.budget_spent);
+    EXPECT_GE(improvements, 1);
+    // Runs already going close with their best so far; no further run starts.
+    ASSERT_GE(result.runs.size(), 1u);
+    EXPECT_LE(result.runs.size(), 2u);
+    ASSERT_EQ(result.centres.size(), 5u);
+    EXPECT_NEAR(oracle_radius(kUnitSquare, result.centres), result.radius, 1e-9);
+}
+
+TEST(CoverStop, CallbackAnsweringFalseOnAFinishedRunStartsNoOther) {
+    CoverOptions options = quick(4);
+    options.runs = 5;
+    options.jobs = 1;
+    std::vector<int> finished;
+    const CoverResult result = cover(kUnitSquare, options, [&finished](const Progress& progress) {
+        if (progress.kind == Progress::Kind::RunFinished) finished.push_back(progress.run);
+        return progress.kind != Progress::Kind::RunFinished;
+    });
+    EXPECT_EQ(finished, std::vector<int>{0});
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_TRUE(result.interrupted);
+}
+
+TEST(CoverStop, StopSourceFromAnotherThreadStopsTheSearch) {
+    StopSource stop;
+    std::jthread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const CoverResult result = cover(kUnitSquare, unbounded(9), {}, &stop);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_GE(result.runs.size(), 1u);
+}
+
+TEST(CoverStop, TotalTimeEndsTheCallAsABudget) {
+    CoverOptions options = unbounded(9);
+    options.total_time_seconds = 0.3;
+    const CoverResult result = cover(kUnitSquare, options);
+    EXPECT_TRUE(result.budget_spent);
+    EXPECT_FALSE(result.interrupted);
+    EXPECT_LT(result.seconds, 60.0);
+}
+
+TEST(CoverStop, ExceptionFromTheCallbackReachesTheCaller) {
+    EXPECT_THROW(cover(kUnitSquare, quick(4), [](const Progress&) -> bool { throw std::logic_error("no"); }),
+                 std::logic_error);
+}
+
+TEST(CoverFiles, ResultsDirectoryGetsTheProgramsFiles) {
+    test_support::TempDir results;
+    CoverOptions options = quick(4);
+    options.results_dir = results.path().string();
+    cover(kUnitSquare, options);
+    EXPECT_TRUE(std::filesystem::exists(results.path() / "region" / "4" / "log.txt"));
+    EXPECT_TRUE(std::filesystem::exists(results.path() / "region" / "ResultSummary.txt"));
+}
+
+TEST(Verify, AcceptsTheKnownCoveringAndRejectsASmallerRadius) {
+    const std::vector<Coordinate> centres{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    const double radius = std::sqrt(2.0) / 4.0;
+    const Verification exact = verify(kUnitSquare, centres, radius);
+    EXPECT_TRUE(exact.covers);
+    EXPECT_NEAR(exact.covering_radius, radius, 1e-12);
+    EXPECT_FALSE(verify(kUnitSquare, centres, radius * 0.99).covers);
+    EXPECT_FALSE(verify(kUnitSquare, {{0.5, 0.5}, {2.0, 2.0}}, 10.0, true).covers);
+    EXPECT_THROW(verify(kUnitSquare, centres, -1.0), std::invalid_argument);
+}
+
+TEST(ReadRegion, FileRingsMatchTheFile) {
+    const RegionRings rings = read_region(std::string(POLYCOVER_DATA_DIR) + "/SquareHole.txt");
+    EXPECT_GE(rings.border.size(), 3u);
+    EXPECT_EQ(rings.holes.size(), 1u);
+    EXPECT_THROW(read_region(std::string(POLYCOVER_DATA_DIR) + "/NoSuchRegion.txt"), std::runtime_error);
+}
+
+}  // namespace
+
+}  // namespace polycover
