@@ -30,8 +30,8 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
     try {
         const Certificate certificate = CoveringCertifier(region).certify(points);
         verification.covering_radius = certificate.radius;
-        verification.covers = certificate.radius <= radius * (1.0 + kVerifyTolerance) &&
-                              (!constrained || certificate.outside.empty());
+        verification.covers =
+            certificate.radius <= radius * (1.0 + kVerifyTolerance) && (!constrained || certificate.outside.empty());
     } catch (const CertificateError& error) {
         throw std::invalid_argument(std::string("region: cannot certify a covering: ") + error.what());
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "certify/placement_file.h"
 #include "problem/region.h"
 #include "regionio/region_texts.h"
 #include "search/run_schedule.h"
@@ -32,31 +33,14 @@ using test_support::write_file;
 // The least radius of five circles covering the unit square.
 constexpr double kFiveInUnitSquare = 0.32616058400398728;
 
-struct Placement {
-    double radius = 0;
-    std::vector<Point> centres;
-};
-
-// A run file ("Time:", "R:", centres) or a best-placement file ("n   r", centres).
-Placement read_placement(const std::string& path) {
-    std::istringstream in(read_file(path));
-    std::string word;
-    Placement placement;
-    in >> word;
-    if (word == "Time:") {
-        in >> word >> word >> placement.radius;
-    } else {
-        in >> placement.radius;
-    }
-    for (double x, y; in >> x >> y;) placement.centres.emplace_back(x, y);
-    return placement;
-}
+// A run file or a best-placement file, as `verify` reads it.
+PlacementFile read_placement(const std::string& path) { return parse_placement(read_file(path)); }
 
 class AnyScale : public ::testing::Test {
 protected:
     // Solves the WKT region `rings` seeded and cycle-bounded; the best
     // placement it writes.
-    Placement solve(const Rings& rings, const std::string& name, int n, const std::string& cycles, int flag = 1) {
+    PlacementFile solve(const Rings& rings, const std::string& name, int n, const std::string& cycles, int flag = 1) {
         const std::string path = dir / (name + ".wkt");
         write_file(path, test_support::wkt_text(rings));
         test_support::CapturedOutput out(std::cout);
@@ -77,9 +61,9 @@ protected:
                 file == "ResultSummary.txt") {
                 continue;
             }
-            const Placement placement = read_placement(entry.path().string());
+            const PlacementFile placement = read_placement(entry.path().string());
             const auto truth = test_support::brute_force_covering_radius(rings.border, rings.holes, placement.centres);
-            EXPECT_LE(truth.radius, placement.radius * (1 + 1e-9)) << file;
+            EXPECT_LE(truth.radius, placement.claimed_radius * (1 + 1e-9)) << file;
             ++checked;
         }
         EXPECT_GE(checked, 2);
@@ -106,9 +90,9 @@ TEST_F(AnyScale, AHoledRegionScaledAndMovedToUtmGivesTheScaledRadius) {
     for (int flag : {0, 1}) {
         SCOPED_TRACE(flag);
         const std::string name = "Far" + std::to_string(flag);
-        const Placement near = solve(original, "Near" + std::to_string(flag), 5, "1", flag);
-        const Placement placed = solve(far, name, 5, "1", flag);
-        EXPECT_NEAR(placed.radius / (kScale * near.radius), 1.0, 1e-9);
+        const PlacementFile near = solve(original, "Near" + std::to_string(flag), 5, "1", flag);
+        const PlacementFile placed = solve(far, name, 5, "1", flag);
+        EXPECT_NEAR(placed.claimed_radius / (kScale * near.claimed_radius), 1.0, 1e-9);
         for (std::size_t i = 0; i < placed.centres.size(); ++i) {
             EXPECT_NEAR(placed.centres[i].x, near.centres[i].x * kScale + utm.x, 1e-6);
             EXPECT_NEAR(placed.centres[i].y, near.centres[i].y * kScale + utm.y, 1e-6);
@@ -137,8 +121,8 @@ TEST_F(AnyScale, SquaresOfEverySizeAndPlaceReachTheKnownOptimumOfFiveCircles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Rings square{mapped({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c.side, c.corner), {}};
-        const Placement best = solve(square, c.name, 5, "0");
-        EXPECT_NEAR(best.radius / (c.side * kFiveInUnitSquare), 1.0, 1e-6);
+        const PlacementFile best = solve(square, c.name, 5, "0");
+        EXPECT_NEAR(best.claimed_radius / (c.side * kFiveInUnitSquare), 1.0, 1e-6);
         expect_written_placements_cover(square, c.name);
     }
 }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "app/verify_command.h"
+#include "certify/placement_file.h"
 #include "problem/region.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
@@ -68,27 +69,6 @@ std::map<std::string, std::string> masked_tree(const fs::path& root) {
     return files;
 }
 
-// The radius a run file ("Time:", "R:", centres) or a best-placement file
-// ("n   r", centres) claims, and its centres.
-struct Placement {
-    double radius;
-    std::vector<Point> centres;
-};
-
-Placement read_placement(const std::string& content) {
-    std::istringstream in(content);
-    std::string word;
-    Placement placement{0.0, {}};
-    in >> word;
-    if (word == "Time:") {
-        in >> word >> word >> placement.radius;
-    } else {
-        in >> placement.radius;
-    }
-    for (double x, y; in >> x >> y;) placement.centres.emplace_back(x, y);
-    return placement;
-}
-
 // Every placement the start wrote covers its region at the radius it claims,
 // the centres as written: by the exact oracle, and by `polycover verify`
 // (under the constraint with every centre in the region).
@@ -101,11 +81,11 @@ void expect_written_placements_cover(const Instance& instance, const fs::path& r
             file == "ResultSummary.txt") {
             continue;
         }
-        const Placement placement = read_placement(read_file(entry.path().string()));
+        const PlacementFile placement = parse_placement(read_file(entry.path().string()));
         ASSERT_EQ(placement.centres.size(), static_cast<std::size_t>(instance.n)) << file;
         const auto truth =
             test_support::brute_force_covering_radius(region.border(), region.holes(), placement.centres);
-        EXPECT_LE(truth.radius, placement.radius) << file;
+        EXPECT_LE(truth.radius, placement.claimed_radius) << file;
         std::vector<std::string> args{region_path, entry.path().string()};
         if (instance.flag != 0) args.push_back("--constraint");
         std::ostringstream out, err;

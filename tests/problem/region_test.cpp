@@ -196,7 +196,8 @@ TEST_F(RegionFile, ByteOrderMarkIsSkippedAndOddBytesAreEscaped) {
                   .region.border()
                   .size(),
               4u);
-    const auto nul = load(std::string("C 4 0 0 1 0 1 1 0 1 \0 garbage", 31));
+    const char with_nul[] = "C 4 0 0 1 0 1 1 0 1 \0 garbage";
+    const auto nul = load(std::string(with_nul, sizeof with_nul - 1));
     EXPECT_THAT(nul.warning, HasSubstr("tag '\\x00'"));
     EXPECT_EQ(nul.warning.find('\0'), std::string::npos);
     EXPECT_THAT(load("C 4 0 0 1 0 1 1 0 1 H -3 0 0 1 0 1 1").warning, HasSubstr("negative vertex count (-3)"));
