@@ -1,5 +1,7 @@
 #include "search/initial_solution.h"
 
+#include <cmath>
+
 #include "penalty/decision_vector.h"
 #include "problem/console_text.h"
 #include "problem/random_placement.h"
@@ -24,8 +26,11 @@ std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, i
     line << "initial R = " << radius;
     context.reporter.line(line.str());
 
+    // Without a finite first radius there is no lattice spacing to try.
+    if (!std::isfinite(radius)) return {best_points, radius};
     for (int round = 0; round < maxRound && !context.stop_requested(); ++round) {
         const std::vector<Point> points = generate_lattice_points(context, n, radius);
+        if (static_cast<int>(points.size()) != n) continue;
         std::vector<double> x = to_decision_vector(points, radius);
         context.penalty.set_mode(radius_variable_mode(kScoringWeight, CellClipping::whole_region));
         descend(x, kScoringTolerance, context.penalty);

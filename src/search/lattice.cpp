@@ -15,6 +15,9 @@ constexpr double kInsideTolerance = 1e-10;
 // A spacing is drawn 101 times (the first draw and 100 more) before it shrinks.
 constexpr int kRedrawLimit = 100;
 constexpr double kSpacingShrink = 0.99;
+// 0.99^500 is below 1 %: a spacing that small means the region has almost
+// no room for a lattice.
+constexpr int kMaxShrinks = 500;
 
 // Lattice point (k, l) of the lattice anchored at p0 and turned by theta.
 Point lattice_point(Point p0, double r, double theta, int k, int l) {
@@ -74,15 +77,17 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
 
 std::vector<Point> generate_lattice_points(SearchContext& context, int n, double r) {
     std::vector<Point> points;
-    if (n <= 0) return points;
+    if (n <= 0 || !(r > 0) || !std::isfinite(r)) return points;
     int draws = 0;
-    while (static_cast<int>(points.size()) != n) {
+    for (int shrinks = 0; static_cast<int>(points.size()) != n; ++draws) {
         if (draws > kRedrawLimit) {
+            // A region the lattice cannot fill even at a fraction of the
+            // spacing (a sliver) gets no lattice, rather than draws for ever.
+            if (++shrinks > kMaxShrinks || context.stop_requested()) return {};
             r *= kSpacingShrink;
             draws = 0;
         }
         points = find_lattice_points(context, n, r);
-        ++draws;
     }
     return points;
 }

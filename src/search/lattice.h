@@ -14,7 +14,9 @@ namespace polycover {
 std::vector<Point> find_lattice_points(SearchContext& context, int n, double r);
 
 // Exactly n lattice points: draws lattices of spacing parameter r until one
-// yields n points, shrinking r by 1 % after every 101 failed draws.
+// yields n points, shrinking r by 1 % after every 101 failed draws. Empty
+// when r is not a positive finite number, after 500 shrinks, or once the
+// search is asked to stop.
 std::vector<Point> generate_lattice_points(SearchContext& context, int n, double r);
 
 }  // namespace polycover

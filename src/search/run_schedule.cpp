@@ -46,7 +46,10 @@ public:
     bool take(const std::vector<Point>& candidate) {
         if (candidate.size() != static_cast<std::size_t>(mN)) return false;
         std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);
-        const double radius = covering_radius(mSearch, legal);
+        double radius = covering_radius(mSearch, legal);
+        // Where the solver's cells cannot tell (a region thinner than the
+        // clipping grid), the independent certificate still can.
+        if (!std::isfinite(radius)) radius = mWrittenRadius.of(legal, radius);
         // A region with area needs a positive radius: anything else is a
         // failed measurement, never a best.
         if (!(radius < mRadius) || !(radius > 0)) return false;

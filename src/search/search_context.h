@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "clipping/region_clipper.h"
@@ -48,6 +50,10 @@ struct SearchContext {
     const StopRequest* stop;
     CoveragePenalty penalty;
     RegionClipper clipper;
+    // When the local search last reported a restart: it says so at most once
+    // a second, so that a region that keeps producing empty cells cannot
+    // flood the console.
+    std::optional<std::chrono::steady_clock::time_point> last_restart_report;
 };
 
 }  // namespace polycover

@@ -1,6 +1,7 @@
 #include "search/voronoi_iteration.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 
@@ -47,6 +48,13 @@ Covering cover_with_one_circle(const Region& region) {
     return {{circle.center}, circle.radius};
 }
 
+void report_restart(SearchContext& context) {
+    const auto now = std::chrono::steady_clock::now();
+    if (context.last_restart_report && now - *context.last_restart_report < std::chrono::seconds(1)) return;
+    context.last_restart_report = now;
+    context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
+}
+
 }  // namespace
 
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points) {
@@ -86,7 +94,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         if (voronoi.size() != old_points.size() ||
             std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
             if (++restarts > kMaxRestarts) return {old_points, std::numeric_limits<double>::infinity()};
-            context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
+            report_restart(context);
             new_points = random_placement(context.region, n, context.seeds);
             min_points = new_points;
             min_radius = std::numeric_limits<double>::infinity();

@@ -82,7 +82,8 @@ TEST(LocalSearch, RegionTooThinForTheGridEndsWithoutACovering) {
     const Covering result = local_search(context, {{0.25, 0}, {0.75, 0}});
     EXPECT_TRUE(std::isinf(result.radius));
     EXPECT_EQ(result.centres.size(), 2u);
-    EXPECT_EQ(reporter.count_starting_with("Empty Voronoi cell found"), 20u);
+    // Twenty restarts, reported once: at most one such line a second.
+    EXPECT_EQ(reporter.count_starting_with("Empty Voronoi cell found"), 1u);
 }
 
 TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
