@@ -9,12 +9,6 @@
 
 namespace polycover {
 
-namespace {
-// The covering radius may exceed the claimed one by this share of it and
-// still count, as in `polycover verify`.
-constexpr double kVerifyTolerance = 1e-12;
-}  // namespace
-
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
 Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained) {

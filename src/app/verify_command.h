@@ -11,10 +11,6 @@ constexpr int kVerifyCovers = 0;
 constexpr int kVerifyFails = 1;  // the placement does not cover at its radius, or a centre is outside
 constexpr int kVerifyUsage = 2;  // a usage error, or a region or placement file that cannot be read
 
-// The relative excess of the true radius over the claimed one a placement may
-// have and still count as covering.
-constexpr double kVerifyTolerance = 1e-12;
-
 // `polycover verify REGION PLACEMENT [--constraint]`, given the arguments
 // after "verify": checks the placement file against the region file by the
 // independent certificate and prints the true and claimed radii, their

@@ -11,6 +11,10 @@
 namespace polycover {
 
 // What an independent check of a placement finds.
+// The relative excess of the certified radius over a claimed one that a
+// placement may have and still count as covering.
+inline constexpr double kVerifyTolerance = 1e-12;
+
 struct Certificate {
     // Not below the smallest radius at which circles around the centres cover
     // the region (it may exceed it by the rounding bound, never fall short).

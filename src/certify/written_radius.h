@@ -27,11 +27,8 @@ public:
     double of(const std::vector<Point>& centres, double solver_radius);
 
 private:
-    double in_file_frame(const std::vector<Point>& centres, double solver_radius);
-
     Reporter& mReporter;
     CoordinateMap mMap;
-    bool mInFileFrame;
     std::optional<CoveringCertifier> mCertifier;
 };
 

@@ -70,17 +70,8 @@ TEST(RefinePlacement, KeepsCentresInTheRegionAndOffersNothingAtTheOptimum) {
 // circles on the square, to the file's digits.
 TEST(RefinePlacement, SeededShortRunReachesTheSquaresFourCircleOptimum) {
     const Region square = search_test::bundled_region("Square", false);
-    test_support::TempDir dir;
-    SeedSequence seeds(7);
-    search_test::RecordingReporter reporter;
-    const ResultFiles files(dir.path().string(), "Square");
-    RunContext run{.run = 0,
-                   .start = std::chrono::steady_clock::now(),
-                   .max_cycles = 1,
-                   .seeds = seeds,
-                   .files = files,
-                   .reporter = reporter};
-    const Covering result = solve_run(square, run, 4);
+    search_test::OneCycleRun run("Square", 7);
+    const Covering result = solve_run(square, run.context, 4);
     EXPECT_GE(result.radius, kSquareFour);
     EXPECT_NEAR(result.radius, kSquareFour, 1e-12 * kSquareFour);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,8 +16,11 @@
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
+#include "problem/results.h"
+#include "problem/run_context.h"
 #include "search/search_context.h"
 #include "support/coverage_oracle.h"
+#include "support/files.h"
 
 namespace polycover {
 
@@ -62,6 +66,28 @@ struct SearchSetup {
     SeedSequence seeds;
     RecordingReporter reporter;
     SearchContext context;
+};
+
+// The context of one run bounded to one cycle, with its own results
+// directory, seed sequence and reporter.
+struct OneCycleRun {
+    OneCycleRun(const std::string& region_name, std::uint64_t seed)
+        : seeds(seed),
+          files(dir.path().string(), region_name),
+          context{.run = 0,
+                  .start = std::chrono::steady_clock::now(),
+                  .max_cycles = 1,
+                  .seeds = seeds,
+                  .files = files,
+                  .reporter = reporter} {}
+    OneCycleRun(const OneCycleRun&) = delete;
+    OneCycleRun& operator=(const OneCycleRun&) = delete;
+
+    test_support::TempDir dir;
+    SeedSequence seeds;
+    RecordingReporter reporter;
+    const ResultFiles files;
+    RunContext context;
 };
 
 // Containment straight from the polygons: in the border and in no hole.

@@ -24,17 +24,8 @@ TEST(WrittenRadius, RunFilesCarryTheCertifiedRadiusOfTheUndercountedPlacement) {
     const std::vector<Point> placement =
         read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/TriangleCornerCutOffByCloseCellVertices.txt").centres;
     const Region region = search_test::bundled_region("Triangle", true);
-    test_support::TempDir dir;
-    SeedSequence seeds(5);
-    search_test::RecordingReporter reporter;
-    const ResultFiles files(dir.path().string(), "Triangle");
-    RunContext run{.run = 0,
-                   .start = std::chrono::steady_clock::now(),
-                   .max_cycles = 1,
-                   .seeds = seeds,
-                   .files = files,
-                   .reporter = reporter};
-    SearchContext search(region, seeds, reporter);
+    search_test::OneCycleRun run("Triangle", 5);
+    SearchContext search(region, run.seeds, run.reporter);
     const SchedulePhases phases{
         [&](int) { return std::make_pair(placement, 0.0); },
         [&](int) { return placement; },
@@ -46,9 +37,10 @@ TEST(WrittenRadius, RunFilesCarryTheCertifiedRadiusOfTheUndercountedPlacement) {
         },
         [](Covering c) { return c; },
     };
-    const Covering result = run_schedule(run, search, 5, phases);
+    const Covering result = run_schedule(run.context, search, 5, phases);
 
-    const PlacementFile written = read_placement_file(final_run_file_path(files.run_file_path(5, 0), result.radius));
+    const PlacementFile written =
+        read_placement_file(final_run_file_path(run.files.run_file_path(5, 0), result.radius));
     EXPECT_EQ(written.claimed_radius, result.radius);
     EXPECT_GE(written.claimed_radius, 0.2500000095);
     EXPECT_LT(written.claimed_radius, 0.2500000095 + 1e-14);
