@@ -13,8 +13,11 @@ set(POLYCOVER_DEPS_optimizer "")
 set(POLYCOVER_DEPS_penalty geometry geos problem voronoi clipping circles optimizer)
 set(POLYCOVER_DEPS_search geometry geos problem certify voronoi clipping circles optimizer penalty)
 set(POLYCOVER_DEPS_regionio geometry geos problem)
-set(POLYCOVER_DEPS_api geometry geos problem certify voronoi clipping circles optimizer penalty search)
-set(POLYCOVER_DEPS_app geometry geos problem certify voronoi clipping circles optimizer penalty search regionio api)
+set(POLYCOVER_DEPS_api geometry geos problem certify voronoi clipping circles optimizer penalty search regionio)
+# The command-line program sees the solver only through the public header
+# include/polycover/polycover.h, as any user of the library does.
+set(POLYCOVER_DEPS_app "")
+set(POLYCOVER_PUBLIC_API_USERS app)
 
 # polycover_layer_objects(<out-var> <layer>): the object files of a layer and
 # of every layer it depends on.
@@ -26,4 +29,31 @@ function(polycover_layer_objects out layer)
     endif()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# polycover_check_layer_includes(<source-dir> <include-dir>): fails the
+# configuration when a file of a layer includes a header of a folder that is
+# not among its dependencies, or when the public header includes any header
+# of the project, so that the layers cannot be crossed unnoticed.
+function(polycover_check_layer_includes source_dir include_dir)
+  foreach(layer IN LISTS POLYCOVER_LAYERS)
+    set(allowed ${layer} ${POLYCOVER_DEPS_${layer}})
+    if(layer STREQUAL "api" OR layer IN_LIST POLYCOVER_PUBLIC_API_USERS)
+      list(APPEND allowed polycover)
+    endif()
+    file(GLOB files ${source_dir}/${layer}/*.h ${source_dir}/${layer}/*.cpp)
+    foreach(file IN LISTS files)
+      file(STRINGS ${file} includes REGEX "^#include \"[^/\"]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^#include \"([^/\"]+)/.*" "\\1" folder "${line}")
+        if(NOT folder IN_LIST allowed)
+          message(FATAL_ERROR "${file}: the ${layer} layer may not include ${folder}/ headers (${line})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(STRINGS ${include_dir}/polycover/polycover.h includes REGEX "^#include \"")
+  if(includes)
+    message(FATAL_ERROR "include/polycover/polycover.h must include standard headers only: ${includes}")
+  endif()
 endfunction()

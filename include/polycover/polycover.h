@@ -5,9 +5,11 @@
 // it needs only the standard library.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,32 @@ struct RegionRings {
     std::vector<Ring> holes;
 };
 
-// Reads a region file ('C' records for the border, one 'H' record per hole).
-// Throws std::runtime_error naming the file when it cannot be read or its
-// border encloses no area.
-RegionRings read_region(const std::string& path);
+// How a region file is written.
+enum class RegionFileFormat {
+    Tagged,   // 'C' records for the border, one 'H' record per hole
+    Wkt,      // well-known text
+    GeoJson,  // a Polygon, Feature or collection with one polygon member
+};
+
+// The format a file name's extension names, case-insensitive: ".txt" the
+// tagged one, ".wkt", ".geojson" and ".json"; nothing for any other.
+std::optional<RegionFileFormat> region_file_format(const std::string& path);
+
+// The region file could not be opened or read (as opposed to one that was
+// read and found unusable).
+class UnreadableRegionFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks a region file in `format`, by default the one its
+// extension names and the tagged one for any other; `feature` picks the
+// member, from 0, of a GeoJSON collection. A record cut off in a tagged file
+// is dropped with a warning on stderr. Throws UnreadableRegionFile, and
+// std::runtime_error naming the file for a region that cannot be used (a
+// border of fewer than three vertices or without area, rings that cross).
+RegionRings read_region(const std::string& path, std::optional<RegionFileFormat> format = {},
+                        std::optional<int> feature = {});
 
 // How to solve. validate() checks every field; cover() calls it.
 struct CoverOptions {
@@ -49,15 +73,37 @@ struct CoverOptions {
     std::optional<long long> cycles;
     // Start value of the runs' seeds; empty: taken from the clock.
     std::optional<std::uint64_t> seed;
-    // Where the command-line program's result files go; empty: no files.
+    // The region is in longitude/latitude (degrees, WGS84): it is solved in
+    // the azimuthal equidistant projection centred on the middle of its
+    // bounding box, and every radius (results, progress, files) is in metres;
+    // centres stay in longitude/latitude. Regions reaching beyond 150 km from
+    // that centre are refused.
+    bool geographic = false;
+    // The search's own console lines (cycles, radii tried, times) reach the
+    // progress callback as Progress::Kind::Message.
+    bool search_messages = false;
+    // How messages name where the region came from, e.g. its file.
+    std::string region_source;
+    // Where the result files go, as the command-line program writes them
+    // under results_dir/results_name: per run N/<name>_N_<run>.txt, the log
+    // N/log.txt, the best placement N.txt with its maps N.geojson (in the
+    // region's coordinates) and N.svg, and a line in ResultSummary.txt.
+    // Empty: nothing is kept (the runs write into a temporary directory that
+    // is removed before cover() returns).
     std::string results_dir;
+    std::string results_name = "region";
 };
 
 // Throws std::invalid_argument whose message starts with the field's name
 // ("n: ...", "runs: ...") for the first field out of range.
 void validate(const CoverOptions& options);
 
-// What one run gave.
+// The runs cover() performs at the same time: `jobs`, or the cores the
+// process may use, and at most `runs`.
+int concurrent_runs(const CoverOptions& options);
+
+// What one run gave. Radii are in the region's units (metres for a
+// geographic region).
 struct RunResult {
     int run = 0;
     std::uint64_t seed = 0;  // start value to replay the run from
@@ -65,6 +111,9 @@ struct RunResult {
     double seconds = 0.0;
     long long cycles = 0;
     int improvements = 0;
+    // The run file under its final name; empty without results_dir or when
+    // it could not be written.
+    std::string file;
 };
 
 struct CoverResult {
@@ -80,6 +129,10 @@ struct CoverResult {
     double mean_run_seconds = 0.0;
     double seconds = 0.0;  // wall time of the whole call
     std::uint64_t seed = 0;
+    int jobs = 0;  // concurrent_runs(options)
+    // Result files under results_dir that could not be written (each was
+    // reported on stderr); the call goes on without them.
+    int file_failures = 0;
     // Stopped by the progress callback or the stop source.
     bool interrupted = false;
     // Stopped because total_time_seconds ran out.
@@ -88,16 +141,21 @@ struct CoverResult {
 
 struct Progress {
     enum class Kind {
-        Improvement,  // a run found a better covering
-        RunFinished,  // a run ended with `radius`
+        Improvement,  // a run found a better covering: `radius`, `seconds`
+        RunFinished,  // a run ended with `radius` after `seconds`
+        RunStarted,   // a run began from `seed`
+        Message,      // a console line, `text`; `run` is -1 for the call's own
     };
     Kind kind = Kind::Improvement;
     int run = 0;
     double radius = 0.0;
     double seconds = 0.0;  // since the run started
+    std::uint64_t seed = 0;
+    std::string text;
 };
 
-// Hears of progress from the search's threads, one call at a time; returns
+// Hears of progress from the search's threads, one call at a time, a run's
+// events in the order they happen (RunStarted first, RunFinished last); returns
 // false to ask the search to stop (every run then closes with its best so
 // far and no further run starts).
 using ProgressCallback = std::function<bool(const Progress&)>;
@@ -114,7 +172,8 @@ private:
 
 // Solves. Throws std::invalid_argument for bad options or a region whose
 // border has fewer than three vertices, a coordinate that is not finite or
-// no area, and std::runtime_error when results_dir cannot be written.
+// no area, and std::runtime_error when results_dir cannot be written or a
+// geographic region cannot be projected.
 // Several calls may run at the same time in different threads.
 CoverResult cover(const RegionRings& region, const CoverOptions& options, const ProgressCallback& progress = {},
                   const StopSource* stop = nullptr);
@@ -123,12 +182,29 @@ struct Verification {
     // The smallest radius at which circles about the centres cover the
     // region, certified independently of the solver (never below the truth).
     double covering_radius = 0.0;
+    // A point of the region covering_radius away from its nearest centre.
+    Coordinate witness;
+    // Under the constraint, the indices of the centres outside the region.
+    std::vector<std::size_t> outside;
     // covering_radius is at most the given radius, up to 1e-12 relative, and
     // under the constraint every centre is in the region.
     bool covers = false;
 };
 
+// Throws std::invalid_argument for a radius that is not finite or negative,
+// no centres, or a region the certificate cannot handle.
 Verification verify(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
                     bool constrained = false);
+
+// A placement as a result file states it.
+struct Placement {
+    std::vector<Coordinate> centres;
+    double radius = 0.0;  // the radius the file claims
+};
+
+// Reads a run file ("Time: s", "R: r", then "x y" per centre) or a
+// best-placement file ("n   r", then n "x y" lines). Throws
+// std::runtime_error naming the file's fault.
+Placement read_placement(const std::string& path);
 
 }  // namespace polycover

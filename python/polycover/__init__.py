@@ -122,8 +122,8 @@ def cover(
     cycles: search cycles per run (default: as many as time_limit allows).
     seed: start value of the runs' seeds (default: from the clock); the
         result's seed replays the call.
-    progress: called as progress(Progress) in this thread on every
-        improvement and finished run; returning False stops the search.
+    progress: called as progress(Progress) in this thread when a run starts,
+        improves and finishes; returning False stops the search.
     results_dir: write the command-line program's result files there
         (default: none).
 

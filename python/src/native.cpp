@@ -147,7 +147,13 @@ CoverResult cover_from_python(const Array& border, const std::vector<Array>& hol
 }
 
 std::string progress_kind(const Progress& progress) {
-    return progress.kind == Progress::Kind::Improvement ? "improvement" : "run finished";
+    switch (progress.kind) {
+    case Progress::Kind::Improvement: return "improvement";
+    case Progress::Kind::RunFinished: return "run finished";
+    case Progress::Kind::RunStarted: return "run started";
+    case Progress::Kind::Message: return "message";
+    }
+    return "message";
 }
 
 }  // namespace
@@ -169,6 +175,7 @@ PYBIND11_MODULE(_native, module) {
         .def_readonly("seconds", &RunResult::seconds, "Duration of the run.")
         .def_readonly("cycles", &RunResult::cycles, "Search cycles the run performed.")
         .def_readonly("improvements", &RunResult::improvements, "Times the run improved its covering.")
+        .def_readonly("file", &RunResult::file, "The run's file under results_dir ('' without one).")
         .def("__repr__", [](const RunResult& run) {
             return "Run(run=" + std::to_string(run.run) +
                    ", radius=" + py::repr(py::float_(run.radius)).cast<std::string>() +
@@ -204,10 +211,15 @@ PYBIND11_MODULE(_native, module) {
     py::class_<Progress> progress_class(module, "Progress",
                                         "News from a running search, passed to cover(progress=...).");
     progress_class.attr("__module__") = public_module;
-    progress_class.def_property_readonly("kind", &progress_kind, "'improvement' or 'run finished'.")
-        .def_readonly("run", &Progress::run, "Number of the run.")
+    progress_class
+        .def_property_readonly("kind", &progress_kind,
+                               "'run started', 'improvement', 'run finished' or 'message'; a run's events come in "
+                               "that order, 'run started' first and 'run finished' last.")
+        .def_readonly("run", &Progress::run, "Number of the run (-1 for a message about the whole call).")
         .def_readonly("radius", &Progress::radius, "The run's new best radius, or its final one.")
         .def_readonly("seconds", &Progress::seconds, "Seconds since the run started.")
+        .def_readonly("seed", &Progress::seed, "Start value of the run's seeds, for 'run started'.")
+        .def_readonly("text", &Progress::text, "The console line of a 'message'.")
         .def("__repr__", [](const Progress& progress) {
             return "Progress(kind='" + progress_kind(progress) + "', run=" + std::to_string(progress.run) +
                    ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
@@ -220,6 +232,14 @@ PYBIND11_MODULE(_native, module) {
         .def_readonly("covers", &Verification::covers, "True when the circles of the given radius cover the region.")
         .def_readonly("covering_radius", &Verification::covering_radius,
                       "Least radius at which circles about the centres cover the region.")
+        .def_property_readonly(
+            "witness",
+            [](const Verification& verification) {
+                return py::make_tuple(verification.witness.x, verification.witness.y);
+            },
+            "A point of the region covering_radius away from its nearest centre, as (x, y).")
+        .def_readonly("outside", &Verification::outside,
+                      "With constrained=True, the indices of the centres outside the region.")
         .def("__bool__", [](const Verification& verification) { return verification.covers; })
         .def("__repr__", [](const Verification& verification) {
             return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +

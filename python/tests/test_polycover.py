@@ -166,6 +166,17 @@ def test_progress_answering_false_stops_the_search():
     assert polycover.verify(SQUARE, result.centres, result.radius)
 
 
+def test_every_run_starts_improves_and_finishes_in_that_order():
+    events = []
+    result = polycover.cover(SQUARE, 4, runs=2, jobs=2, seed=3, cycles=1, progress=events.append)
+    for run in (0, 1):
+        kinds = [event.kind for event in events if event.run == run]
+        assert kinds[0] == "run started" and kinds[-1] == "run finished"
+        assert set(kinds[1:-1]) <= {"improvement"}
+        assert [event.seed for event in events if event.run == run][0] == result.runs[run].seed
+        assert [event.radius for event in events if event.run == run][-1] == result.runs[run].radius
+
+
 def test_an_error_in_progress_is_raised_after_the_search_stops():
     def progress(event):
         raise RuntimeError("from the callback")

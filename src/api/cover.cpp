@@ -5,17 +5,21 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "api/available_cores.h"
+#include "api/cover_with_solver.h"
+#include "api/geographic_report.h"
+#include "api/prepared_region.h"
 #include "api/progress_relay.h"
 #include "api/region_rings.h"
 #include "api/result_directory.h"
-#include "api/run_loop.h"
-#include "polycover/polycover.h"
+#include "api/result_maps.h"
 #include "problem/random.h"
 #include "problem/results.h"
 #include "problem/setup_error.h"
 #include "problem/stop_request.h"
+#include "regionio/solver_frame.h"
 #include "search/run_schedule.h"
 
 namespace polycover {
@@ -36,12 +40,12 @@ RunSettings settings_of(const CoverOptions& options) {
     RunSettings settings;
     settings.n = options.n;
     settings.runs = options.runs;
-    settings.jobs = std::min(options.jobs.value_or(available_cores()), options.runs);
+    settings.jobs = concurrent_runs(options);
     settings.time_limit_ms = options.time_limit_seconds * 1000.0;
     settings.max_cycles = options.cycles;
     // As on the command line: every run keeps a seed it can be replayed from.
     settings.seed = options.seed ? *options.seed : SeedSequence().next();
-    settings.quiet = true;
+    settings.quiet = !options.search_messages;
     return settings;
 }
 
@@ -66,24 +70,50 @@ std::jthread watch(const StopSource* source, StopRequest& stop) {
     });
 }
 
-CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
+CoverResult result_of(const RunStatistics& stats, const RunSettings& settings, const CoordinateMap& map,
+                      bool files_kept) {
     CoverResult result;
     result.seed = settings.seed;
+    result.jobs = settings.jobs;
     if (stats.records.empty()) {
         result.radius = std::numeric_limits<double>::infinity();
         return result;
     }
-    for (const Point& p : stats.points_best) result.centres.push_back({p.x, p.y});
-    result.radius = stats.R_best.value_or(std::numeric_limits<double>::infinity());
-    for (const RunRecord& record : stats.records) {
-        result.runs.push_back({record.run, record.seed, record.radius, record.seconds, record.progress.cycles,
-                               record.progress.improvements});
+    for (const Point& p : stats.points_best) {
+        const Point c = map.to_file(p);
+        result.centres.push_back({c.x, c.y});
     }
-    result.mean_radius = stats.R_avg;
-    result.worst_radius = stats.R_worst;
-    result.radius_deviation = stats.sigma;
+    result.radius = stats.R_best ? map.length_to_file(*stats.R_best) : std::numeric_limits<double>::infinity();
+    for (const RunRecord& record : stats.records) {
+        result.runs.push_back({record.run, record.seed, map.length_to_file(record.radius), record.seconds,
+                               record.progress.cycles, record.progress.improvements,
+                               files_kept ? record.progress.final_file : std::string()});
+    }
+    result.mean_radius = map.length_to_file(stats.R_avg);
+    result.worst_radius = map.length_to_file(stats.R_worst);
+    result.radius_deviation = map.length_to_file(stats.sigma);
     result.mean_run_seconds = stats.Time_avg;
     return result;
+}
+
+// The solver's region of the rings, checked, and in the plane it is solved in.
+PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
+    Region region = region_from_rings(rings, options.constrained);
+    try {
+        return PreparedRegion(std::move(region), options.geographic,
+                              options.region_source.empty() ? "of the given rings" : options.region_source);
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
+void prepare_directory(const ResultFiles& files, int n) {
+    try {
+        files.check_writable(n);
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+    files.recover_interrupted(n);
 }
 
 }  // namespace
@@ -99,38 +129,47 @@ void validate(const CoverOptions& options) {
     }
 }
 
-CoverResult cover(const RegionRings& rings, const CoverOptions& options, const ProgressCallback& progress,
-                  const StopSource* stop_source) {
+int concurrent_runs(const CoverOptions& options) {
+    return std::min(options.jobs.value_or(available_cores()), options.runs);
+}
+
+CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& options, const ProgressCallback& progress,
+                              const StopSource* stop_source, const RunSolver& solve) {
     const SteadyTime started = std::chrono::steady_clock::now();
     validate(options);
-    const Region region = region_from_rings(rings, options.constrained);
+    const PreparedRegion region = prepare(rings, options);
     const ResultDirectory directory(options.results_dir);
-    const ResultFiles files(directory.path(), "region");
-    if (directory.requested()) {
-        try {
-            files.check_writable(options.n);
-        } catch (const SetupError& error) {
-            throw std::runtime_error(error.what());
-        }
-        files.recover_interrupted(options.n);
-    }
+    const ResultFiles files(directory.path(), options.results_name, region.solver_map(), &region.plane());
+    if (directory.requested()) prepare_directory(files, options.n);
 
     StopRequest stop(deadline_of(options, started));
     const RunSettings settings = settings_of(options);
-    ProgressRelay relay(progress, stop);
+    ProgressRelay relay(progress, stop, files.map());
+    if (const std::optional<std::string> announcement = region.announcement()) relay.message(*announcement);
+    const Region solver_region = in_solver_frame(region.plane(), files.map());
     RunStatistics stats;
     {
         const std::jthread watcher = watch(stop_source, stop);
-        stats = run_loop(region, settings, files, relay, solve_run, &stop,
-                         [&relay](const RunRecord& record) { relay.run_finished(record); });
+        stats = run_loop(solver_region, settings, files, relay, solve, &stop);
     }
+    if (region.geographic() != nullptr && stats.R_best) {
+        const double radius = files.map().length_to_file(*stats.R_best);
+        relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
+    }
+    if (directory.requested()) write_result_maps(files, region, stats);
     relay.rethrow();
 
-    CoverResult result = result_of(stats, settings);
+    CoverResult result = result_of(stats, settings, files.map(), directory.requested());
+    result.file_failures = files.failures();
     result.interrupted = stop.raised();
     result.budget_spent = !result.interrupted && stop.requested();
     result.seconds = elapsed_seconds(started);
     return result;
+}
+
+CoverResult cover(const RegionRings& rings, const CoverOptions& options, const ProgressCallback& progress,
+                  const StopSource* stop_source) {
+    return cover_with_solver(rings, options, progress, stop_source, solve_run);
 }
 
 }  // namespace polycover

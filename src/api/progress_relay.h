@@ -1,31 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
 
 #include "api/run_loop.h"
 #include "polycover/polycover.h"
-#include "problem/reporter.h"
+#include "problem/results.h"
 #include "problem/stop_request.h"
 
 namespace polycover {
 
-// Passes the runs' improvements and ends to the caller's callback, one call
-// at a time, and turns its answer into a stop request. An exception from the
-// callback stops the search too; rethrow() hands it on once the runs are
-// over, since it must not leave a run's thread.
-class ProgressRelay final : public Reporter {
+// Passes what the runs do to the caller's callback as Progress events, one
+// call at a time, with radii in the file's units through `map`, and turns its
+// answer into a stop request. An exception from the callback stops the
+// search too; rethrow() hands it on once the runs are over, since it must not
+// leave a run's thread.
+class ProgressRelay final : public RunEvents {
 public:
-    ProgressRelay(const ProgressCallback& callback, StopRequest& stop) : mCallback(callback), mStop(stop) {}
+    ProgressRelay(const ProgressCallback& callback, StopRequest& stop, const CoordinateMap& map)
+        : mCallback(callback), mStop(stop), mMap(map) {}
 
-    void line(const std::string&) override {}
-    void improvement(int run, double radius, double seconds) override {
-        deliver({Progress::Kind::Improvement, run, radius, seconds});
-    }
-    void run_finished(const RunRecord& record) {
-        deliver({Progress::Kind::RunFinished, record.run, record.radius, record.seconds});
-    }
+    void run_started(int run, std::uint64_t seed) override;
+    void line(int run, const std::string& text) override;
+    void improvement(int run, double radius, double seconds) override;
+    void run_finished(const RunRecord& record) override;
+    // A line of the call's own, about no single run.
+    void message(const std::string& text);
+
     void rethrow() const {
         if (mError) std::rethrow_exception(mError);
     }
@@ -35,6 +38,7 @@ private:
 
     const ProgressCallback& mCallback;
     StopRequest& mStop;
+    const CoordinateMap& mMap;
     std::mutex mMutex;
     std::exception_ptr mError;
 };

@@ -8,54 +8,57 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "problem/console_text.h"
-
 namespace polycover {
 
 namespace {
 
-// Lets the runs of parallel threads share one reporter: each call reaches it
+// Lets the runs of parallel threads share one listener: each call reaches it
 // whole, one after another.
-class SharedReporter final : public Reporter {
+class SharedEvents final : public RunEvents {
 public:
-    explicit SharedReporter(Reporter& target) : mTarget(target) {}
+    explicit SharedEvents(RunEvents& target) : mTarget(target) {}
 
-    void line(const std::string& text) override {
+    void run_started(int run, std::uint64_t seed) override {
         const std::lock_guard lock(mMutex);
-        mTarget.line(text);
+        mTarget.run_started(run, seed);
+    }
+    void line(int run, const std::string& text) override {
+        const std::lock_guard lock(mMutex);
+        mTarget.line(run, text);
     }
     void improvement(int run, double radius, double seconds) override {
         const std::lock_guard lock(mMutex);
         mTarget.improvement(run, radius, seconds);
     }
+    void run_finished(const RunRecord& record) override {
+        const std::lock_guard lock(mMutex);
+        mTarget.run_finished(record);
+    }
 
 private:
-    Reporter& mTarget;
+    RunEvents& mTarget;
     std::mutex mMutex;
 };
 
-// One run's view of the shared reporter: its lines marked with the run when
-// runs go on side by side, and left out when only the loop's own lines are
-// wanted.
+// One run's search reporter: its lines go to the listener under the run's
+// number, unless only the loop's own events are wanted.
 class RunReporter final : public Reporter {
 public:
-    RunReporter(Reporter& target, std::string prefix, bool lines)
-        : mTarget(target), mPrefix(std::move(prefix)), mLines(lines) {}
+    RunReporter(RunEvents& target, int run, bool lines) : mTarget(target), mRun(run), mLines(lines) {}
 
     void line(const std::string& text) override {
-        if (mLines) mTarget.line(mPrefix + text);
+        if (mLines) mTarget.line(mRun, text);
     }
     void improvement(int run, double radius, double seconds) override { mTarget.improvement(run, radius, seconds); }
 
 private:
-    Reporter& mTarget;
-    std::string mPrefix;
+    RunEvents& mTarget;
+    int mRun;
     bool mLines;
 };
 
@@ -64,16 +67,13 @@ struct RunOutcome {
     std::vector<Point> centres;
 };
 
-RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& shared,
+RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& shared,
                        const RunSolver& solve, const StopRequest* stop, int run) {
-    const std::string prefix = settings.jobs > 1 ? "[run " + std::to_string(run) + "] " : "";
-    RunReporter loop_lines(shared, prefix, true);
-    RunReporter search_lines(shared, prefix, !settings.quiet);
+    RunReporter search_lines(shared, run, !settings.quiet);
     RunRecord record;
     record.run = run;
     record.seed = run_start_value(settings.seed, run);
-    loop_lines.line("RUN " + std::to_string(run));
-    loop_lines.line("seed: " + std::to_string(record.seed));
+    shared.run_started(run, record.seed);
 
     SeedSequence seeds(record.seed);
     RunContext context{
@@ -84,9 +84,7 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
     record.radius = result.radius;
     record.progress = std::move(context.progress);
     files.log(settings.n, run, record.radius, record.seconds);
-    std::ostringstream closing = console_stream();
-    closing << "final R: " << record.radius;
-    loop_lines.line(closing.str());
+    shared.run_finished(record);
     return {std::move(record), std::move(result.centres)};
 }
 
@@ -96,12 +94,11 @@ constexpr double kReplaceMargin = 1e-8;
 
 }  // namespace
 
-RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
-                       const RunSolver& solve, const StopRequest* stop,
-                       const std::function<void(const RunRecord&)>& run_finished) {
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& events,
+                       const RunSolver& solve, const StopRequest* stop) {
     const int n = settings.n;
     std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
-    SharedReporter shared(reporter);
+    SharedEvents shared(events);
     std::atomic<int> next_run{0};
     // Runs are taken in order; a run not begun when the stop comes is left out.
     // A run that runs out of memory ends the start: no further run begins,
@@ -121,7 +118,6 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
                 failed = true;
                 return;
             }
-            if (run_finished) run_finished(outcome->record);
         }
     };
     if (settings.jobs <= 1) {

@@ -44,6 +44,18 @@ struct RunRecord {
     RunProgress progress;
 };
 
+// Hears what the runs of run_loop do, one call at a time, a run's calls in
+// the order they happen.
+class RunEvents {
+public:
+    virtual ~RunEvents() = default;
+    virtual void run_started(int run, std::uint64_t seed) = 0;
+    // One console line of the run's search, without its line break.
+    virtual void line(int run, const std::string& text) = 0;
+    virtual void improvement(int run, double radius, double seconds) = 0;
+    virtual void run_finished(const RunRecord& record) = 0;
+};
+
 // What the runs of one program start add up to.
 struct RunStatistics {
     std::vector<Point> points_best;  // placement of the best run
@@ -57,18 +69,15 @@ struct RunStatistics {
 };
 
 // Performs the runs of `solve`, at most settings.jobs at once, each with a
-// fresh clock, its own seed sequence and announced by "RUN <k>" and its seed;
-// with more than one job every console line of a run starts with
-// "[run <k>] ". Reports and logs each run's time and radius; after all runs
-// writes the best placement and the summary line, from the runs in run order,
-// so that the files do not depend on the scheduling. Once `stop` is requested
-// the running runs close early and no further run starts; the statistics and
-// files cover the runs performed (none: no best file and no summary).
-// `run_finished`, when given, hears of every run as it ends, from the run's
-// thread. A run that runs out of memory ends the start: no further run
-// begins, and std::bad_alloc reaches the caller after the other runs end.
-RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, Reporter& reporter,
-                       const RunSolver& solve, const StopRequest* stop = nullptr,
-                       const std::function<void(const RunRecord&)>& run_finished = {});
+// fresh clock and its own seed sequence, telling `events` of each. Logs each
+// run's time and radius; after all runs writes the best placement and the
+// summary line, from the runs in run order, so that the files do not depend
+// on the scheduling. Once `stop` is requested the running runs close early
+// and no further run starts; the statistics and files cover the runs
+// performed (none: no best file and no summary). A run that runs out of
+// memory ends the start: no further run begins, and std::bad_alloc reaches
+// the caller after the other runs end.
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& events,
+                       const RunSolver& solve, const StopRequest* stop = nullptr);
 
 }  // namespace polycover

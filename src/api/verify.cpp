@@ -5,6 +5,7 @@
 
 #include "api/region_rings.h"
 #include "certify/covering_certificate.h"
+#include "certify/placement_file.h"
 #include "polycover/polycover.h"
 
 namespace polycover {
@@ -24,12 +25,26 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
     try {
         const Certificate certificate = CoveringCertifier(region).certify(points);
         verification.covering_radius = certificate.radius;
+        verification.witness = {certificate.witness.x, certificate.witness.y};
+        if (constrained) verification.outside = certificate.outside;
         verification.covers =
             certificate.radius <= radius * (1.0 + kVerifyTolerance) && (!constrained || certificate.outside.empty());
     } catch (const CertificateError& error) {
         throw std::invalid_argument(std::string("region: cannot certify a covering: ") + error.what());
     }
     return verification;
+}
+
+Placement read_placement(const std::string& path) {
+    try {
+        const PlacementFile file = read_placement_file(path);
+        Placement placement;
+        placement.radius = file.claimed_radius;
+        for (const Point& p : file.centres) placement.centres.push_back({p.x, p.y});
+        return placement;
+    } catch (const PlacementFormatError& error) {
+        throw std::runtime_error(error.what());
+    }
 }
 
 }  // namespace polycover

@@ -128,7 +128,7 @@ bool plain_name(const std::string& name) {
 // name of a region file without its extension, a directory name under the
 // results directory: it must stay inside both.
 void check_region(const std::string& region) {
-    const bool readable_file = names_region_file(region) && format_of(region).has_value() &&
+    const bool readable_file = names_region_file(region) && region_file_format(region).has_value() &&
                                plain_name(std::filesystem::path(region).stem().string());
     if (!readable_file && !(plain_name(region) && !names_region_file(region))) {
         fail(

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-
-#include "problem/region.h"
 
 namespace polycover {
 
@@ -19,26 +18,26 @@ nlohmann::json or_null(const std::optional<Value>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
-nlohmann::json run_entry(const RunRecord& record, const CoordinateMap& map) {
+nlohmann::json run_entry(const RunResult& run) {
     return {
-        {"run", record.run},
-        {"seed", record.seed},
-        {"radius", map.length_to_file(record.radius)},
-        {"seconds", record.seconds},
-        {"cycles", record.progress.cycles},
-        {"improvements", record.progress.improvements},
-        {"file",
-         record.progress.final_file.empty() ? nlohmann::json(nullptr) : nlohmann::json(record.progress.final_file)},
+        {"run", run.run},
+        {"seed", run.seed},
+        {"radius", run.radius},
+        {"seconds", run.seconds},
+        {"cycles", run.cycles},
+        {"improvements", run.improvements},
+        {"file", run.file.empty() ? nlohmann::json(nullptr) : nlohmann::json(run.file)},
     };
 }
 
 }  // namespace
 
-nlohmann::json start_document(const Options& options, const RunSettings& settings, const RunStatistics& stats,
-                              const StartEnd& end, const std::string& region_file, const CoordinateMap& map) {
+nlohmann::json start_document(const Options& options, double time_limit_seconds, const CoverResult& result,
+                              const StartEnd& end, const std::string& region_file) {
     nlohmann::json runs = nlohmann::json::array();
-    for (const RunRecord& record : stats.records) runs.push_back(run_entry(record, map));
-    const bool any = !stats.records.empty();
+    for (const RunResult& run : result.runs) runs.push_back(run_entry(run));
+    const bool any = !result.runs.empty();
+    const auto if_any = [any](double value) { return any ? nlohmann::json(value) : nlohmann::json(nullptr); };
     return {
         {"program", "polycover"},
         {"version", POLYCOVER_VERSION},
@@ -48,23 +47,23 @@ nlohmann::json start_document(const Options& options, const RunSettings& setting
         {"flag", options.constraint ? 1 : 0},
         {"options",
          {
-             {"runs", settings.runs},
-             {"jobs", settings.jobs},
-             {"time_limit", settings.time_limit_ms / 1000.0},
+             {"runs", options.runs},
+             {"jobs", result.jobs},
+             {"time_limit", time_limit_seconds},
              {"total_time", or_null(options.total_time_seconds)},
-             {"cycles", or_null(settings.max_cycles)},
-             {"seed", settings.seed},
+             {"cycles", or_null(options.cycles)},
+             {"seed", result.seed},
              {"seed_given", options.seed.has_value()},
-             {"quiet", settings.quiet},
+             {"quiet", options.quiet},
              {"results_dir", options.results_dir},
          }},
         {"runs", runs},
-        {"runs_performed", stats.records.size()},
-        {"best", stats.R_best ? nlohmann::json(map.length_to_file(*stats.R_best)) : nlohmann::json(nullptr)},
-        {"mean", any ? nlohmann::json(map.length_to_file(stats.R_avg)) : nlohmann::json(nullptr)},
-        {"worst", any ? nlohmann::json(map.length_to_file(stats.R_worst)) : nlohmann::json(nullptr)},
-        {"sigma", any ? nlohmann::json(map.length_to_file(stats.sigma)) : nlohmann::json(nullptr)},
-        {"mean_seconds", any ? nlohmann::json(stats.Time_avg) : nlohmann::json(nullptr)},
+        {"runs_performed", result.runs.size()},
+        {"best", std::isfinite(result.radius) ? nlohmann::json(result.radius) : nlohmann::json(nullptr)},
+        {"mean", if_any(result.mean_radius)},
+        {"worst", if_any(result.worst_radius)},
+        {"sigma", if_any(result.radius_deviation)},
+        {"mean_seconds", if_any(result.mean_run_seconds)},
         {"interrupted", end.signal != 0},
         {"signal", end.signal != 0 ? nlohmann::json(end.signal) : nlohmann::json(nullptr)},
         {"budget_spent", end.budget_spent},

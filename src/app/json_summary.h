@@ -5,8 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
-#include "api/run_loop.h"
-#include "problem/results.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
@@ -23,9 +22,10 @@ struct StartEnd {
 // improvements, final file name), the best, mean and worst radius with their
 // standard deviation as in the summary line, and how the start ended.
 // Numbers are written in the shortest form that reads back to the same
-// double (at most 17 significant digits).
-nlohmann::json start_document(const Options& options, const RunSettings& settings, const RunStatistics& stats,
-                              const StartEnd& end, const std::string& region_file, const CoordinateMap& map);
+// double (at most 17 significant digits). `time_limit_seconds` is the limit
+// in force, the option's or the program's default.
+nlohmann::json start_document(const Options& options, double time_limit_seconds, const CoverResult& result,
+                              const StartEnd& end, const std::string& region_file);
 
 // Writes `document` to `target` ("-": stdout), a file by way of a temporary
 // renamed over it. False, after a message on stderr, when it cannot.

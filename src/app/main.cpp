@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "search/run_schedule.h"
 
 int main(int argc, char** argv) {
     try {
-        return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::solve_run);
+        return polycover::run_program(std::vector<std::string>(argv + 1, argv + argc), polycover::cover);
     } catch (const std::bad_alloc&) {
         // Whatever the runs wrote so far stays: every file is replaced whole.
         std::fputs("polycover: out of memory\n", stderr);

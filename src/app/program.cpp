@@ -5,41 +5,61 @@
 #include <iostream>
 #include <optional>
 
-#include "app/command_line.h"
-#include "app/console_reporter.h"
-#include "app/file_units_reporter.h"
+#include "app/console_progress.h"
 #include "app/json_summary.h"
-#include "app/prepared_region.h"
 #include "app/progress_line.h"
-#include "app/region_location.h"
-#include "app/result_maps.h"
 #include "app/signal_watcher.h"
 #include "app/verify_command.h"
-#include "problem/random.h"
-#include "problem/region.h"
-#include "problem/results.h"
-#include "problem/setup_error.h"
-#include "problem/stop_request.h"
-#include "regionio/solver_frame.h"
 
 namespace polycover {
 
-RunSettings run_settings(const Options& options) {
-    RunSettings settings;
-    settings.n = options.n;
-    settings.runs = options.runs;
-    settings.jobs = std::min(options.jobs.value_or(available_cores()), options.runs);
-    if (options.time_limit_seconds) settings.time_limit_ms = *options.time_limit_seconds * 1000.0;
-    settings.max_cycles = options.cycles;
-    // Unseeded starts take their start value from the clock, so that every
-    // run still has a seed it can be replayed from.
-    settings.seed = options.seed ? *options.seed : SeedSequence().next();
-    settings.quiet = options.quiet;
-    return settings;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The region of the command line, or nothing after its reason went out. A
+// file that cannot be read at all is also announced by "ERROR" on stdout.
+std::optional<RegionRings> load_region(const Options& options, const RegionLocation& location) {
+    try {
+        return read_region(location.path, location.format, options.feature);
+    } catch (const UnreadableRegionFile& error) {
+        std::cout << "ERROR" << std::endl;
+        std::cerr << "polycover: " << error.what() << "\n";
+    } catch (const std::runtime_error& error) {
+        std::cerr << "polycover: " << error.what() << "\n";
+    }
+    return std::nullopt;
 }
 
-int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
-    const SteadyTime started = std::chrono::steady_clock::now();
+// What is left of --total-time, which counts from the program's start.
+std::optional<double> remaining_budget(const Options& options, Clock::time_point started) {
+    if (!options.total_time_seconds) return std::nullopt;
+    const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+    return std::max(0.0, *options.total_time_seconds - spent);
+}
+
+}  // namespace
+
+CoverOptions cover_options(const Options& options, const RegionLocation& location) {
+    CoverOptions cover;
+    cover.n = options.n;
+    cover.constrained = options.constraint;
+    cover.runs = options.runs;
+    cover.jobs = options.jobs;
+    cover.time_limit_seconds = options.time_limit_seconds.value_or(kDefaultTimeLimitSeconds);
+    cover.total_time_seconds = options.total_time_seconds;
+    cover.cycles = options.cycles;
+    cover.seed = options.seed;
+    cover.geographic = options.geographic || (location.format == RegionFileFormat::GeoJson && !options.planar);
+    cover.search_messages = !options.quiet;
+    cover.region_source = location.path;
+    cover.results_dir = options.results_dir;
+    cover.results_name = location.name;
+    return cover;
+}
+
+int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
+    const Clock::time_point started = Clock::now();
     if (!args.empty() && args.front() == "verify") {
         return run_verify(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     }
@@ -60,54 +80,46 @@ int run_program(const std::vector<std::string>& args, const RunSolver& solve) {
     }
 
     const Options& options = command.options;
-    std::optional<SteadyTime> deadline;
-    if (options.total_time_seconds) {
-        deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(*options.total_time_seconds));
-    }
-    StopRequest stop(deadline);
+    StopSource stop;
     const SignalWatcher signals(stop);
 
     const RegionLocation location = locate_region(options.region, options.data_dir);
-    std::optional<PreparedRegion> region;
-    std::optional<ResultFiles> files;
-    try {
-        region.emplace(options, location);
-        files.emplace(options.results_dir, location.name, region->solver_map(), &region->plane());
-        files->check_writable(options.n);
-    } catch (const SetupError& error) {
-        if (dynamic_cast<const RegionFileUnreadable*>(&error) != nullptr) std::cout << "ERROR" << std::endl;
-        std::cerr << "polycover: " << error.what() << "\n";
-        return kExitSetupFailure;
-    }
-    files->recover_interrupted(options.n);
-    const RunSettings settings = run_settings(options);
-    const Region solver_region = in_solver_frame(region->plane(), files->map());
-    RunStatistics stats;
+    const std::optional<RegionRings> region = load_region(options, location);
+    if (!region) return kExitSetupFailure;
+    CoverOptions settings = cover_options(options, location);
+    settings.total_time_seconds = remaining_budget(options, started);
+    CoverResult result;
     {
-        ProgressLine progress(ProgressLine::stderr_is_terminal(), started, options.total_time_seconds, settings.runs);
         // A JSON document on stdout has stdout to itself.
-        ConsoleReporter console(progress, options.json == "-" ? std::cerr : std::cout);
-        FileUnitsReporter reporter(console, files->map());
-        region->announce(console);
-        stats = run_loop(solver_region, settings, *files, reporter, solve, &stop,
-                         [&progress, &files](const RunRecord& record) {
-                             progress.run_finished(files->map().length_to_file(record.radius));
-                         });
-        write_result_maps(*files, *region, stats, console);
+        ConsoleProgress console({ProgressLine::stderr_is_terminal(), started, options.total_time_seconds, options.runs},
+                                concurrent_runs(settings) > 1, options.json == "-" ? std::cerr : std::cout);
+        try {
+            result = cover(
+                *region, settings,
+                [&console](const Progress& event) {
+                    console.show(event);
+                    return true;
+                },
+                &stop);
+        } catch (const std::runtime_error& error) {
+            console.close();
+            std::cerr << "polycover: " << error.what() << "\n";
+            return kExitSetupFailure;
+        }
     }
 
     StartEnd end;
     end.signal = signals.signal_taken();
-    end.budget_spent = end.signal == 0 && stop.requested();
-    end.failures = files->failures();
+    end.budget_spent = end.signal == 0 && result.budget_spent;
+    end.failures = result.file_failures;
     if (end.signal != 0) {
         end.exit_status = exit_status_for_signal(end.signal);
     } else if (end.failures > 0) {
         end.exit_status = kExitSetupFailure;
     }
     if (options.json &&
-        !write_document(start_document(options, settings, stats, end, location.path, files->map()), *options.json) &&
+        !write_document(start_document(options, settings.time_limit_seconds, result, end, location.path),
+                        *options.json) &&
         end.exit_status == kExitSuccess) {
         end.exit_status = kExitSetupFailure;
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "api/available_cores.h"
-#include "api/run_loop.h"
 #include "app/command_line.h"
+#include "app/region_location.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
@@ -14,14 +15,23 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitSetupFailure = 1;  // unusable region file or results directory, or a result file not written
 constexpr int kExitUsage = 2;         // command line that cannot be run
 
-// The settings every run of a start shares, from the command line.
-RunSettings run_settings(const Options& options);
+// A run's default time limit: a minute before the hour a run is budgeted.
+constexpr double kDefaultTimeLimitSeconds = 3540.0;
+
+// What the program asks of the library, given as polycover::cover; tests
+// give a stand-in.
+using CoverCall =
+    std::function<CoverResult(const RegionRings&, const CoverOptions&, const ProgressCallback&, const StopSource*)>;
+
+// The library's options for the command line's start on the region at
+// `location`: its results go to RESULTS_DIR/name, and its coordinates are
+// longitude/latitude with --geographic, or for GeoJSON unless --planar.
+CoverOptions cover_options(const Options& options, const RegionLocation& location);
 
 // The whole program behind main, given the arguments after the program
-// name: parses them, loads the region, checks the results directory and
-// performs the runs with `solve`. Returns the exit status: 128 + the signal
-// number when SIGINT, SIGTERM or SIGHUP stopped the runs (they close as
-// usual first).
-int run_program(const std::vector<std::string>& args, const RunSolver& solve);
+// name: parses them, loads the region and performs the runs with `cover`.
+// Returns the exit status: 128 + the signal number when SIGINT, SIGTERM or
+// SIGHUP stopped the runs (they close as usual first).
+int run_program(const std::vector<std::string>& args, const CoverCall& cover);
 
 }  // namespace polycover

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kClearLine = "\r\033[K";
 }  // namespace
 
-ProgressLine::ProgressLine(bool active, SteadyTime started, std::optional<double> budget_seconds, int runs)
+ProgressLine::ProgressLine(bool active, std::chrono::steady_clock::time_point started,
+                           std::optional<double> budget_seconds, int runs)
     : mActive(active), mStarted(started), mBudget(budget_seconds), mRuns(runs) {
     if (mActive) mTicker = std::jthread([this](std::stop_token stop) { tick(stop); });
 }
@@ -32,7 +33,7 @@ std::string ProgressLine::text() const {
     std::ostringstream out;
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(0);
-    out << "polycover: " << elapsed_seconds(mStarted) << " s";
+    out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - mStarted).count() << " s";
     if (mBudget) out << " of " << *mBudget << " s";
     out << ", " << mFinished << "/" << mRuns << " runs finished";
     if (mBest) {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
-
-#include "problem/clock.h"
 
 namespace polycover {
 
@@ -17,7 +16,8 @@ namespace polycover {
 // Redrawn once a second and on every change; thread-safe.
 class ProgressLine {
 public:
-    ProgressLine(bool active, SteadyTime started, std::optional<double> budget_seconds, int runs);
+    ProgressLine(bool active, std::chrono::steady_clock::time_point started, std::optional<double> budget_seconds,
+                 int runs);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -40,7 +40,7 @@ private:
     void tick(std::stop_token stop);
 
     const bool mActive;
-    const SteadyTime mStarted;
+    const std::chrono::steady_clock::time_point mStarted;
     const std::optional<double> mBudget;
     const int mRuns;
     int mFinished = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "regionio/region_format.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
@@ -10,7 +10,7 @@ namespace polycover {
 // name its results go under (RESULTS_DIR/name).
 struct RegionLocation {
     std::string path;
-    RegionFormat format = RegionFormat::Tagged;
+    RegionFileFormat format = RegionFileFormat::Tagged;
     std::string name;
 };
 

@@ -12,7 +12,7 @@ namespace {
 constexpr long kPollNanoseconds = 20'000'000;
 }  // namespace
 
-SignalWatcher::SignalWatcher(StopRequest& stop) : mStop(stop) {
+SignalWatcher::SignalWatcher(StopSource& stop) : mStop(stop) {
     sigemptyset(&mWatched);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&mWatched, signal);
     pthread_sigmask(SIG_BLOCK, &mWatched, &mOldMask);
@@ -41,7 +41,7 @@ void SignalWatcher::watch() {
         if (signal <= 0) continue;
         int none = 0;
         if (mSignal.compare_exchange_strong(none, signal)) {
-            mStop.request();
+            mStop.request_stop();
         } else {
             std::_Exit(exit_status_for_signal(signal));
         }

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "problem/stop_request.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
@@ -21,7 +21,7 @@ namespace polycover {
 // thread; the old mask and disposition return when it goes.
 class SignalWatcher {
 public:
-    explicit SignalWatcher(StopRequest& stop);
+    explicit SignalWatcher(StopSource& stop);
     ~SignalWatcher();
     SignalWatcher(const SignalWatcher&) = delete;
     SignalWatcher& operator=(const SignalWatcher&) = delete;
@@ -32,7 +32,7 @@ public:
 private:
     void watch();
 
-    StopRequest& mStop;
+    StopSource& mStop;
     sigset_t mWatched{};
     sigset_t mOldMask{};
     struct sigaction mOldPipe {};

@@ -4,10 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "certify/covering_certificate.h"
-#include "certify/placement_file.h"
-#include "problem/region.h"
-#include "problem/setup_error.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
@@ -42,18 +39,18 @@ double relative_difference(double truth, double claimed) {
     return (truth - claimed) / (claimed > 0 ? claimed : truth);
 }
 
-void print_report(std::ostream& out, const Certificate& certificate, double claimed, bool constraint,
-                  const std::vector<Point>& centres) {
+void print_report(std::ostream& out, const Verification& verification, double claimed, bool constraint,
+                  const std::vector<Coordinate>& centres) {
     const auto old_precision = out.precision(17);
-    out << "true radius: " << certificate.radius << "\n";
+    out << "true radius: " << verification.covering_radius << "\n";
     out << "claimed radius: " << claimed << "\n";
     out.precision(3);
-    out << "relative difference: " << relative_difference(certificate.radius, claimed) << "\n";
+    out << "relative difference: " << relative_difference(verification.covering_radius, claimed) << "\n";
     out.precision(17);
-    out << "witness: " << certificate.witness.x << " " << certificate.witness.y << "\n";
+    out << "witness: " << verification.witness.x << " " << verification.witness.y << "\n";
     if (constraint) {
-        out << "centres outside the region: " << certificate.outside.size() << "\n";
-        for (std::size_t i : certificate.outside)
+        out << "centres outside the region: " << verification.outside.size() << "\n";
+        for (std::size_t i : verification.outside)
             out << "  " << i + 1 << ": " << centres[i].x << " " << centres[i].y << "\n";
     }
     out.precision(old_precision);
@@ -71,20 +68,15 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kVerifyUsage;
     }
     try {
-        const Region region = read_region_file(arguments->region_path, arguments->constraint);
-        const PlacementFile placement = read_placement_file(arguments->placement_path);
-        CoveringCertifier certifier(region);
-        const Certificate certificate = certifier.certify(placement.centres);
-        print_report(out, certificate, placement.claimed_radius, arguments->constraint, placement.centres);
-        const bool radius_holds = certificate.radius <= placement.claimed_radius * (1 + kVerifyTolerance);
-        const bool centres_hold = !arguments->constraint || certificate.outside.empty();
-        out << (radius_holds && centres_hold ? "covers" : "does not cover") << "\n";
-        return radius_holds && centres_hold ? kVerifyCovers : kVerifyFails;
-    } catch (const SetupError& error) {
+        const RegionRings region = read_region(arguments->region_path, RegionFileFormat::Tagged);
+        const Placement placement = read_placement(arguments->placement_path);
+        const Verification verification = verify(region, placement.centres, placement.radius, arguments->constraint);
+        print_report(out, verification, placement.radius, arguments->constraint, placement.centres);
+        out << (verification.covers ? "covers" : "does not cover") << "\n";
+        return verification.covers ? kVerifyCovers : kVerifyFails;
+    } catch (const std::runtime_error& error) {
         err << "polycover verify: " << error.what() << "\n";
-    } catch (const PlacementFormatError& error) {
-        err << "polycover verify: " << error.what() << "\n";
-    } catch (const CertificateError& error) {
+    } catch (const std::invalid_argument& error) {
         err << "polycover verify: " << error.what() << "\n";
     }
     return kVerifyUsage;

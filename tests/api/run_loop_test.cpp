@@ -50,10 +50,19 @@ struct ScriptedSolver {
     }
 };
 
-// Keeps every line, joined as the console would show them.
-class RecordingReporter final : public Reporter {
+// Keeps every event as a line of text, in the order they came.
+class RecordingEvents final : public RunEvents {
 public:
-    void line(const std::string& text) override { mText += text + "\n"; }
+    void run_started(int run, std::uint64_t seed) override {
+        mText += "RUN " + std::to_string(run) + "\nseed: " + std::to_string(seed) + "\n";
+    }
+    void line(int, const std::string& text) override { mText += text + "\n"; }
+    void improvement(int, double, double) override {}
+    void run_finished(const RunRecord& record) override {
+        std::ostringstream line;
+        line << "final R: " << record.radius << "\n";
+        mText += line.str();
+    }
     const std::string& text() const { return mText; }
 
 private:
@@ -73,7 +82,7 @@ protected:
     TempDir results;
     const Region region{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
     const ResultFiles files{results.path().string(), "Square"};
-    RecordingReporter console;
+    RecordingEvents console;
 };
 
 struct StatisticsCase {

@@ -15,7 +15,6 @@
 #include "certify/placement_file.h"
 #include "problem/region.h"
 #include "regionio/region_texts.h"
-#include "search/run_schedule.h"
 #include "support/captured_output.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
@@ -46,7 +45,7 @@ protected:
         test_support::CapturedOutput out(std::cout);
         const int status = run_program({path, std::to_string(n), std::to_string(flag), "--runs", "1", "--cycles",
                                         cycles, "--seed", "5", "--results-dir", dir / "results"},
-                                       solve_run);
+                                       cover);
         EXPECT_EQ(status, kExitSuccess);
         return read_placement(dir / ("results/" + name + "/" + std::to_string(n) + ".txt"));
     }

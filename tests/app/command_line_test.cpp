@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -173,12 +174,12 @@ TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDire
         RegionLocation expected;
     };
     const std::vector<Case> cases{
-        {"Square", {"../data/Square.txt", RegionFormat::Tagged, "Square"}},
-        {"Square.txt", {"Square.txt", RegionFormat::Tagged, "Square"}},
-        {"../maps/Park.WKT", {"../maps/Park.WKT", RegionFormat::Wkt, "Park"}},
-        {"/srv/maps/park.v2.geojson", {"/srv/maps/park.v2.geojson", RegionFormat::GeoJson, "park.v2"}},
-        {"site.json", {"site.json", RegionFormat::GeoJson, "site"}},
-        {"./Holes.txt", {"./Holes.txt", RegionFormat::Tagged, "Holes"}},
+        {"Square", {"../data/Square.txt", RegionFileFormat::Tagged, "Square"}},
+        {"Square.txt", {"Square.txt", RegionFileFormat::Tagged, "Square"}},
+        {"../maps/Park.WKT", {"../maps/Park.WKT", RegionFileFormat::Wkt, "Park"}},
+        {"/srv/maps/park.v2.geojson", {"/srv/maps/park.v2.geojson", RegionFileFormat::GeoJson, "park.v2"}},
+        {"site.json", {"site.json", RegionFileFormat::GeoJson, "site"}},
+        {"./Holes.txt", {"./Holes.txt", RegionFileFormat::Tagged, "Holes"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.region);
@@ -202,45 +203,71 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     }
 }
 
-TEST(RunSettingsFromOptions, CarryTheLimitsIncludingDefaults) {
+TEST(CoverOptionsFromTheCommandLine, CarryTheLimitsIncludingDefaults) {
     const Options defaults = parse_command_line({"Holes", "5", "0"}).options;
-    const RunSettings plain = run_settings(defaults);
+    const CoverOptions plain = cover_options(defaults, locate_region(defaults.region, defaults.data_dir));
     EXPECT_EQ(plain.n, 5);
     EXPECT_EQ(plain.runs, 10);
-    EXPECT_EQ(plain.time_limit_ms, 3540000);
-    EXPECT_FALSE(plain.max_cycles.has_value());
-    EXPECT_FALSE(defaults.constraint);
-    EXPECT_FALSE(defaults.seed.has_value());
+    EXPECT_EQ(plain.time_limit_seconds, 3540);
+    EXPECT_FALSE(plain.cycles.has_value());
+    EXPECT_FALSE(plain.constrained);
+    EXPECT_FALSE(plain.seed.has_value());
+    EXPECT_TRUE(plain.search_messages);
+    EXPECT_FALSE(plain.geographic);
+    EXPECT_EQ(plain.results_dir, "../results");
+    EXPECT_EQ(plain.results_name, "Holes");
+    EXPECT_EQ(plain.region_source, "../data/Holes.txt");
     EXPECT_EQ(defaults.data_dir, "../data");
-    EXPECT_EQ(defaults.results_dir, "../results");
+    EXPECT_NO_THROW(validate(plain));
 
     const Options given = parse_command_line({"Square", "5", "2", "--time-limit", "60", "--cycles", "3", "--runs", "4",
-                                              "--seed", "42", "--data-dir", "d", "--results-dir", "r"})
+                                              "--seed", "42", "--data-dir", "d", "--results-dir", "r", "--quiet"})
                               .options;
-    const RunSettings settings = run_settings(given);
+    const CoverOptions settings = cover_options(given, locate_region(given.region, given.data_dir));
     EXPECT_EQ(settings.runs, 4);
-    EXPECT_EQ(settings.time_limit_ms, 60000);
-    EXPECT_EQ(settings.max_cycles, 3);
-    EXPECT_TRUE(given.constraint);
-    EXPECT_EQ(given.seed, 42U);
-    EXPECT_EQ(given.data_dir, "d");
-    EXPECT_EQ(given.results_dir, "r");
+    EXPECT_EQ(settings.time_limit_seconds, 60);
+    EXPECT_EQ(settings.cycles, 3);
+    EXPECT_TRUE(settings.constrained);
     EXPECT_EQ(settings.seed, 42U);
+    EXPECT_FALSE(settings.search_messages);
+    EXPECT_EQ(settings.results_dir, "r");
+    EXPECT_EQ(settings.region_source, "d/Square.txt");
+}
+
+// GeoJSON is longitude/latitude unless --planar; other formats only with --geographic.
+TEST(CoverOptionsFromTheCommandLine, GeographicByFormatOrFlag) {
+    const std::vector<std::tuple<Args, bool>> cases{
+        {{"area.geojson", "3", "1"}, true},
+        {{"area.json", "3", "1", "--planar"}, false},
+        {{"area.wkt", "3", "1"}, false},
+        {{"area.wkt", "3", "1", "--geographic"}, true},
+        {{"Square", "3", "1", "--geographic"}, true},
+    };
+    for (const auto& [args, geographic] : cases) {
+        const Options options = parse_command_line(args).options;
+        EXPECT_EQ(cover_options(options, locate_region(options.region, options.data_dir)).geographic, geographic)
+            << ::testing::PrintToString(args);
+    }
 }
 
 // By default as many runs at once as the process has cores, but never more
 // jobs than runs.
-TEST(RunSettingsFromOptions, JobsDefaultToTheCoresAndNeverExceedTheRuns) {
+TEST(CoverOptionsFromTheCommandLine, JobsDefaultToTheCoresAndNeverExceedTheRuns) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const std::vector<std::tuple<Args, int>> cases{
-        {{"Square", "5", "1", "--runs", "1000"}, std::min(available_cores(), 1000)},
         {{"Square", "5", "1", "--runs", "1"}, 1},
         {{"Square", "5", "1", "--runs", "3", "--jobs", "8"}, 3},
         {{"Square", "5", "1", "--runs", "8", "--jobs", "2"}, 2},
     };
     for (const auto& [args, jobs] : cases) {
-        EXPECT_EQ(run_settings(parse_command_line(args).options).jobs, jobs) << ::testing::PrintToString(args);
+        const Options options = parse_command_line(args).options;
+        EXPECT_EQ(concurrent_runs(cover_options(options, locate_region(options.region, options.data_dir))), jobs)
+            << ::testing::PrintToString(args);
     }
-    EXPECT_GE(available_cores(), 1);
+    const Options many = parse_command_line({"Square", "5", "1", "--runs", "1000"}).options;
+    const int unbounded = concurrent_runs(cover_options(many, locate_region(many.region, many.data_dir)));
+    EXPECT_GE(unbounded, 1);
+    EXPECT_LE(unbounded, cores);
 }
 
 }  // namespace

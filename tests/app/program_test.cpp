@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scripted_cover.h"
 #include "support/captured_output.h"
 #include "support/files.h"
 
@@ -37,12 +38,12 @@ protected:
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data.path().string(), "--results-dir", results_dir});
         CapturedOutput out(std::cout), err(std::cerr);
-        const int status = run_program(args, [this](const Region& region, RunContext&, int n) {
-            ++solver_calls;
-            border_seen = region.border().size();
-            constrained_seen = region.constrained();
-            return Covering{std::vector<Point>(n, Point(0.5, 0.5)), 0.5};
-        });
+        const int status = run_program(args, scripted_cover([this](const Region& region, RunContext&, int n) {
+                                           ++solver_calls;
+                                           border_seen = region.border().size();
+                                           constrained_seen = region.constrained();
+                                           return Covering{std::vector<Point>(n, Point(0.5, 0.5)), 0.5};
+                                       }));
         stdout_text = out.text();
         stderr_text = err.text();
         return status;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "scripted_cover.h"
 #include "support/captured_output.h"
 #include "support/files.h"
 
@@ -97,11 +98,11 @@ TEST_F(Verify, IsTheProgramsVerifyCommand) {
     write_file(dir / "placement.txt", "1 0.5\n0.5 0.5\n");
     test_support::CapturedOutput out(std::cout), err(std::cerr);
     bool solved = false;
-    const int status =
-        run_program({"verify", dir / "Square.txt", dir / "placement.txt"}, [&solved](const Region&, RunContext&, int) {
-            solved = true;
-            return Covering{{}, 0.0};
-        });
+    const int status = run_program({"verify", dir / "Square.txt", dir / "placement.txt"},
+                                   scripted_cover([&solved](const Region&, RunContext&, int) {
+                                       solved = true;
+                                       return Covering{{}, 0.0};
+                                   }));
     EXPECT_EQ(status, kVerifyFails);
     EXPECT_FALSE(solved);
     EXPECT_THAT(out.text(), HasSubstr("true radius: 0.7071067811865"));

@@ -1,4 +1,4 @@
-#include "app/file_units_reporter.h"
+#include "api/file_units_line.h"
 
 #include <cstdlib>
 
@@ -6,8 +6,8 @@
 
 namespace polycover {
 
-void FileUnitsReporter::line(const std::string& text) {
-    if (mMap.scale == 1.0) return mInner.line(text);
+std::string line_in_file_units(const std::string& text, const CoordinateMap& map) {
+    if (map.scale == 1.0) return text;
     for (const char* label : {"R: ", "R = "}) {
         const std::size_t at = text.find(label);
         if (at == std::string::npos) continue;
@@ -16,10 +16,10 @@ void FileUnitsReporter::line(const std::string& text) {
         const double radius = std::strtod(text.c_str() + number, &end);
         if (end == text.c_str() + number) continue;
         std::ostringstream out = console_stream();
-        out << text.substr(0, number) << mMap.length_to_file(radius) << end;
-        return mInner.line(out.str());
+        out << text.substr(0, number) << map.length_to_file(radius) << end;
+        return out.str();
     }
-    mInner.line(text);
+    return text;
 }
 
 }  // namespace polycover

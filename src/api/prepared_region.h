@@ -1,25 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "app/command_line.h"
-#include "app/region_location.h"
 #include "problem/region.h"
-#include "problem/reporter.h"
 #include "problem/results.h"
 #include "regionio/geographic_frame.h"
 
 namespace polycover {
 
-// The region of a command line as its file holds it, checked, and the plane
-// it is solved in: the file's own coordinates, or for longitude/latitude
-// (GeoJSON unless --planar, other formats with --geographic) its
-// azimuthal equidistant projection.
+// A region in the coordinates its caller gave and the plane it is solved
+// in: those coordinates, or for longitude/latitude their azimuthal
+// equidistant projection.
 class PreparedRegion {
 public:
-    // Throws RegionFileUnreadable and SetupError as read_region does, and
-    // SetupError for a geographic region one projection cannot serve.
-    PreparedRegion(const Options& options, const RegionLocation& location);
+    // Throws SetupError naming `source` for a geographic region one
+    // projection cannot serve.
+    PreparedRegion(Region file_region, bool geographic, const std::string& source);
 
     const Region& file_region() const { return mFileRegion; }
     const Region& plane() const { return mGeographic ? mGeographic->projected() : mFileRegion; }
@@ -28,8 +26,8 @@ public:
     // From the solver's coordinates to the file's; valid while this object lives.
     CoordinateMap solver_map() const;
 
-    // Announces the projection of a geographic region on `console`.
-    void announce(Reporter& console) const;
+    // The console line announcing the projection of a geographic region.
+    std::optional<std::string> announcement() const;
 
 private:
     Region mFileRegion;

@@ -1,10 +1,10 @@
-#include "app/result_maps.h"
+#include "api/result_maps.h"
 
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "app/geographic_report.h"
+#include "api/geographic_report.h"
 #include "regionio/farthest_points.h"
 #include "regionio/placement_geojson.h"
 #include "regionio/placement_svg.h"
@@ -22,8 +22,7 @@ void write_text(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
-                       Reporter& console) {
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
     if (!stats.R_best) return;
     const CoordinateMap& map = files.map();
     std::vector<Point> centres;
@@ -32,9 +31,7 @@ void write_result_maps(const ResultFiles& files, const PreparedRegion& region, c
     std::string properties;
     std::string unit;
     if (const GeographicFrame* geographic = region.geographic()) {
-        const ProjectionError error = projection_error(*geographic, radius);
-        console.line(projection_error_line(error));
-        properties = projection_error_properties(*geographic, error);
+        properties = projection_error_properties(*geographic, projection_error(*geographic, radius));
         unit = " m";
     }
     const std::string stem = files.region_directory() + "/" + std::to_string(centres.size());

@@ -1,4 +1,4 @@
-#include "app/geographic_report.h"
+#include "api/geographic_report.h"
 
 #include "problem/console_text.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "api/prepared_region.h"
+#include "api/run_loop.h"
+#include "problem/results.h"
+
+namespace polycover {
+
+// After the runs, beside the best-placement file N.txt: N.geojson (in the
+// file's coordinates) and N.svg (in the region's plane) of the best
+// placement of `stats`; for a geographic region the GeoJSON carries the
+// largest distance error of the radius. Nothing when no run found a radius.
+// A file that cannot be written is reported on stderr and the call goes on.
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats);
+
+}  // namespace polycover

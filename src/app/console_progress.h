@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/progress_line.h"
+#include "polycover/polycover.h"
+
+namespace polycover {
+
+// The runs' progress as the program's console lines (stdout unless told
+// otherwise), each flushed at once so that a watcher sees progress as it
+// happens, around the status line on stderr: "RUN <k>" and "seed: <s>" when a
+// run starts, its search's lines, "final R: <r>" when it ends; with parallel
+// runs every line of a run starts with "[run <k>] ". The status line appears
+// with the first event and goes with close(). Best effort: a console that
+// went away (a closed pipe) makes the writes fail quietly and the runs go on.
+// Takes one event at a time, as cover() hands them.
+class ConsoleProgress {
+public:
+    struct Status {
+        bool active = false;  // the status line is drawn (stderr is a terminal)
+        std::chrono::steady_clock::time_point started;
+        std::optional<double> budget_seconds;
+        int runs = 0;
+    };
+
+    ConsoleProgress(const Status& status, bool parallel, std::ostream& console = std::cout)
+        : mStatus(status), mParallel(parallel), mConsole(console) {}
+
+    void show(const Progress& event);
+    // Clears the status line.
+    void close() { mLine.reset(); }
+
+private:
+    void print(int run, const std::string& text);
+
+    Status mStatus;
+    bool mParallel;
+    std::ostream& mConsole;
+    std::optional<ProgressLine> mLine;
+};
+
+}  // namespace polycover
