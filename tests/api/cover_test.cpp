@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -204,13 +207,97 @@ TEST(CoverStop, ExceptionFromTheCallbackReachesTheCaller) {
                  std::logic_error);
 }
 
+// Every file the program writes, and the run files named in the result hold
+// placements that cover at the radius they claim.
 TEST(CoverFiles, ResultsDirectoryGetsTheProgramsFiles) {
     test_support::TempDir results;
     CoverOptions options = quick(4);
+    options.runs = 2;
     options.results_dir = results.path().string();
-    cover(kUnitSquare, options);
-    EXPECT_TRUE(std::filesystem::exists(results.path() / "region" / "4" / "log.txt"));
-    EXPECT_TRUE(std::filesystem::exists(results.path() / "region" / "ResultSummary.txt"));
+    options.results_name = "Square";
+    const CoverResult result = cover(kUnitSquare, options);
+    const std::filesystem::path dir = results.path() / "Square";
+    for (const char* name : {"4/log.txt", "ResultSummary.txt", "4.txt", "4.geojson", "4.svg"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+    EXPECT_EQ(result.file_failures, 0);
+    ASSERT_EQ(result.runs.size(), 2u);
+    for (const RunResult& run : result.runs) {
+        ASSERT_TRUE(std::filesystem::exists(run.file)) << run.file;
+        const Placement written = read_placement(run.file);
+        EXPECT_TRUE(verify(kUnitSquare, written.centres, written.radius).covers) << run.file;
+    }
+    const Placement best = read_placement((dir / "4.txt").string());
+    EXPECT_EQ(best.centres.size(), 4u);
+    EXPECT_TRUE(verify(kUnitSquare, best.centres, best.radius).covers);
+    EXPECT_NEAR(oracle_radius(kUnitSquare, best.centres), result.radius, 1e-12);
+}
+
+// The runs write into a temporary directory of their own, here a private
+// one (the test runs in a process of its own), which must end up empty.
+TEST(CoverFiles, WithoutAResultsDirectoryNothingStays) {
+    const test_support::TempDir temporary;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const CoverResult result = cover(kUnitSquare, quick(3));
+    if (old != nullptr) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs[0].file, "");
+}
+
+double number_after(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// A square of side 1000 far from the origin is solved scaled into the
+// solver's frame; whatever reaches the caller is in the region's units.
+TEST(CoverUnits, ResultsAndEventsAreInTheRegionsUnits) {
+    const double side = 1000.0;
+    const double x = 500000.0, y = 4000000.0;
+    const RegionRings square{{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, {}};
+    CoverOptions options = quick(4);
+    options.search_messages = true;
+    std::vector<Progress> events;
+    const CoverResult result = cover(square, options, [&events](const Progress& event) {
+        events.push_back(event);
+        return true;
+    });
+    EXPECT_NEAR(result.radius, side * std::sqrt(2.0) / 4.0, 1e-9 * side);
+    EXPECT_NEAR(oracle_radius(square, result.centres), result.radius, 1e-9 * side);
+
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, Progress::Kind::RunStarted);
+    EXPECT_EQ(events.front().seed, result.runs[0].seed);
+    EXPECT_EQ(events.back().kind, Progress::Kind::RunFinished);
+    EXPECT_EQ(events.back().radius, result.runs[0].radius);
+    double initial = NAN;
+    for (const Progress& event : events) {
+        if (event.kind == Progress::Kind::Improvement) {
+            EXPECT_GE(event.radius, result.radius * (1 - 1e-12));
+            EXPECT_LT(event.radius, side);
+        }
+        if (event.kind == Progress::Kind::Message && std::isnan(initial)) {
+            initial = number_after(event.text, "initial R = ");
+        }
+    }
+    EXPECT_GE(initial, result.radius * (1 - 1e-12));
+    EXPECT_LT(initial, side);
+
+    options.search_messages = false;
+    events.clear();
+    cover(square, options, [&events](const Progress& event) {
+        events.push_back(event);
+        return true;
+    });
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(),
+                             [](const Progress& event) { return event.kind == Progress::Kind::Message; }));
 }
 
 TEST(Verify, AcceptsTheKnownCoveringAndRejectsASmallerRadius) {
@@ -224,11 +311,82 @@ TEST(Verify, AcceptsTheKnownCoveringAndRejectsASmallerRadius) {
     EXPECT_THROW(verify(kUnitSquare, centres, -1.0), std::invalid_argument);
 }
 
-TEST(ReadRegion, FileRingsMatchTheFile) {
-    const RegionRings rings = read_region(std::string(POLYCOVER_DATA_DIR) + "/SquareHole.txt");
-    EXPECT_GE(rings.border.size(), 3u);
-    EXPECT_EQ(rings.holes.size(), 1u);
-    EXPECT_THROW(read_region(std::string(POLYCOVER_DATA_DIR) + "/NoSuchRegion.txt"), std::runtime_error);
+// The witness is a point of the region as far from its nearest centre as
+// the certified radius says.
+TEST(Verify, NamesTheWitnessAndTheCentresOutside) {
+    const std::vector<Coordinate> centres{{0.5, 0.5}, {2.0, 2.0}};
+    const Verification verification = verify(kUnitSquare, centres, 1.0, true);
+    const auto distance = [&verification](const Coordinate& c) {
+        return std::hypot(verification.witness.x - c.x, verification.witness.y - c.y);
+    };
+    EXPECT_NEAR(std::min(distance(centres[0]), distance(centres[1])), verification.covering_radius, 1e-12);
+    EXPECT_NEAR(verification.covering_radius, std::sqrt(0.5), 1e-12);
+    EXPECT_EQ(verification.outside, std::vector<std::size_t>{1});
+    EXPECT_FALSE(verification.covers);
+    EXPECT_TRUE(verify(kUnitSquare, centres, 1.0, false).outside.empty());
+}
+
+TEST(ReadRegion, EveryFormatGivesTheSameRings) {
+    test_support::TempDir dir;
+    const std::string tagged = (dir.path() / "square.txt").string();
+    const std::string wkt = (dir.path() / "square.wkt").string();
+    const std::string tagged_without_extension = (dir.path() / "square.region").string();
+    test_support::write_file(tagged, "C 4 0 0 2 0 2 2 0 2\nH 3 0.5 0.5 1 0.5 0.5 1\n");
+    test_support::write_file(tagged_without_extension, "C 4 0 0 2 0 2 2 0 2\nH 3 0.5 0.5 1 0.5 0.5 1\n");
+    test_support::write_file(wkt, "POLYGON ((0 0, 2 0, 2 2, 0 2, 0 0), (0.5 0.5, 1 0.5, 0.5 1, 0.5 0.5))");
+    const double area = 4.0 - 0.125;
+    for (const std::string& path : {tagged, wkt, tagged_without_extension}) {
+        SCOPED_TRACE(path);
+        const RegionRings rings = read_region(path);
+        ASSERT_EQ(rings.holes.size(), 1u);
+        const auto twice_area = [](const Ring& ring) {
+            double twice = 0;
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const Coordinate& a = ring[i];
+                const Coordinate& b = ring[(i + 1) % ring.size()];
+                twice += a.x * b.y - a.y * b.x;
+            }
+            return std::abs(twice);
+        };
+        EXPECT_DOUBLE_EQ((twice_area(rings.border) - twice_area(rings.holes[0])) / 2, area);
+    }
+    EXPECT_THROW(read_region(wkt, RegionFileFormat::Tagged), std::runtime_error);
+}
+
+TEST(ReadRegion, UnreadableAndUnusableFilesAreTold) {
+    test_support::TempDir dir;
+    const std::string line = (dir.path() / "line.txt").string();
+    test_support::write_file(line, "C 3 0 0 1 1 2 2\n");
+    EXPECT_THROW(read_region((dir.path() / "absent.txt").string()), UnreadableRegionFile);
+    EXPECT_THROW(read_region(dir.path().string()), UnreadableRegionFile);
+    try {
+        read_region(line);
+        ADD_FAILURE() << "accepted";
+    } catch (const UnreadableRegionFile&) {
+        ADD_FAILURE() << "read as unreadable";
+    } catch (const std::runtime_error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("encloses no area"));
+    }
+}
+
+TEST(ReadRegion, FormatsAreNamedByTheExtension) {
+    const std::vector<std::pair<const char*, std::optional<RegionFileFormat>>> cases{
+        {"a.txt", RegionFileFormat::Tagged},
+        {"dir/a.WKT", RegionFileFormat::Wkt},
+        {"a.geojson", RegionFileFormat::GeoJson},
+        {"a.json", RegionFileFormat::GeoJson},
+        {"a.shp", std::nullopt},
+        {"a", std::nullopt},
+    };
+    for (const auto& [path, format] : cases) EXPECT_EQ(region_file_format(path), format) << path;
+}
+
+TEST(ReadPlacement, BadFilesAreTold) {
+    test_support::TempDir dir;
+    const std::string bad = (dir.path() / "bad.txt").string();
+    test_support::write_file(bad, "2 0.5\n0.5 0.5\n");
+    EXPECT_THROW(read_placement(bad), std::runtime_error);
+    EXPECT_THROW(read_placement((dir.path() / "absent.txt").string()), std::runtime_error);
 }
 
 }  // namespace
