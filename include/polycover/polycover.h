@@ -82,7 +82,8 @@ struct CoverOptions {
     // The search's own console lines (cycles, radii tried, times) reach the
     // progress callback as Progress::Kind::Message.
     bool search_messages = false;
-    // How messages name where the region came from, e.g. its file.
+    // How error messages name where the region came from ("region file
+    // <region_source>: ..."), e.g. its path; empty: "given as rings".
     std::string region_source;
     // Where the result files go, as the command-line program writes them
     // under results_dir/results_name: per run N/<name>_N_<run>.txt, the log
@@ -91,6 +92,7 @@ struct CoverOptions {
     // Empty: nothing is kept (the runs write into a temporary directory that
     // is removed before cover() returns).
     std::string results_dir;
+    // The region's directory under results_dir (the program: the region's name).
     std::string results_name = "region";
 };
 
@@ -117,8 +119,9 @@ struct RunResult {
 };
 
 struct CoverResult {
-    // The best run's centres and radius; no centres and an infinite radius
-    // when the call was stopped before any run ended.
+    // The best run's centres, in the region's coordinates, and radius; no
+    // centres and an infinite radius when the call was stopped before any
+    // run ended.
     std::vector<Coordinate> centres;
     double radius = 0.0;
     // Every performed run, in run order.

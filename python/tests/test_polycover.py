@@ -121,6 +121,15 @@ def test_bad_arguments_raise_value_error_naming_them(arguments, message):
         polycover.cover(region, n, **call)
 
 
+def test_verify_names_the_witness_and_the_centres_outside():
+    centres = [(0.5, 0.5), (2.0, 2.0)]
+    verification = polycover.verify(SQUARE, centres, 1.0, constrained=True)
+    nearest = min(math.dist(verification.witness, centre) for centre in centres)
+    assert nearest == pytest.approx(verification.covering_radius, abs=1e-12)
+    assert verification.outside == [1]
+    assert not verification
+
+
 def test_verify_rejects_bad_arguments():
     with pytest.raises(ValueError, match=r"^radius: "):
         polycover.verify(SQUARE, [(0.5, 0.5)], -1)

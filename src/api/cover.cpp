@@ -101,7 +101,7 @@ PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
     Region region = region_from_rings(rings, options.constrained);
     try {
         return PreparedRegion(std::move(region), options.geographic,
-                              options.region_source.empty() ? "of the given rings" : options.region_source);
+                              options.region_source.empty() ? "given as rings" : options.region_source);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
