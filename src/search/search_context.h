@@ -56,6 +56,8 @@ struct SearchContext {
     // The unclipped cells of the last diagram.
     std::vector<Polygon> diagram_cells;
     RegionClipper clipper;
+    // The clipped cells of the Voronoi iteration's current step.
+    std::vector<std::vector<Point>> iteration_cells;
     CoveringCircles circles;
     // When the local search last reported a restart: it says so at most once
     // a second, so that a region that keeps producing empty cells cannot

@@ -88,12 +88,12 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
     if (n == 1) return cover_with_one_circle(context);
 
-    // Every list lives across iterations, so that an iteration reuses their
-    // storage.
+    // Every list lives across iterations, and the cells' lists across calls,
+    // so that an iteration reuses their storage.
     std::vector<Point> new_points = points;
     std::vector<Point> old_points;
     std::vector<Point> min_points = points;
-    std::vector<std::vector<Point>> voronoi;
+    std::vector<std::vector<Point>>& voronoi = context.iteration_cells;
     double min_radius = std::numeric_limits<double>::infinity();
     bool still_move = true;
     int iteration = 1;
