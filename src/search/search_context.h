@@ -26,8 +26,9 @@ struct Covering {
 // What the phases of one search share: the region, the source of random
 // seeds, the reporter, and the penalty, diagram sweep, clipper and circle
 // search whose buffers live as long as the search, so that the Voronoi
-// iteration allocates nothing once they have grown. Everything a phase computes is passed in and returned; the
-// context holds no search progress. Not thread-safe: one per search.
+// iteration allocates nothing once they have grown. Everything a phase
+// computes is passed in and returned; the context holds no search progress.
+// Not thread-safe: one per search.
 //
 // A stop request (null: never) cuts the phases short: basin hopping starts
 // no new round, the Voronoi iteration and the optimizer no new iteration, and
