@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "allocation_count.h"
-#include "circles/covering_circle.h"
+#include "circles/covering_circles.h"
 #include "clipping/region_clipper.h"
 #include "problem/random.h"
 #include "problem/random_placement.h"
@@ -78,14 +78,18 @@ void BM_LocalSearchIteration(benchmark::State& state) {
     const int n = static_cast<int>(state.range(1));
     const bool constraint = state.range(2) != 0;
     const Region shape = region_of(region, constraint);
+    // Every stage keeps its buffers between iterations, as the search does.
+    VoronoiSweep sweep;
+    std::vector<Polygon> cells;
     RegionClipper clipper(shape);
+    CoveringCircles covering;
     const std::vector<Point>& points = placement(region, n, constraint);
     std::vector<std::vector<Point>> clipped;
 
     double diagram = 0.0, clipping = 0.0, circles = 0.0;
     const auto iterate = [&] {
         auto start = Clock::now();
-        std::vector<Polygon> cells = generate_diagram(points, shape.box())->result();
+        generate_diagram(points, shape.box(), sweep)->result_into(cells);
         diagram += seconds_since(start);
 
         start = Clock::now();
@@ -95,8 +99,8 @@ void BM_LocalSearchIteration(benchmark::State& state) {
         start = Clock::now();
         double radius = 0.0;
         for (const auto& cell : clipped) {
-            radius = std::max(radius, constraint ? constrained_covering_circle(cell, shape)->radius
-                                                 : minimum_covering_circle(cell).radius);
+            radius = std::max(radius,
+                              constraint ? covering.constrained(cell, shape)->radius : covering.minimum(cell).radius);
         }
         circles += seconds_since(start);
         benchmark::DoNotOptimize(radius);

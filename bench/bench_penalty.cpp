@@ -153,20 +153,28 @@ void BM_gradient(benchmark::State& state) {
 
 // --- The parts of one evaluation ---
 
+// The sweep and the cells keep their storage between diagrams, as in the
+// penalty.
 void BM_diagram(benchmark::State& state) {
     auto prepared = prepare(state, kFixedRadiusAlpha);
+    VoronoiSweep sweep;
+    std::vector<Polygon> cells;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(generate_diagram(prepared->inst.points, prepared->region.box())->result());
+        generate_diagram(prepared->inst.points, prepared->region.box(), sweep)->result_into(cells);
+        benchmark::DoNotOptimize(cells.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_diagram_with_neighbors(benchmark::State& state) {
     auto prepared = prepare(state, kFixedRadiusAlpha);
+    VoronoiSweep sweep;
+    std::vector<Polygon> cells;
     std::vector<std::vector<int>> neighbours;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            generate_diagram(prepared->inst.points, prepared->region.box())->result_with_neighbors(neighbours));
+        generate_diagram(prepared->inst.points, prepared->region.box(), sweep)
+            ->result_with_neighbors_into(cells, neighbours);
+        benchmark::DoNotOptimize(cells.data());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,5 +1,5 @@
 // Diagram construction as every penalty evaluation does it (sweep, closing
-// the cells against the box, cell extraction) against Boost.Polygon's Voronoi
+// the cells against the box, cell extraction, all in reused storage) against Boost.Polygon's Voronoi
 // construction of the same sites, in one run. Boost.Polygon needs integer
 // input: the sites are distinct integers below 2^23, and our sweep gets them
 // scaled by 2^-14 (exact), which puts them in [0, 512)^2 like a region's
@@ -46,15 +46,17 @@ void BM_Ours(benchmark::State& state) {
         points.emplace_back(x * kScale, y * kScale);
     }
     const Box box{0.0, 0.0, 512.0, 512.0};
+    // The sweep and the cells keep their storage from one diagram to the
+    // next, as in a search.
+    VoronoiSweep sweep;
+    std::vector<Polygon> cells;
     for (auto _ : state) {
-        VoronoiSweep sweep(points);
-        sweep.construct();
+        sweep.construct(points);
         if (!sweep.closeAgainstBox(box)) {
             state.SkipWithError("the cells could not be closed against the box");
             break;
         }
-        VoronoiDiagram diagram = sweep.takeDiagram();
-        std::vector<Polygon> cells = diagram.result();
+        sweep.diagram().result_into(cells);
         benchmark::DoNotOptimize(cells.data());
     }
     state.SetComplexityN(state.range(0));

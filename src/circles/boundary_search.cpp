@@ -17,17 +17,11 @@ namespace {
 // are skipped, and centres needing more are never taken.
 constexpr double kLargestSearchedRadius = 100000.0;
 
-struct ReachableEdge {
-    std::size_t start;
-    // From the unconstrained centre to the edge.
-    double distance;
-};
-
-// The edges of `boundary` that come within the unconstrained radius (up to
-// the tolerance), nearest first.
-std::vector<ReachableEdge> reachable_edges(const Polygon& boundary, const Circle& unconstrained) {
+// Replaces `edges` by the edges of `boundary` that come within the
+// unconstrained radius (up to the tolerance), nearest first.
+void reachable_edges(const Polygon& boundary, const Circle& unconstrained, std::vector<ReachableEdge>& edges) {
     const std::size_t n = boundary.size();
-    std::vector<ReachableEdge> edges;
+    edges.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Point projected_point =
             nearest_point_on_segment(boundary[i], boundary[(i + 1) % n], unconstrained.center);
@@ -35,7 +29,6 @@ std::vector<ReachableEdge> reachable_edges(const Polygon& boundary, const Circle
         if (projected_dist - unconstrained.radius < kLengthTolerance) edges.push_back({i, projected_dist});
     }
     std::sort(edges.begin(), edges.end(), [](const auto& l, const auto& r) { return l.distance < r.distance; });
-    return edges;
 }
 
 // An end of edge [first, second] is the best centre on it when moving from
@@ -53,11 +46,12 @@ std::optional<Circle> optimal_edge_end(Point first, Point second, const std::vec
 }  // namespace
 
 std::optional<Circle> best_centre_on_boundary(const std::vector<Point>& points, const Polygon& boundary,
-                                              const Circle& unconstrained) {
+                                              const Circle& unconstrained, BoundarySearchBuffers& buffers) {
     const std::size_t n = boundary.size();
     std::optional<Circle> best;
     double best_cover_radius = kLargestSearchedRadius;
-    for (const auto& [edge, distance] : reachable_edges(boundary, unconstrained)) {
+    reachable_edges(boundary, unconstrained, buffers.edges);
+    for (const auto& [edge, distance] : buffers.edges) {
         // A centre at distance D from the unconstrained one needs a radius of
         // at least sqrt(r^2 + D^2); NaN (best below r) skips nothing.
         if (distance > std::sqrt(best_cover_radius * best_cover_radius - unconstrained.radius * unconstrained.radius)) {
@@ -66,7 +60,7 @@ std::optional<Circle> best_centre_on_boundary(const std::vector<Point>& points, 
         const Point first = boundary[edge];
         const Point second = boundary[(edge + 1) % n];
         std::optional<Circle> found = optimal_edge_end(first, second, points);
-        if (!found) found = best_centre_on_segment(first, second, points);
+        if (!found) found = best_centre_on_segment(first, second, points, buffers.segment);
         if (found->radius <= best_cover_radius + kLengthTolerance) {
             best = found;
             best_cover_radius = found->radius;

@@ -32,18 +32,24 @@ void append_chain(Iterator first, Iterator last, std::vector<Point>& chain) {
 
 }  // namespace
 
-std::vector<Point> convex_hull(std::vector<Point> points) {
-    if (points.size() <= 3) return points;
-    std::sort(points.begin(), points.end(), lexicographically_less);
-    std::vector<Point> hull;
-    hull.reserve(points.size() + 1);
-    append_chain(points.begin(), points.end(), hull);
+std::vector<Point> convex_hull(const std::vector<Point>& points) { return ConvexHull().of(points); }
+
+const std::vector<Point>& ConvexHull::of(const std::vector<Point>& points) {
+    if (points.size() <= 3) {
+        mHull.assign(points.begin(), points.end());
+        return mHull;
+    }
+    mSorted.assign(points.begin(), points.end());
+    std::sort(mSorted.begin(), mSorted.end(), lexicographically_less);
+    mHull.clear();
+    mHull.reserve(mSorted.size() + 1);
+    append_chain(mSorted.begin(), mSorted.end(), mHull);
     // The upper chain starts where the lower one ended and ends where it began.
-    const std::size_t lower = hull.size();
-    append_chain(points.rbegin(), points.rend(), hull);
-    hull.erase(hull.begin() + static_cast<std::ptrdiff_t>(lower));
-    hull.pop_back();
-    return hull;
+    const std::size_t lower = mHull.size();
+    append_chain(mSorted.rbegin(), mSorted.rend(), mHull);
+    mHull.erase(mHull.begin() + static_cast<std::ptrdiff_t>(lower));
+    mHull.pop_back();
+    return mHull;
 }
 
 }  // namespace polycover

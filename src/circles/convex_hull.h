@@ -9,6 +9,18 @@ namespace polycover {
 // Convex hull counter-clockwise from the lexicographically smallest point,
 // collinear hull points dropped. The boundary search only needs a point set
 // with the same farthest points, so three points or fewer come back as given.
-std::vector<Point> convex_hull(std::vector<Point> points);
+std::vector<Point> convex_hull(const std::vector<Point>& points);
+
+// The same hull in buffers kept from call to call, for callers that take one
+// hull after another.
+class ConvexHull {
+public:
+    // The hull of `points`; valid until the next call.
+    const std::vector<Point>& of(const std::vector<Point>& points);
+
+private:
+    std::vector<Point> mSorted;
+    std::vector<Point> mHull;
+};
 
 }  // namespace polycover

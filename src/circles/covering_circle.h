@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct Circle {
 // pivot), so a caller that must cover measures the radius to the farthest
 // point. No points give centre (0, 0) and radius 0.
 Circle minimum_covering_circle(const std::vector<Point>& points);
+
+// Nodes for the list of pivots that search keeps. A caller that covers one
+// point set after another keeps them, so that its pivots need no allocation
+// once there are enough.
+using PivotNodes = std::list<Point>;
+
+// As above, taking the pivots' nodes from `spare` and giving them back.
+Circle minimum_covering_circle(const std::vector<Point>& points, PivotNodes& spare);
 
 // Smallest circle covering `cell` whose centre lies in `region` (inside the
 // border, outside every hole), whatever region.constrained() says: callers

@@ -19,11 +19,15 @@ constexpr double kDegenerateBasis = 1e-10;
 
 // Move-to-front recursion with pivoting over an incrementally maintained
 // circle through the boundary points. The input stays in its own array; the
-// move-to-front list holds only the points that have served as pivots. All
-// work happens in the constructor.
+// move-to-front list holds only the points that have served as pivots, in
+// nodes taken from `spare` and given back at the end. All work happens in the
+// constructor.
 class MoveToFrontSearch {
 public:
-    explicit MoveToFrontSearch(const std::vector<Point>& points);
+    MoveToFrontSearch(const std::vector<Point>& points, PivotNodes& spare);
+    MoveToFrontSearch(const MoveToFrontSearch&) = delete;
+    MoveToFrontSearch& operator=(const MoveToFrontSearch&) = delete;
+    ~MoveToFrontSearch() { mSpare.splice(mSpare.end(), mPivots); }
 
     Circle circle() const { return {mCenter, mRadius}; }
 
@@ -40,6 +44,7 @@ private:
     bool is_support_point(const Point& p) const;
 
     const std::vector<Point>& mPoints;
+    PivotNodes& mSpare;
     // Pivots in move-to-front order; those before mSupportEnd support the
     // current circle together with the pushed boundary points.
     std::list<Point> mPivots;
@@ -65,8 +70,9 @@ private:
     double mCoefficients[3][2];
 };
 
-MoveToFrontSearch::MoveToFrontSearch(const std::vector<Point>& points)
+MoveToFrontSearch::MoveToFrontSearch(const std::vector<Point>& points, PivotNodes& spare)
     : mPoints(points),
+      mSpare(spare),
       mSupportEnd(mPivots.begin()),
       mBoundaryCount(0),
       mCircleBoundaryCount(0),
@@ -138,7 +144,12 @@ void MoveToFrontSearch::move_pivot_to_front(Position j) {
 }
 
 void MoveToFrontSearch::add_pivot_at_front(const Point& p) {
-    mPivots.push_front(p);
+    if (mSpare.empty()) {
+        mPivots.push_front(p);
+    } else {
+        mSpare.front() = p;
+        mPivots.splice(mPivots.begin(), mSpare, mSpare.begin());
+    }
     if (std::distance(mPivots.begin(), mSupportEnd) == 4) --mSupportEnd;
 }
 
@@ -174,6 +185,13 @@ bool MoveToFrontSearch::push_boundary_point(const Point& p) {
 
 }  // namespace
 
-Circle minimum_covering_circle(const std::vector<Point>& points) { return MoveToFrontSearch(points).circle(); }
+Circle minimum_covering_circle(const std::vector<Point>& points) {
+    PivotNodes spare;
+    return minimum_covering_circle(points, spare);
+}
+
+Circle minimum_covering_circle(const std::vector<Point>& points, PivotNodes& spare) {
+    return MoveToFrontSearch(points, spare).circle();
+}
 
 }  // namespace polycover

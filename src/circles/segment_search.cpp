@@ -45,8 +45,20 @@ enum class Optimum { AboveMedian, BelowMedian, AtMedian };
 // The search over the points still in play; a != b.
 class SegmentSearch {
 public:
-    SegmentSearch(Point a, Point b, const std::vector<Point>& points)
-        : mA(a), mB(b), mLine(a, b), mKeyA(mLine.key(a)), mKeyB(mLine.key(b)), mPoints(points) {}
+    SegmentSearch(Point a, Point b, const std::vector<Point>& points, SegmentSearchBuffers& buffers)
+        : mA(a),
+          mB(b),
+          mLine(a, b),
+          mKeyA(mLine.key(a)),
+          mKeyB(mLine.key(b)),
+          mPoints(buffers.points),
+          mDiscarded(buffers.discarded),
+          mCrossings(buffers.crossings),
+          mCrossingPairs(buffers.crossing_pairs),
+          mKeys(buffers.keys),
+          mFarthest(buffers.farthest) {
+        mPoints.assign(points.begin(), points.end());
+    }
 
     // Runs passes until one settles the centre.
     Point centre();
@@ -55,8 +67,8 @@ private:
     void pair_up();
     void compare_pair(int i, int j);
     double median_crossing_key();
-    std::vector<int> nearly_farthest_points(Point from) const;
-    Optimum locate_optimum(double median, Point median_point) const;
+    const std::vector<int>& nearly_farthest_points(Point from);
+    Optimum locate_optimum(double median, Point median_point);
     void discard_beyond_median(double median, Optimum optimum);
     void drop_discarded();
     Point stalled_pass_centre(Point median_point) const;
@@ -67,15 +79,17 @@ private:
     KeyedLine mLine;
     double mKeyA;
     double mKeyB;
-    std::vector<Point> mPoints;
+    // The points still in play.
+    std::vector<Point>& mPoints;
 
     // What the current pass learnt: points that can no longer be the
     // farthest, and for every other pair the crossing of its bisector with
     // the line and the pair itself, the point with the smaller projection first.
-    std::vector<int> mDiscarded;
-    std::vector<Point> mCrossings;
-    std::vector<std::pair<int, int>> mCrossingPairs;
-    std::vector<double> mKeys;
+    std::vector<int>& mDiscarded;
+    std::vector<Point>& mCrossings;
+    std::vector<std::pair<int, int>>& mCrossingPairs;
+    std::vector<double>& mKeys;
+    std::vector<int>& mFarthest;
 };
 
 Point SegmentSearch::centre() {
@@ -135,24 +149,24 @@ double SegmentSearch::median_crossing_key() {
 
 // The points farthest from `from`, within the tolerance: a point within it
 // of the last one found joins the set, one farther by more starts it anew.
-std::vector<int> SegmentSearch::nearly_farthest_points(Point from) const {
+const std::vector<int>& SegmentSearch::nearly_farthest_points(Point from) {
     double gxm = 0;
-    std::vector<int> farthest;
+    mFarthest.clear();
     for (int j = 0; j < static_cast<int>(mPoints.size()); ++j) {
         const double this_one = from.getDistance(mPoints[j]);
         if (this_one - gxm > -kLengthTolerance) {
-            if (this_one - gxm > kLengthTolerance) farthest.clear();
+            if (this_one - gxm > kLengthTolerance) mFarthest.clear();
             gxm = this_one;
-            farthest.push_back(j);
+            mFarthest.push_back(j);
         }
     }
-    return farthest;
+    return mFarthest;
 }
 
 // The optimum lies above the median when every farthest point projects above
 // it (moving up brings the centre nearer to all of them), below it when every
 // one projects below, and at it otherwise.
-Optimum SegmentSearch::locate_optimum(double median, Point median_point) const {
+Optimum SegmentSearch::locate_optimum(double median, Point median_point) {
     bool all_above = true;
     bool all_below = true;
     for (int j : nearly_farthest_points(median_point)) {
@@ -197,10 +211,15 @@ Point SegmentSearch::stalled_pass_centre(Point median_point) const {
 }  // namespace
 
 Circle best_centre_on_segment(Point a, Point b, const std::vector<Point>& points) {
+    SegmentSearchBuffers buffers;
+    return best_centre_on_segment(a, b, points, buffers);
+}
+
+Circle best_centre_on_segment(Point a, Point b, const std::vector<Point>& points, SegmentSearchBuffers& buffers) {
     assert(!points.empty());
     const auto answer = [&](Point centre) { return Circle{centre, farthest_distance(centre, points)}; };
     if (a == b) return answer(a);
-    return answer(SegmentSearch(a, b, points).centre());
+    return answer(SegmentSearch(a, b, points, buffers).centre());
 }
 
 }  // namespace polycover

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "circles/covering_circle.h"
@@ -14,5 +15,19 @@ namespace polycover {
 // of some pairs can no longer be the farthest. Centre a when a == b.
 // `points` must not be empty.
 Circle best_centre_on_segment(Point a, Point b, const std::vector<Point>& points);
+
+// The working lists of that search, kept by a caller that runs it again and
+// again so that it allocates nothing once they have grown.
+struct SegmentSearchBuffers {
+    std::vector<Point> points;
+    std::vector<int> discarded;
+    std::vector<Point> crossings;
+    std::vector<std::pair<int, int>> crossing_pairs;
+    std::vector<double> keys;
+    std::vector<int> farthest;
+};
+
+// As above, in `buffers`.
+Circle best_centre_on_segment(Point a, Point b, const std::vector<Point>& points, SegmentSearchBuffers& buffers);
 
 }  // namespace polycover

@@ -34,13 +34,18 @@ bool scale_paths(PathSet in, ClipperLib::Paths& out) {
     return true;
 }
 
-Paths unscale_paths(const ClipperLib::Paths& in) {
-    Paths out(in.size());
+// Replaces `out` by the path set back in doubles, reusing its storage.
+void unscale_paths(const ClipperLib::Paths& in, Paths& out) {
+    out.resize(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
+        out[i].clear();
         out[i].reserve(in[i].size());
         for (const ClipperLib::IntPoint& p : in[i]) out[i].push_back(from_clipping_grid(GridPoint{p.X, p.Y}));
     }
-    return out;
+}
+
+ClipperLib::ClipType clip_type(PathClipper::Operation operation) {
+    return operation == PathClipper::Operation::intersection ? ClipperLib::ctIntersection : ClipperLib::ctDifference;
 }
 
 // Rounds half away from zero, as std::llround does, without the library
@@ -78,15 +83,26 @@ struct PathClipper::Engine {
     ClipperLib::Paths solution;
 
     template <class ClipSet>
-    std::optional<Paths> execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in) {
-        if (!scale_paths(subject_in, subject) || !scale_paths(clip_in, clip)) return std::nullopt;
+    bool execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in, Paths& out) {
+        if (!scale_paths(subject_in, subject) || !scale_paths(clip_in, clip)) return false;
         clipper.Clear();
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
         clipper.AddPaths(clip, ClipperLib::ptClip, true);
         // The library also declines when the input spans no scanline (only
         // degenerate paths): the answer is then empty.
-        if (!clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return Paths{};
-        return unscale_paths(solution);
+        if (!clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
+            out.clear();
+            return true;
+        }
+        unscale_paths(solution, out);
+        return true;
+    }
+
+    template <class ClipSet>
+    std::optional<Paths> execute(ClipperLib::ClipType type, std::span<const Polygon> subject_in, ClipSet clip_in) {
+        Paths out;
+        if (!execute(type, subject_in, clip_in, out)) return std::nullopt;
+        return out;
     }
 };
 
@@ -112,6 +128,15 @@ std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, s
 
 std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
+}
+
+bool PathClipper::Clip(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
+                       Paths& out) {
+    return mEngine->execute(clip_type(operation), subject, clip, out);
+}
+
+bool PathClipper::Clip(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out) {
+    return mEngine->execute(clip_type(operation), subject, clip, out);
 }
 
 }  // namespace polycover

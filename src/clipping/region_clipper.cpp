@@ -89,9 +89,8 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
         }
         if (clip_without_clipper(cells[i], out[i])) continue;
         ++mClipperCells;
-        const std::optional<Paths> piece = clipped_piece(cells[i]);
-        if (!piece) return false;
-        flatten_into(*piece, out[i]);
+        if (!clipped_piece(cells[i], mPiece)) return false;
+        flatten_into(mPiece, out[i]);
     }
     return true;
 }
@@ -105,8 +104,8 @@ std::optional<std::vector<std::vector<Polygon>>> RegionClipper::clip_pieces(cons
             pieces.emplace_back();
         } else if (mInterior.holds(subject, whole)) {
             pieces.push_back(Paths{std::move(whole)});
-        } else if (std::optional<Paths> piece = clipped_piece(subject)) {
-            pieces.push_back(std::move(*piece));
+        } else if (Paths piece; clipped_piece(subject, piece)) {
+            pieces.push_back(std::move(piece));
         } else {
             return std::nullopt;
         }
@@ -119,17 +118,18 @@ bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std
         out.clear();
         return true;
     }
-    const std::optional<Paths> piece = mClipper.Intersect(single(cell), piece_paths);
-    if (!piece) return false;
-    flatten_into(*piece, out);
+    if (!mClipper.Clip(PathClipper::Operation::intersection, single(cell), piece_paths, mPiece)) return false;
+    flatten_into(mPiece, out);
     return true;
 }
 
-std::optional<Paths> RegionClipper::clipped_piece(const Polygon& cell) {
-    std::optional<Paths> inside = mClipper.Intersect(single(cell), single(mRegion.border()));
-    if (!inside || inside->empty()) return inside;
+bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
+    if (!mClipper.Clip(PathClipper::Operation::intersection, single(cell), single(mRegion.border()), piece)) {
+        return false;
+    }
+    if (piece.empty()) return true;
     BoundingBox bounds;
-    for (const Polygon& path : *inside) bounds.add(path);
+    for (const Polygon& path : piece) bounds.add(path);
     // Holes clear of the piece cannot change it; with none left the
     // difference would only hand back the intersection.
     const std::vector<Polygon>& holes = mRegion.holes();
@@ -137,8 +137,10 @@ std::optional<Paths> RegionClipper::clipped_piece(const Polygon& cell) {
     for (std::size_t i = 0; i < holes.size(); ++i) {
         if (bounds.overlaps(mInterior.hole_boxes()[i], box_margin)) mNearHoles.push_back(&holes[i]);
     }
-    if (mNearHoles.empty()) return inside;
-    return mClipper.Difference(*inside, mNearHoles);
+    if (mNearHoles.empty()) return true;
+    if (!mClipper.Clip(PathClipper::Operation::difference, piece, mNearHoles, mPieceScratch)) return false;
+    std::swap(piece, mPieceScratch);
+    return true;
 }
 
 }  // namespace polycover

@@ -52,7 +52,8 @@ public:
     long clipper_cells() const { return mClipperCells; }
 
 private:
-    std::optional<Paths> clipped_piece(const Polygon& cell);
+    // The cell's piece of the region into `piece`; false beyond the range.
+    bool clipped_piece(const Polygon& cell, Paths& piece);
     bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out);
 
     class GridContainment final : public Containment {
@@ -66,6 +67,9 @@ private:
 
     const Region& mRegion;
     PathClipper mClipper;
+    // The clipper's answers for the cell at hand, kept for their storage.
+    Paths mPiece;
+    Paths mPieceScratch;
     RegionInterior mInterior;
     std::vector<const Polygon*> mNearHoles;
     RegionEdgeGrid mGrid;

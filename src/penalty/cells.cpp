@@ -1,6 +1,5 @@
 #include "penalty/cells.h"
 
-#include <optional>
 #include <utility>
 
 #include "penalty/local_pieces.h"
@@ -24,18 +23,25 @@ void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double
 
 bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
     if (points.size() < 2) {
-        if (lists == NeighbourLists::rebuild) mNeighbours.assign(points.size(), std::vector<int>(4, -1));
-        mUnclipped.clear();
+        if (lists == NeighbourLists::rebuild) {
+            mNeighbours.resize(points.size());
+            for (std::vector<int>& list : mNeighbours) list.assign(4, -1);
+        }
+        mUnclipped.resize(points.size());
         if (!points.empty()) {
             const BoundingBox& box = mRegion.box();
-            mUnclipped.push_back(
-                Polygon{{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}});
+            mUnclipped[0].assign(
+                {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}});
         }
         return true;
     }
-    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, mRegion.box());
-    if (!diagram) return false;
-    mUnclipped = lists == NeighbourLists::rebuild ? diagram->result_with_neighbors(mNeighbours) : diagram->result();
+    const VoronoiDiagram* diagram = generate_diagram(points, mRegion.box(), mSweep);
+    if (diagram == nullptr) return false;
+    if (lists == NeighbourLists::rebuild) {
+        diagram->result_with_neighbors_into(mUnclipped, mNeighbours);
+    } else {
+        diagram->result_into(mUnclipped);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "penalty/coverage_term.h"
 #include "penalty/local_pieces.h"
 #include "problem/region.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
@@ -58,6 +59,7 @@ private:
     bool clip_to_local_pieces(CellVertices& cells);
 
     const Region& mRegion;
+    VoronoiSweep mSweep;
     RegionClipper mClipper;
     LocalPieceClipper mPieces;
     std::vector<std::vector<int>> mNeighbours;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "circles/covering_circles.h"
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_penalty.h"
@@ -11,6 +12,7 @@
 #include "problem/region.h"
 #include "problem/reporter.h"
 #include "problem/stop_request.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
@@ -22,9 +24,11 @@ struct Covering {
 };
 
 // What the phases of one search share: the region, the source of random
-// seeds, the reporter, and the penalty and clipper whose buffers live as long
-// as the search. Everything a phase computes is passed in and returned; the
-// context holds no search progress. Not thread-safe: one per search.
+// seeds, the reporter, and the penalty, diagram sweep, clipper and circle
+// search whose buffers live as long as the search, so that the Voronoi
+// iteration allocates nothing once they have grown. Everything a phase
+// computes is passed in and returned; the context holds no search progress.
+// Not thread-safe: one per search.
 //
 // A stop request (null: never) cuts the phases short: basin hopping starts
 // no new round, the Voronoi iteration and the optimizer no new iteration, and
@@ -49,7 +53,13 @@ struct SearchContext {
     Reporter& reporter;
     const StopRequest* stop;
     CoveragePenalty penalty;
+    VoronoiSweep sweep;
+    // The unclipped cells of the last diagram.
+    std::vector<Polygon> diagram_cells;
     RegionClipper clipper;
+    // The clipped cells of the Voronoi iteration's current step.
+    std::vector<std::vector<Point>> iteration_cells;
+    CoveringCircles circles;
     // When the local search last reported a restart: it says so at most once
     // a second, so that a region that keeps producing empty cells cannot
     // flood the console.

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <utility>
 
-#include "circles/covering_circle.h"
+#include "circles/covering_circles.h"
 #include "geometry/farthest.h"
 #include "problem/random_placement.h"
 #include "voronoi/generate_diagram.h"
@@ -29,22 +30,23 @@ constexpr int kMaxRestarts = 20;
 // When the constrained search finds no centre (a cell far outside the
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
-Circle covering_circle(const Region& region, const std::vector<Point>& cell) {
+Circle covering_circle(SearchContext& context, const std::vector<Point>& cell) {
+    const Region& region = context.region;
     Point center;
     if (!region.constrained()) {
-        center = minimum_covering_circle(cell).center;
-    } else if (const std::optional<Circle> constrained = constrained_covering_circle(cell, region)) {
+        center = context.circles.minimum(cell).center;
+    } else if (const std::optional<Circle> constrained = context.circles.constrained(cell, region)) {
         center = constrained->center;
     } else {
-        center = region.projection(minimum_covering_circle(cell).center);
+        center = region.projection(context.circles.minimum(cell).center);
     }
     return {center, farthest_distance(center, cell)};
 }
 
 // The diagram of one site has no cell; the circle covering the border's
 // vertices covers the whole region, holes and all.
-Covering cover_with_one_circle(const Region& region) {
-    const Circle circle = covering_circle(region, region.border());
+Covering cover_with_one_circle(SearchContext& context) {
+    const Circle circle = covering_circle(context, context.region.border());
     return {{circle.center}, circle.radius};
 }
 
@@ -59,12 +61,21 @@ void report_restart(SearchContext& context) {
 
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points) {
     std::vector<std::vector<Point>> cells;
+    clipped_cells(context, points, cells);
+    return cells;
+}
+
+void clipped_cells(SearchContext& context, const std::vector<Point>& points, std::vector<std::vector<Point>>& cells) {
     // A diagram that cannot be closed, or cells beyond the clipper's range,
     // give no cells: callers see fewer cells than centres, as for coincident
     // centres.
-    const std::optional<VoronoiDiagram> diagram = generate_diagram(points, context.region.box());
-    if (!diagram || !context.clipper.clip_cells(diagram->result(), cells)) cells.clear();
-    return cells;
+    const VoronoiDiagram* diagram = generate_diagram(points, context.region.box(), context.sweep);
+    if (diagram == nullptr) {
+        cells.clear();
+        return;
+    }
+    diagram->result_into(context.diagram_cells);
+    if (!context.clipper.clip_cells(context.diagram_cells, cells)) cells.clear();
 }
 
 bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
@@ -75,10 +86,14 @@ bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>
 
 Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
-    if (n == 1) return cover_with_one_circle(context.region);
+    if (n == 1) return cover_with_one_circle(context);
 
+    // Every list lives across iterations, and the cells' lists across calls,
+    // so that an iteration reuses their storage.
     std::vector<Point> new_points = points;
+    std::vector<Point> old_points;
     std::vector<Point> min_points = points;
+    std::vector<std::vector<Point>>& voronoi = context.iteration_cells;
     double min_radius = std::numeric_limits<double>::infinity();
     bool still_move = true;
     int iteration = 1;
@@ -86,9 +101,9 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     // Under a stop request one iteration still runs: it gives the radius at
     // which the centres cover.
     while (still_move && iteration <= kMaxIterations && (iteration == 1 || !context.stop_requested())) {
-        const std::vector<Point> old_points = new_points;
+        std::swap(old_points, new_points);
         new_points.clear();
-        const std::vector<std::vector<Point>> voronoi = clipped_cells(context, old_points);
+        clipped_cells(context, old_points, voronoi);
         // Coincident centres share one cell, so the diagram has fewer cells
         // than centres: the others' cells are empty.
         if (voronoi.size() != old_points.size() ||
@@ -104,7 +119,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         }
         double new_radius = 0.0;
         for (const auto& cell : voronoi) {
-            const Circle circle = covering_circle(context.region, cell);
+            const Circle circle = covering_circle(context, cell);
             new_points.push_back(circle.center);
             new_radius = std::max(new_radius, circle.radius);
         }

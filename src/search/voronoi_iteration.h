@@ -12,6 +12,8 @@ namespace polycover {
 // empty when that centre's cell misses the region. Empty as a whole when the
 // diagram cannot be built or clipped.
 std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std::vector<Point>& points);
+// As above, into `cells`, reusing the storage of the lists it holds.
+void clipped_cells(SearchContext& context, const std::vector<Point>& points, std::vector<std::vector<Point>>& cells);
 
 // True while the centres still move: their total displacement is at least
 // 1e-7 * r.

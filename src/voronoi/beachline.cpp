@@ -5,7 +5,15 @@
 
 namespace polycover {
 
-Beachline::Beachline() {
+Beachline::Beachline() { clear(0); }
+
+void Beachline::clear(std::size_t siteCount) {
+    mArcs.clear();
+    mFreeArcs.clear();
+    // Each site event adds two arcs, after the first that adds one, and
+    // breaking an arc takes three new arcs before the broken one is freed;
+    // one more for the sentinel.
+    mArcs.reserve(2 * siteCount + 2);
     mNil = mArcs.create();
     *mNil = Arc{mNil, mNil, mNil, nullptr, nullptr, nullptr, nullptr, mNil, mNil, Arc::BLACK, Arc::Left};
     mRoot = mNil;

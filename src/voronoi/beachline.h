@@ -20,6 +20,11 @@ public:
     Beachline(const Beachline&) = delete;
     Beachline& operator=(const Beachline&) = delete;
 
+    // Empties the beach line for a sweep over siteCount sites, keeping the
+    // arcs' storage. Room for all the arcs such a sweep can hold at once is
+    // taken here, so that the storage never has to grow during a sweep.
+    void clear(std::size_t siteCount);
+
     // A new red arc with every link on the sentinel and no half-edges or event.
     Arc* createArc(VoronoiDiagram::Site* site, Arc::Side side = Arc::Left);
     // Gives back an arc that is no longer in the tree; later arcs reuse it.

@@ -1,19 +1,22 @@
 #include "voronoi/generate_diagram.h"
 
-#include <utility>
-
 #include "voronoi/box.h"
-#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
-std::optional<VoronoiDiagram> generate_diagram(std::vector<Point> points, const BoundingBox& region_box) {
-    VoronoiSweep sweep(std::move(points));
-    sweep.construct();
-    if (!sweep.closeAgainstBox(Box{region_box.left, region_box.bottom, region_box.right, region_box.top})) {
-        return std::nullopt;
-    }
+std::optional<VoronoiDiagram> generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box) {
+    VoronoiSweep sweep;
+    if (generate_diagram(points, region_box, sweep) == nullptr) return std::nullopt;
     return sweep.takeDiagram();
+}
+
+const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box,
+                                       VoronoiSweep& sweep) {
+    sweep.construct(points);
+    if (!sweep.closeAgainstBox(Box{region_box.left, region_box.bottom, region_box.right, region_box.top})) {
+        return nullptr;
+    }
+    return &sweep.diagram();
 }
 
 }  // namespace polycover

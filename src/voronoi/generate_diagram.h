@@ -6,6 +6,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 #include "voronoi/voronoi_diagram.h"
+#include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
 
@@ -16,6 +17,12 @@ namespace polycover {
 // so there is no diagram to use. Sites without a cell (all but one of several
 // coincident sites, or every site when a coordinate is not finite) are not a
 // failure here; they show as fewer polygons than sites.
-std::optional<VoronoiDiagram> generate_diagram(std::vector<Point> points, const BoundingBox& region_box);
+std::optional<VoronoiDiagram> generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box);
+
+// The same diagram built in `sweep`, whose storage is reused from call to
+// call: for callers that build one diagram after another. Null instead of
+// empty; the diagram lives in the sweep until its next use.
+const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box,
+                                       VoronoiSweep& sweep);
 
 }  // namespace polycover

@@ -83,6 +83,13 @@ public:
         }
     }
 
+    // Drops every element, keeping the storage; no Handle may be left.
+    void clear() {
+        mElements.clear();
+        mFree.clear();
+        mStorage.clear();
+    }
+
     void reserve(std::size_t count) {
         mElements.reserve(count);
         mStorage.reserve(count);

@@ -12,7 +12,8 @@ namespace polycover {
 // chunks that are filled up to their reserved capacity and never grown; moving
 // the pool moves the chunk buffers, so element addresses survive a move too.
 // One large first chunk (see reserve) makes a whole diagram cost a couple of
-// allocations instead of one per record.
+// allocations instead of one per record, and a pool cleared and refilled
+// with about as many records as before makes none.
 template <typename T>
 class StablePool {
 public:
@@ -65,9 +66,26 @@ public:
     StablePool& operator=(const StablePool&) = delete;
 
     // Capacity of the next chunk to be opened, when that is more than the
-    // usual doubling would give.
+    // usual doubling would give. An empty pool whose one chunk is smaller
+    // gives that chunk up, so that the records to come share one chunk.
     void reserve(std::size_t count) {
+        if (mSize == 0 && mChunks.size() == 1 && mChunks.back().capacity() < count) mChunks.clear();
         if (count > mNextChunkCapacity) mNextChunkCapacity = count;
+    }
+
+    // Drops every element but keeps the storage. Elements spread over several
+    // chunks are next stored in one chunk as large as all of them, so that a
+    // pool reused for inputs of similar size settles on one buffer.
+    void clear() {
+        if (mChunks.size() > 1) {
+            std::size_t capacity = 0;
+            for (const std::vector<T>& chunk : mChunks) capacity += chunk.capacity();
+            mChunks.clear();
+            reserve(capacity);
+        } else if (!mChunks.empty()) {
+            mChunks.back().clear();
+        }
+        mSize = 0;
     }
 
     template <typename... Args>

@@ -6,8 +6,16 @@
 
 namespace polycover {
 
-VoronoiDiagram::VoronoiDiagram(const std::vector<Point>& points) {
+VoronoiDiagram::VoronoiDiagram(const std::vector<Point>& points) { reset(points); }
+
+void VoronoiDiagram::reset(const std::vector<Point>& points) {
     const std::size_t n = points.size();
+    mSites.clear();
+    mCells.clear();
+    mVertices.clear();
+    mHalfEdges.clear();
+    mSweepOrder.clear();
+    // Sites and cells point at each other: neither array may move once filled.
     mSites.reserve(n);
     mCells.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -44,13 +52,26 @@ void VoronoiDiagram::reserveRecords(std::size_t count) {
     mSweepOrder.reserve(count);
 }
 
-std::vector<Polygon> VoronoiDiagram::result() const { return extractCells(nullptr); }
-
-std::vector<Polygon> VoronoiDiagram::result_with_neighbors(std::vector<std::vector<int>>& neighbors) const {
-    return extractCells(&neighbors);
+std::vector<Polygon> VoronoiDiagram::result() const {
+    std::vector<Polygon> cells;
+    extractCells(cells, nullptr);
+    return cells;
 }
 
-std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>* neighborLists) const {
+std::vector<Polygon> VoronoiDiagram::result_with_neighbors(std::vector<std::vector<int>>& neighbors) const {
+    std::vector<Polygon> cells;
+    extractCells(cells, &neighbors);
+    return cells;
+}
+
+void VoronoiDiagram::result_into(std::vector<Polygon>& cells) const { extractCells(cells, nullptr); }
+
+void VoronoiDiagram::result_with_neighbors_into(std::vector<Polygon>& cells,
+                                                std::vector<std::vector<int>>& neighbors) const {
+    extractCells(cells, &neighbors);
+}
+
+void VoronoiDiagram::extractCells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighborLists) const {
     // Cells without a loop contribute nothing, so the output position of a
     // site is its index only while no such cell precedes it.
     std::size_t withLoop = 0;
@@ -66,7 +87,8 @@ std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>*
         }
     }
 
-    std::vector<Polygon> cells(withLoop);
+    cells.resize(withLoop);
+    for (Polygon& polygon : cells) polygon.clear();
     if (neighborLists) {
         neighborLists->resize(withLoop);
         for (std::vector<int>& list : *neighborLists) list.clear();
@@ -77,7 +99,6 @@ std::vector<Polygon> VoronoiDiagram::extractCells(std::vector<std::vector<int>>*
         const std::size_t k = position.empty() ? i : position[i];
         extractCell(cell, cells[k], neighborLists ? &(*neighborLists)[k] : nullptr);
     }
-    return cells;
 }
 
 void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const {

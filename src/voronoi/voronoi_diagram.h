@@ -54,6 +54,8 @@ public:
 
     // One site with an empty cell per point, in input order.
     explicit VoronoiDiagram(const std::vector<Point>& points);
+    // As the constructor, keeping the storage of every record.
+    void reset(const std::vector<Point>& points);
 
     VoronoiDiagram(const VoronoiDiagram&) = delete;
     VoronoiDiagram& operator=(const VoronoiDiagram&) = delete;
@@ -77,8 +79,13 @@ public:
     std::vector<Polygon> result() const;
     // As result(), and replaces the contents of neighbors with one list per
     // polygon: for each half-edge of the loop, the index of the site across
-    // it, or -1 along the box. The storage of the lists it holds is reused.
+    // it, or -1 along the box.
     std::vector<Polygon> result_with_neighbors(std::vector<std::vector<int>>& neighbors) const;
+    // As result() and result_with_neighbors(), into `cells`, whose contents
+    // are replaced. These two reuse the storage of the lists they hold, so a
+    // caller that keeps them from diagram to diagram stops allocating.
+    void result_into(std::vector<Polygon>& cells) const;
+    void result_with_neighbors_into(std::vector<Polygon>& cells, std::vector<std::vector<int>>& neighbors) const;
 
 private:
     friend class VoronoiSweep;
@@ -93,7 +100,7 @@ private:
     // diagram lives in one chunk per record type.
     void reserveRecords(std::size_t count);
 
-    std::vector<Polygon> extractCells(std::vector<std::vector<int>>* neighborLists) const;
+    void extractCells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighborLists) const;
     void extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const;
 
     std::vector<Site> mSites;

@@ -16,11 +16,6 @@ constexpr double collinear_tolerance = 1e-8;
 
 }  // namespace
 
-VoronoiSweep::VoronoiSweep(std::vector<Point> points) : mDiagram(points) {
-    mDiagram.reserveRecords(points.size());
-    mEvents.reserve(points.size());
-}
-
 bool VoronoiSweep::allSitesFinite() const {
     for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
         const Point& p = mDiagram.getSite(i)->point;
@@ -29,7 +24,15 @@ bool VoronoiSweep::allSitesFinite() const {
     return true;
 }
 
-void VoronoiSweep::construct() {
+void VoronoiSweep::construct(const std::vector<Point>& points) {
+    mDiagram.reset(points);
+    mDiagram.reserveRecords(points.size());
+    mBeachline.clear(points.size());
+    mEvents.clear();
+    // Every site event still to come, at most one circle event per arc on
+    // the beach line, and the event being handled.
+    mEvents.reserve(2 * points.size());
+    mSweepLineY = 0.0;
     // NaN breaks the queue's ordering and every geometric test; such a
     // placement has no meaningful diagram, and callers recognise the missing
     // polygons as a failed evaluation.
@@ -200,47 +203,35 @@ Point VoronoiSweep::computeConvergencePoint(const Point& point1, const Point& po
     return center;
 }
 
-// Per cell, slot 2s is where its boundary (in loop order) arrives at side s
-// and slot 2s + 1 where it departs from it; the box segment between the two
-// belongs to the cell. Only cells on the final beach line get slots.
-struct VoronoiSweep::BoxClosing {
-    using Slots = std::array<BoxVertex*, 8>;
-    static constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
+// Two entries per neighbouring pair and at most five corners per cell, at
+// most one slot array per arc: reserving that much keeps the entries and the
+// slot arrays where they are while references to them are held.
+void VoronoiSweep::BoxClosing::reset(std::size_t arcCount, std::uint64_t siteCount) {
+    boxVertices.clear();
+    boundedCells.clear();
+    cellSlots.clear();
+    boxVertices.reserve(7 * arcCount);
+    boundedCells.reserve(arcCount);
+    cellSlots.reserve(arcCount);
+    slotsOfSite.assign(siteCount, noSlots);
+}
 
-    // Two entries per neighbouring pair and at most five corners per cell,
-    // at most one slot array per arc: reserving that much keeps the entries
-    // and the slot arrays where they are while references to them are held.
-    BoxClosing(std::size_t arcCount, std::uint64_t siteCount) : slotsOfSite(siteCount, noSlots) {
-        boxVertices.reserve(7 * arcCount);
-        boundedCells.reserve(arcCount);
-        cellSlots.reserve(arcCount);
+VoronoiSweep::BoxClosing::Slots& VoronoiSweep::BoxClosing::slotsOf(std::uint64_t site) {
+    if (slotsOfSite[site] == noSlots) {
+        slotsOfSite[site] = static_cast<std::uint32_t>(cellSlots.size());
+        boundedCells.push_back(site);
+        cellSlots.emplace_back();
     }
-
-    Slots& slotsOf(std::uint64_t site) {
-        if (slotsOfSite[site] == noSlots) {
-            slotsOfSite[site] = static_cast<std::uint32_t>(cellSlots.size());
-            boundedCells.push_back(site);
-            cellSlots.emplace_back();
-        }
-        return cellSlots[slotsOfSite[site]];
-    }
-
-    BoxVertex* add(BoxVertex boxVertex) { return &boxVertices.emplace_back(boxVertex); }
-
-    std::vector<BoxVertex> boxVertices;
-    // The site of each slot array, in the order the arrays were opened.
-    std::vector<std::uint64_t> boundedCells;
-    std::vector<Slots> cellSlots;
-    std::vector<std::uint32_t> slotsOfSite;
-};
+    return cellSlots[slotsOfSite[site]];
+}
 
 bool VoronoiSweep::closeAgainstBox(Box box) {
     box = enlargedToHoldSitesAndVertices(box);
     if (mBeachline.isEmpty()) return true;
-    BoxClosing closing(countArcs(), mDiagram.getNbSites());
-    const bool crossingsConsistent = addBoxCrossings(box, closing);
-    const bool cornersConsistent = addBoxCorners(box, closing);
-    const bool boxEdgesConsistent = addHalfEdgesAlongBox(closing);
+    mClosing.reset(countArcs(), mDiagram.getNbSites());
+    const bool crossingsConsistent = addBoxCrossings(box, mClosing);
+    const bool cornersConsistent = addBoxCorners(box, mClosing);
+    const bool boxEdgesConsistent = addHalfEdgesAlongBox(mClosing);
     return crossingsConsistent && cornersConsistent && boxEdgesConsistent;
 }
 

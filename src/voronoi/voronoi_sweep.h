@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geometry/point.h"
@@ -13,8 +16,12 @@ namespace polycover {
 
 // Sweep-line construction of the Voronoi diagram of a point list, and the
 // closing of its unbounded cells against a box. The sweep line moves down
-// (decreasing y). One object serves one diagram: construct(),
-// closeAgainstBox() and takeDiagram(), once each.
+// (decreasing y). A diagram is construct() and then closeAgainstBox(); it
+// stays in the sweep, readable through diagram(), until the next construct()
+// or takeDiagram(). Every record, event, arc and closing buffer keeps its
+// storage from one diagram to the next, so a sweep reused for placements of
+// about the same size allocates nothing once it has grown. Not thread-safe:
+// one per search.
 //
 // Degenerate input: of several sites at exactly the same position only the
 // one the sweep meets first gets a cell; the others keep an empty cell and so
@@ -22,16 +29,21 @@ namespace polycover {
 // no-op, leaving a diagram without half-edges (and so without polygons).
 class VoronoiSweep {
 public:
-    explicit VoronoiSweep(std::vector<Point> points);
+    VoronoiSweep() = default;
+    VoronoiSweep(const VoronoiSweep&) = delete;
+    VoronoiSweep& operator=(const VoronoiSweep&) = delete;
 
-    void construct();
+    // Starts the diagram of points over, replacing the previous one.
+    void construct(const std::vector<Point>& points);
     // Closes every unbounded cell against box, enlarged to hold every site and
     // every vertex. False when a ray along an unbounded edge leaves the box
     // through no side, or when a box-crossing slot of a cell was written twice;
     // only degenerate input does either, and the cells may then be open or
     // overlap, so the diagram must not be used.
     [[nodiscard]] bool closeAgainstBox(Box box);
-    // Hands the diagram over; the sweep is spent afterwards.
+    const VoronoiDiagram& diagram() const { return mDiagram; }
+    // Hands the diagram over, with its storage; the next construct() starts
+    // from none.
     VoronoiDiagram takeDiagram();
 
 private:
@@ -47,8 +59,24 @@ private:
         HalfEdge* nextHalfEdge;
     };
     // The box vertices of the cells on the final beach line while they are
-    // being linked up; defined with the closing steps.
-    struct BoxClosing;
+    // being linked up. Per cell, slot 2s is where its boundary (in loop order)
+    // arrives at side s and slot 2s + 1 where it departs from it; the box
+    // segment between the two belongs to the cell. Only cells on the final
+    // beach line get slots.
+    struct BoxClosing {
+        using Slots = std::array<BoxVertex*, 8>;
+        static constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
+
+        void reset(std::size_t arcCount, std::uint64_t siteCount);
+        Slots& slotsOf(std::uint64_t site);
+        BoxVertex* add(BoxVertex boxVertex) { return &boxVertices.emplace_back(boxVertex); }
+
+        std::vector<BoxVertex> boxVertices;
+        // The site of each slot array, in the order the arrays were opened.
+        std::vector<std::uint64_t> boundedCells;
+        std::vector<Slots> cellSlots;
+        std::vector<std::uint32_t> slotsOfSite;
+    };
 
     void handleSiteEvent(Event* event);
     void handleCircleEvent(Event* event);
@@ -78,10 +106,11 @@ private:
     bool addBoxCorners(const Box& box, BoxClosing& closing);
     bool addHalfEdgesAlongBox(BoxClosing& closing);
 
-    VoronoiDiagram mDiagram;
+    VoronoiDiagram mDiagram{std::vector<Point>{}};
     Beachline mBeachline;
     PriorityQueue<Event> mEvents;
     double mSweepLineY = 0.0;
+    BoxClosing mClosing;
 };
 
 }  // namespace polycover

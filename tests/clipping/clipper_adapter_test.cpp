@@ -113,6 +113,49 @@ TEST(PathClipper, ReferencedClipPathsGiveWhatCopiesGive) {
     EXPECT_EQ(moved.Difference(subject, clips[1]).value(), before);
 }
 
+// One output set for answer after answer (two paths, none, one, nothing at
+// all out of range, a spanless input): each is what the operation returns,
+// with nothing of an earlier, larger answer left over.
+TEST(PathClipper, AnswersIntoKeptStorageAreTheReturnedOnes) {
+    using Operation = PathClipper::Operation;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Paths ring{square(0, 0, 4), clipping_test::reversed(square(1, 1, 2))};
+    const Paths hole{square(1, 1, 2)};
+    const Paths far{square(10, 10, 1)};
+    const Paths unit{square(0, 0, 1)};
+    const Paths invalid{{{0, 0}, {1, 0}, {nan, 1}}};
+    const Paths flat{{{0, 0}, {1, 0}, {2, 0}}};
+    struct Case {
+        Operation operation;
+        const Paths& subject;
+        const Paths& clip;
+    };
+    const std::vector<Case> cases{
+        {Operation::difference, ring, far},     {Operation::intersection, ring, far},
+        {Operation::intersection, ring, hole},  {Operation::intersection, unit, ring},
+        {Operation::difference, ring, invalid}, {Operation::intersection, flat, unit},
+        {Operation::difference, unit, hole},
+    };
+    PathClipper clipper;
+    Paths out;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        const std::optional<Paths> expected = c.operation == Operation::intersection
+                                                  ? PathClipper().Intersect(c.subject, c.clip)
+                                                  : PathClipper().Difference(c.subject, c.clip);
+        std::vector<const Polygon*> refs;
+        for (const Polygon& path : c.clip) refs.push_back(&path);
+        ASSERT_EQ(clipper.Clip(c.operation, c.subject, c.clip, out), expected.has_value()) << k;
+        if (expected) {
+            EXPECT_EQ(out, *expected) << k;
+        }
+        ASSERT_EQ(clipper.Clip(c.operation, c.subject, refs, out), expected.has_value()) << k;
+        if (expected) {
+            EXPECT_EQ(out, *expected) << k;
+        }
+    }
+}
+
 TEST(PathClipper, EmptyOperands) {
     PathClipper clipper;
     EXPECT_TRUE(clipper.Intersect(Paths{}, Paths{square(0, 0, 1)}).value().empty());

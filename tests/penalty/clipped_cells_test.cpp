@@ -120,6 +120,37 @@ TEST(ClippedCells, BuildFailsWithoutACellOrAPiecePerSite) {
     EXPECT_TRUE(cells.build(sites, CellClipping::local_pieces, NeighbourLists::skip, clipped));
 }
 
+// One builder for placement after placement (sizes up and down, a lone
+// site, both clippings, with and without neighbour lists) gives what a fresh
+// one gives: the diagram's sweep, the unclipped cells, the neighbour lists
+// and the caller's vertex lists all keep storage from earlier placements,
+// and none of its contents may show.
+TEST(ClippedCells, ReusedBuildsGiveWhatFreshOnesGive) {
+    const Region region(kUnitSquare, penalty_test::kTwoHoles, true);
+    ClippedCells reused(region);
+    CellVertices clipped;
+    std::uint64_t seed = 5;
+    for (const int n : {40, 3, 1, 25, 90, 2, 60}) {
+        const std::vector<Point> sites = penalty_test::seeded_points(region, n, seed++);
+        const double half_side = 1.2 / std::sqrt(static_cast<double>(n));
+        reused.prepare_local_pieces(sites, half_side);
+        for (const CellClipping clipping : {CellClipping::whole_region, CellClipping::local_pieces}) {
+            for (const NeighbourLists lists : {NeighbourLists::rebuild, NeighbourLists::skip}) {
+                SCOPED_TRACE(n);
+                ClippedCells fresh(region);
+                fresh.prepare_local_pieces(sites, half_side);
+                CellVertices expected;
+                ASSERT_TRUE(fresh.build(sites, clipping, lists, expected));
+                ASSERT_TRUE(reused.build(sites, clipping, lists, clipped));
+                EXPECT_EQ(clipped, expected);
+                if (lists == NeighbourLists::rebuild) {
+                    EXPECT_EQ(reused.neighbours(), fresh.neighbours());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace polycover

@@ -23,8 +23,8 @@ struct Built {
 };
 
 inline Built build(const std::vector<Point>& points, Box box) {
-    VoronoiSweep sweep(points);
-    sweep.construct();
+    VoronoiSweep sweep;
+    sweep.construct(points);
     const bool closed = sweep.closeAgainstBox(box);
     return {sweep.takeDiagram(), closed};
 }
