@@ -42,8 +42,8 @@ public:
     const std::string& path() const { return mPath; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
-    // the constraint, by the solver's test and then by the certificate's) when it places n centres that cover at a
-    // radius below the best.
+    // the constraint, by the solver's test and then by the certificate's)
+    // when it places n centres that cover at a radius below the best.
     bool take(const std::vector<Point>& candidate) {
         if (candidate.size() != static_cast<std::size_t>(mN)) return false;
         std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);

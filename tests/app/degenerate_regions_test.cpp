@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include <sys/wait.h>
 
 #include "support/files.h"
-#include "support/sanitizers.h"
 
 namespace polycover {
 
@@ -28,12 +28,9 @@ using test_support::write_file;
 constexpr double kBudgetSeconds = 1.0;
 // How far past its budget a start may end: reading, validation, the phase
 // that saw the budget run out and the closing certificate all count. The
-// sanitizers slow every step two to three times.
-#if defined(POLYCOVER_ADDRESS_SANITIZER) || defined(POLYCOVER_THREAD_SANITIZER)
-constexpr double kOverrunSeconds = 3.0;
-#else
+// sanitizer build needs no more: its starts end within a quarter second of
+// the budget too.
 constexpr double kOverrunSeconds = 1.0;
-#endif
 // Console lines of a start beyond the few of its beginning and end
 // ("RUN", "seed: ", "initial R = ", "Raw R: ", times, "final R: "), per
 // second of the run.
@@ -44,6 +41,8 @@ struct Degenerate {
     std::string name;
     std::string region;
 };
+
+void PrintTo(const Degenerate& region, std::ostream* out) { *out << region.name; }
 
 std::string ring(const char* tag, const std::vector<std::pair<double, double>>& points) {
     std::ostringstream out;
