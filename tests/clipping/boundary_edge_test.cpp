@@ -60,7 +60,8 @@ TEST(MarkPinchedVertices, AgreesWithEveryPairCompared) {
             for (int i = 0; i < 40; ++i) {
                 // Coordinates on a coarse grid, so that vertices often fall on
                 // other edges.
-                p.emplace_back(std::round(unit(random) * 8) / 8, std::round(unit(random) * 8) / 8);
+                const double x = std::round(unit(random) * 8) / 8;
+                p.emplace_back(x, std::round(unit(random) * 8) / 8);
             }
             c.paths.push_back(p);
         }
