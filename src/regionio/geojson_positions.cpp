@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,10 @@ namespace polycover {
 namespace {
 
 using nlohmann::json;
+
+// The geometry library reads collections recursively; a text nested deeper
+// than any region needs is refused before it can exhaust the stack.
+constexpr int kMostNesting = 64;
 
 // How deep a geometry type nests its positions in "coordinates".
 const std::map<std::string, int>& position_depths() {
@@ -40,36 +46,37 @@ std::optional<std::string> malformed_at(const json& value, int depth, const std:
     return std::nullopt;
 }
 
-// Collections nest collections; the reader goes no deeper than this.
-constexpr int kMostNesting = 64;
-
-std::optional<std::string> malformed_in(const json& node, int nesting = 0) {
-    if (!node.is_object() || !node.contains("type") || !node["type"].is_string()) return std::nullopt;
-    if (nesting > kMostNesting) return "collections nested more than " + std::to_string(kMostNesting) + " deep";
+// A geometry's own positions; nothing for anything else.
+std::optional<std::string> malformed_geometry(const json& node) {
+    if (!node.contains("type") || !node["type"].is_string() || !node.contains("coordinates")) return std::nullopt;
     const std::string type = node["type"].get<std::string>();
-    const auto member = [&](const char* key) -> std::optional<std::string> {
-        if (!node.contains(key)) return std::nullopt;
-        const json& value = node[key];
-        if (!value.is_array()) return malformed_in(value, nesting + 1);
-        for (const json& part : value) {
-            if (std::optional<std::string> fault = malformed_in(part, nesting + 1)) return fault;
-        }
-        return std::nullopt;
-    };
-    if (type == "FeatureCollection") return member("features");
-    if (type == "Feature") return member("geometry");
-    if (type == "GeometryCollection") return member("geometries");
     const auto depth = position_depths().find(type);
-    if (depth == position_depths().end() || !node.contains("coordinates")) return std::nullopt;
+    if (depth == position_depths().end()) return std::nullopt;
     return malformed_at(node["coordinates"], depth->second, type);
 }
 
 }  // namespace
 
+// Every object of the text is looked at, not only those where GeoJSON puts
+// geometries: the geometry library reads a feature's geometry whatever the
+// feature's own type says. The walk keeps its own stack, since the text may
+// nest without bound.
 std::optional<std::string> malformed_geojson_position(const std::string& text) {
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) return std::nullopt;
-    return malformed_in(document);
+    std::vector<std::pair<const json*, int>> pending{{&document, 0}};
+    while (!pending.empty()) {
+        const auto [node, nesting] = pending.back();
+        pending.pop_back();
+        if (nesting > kMostNesting) return "it is nested more than " + std::to_string(kMostNesting) + " deep";
+        if (node->is_object()) {
+            if (std::optional<std::string> fault = malformed_geometry(*node)) return fault;
+        }
+        if (node->is_structured()) {
+            for (const json& child : *node) pending.emplace_back(&child, nesting + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace polycover

@@ -184,7 +184,8 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
 
 // The geometry library reads a position's first two entries whatever its
 // length (an empty one crashed it, as fuzzing found): every short or
-// non-numeric position is refused before it gets there, wherever it stands.
+// non-numeric position is refused before it gets there, wherever it stands,
+// and so is a text nested deeper than the library's recursion may go.
 TEST_F(RegionReader, RefusesGeoJsonPositionsOfFewerThanTwoNumbers) {
     const std::string ring = "[[0, 0], [1, 0], [1, 1], [0, 0]]";
     const std::string fault = "not an array of at least two numbers";
@@ -197,6 +198,10 @@ TEST_F(RegionReader, RefusesGeoJsonPositionsOfFewerThanTwoNumbers) {
         {R"({"type": "Point", "coordinates": [1]})", fault},
         {R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {}, "geometry":
             {"type": "GeometryCollection", "geometries": [{"type": "Polygon", "coordinates": [[[0, 0], []]]}]}}]})",
+         fault},
+        // The library reads a feature's geometry whatever the feature's type.
+        {R"({"type": "FeatureCollection", "features": [{"type": "Jeature", "geometry":
+            {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1], []]]}}]})",
          fault},
     };
     std::string nested = R"({"type": "Polygon", "coordinates": [)" + ring + "]}";
