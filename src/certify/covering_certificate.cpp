@@ -119,6 +119,18 @@ bool CoveringCertifier::covers(Point p) {
     return distance <= kBoundarySlack * std::max(mExtent, 1.0);
 }
 
+Point CoveringCertifier::nearest_point(Point p) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    const geos::Geometry point = geos::make_point(mContext, p);
+    GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, mPrepared, point.get());
+    if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point: " + mContext.last_error());
+    double x = 0, y = 0;
+    const bool read = GEOSCoordSeq_getXY_r(handle, nearest, 0, &x, &y) == 1;
+    GEOSCoordSeq_destroy_r(handle, nearest);
+    if (!read) throw CertificateError("cannot read the region's nearest point: " + mContext.last_error());
+    return Point(x, y);
+}
+
 Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     check_centres(centres);
     const std::vector<Point> distinct = sorted_distinct(centres);

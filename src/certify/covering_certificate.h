@@ -59,9 +59,14 @@ public:
     const std::vector<Point>& region_vertices() const { return mRegionVertices; }
     std::vector<Point> constructed_vertices(const std::vector<Point>& centres);
 
+    // Whether the region holds p by the test certify applies to centres.
+    bool covers(Point p);
+    // The region's point nearest to p (p itself inside it), by the geometry
+    // library; throws CertificateError when it cannot tell.
+    Point nearest_point(Point p);
+
 private:
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
-    bool covers(Point p);
 
     const Region& mRegion;
     geos::Context mContext;

@@ -1,5 +1,7 @@
 #include "certify/written_radius.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "problem/results.h"
@@ -12,10 +14,15 @@ bool is_identity(const CoordinateMap& map) {
     return !map.unproject && map.scale == 1.0 && map.origin.x == 0.0 && map.origin.y == 0.0;
 }
 
+// Pushes beyond the nearest boundary point start at this many units of its
+// coordinates' size and double until the centre as written is held.
+constexpr double kFirstPushUnits = 4e-16;
+constexpr int kPushes = 64;
+
 }  // namespace
 
 WrittenRadius::WrittenRadius(const Region& solver_region, const ResultFiles& files, Reporter& reporter)
-    : mReporter(reporter) {
+    : mReporter(reporter), mConstrained(solver_region.constrained()) {
     // With the file's own region the certificate is made in the file's
     // frame; otherwise the identity map keeps it in the solver's.
     const bool in_file_frame = files.file_region() != nullptr && !is_identity(files.map());
@@ -43,6 +50,40 @@ double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius
         }
     }
     return rounded_up_as_written(radius) / mMap.scale;
+}
+
+std::vector<Point> WrittenRadius::inside(std::vector<Point> centres) {
+    if (!mConstrained || !mCertifier) return centres;
+    try {
+        for (Point& c : centres) c = moved_inside(c);
+    } catch (const CertificateError& error) {
+        mReporter.line(std::string("cannot move a centre into the region: ") + error.what());
+    }
+    return centres;
+}
+
+// A centre as the certificate takes it from a file.
+Point WrittenRadius::held(Point centre) const {
+    const Point plane = mMap.to_plane(centre);
+    return mMap.unproject ? plane : Point(as_written(plane.x), as_written(plane.y));
+}
+
+// The nearest point lies on the boundary, where rounding may leave it on
+// either side; it is pushed away from the centre (into the region) until the
+// centre as written is held. A centre that no push brings in stays.
+Point WrittenRadius::moved_inside(Point centre) {
+    const Point from = held(centre);
+    if (mCertifier->covers(from)) return centre;
+    const Point nearest = mCertifier->nearest_point(from);
+    const Point away = nearest - from;
+    const double length = std::hypot(away.x, away.y);
+    if (!(length > 0)) return centre;
+    double push = kFirstPushUnits * std::max({std::fabs(nearest.x), std::fabs(nearest.y), length});
+    for (int i = 0; i < kPushes; ++i, push *= 2) {
+        const Point moved = mMap.to_solver(nearest + (push / length) * away);
+        if (mCertifier->covers(held(moved))) return moved;
+    }
+    return centre;
 }
 
 }  // namespace polycover

@@ -26,8 +26,19 @@ public:
     // power of two, so that the file shows exactly the certified radius.
     double of(const std::vector<Point>& centres, double solver_radius);
 
+    // Under the constraint, the centres with each one that the certificate's
+    // test puts outside the region, as a file holds it, moved onto the
+    // region's nearest point and just inside it, so that the file passes an
+    // independent check of the constraint (the solver's own containment band
+    // lets a centre lie slightly outside). The centres themselves otherwise.
+    std::vector<Point> inside(std::vector<Point> centres);
+
 private:
+    Point held(Point centre) const;
+    Point moved_inside(Point centre);
+
     Reporter& mReporter;
+    bool mConstrained;
     CoordinateMap mMap;
     std::optional<CoveringCertifier> mCertifier;
 };

@@ -32,8 +32,8 @@ void append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryE
 // left, as the polygon clipper returns pieces.
 void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges);
 
-// Sets `pinched` on every edge, comparing each vertex with every edge: for
-// the few edges of a local piece.
+// Sets `pinched` on every edge, comparing each vertex with the edges whose
+// boxes come near it.
 void mark_pinched_vertices(std::vector<BoundaryEdge>& edges);
 
 // Whether edge `other` makes `edge`'s start vertex pinched.

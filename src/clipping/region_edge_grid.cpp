@@ -79,7 +79,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             if (mBucketStart[bucket] != mBucketStart[bucket + 1]) {
                 mZones[bucket] = Zone::boundary;
             } else {
-                mZones[bucket] = contains_by_all_edges(centre) ? Zone::inside : Zone::outside;
+                mZones[bucket] = odd_crossings(centre) ? Zone::inside : Zone::outside;
             }
         }
     }
@@ -169,9 +169,12 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
     return zone;
 }
 
-bool RegionEdgeGrid::contains_by_all_edges(Point p) const {
+// Every edge that meets the ray from p spans p's height, so it is listed in
+// p's row.
+bool RegionEdgeGrid::odd_crossings(Point p) const {
+    const int row = row_of(p.y);
     int w = 0;
-    for (const BoundaryEdge& edge : mEdges) w += crossing(edge, p);
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
     return (w & 1) != 0;
 }
 
@@ -195,12 +198,9 @@ bool RegionEdgeGrid::well_inside(Point p) const {
 // region exactly when an odd number of paths wind round it.
 bool RegionEdgeGrid::contains(Point p) const {
     if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
-    const int row = row_of(p.y);
-    const Zone zone = mZones[row * mColumns + column_of(p.x)];
+    const Zone zone = mZones[row_of(p.y) * mColumns + column_of(p.x)];
     if (zone != Zone::boundary) return zone == Zone::inside;
-    int w = 0;
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
-    return (w & 1) != 0;
+    return odd_crossings(p);
 }
 
 }  // namespace polycover

@@ -91,7 +91,9 @@ private:
         double right[kMaxSide];
     };
     void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
-    bool contains_by_all_edges(Point p) const;
+    // Whether the ray from p towards +x crosses the boundary an odd number
+    // of times, counted over the edges of p's row.
+    bool odd_crossings(Point p) const;
 
     std::vector<BoundaryEdge> mEdges;
     BoundingBox mBox;

@@ -1,9 +1,11 @@
 #include "regionio/geometry_reader.h"
 
+#include <optional>
 #include <vector>
 
 #include "geos/geos_context.h"
 #include "problem/setup_error.h"
+#include "regionio/geojson_positions.h"
 
 namespace polycover {
 
@@ -120,6 +122,7 @@ Region read_wkt_region(const std::string& text, const std::string& source, bool 
 
 Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
                            bool constrained) {
+    if (const std::optional<std::string> fault = malformed_geojson_position(text)) refuse(source, *fault);
     const geos::Context context;
     const GEOSContextHandle_t handle = context.handle();
     GEOSGeoJSONReader* reader = GEOSGeoJSONReader_create_r(handle);

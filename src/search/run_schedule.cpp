@@ -7,6 +7,7 @@
 
 #include "certify/written_radius.h"
 #include "problem/console_text.h"
+#include "problem/line_pacer.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
 #include "search/coverage.h"
@@ -41,8 +42,8 @@ public:
     const std::string& path() const { return mPath; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
-    // the constraint) when it places n centres that cover at a radius below
-    // the best.
+    // the constraint, by the solver's test and then by the certificate's)
+    // when it places n centres that cover at a radius below the best.
     bool take(const std::vector<Point>& candidate) {
         if (candidate.size() != static_cast<std::size_t>(mN)) return false;
         std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);
@@ -53,16 +54,18 @@ public:
         // A region with area needs a positive radius: anything else is a
         // failed measurement, never a best.
         if (!(radius < mRadius) || !(radius > 0)) return false;
-        mPoints = std::move(legal);
+        mPoints = mWrittenRadius.inside(std::move(legal));
         mRadius = radius;
         mWritten = mWrittenRadius.of(mPoints, mRadius);
         return true;
     }
 
-    // Writes the best to the run file; on failure the file keeps the last
-    // placement written, and the radius it holds stays known.
-    void save() {
-        if (mRunContext.files.write_run_file(mPoints, mWritten, mRunContext.report_time(), mPath)) mSaved = mWritten;
+    // Writes the best to the run file, with its time on the console unless
+    // `quiet`; on failure the file keeps the last placement written, and the
+    // radius it holds stays known.
+    void save(bool quiet = false) {
+        const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
+        if (mRunContext.files.write_run_file(mPoints, mWritten, seconds, mPath)) mSaved = mWritten;
     }
 
     // Gives the run file its final name, after the radius it really holds,
@@ -86,9 +89,10 @@ public:
         if (!phases.refine) return false;
         const std::optional<Covering> refined = phases.refine(mPoints);
         if (!refined) return false;
-        const double written = mWrittenRadius.of(refined->centres, refined->radius);
+        std::vector<Point> centres = mWrittenRadius.inside(refined->centres);
+        const double written = mWrittenRadius.of(centres, refined->radius);
         if (!(written < mWritten)) return false;
-        mPoints = refined->centres;
+        mPoints = std::move(centres);
         mRadius = refined->radius;
         mWritten = written;
         record();
@@ -96,12 +100,15 @@ public:
     }
 
 private:
+    // The times of an improvement go to the console at most once a second;
+    // the log and the run file get every one.
     void record() {
-        const double seconds = mRunContext.report_time();
+        const bool quiet = !mImprovementLines.due();
+        const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
         mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
         mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
         ++mRunContext.progress.improvements;
-        save();
+        save(quiet);
     }
 
     RunContext& mRunContext;
@@ -113,6 +120,7 @@ private:
     double mRadius = std::numeric_limits<double>::infinity();
     double mWritten = std::numeric_limits<double>::infinity();
     std::optional<double> mSaved;
+    LinePacer mImprovementLines;
 };
 
 bool cycles_left(const RunContext& run, long long cycles) {
@@ -126,7 +134,10 @@ void report_radius(Reporter& reporter, const char* label, double radius, const c
 }
 
 void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
-    report_radius(search.reporter, "find R: ", best.radius(), " --------------------------------------------------");
+    if (search.cycle_lines.due()) {
+        report_radius(search.reporter, "find R: ", best.radius(),
+                      " --------------------------------------------------");
+    }
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
     // A stop request ends the cycle after the phase that saw it.
     if (search.stop_requested()) return;

@@ -31,12 +31,15 @@ struct SchedulePhases {
 
 // One run under `phases`: an initial solution, then search cycles from random
 // placements until the run's time limit or cycle limit, the refinement of
-// the best placement, then the run file's final name. Every improvement is logged and written to the run file at
-// once; the placement and radius written and returned always agree, and the
-// radius written is the certified radius of that placement as written,
-// rounded up in its last digit (see WrittenRadius). A phase result that is not
-// finite, does not cover, or does not improve is dropped. Needs n >= 1 (n < 1
-// returns an empty placement at radius 0 and writes nothing).
+// the best placement, then the run file's final name. Every improvement is
+// logged and written to the run file at once (its times and the cycles'
+// headers reach the console at most once a second); the placement and radius
+// written and returned always agree, and the radius written is the certified
+// radius of that placement as written, rounded up in its last digit (see
+// WrittenRadius). Under the constraint every centre written is in the region
+// by the certificate's test. A phase result that is not finite, does not
+// cover, or does not improve is dropped. Needs n >= 1 (n < 1 returns an empty
+// placement at radius 0 and writes nothing).
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases);
 
 // One run of the solver on `region`: the run's best placement of n centres

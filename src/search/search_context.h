@@ -1,13 +1,12 @@
 #pragma once
 
-#include <chrono>
-#include <optional>
 #include <vector>
 
 #include "circles/covering_circles.h"
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_penalty.h"
+#include "problem/line_pacer.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
@@ -60,10 +59,10 @@ struct SearchContext {
     // The clipped cells of the Voronoi iteration's current step.
     std::vector<std::vector<Point>> iteration_cells;
     CoveringCircles circles;
-    // When the local search last reported a restart: it says so at most once
-    // a second, so that a region that keeps producing empty cells cannot
-    // flood the console.
-    std::optional<std::chrono::steady_clock::time_point> last_restart_report;
+    // The local search's restart line and the search cycle's header, each at
+    // most once a second.
+    LinePacer restart_lines;
+    LinePacer cycle_lines;
 };
 
 }  // namespace polycover

@@ -1,7 +1,6 @@
 #include "search/voronoi_iteration.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -51,10 +50,7 @@ Covering cover_with_one_circle(SearchContext& context) {
 }
 
 void report_restart(SearchContext& context) {
-    const auto now = std::chrono::steady_clock::now();
-    if (context.last_restart_report && now - *context.last_restart_report < std::chrono::seconds(1)) return;
-    context.last_restart_report = now;
-    context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
+    if (context.restart_lines.due()) context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
 }
 
 }  // namespace

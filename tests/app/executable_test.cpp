@@ -17,6 +17,7 @@
 #include "geometry/point.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
+#include "support/sanitizers.h"
 
 namespace polycover {
 
@@ -52,7 +53,7 @@ TEST(Executable, MissingRegionFilePrintsErrorNamesThePathAndFails) {
 // clear message and status 1, not an abort. The sanitizers reserve more
 // address space than any such limit allows, so their builds leave it out.
 TEST(Executable, OutOfMemoryEndsWithAMessageAndStatusOne) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(POLYCOVER_ADDRESS_SANITIZER) || defined(POLYCOVER_THREAD_SANITIZER)
     GTEST_SKIP() << "address-space limits and sanitizers do not mix";
 #else
     TempDir dir;

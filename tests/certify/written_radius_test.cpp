@@ -91,4 +91,57 @@ TEST(WrittenRadius, IsCertifiedInTheFilesCoordinates) {
 
 }  // namespace
 
+// Under the constraint the solver lets a centre lie up to its containment
+// band outside the region; the centres written are first brought in by the
+// certificate's own test (as verify --constraint applies it), each moved no
+// further than onto the region's nearest point and a hair in.
+TEST(WrittenRadius, MovesCentresJustOutsideTheRegionInside) {
+    const Region sliver({{0, 0}, {1, 0}, {0.5, 1e-9}}, {}, true);
+    const Region square_with_hole({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}}},
+                                  true);
+    struct Case {
+        const char* what;
+        const Region& region;
+        std::vector<Point> centres;
+        // The moved centre, exactly, or within a hair of it.
+        std::vector<Point> expected;
+    };
+    const Case cases[] = {
+        {"below a sliver's base", sliver, {{0.5, -1e-10}, {0.25, 2e-10}}, {{0.5, 0}, {0.25, 2e-10}}},
+        {"beyond a sliver's corner", sliver, {{1 + 1e-10, -1e-10}}, {{1, 0}}},
+        {"in a hole, by its edge", square_with_hole, {{0.2 + 1e-10, 0.5}, {0.1, 0.1}}, {{0.2, 0.5}, {0.1, 0.1}}},
+        {"outside the border", square_with_hole, {{0.5, 1 + 1e-10}}, {{0.5, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines reporter;
+        const ResultFiles files("unused", "Region");
+        WrittenRadius written(c.region, files, reporter);
+        const std::vector<Point> moved = written.inside(c.centres);
+        ASSERT_EQ(moved.size(), c.centres.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            EXPECT_NEAR(moved[i].x, c.expected[i].x, 1e-14);
+            EXPECT_NEAR(moved[i].y, c.expected[i].y, 1e-14);
+            if (c.centres[i] == c.expected[i]) {
+                EXPECT_EQ(moved[i], c.centres[i]) << "a centre inside moved";
+            }
+        }
+        EXPECT_TRUE(CoveringCertifier(c.region).certify(as_written(moved)).outside.empty());
+        EXPECT_TRUE(reporter.lines.empty());
+    }
+    // The sliver's base and the hole's edge, exactly: on or inside them.
+    const ResultFiles files("unused", "Region");
+    Lines reporter;
+    WrittenRadius on_sliver(sliver, files, reporter);
+    EXPECT_GE(on_sliver.inside({{0.5, -1e-10}}).front().y, 0.0);
+    WrittenRadius on_square(square_with_hole, files, reporter);
+    EXPECT_LE(on_square.inside({{0.2 + 1e-10, 0.5}}).front().x, 0.2);
+
+    // Without the constraint nothing moves.
+    const Region free_sliver = sliver.with_constraint(false);
+    WrittenRadius unconstrained(free_sliver, files, reporter);
+    const std::vector<Point> outside{{0.5, -1e-10}, {3, 3}};
+    EXPECT_EQ(unconstrained.inside(outside), outside);
+}
+
 }  // namespace polycover

@@ -131,8 +131,12 @@ std::vector<Polygon> scattered_cells(MinStdRandom& rng, const BoundingBox& box, 
     std::vector<Polygon> cells;
     const double span = std::max(box.right - box.left, box.top - box.bottom);
     for (int i = 0; i < count; ++i) {
-        const Point centre(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span),
-                           rng.uniform(box.bottom - 0.1 * span, box.top + 0.1 * span));
+        // One draw a statement: the order in which a call's arguments are
+        // evaluated differs between compilers, and so would the cells. y
+        // first keeps the cells the clipper's rounding was bounded on.
+        const double y = rng.uniform(box.bottom - 0.1 * span, box.top + 0.1 * span);
+        const double x = rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span);
+        const Point centre(x, y);
         const double radius = span * rng.uniform(0.005, 0.3);
         const int corners = static_cast<int>(rng.uniform_int(3, 8));
         const double turn = rng.uniform(0, 2 * M_PI);

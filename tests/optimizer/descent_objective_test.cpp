@@ -10,8 +10,9 @@
 #include "call_log.h"
 #include "optimizer/cg_user.h"
 #include "problems.h"
+#include "support/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(POLYCOVER_ADDRESS_SANITIZER)
 // Let the refused giant allocation below come back as null instead of
 // aborting the test binary.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

@@ -46,7 +46,7 @@ TEST(RunContext, TimeOutOnlyPastTheLimitInWholeMilliseconds) {
         SCOPED_TRACE(std::to_string(limit) + " ms limit, " + std::to_string(ms) + " ms elapsed");
         RunFixture run;
         bool result = !expected;
-        at_elapsed(ms, [&](SteadyTime start) {
+        at_elapsed(ms, [&, limit = limit](SteadyTime start) {
             CapturedOutput out(std::cout);
             RunContext context = run.context(start);
             context.time_limit_ms = limit;

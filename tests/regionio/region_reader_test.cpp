@@ -182,6 +182,37 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
     EXPECT_THAT(refusal(write("islands.geojson", islands), RegionFormat::GeoJson), HasSubstr("islands"));
 }
 
+// The geometry library reads a position's first two entries whatever its
+// length (an empty one crashed it, as fuzzing found): every short or
+// non-numeric position is refused before it gets there, wherever it stands,
+// and so is a text nested deeper than the library's recursion may go.
+TEST_F(RegionReader, RefusesGeoJsonPositionsOfFewerThanTwoNumbers) {
+    const std::string ring = "[[0, 0], [1, 0], [1, 1], [0, 0]]";
+    const std::string fault = "not an array of at least two numbers";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1], []]]})", fault},
+        {R"({"type": "Polygon", "coordinates": [[[0, 0], [1], [1, 1], [0, 0]]]})", fault},
+        {R"({"type": "Polygon", "coordinates": [[[0, 0], [1, "a"], [1, 1], [0, 0]]]})", fault},
+        {R"({"type": "MultiPolygon", "coordinates": [[)" + ring + R"(, [[0.2, 0.2], []]]]})", fault},
+        {R"({"type": "LineString", "coordinates": [[0, 0], []]})", fault},
+        {R"({"type": "Point", "coordinates": [1]})", fault},
+        {R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {}, "geometry":
+            {"type": "GeometryCollection", "geometries": [{"type": "Polygon", "coordinates": [[[0, 0], []]]}]}}]})",
+         fault},
+        // The library reads a feature's geometry whatever the feature's type.
+        {R"({"type": "FeatureCollection", "features": [{"type": "Jeature", "geometry":
+            {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1], []]]}}]})",
+         fault},
+    };
+    std::string nested = R"({"type": "Polygon", "coordinates": [)" + ring + "]}";
+    for (int i = 0; i < 70; ++i) nested = R"({"type": "GeometryCollection", "geometries": [)" + nested + "]}";
+    for (const auto& [text, refused] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_THAT(refusal(write("short.geojson", text), RegionFormat::GeoJson), HasSubstr(refused));
+    }
+    EXPECT_THAT(refusal(write("nested.geojson", nested), RegionFormat::GeoJson), HasSubstr("nested more than 64 deep"));
+}
+
 TEST_F(RegionReader, AMissingFileIsUnreadableInEveryFormat) {
     for (RegionFormat format : kFormats) {
         const std::string path = dir / (std::string("absent") + test_support::extension_of(format));

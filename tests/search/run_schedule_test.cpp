@@ -1,5 +1,6 @@
 #include "search/run_schedule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -219,7 +220,9 @@ TEST(RunSchedule, CycleBoundAndConsoleLines) {
         ScheduleRun run("Square", false, 4, cycles);
         ScriptedSchedule script;
         const Covering result = run_schedule(run.run, run.search, 4, script.phases());
-        const auto expected = static_cast<std::size_t>(cycles);
+        // The scripted cycles take microseconds: after the first, their
+        // headers fall within its second and are held back.
+        const auto expected = static_cast<std::size_t>(std::min(cycles, 1LL));
         EXPECT_EQ(script.hops, cycles);
         EXPECT_EQ(run.reporter.count_starting_with("Raw R: "), 1u);
         EXPECT_EQ(run.reporter.count_ending_with(" --------------------------------------------------"), expected);
@@ -259,7 +262,10 @@ TEST(SolveRun, RealRunsWriteCoveringsAtTheirRadius) {
         run.expect_agreement(result);
         if (c.n > 1) {
             EXPECT_EQ(run.reporter.count_starting_with("initial R = "), 1u);
-            EXPECT_EQ(run.reporter.count_starting_with("find R: "), static_cast<std::size_t>(c.cycles));
+            // One header per cycle at most, and at least the first.
+            const std::size_t headers = run.reporter.count_starting_with("find R: ");
+            EXPECT_LE(headers, static_cast<std::size_t>(c.cycles));
+            EXPECT_GE(headers, c.cycles > 0 ? 1u : 0u);
         }
         if (std::string(c.region) == "Square" && c.n == 4) {
             EXPECT_GE(result.radius, std::sqrt(2.0) / 4.0 - 1e-9);
