@@ -95,7 +95,7 @@ void BM_LocalSearchIteration(benchmark::State& state) {
         start = Clock::now();
         double radius = 0.0;
         for (const auto& cell : clipped) {
-            radius = std::max(radius, constraint ? constrained_covering_circle(cell, shape)->radius
+            radius = std::max(radius, constraint ? constrained_covering_circle(cell, clipper.boundary())->radius
                                                  : minimum_covering_circle(cell).radius);
         }
         circles += seconds_since(start);

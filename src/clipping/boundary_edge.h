@@ -25,8 +25,10 @@ double doubled_area(const Polygon& path);
 
 // Appends the edges of one closed path, directed so that the side on the left
 // of each edge is the region's: the path's inside when it is an outer
-// boundary, its outside when it is a hole.
-void append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges);
+// boundary, its outside when it is a hole. Returns whether that reverses the
+// path: then the k-th edge appended is the path's edge from vertex n - 2 - k
+// to n - 1 - k (indices modulo the path's n vertices), run backwards.
+bool append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges);
 
 // Appends the edges of a path that is already directed with the region on its
 // left, as the polygon clipper returns pieces.

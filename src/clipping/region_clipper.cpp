@@ -40,7 +40,8 @@ constexpr double box_margin = 1e-9;
 RegionClipper::RegionClipper(const Region& region)
     : mRegion(region),
       mInterior(region.border(), region.holes()),
-      mGrid(region),
+      mBoundary(region),
+      mGrid(mBoundary.grid()),
       mContainment(mGrid),
       mGathered(mGrid.edges().size(), 0) {}
 

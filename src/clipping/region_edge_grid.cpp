@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/convex_clip.h"
+
 namespace polycover {
 
 namespace {
@@ -40,8 +42,13 @@ void compress(int lists, std::size_t edges, ListsOf lists_of, std::vector<int>& 
 }  // namespace
 
 RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
-    append_boundary_edges(region.border(), false, mEdges);
-    for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, mEdges);
+    const auto append_path = [&](const Polygon& path, int number) {
+        const int n = static_cast<int>(path.size());
+        const bool reversed = append_boundary_edges(path, number > 0, mEdges);
+        for (int k = 0; k < n; ++k) mSources.push_back({number, reversed ? ((n - 2 - k) % n + n) % n : k, reversed});
+    };
+    append_path(region.border(), 0);
+    for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
     mColumns = mRows = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
     mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
@@ -63,8 +70,10 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     compress(
         mRows, mEdges.size(),
         [&](std::size_t e, auto add) {
+            // Wide enough for both crossing rules: the exact one of contains
+            // and the banded one of crossed_path.
             const BoundingBox box = edge_box(e);
-            for (int row = row_of(box.bottom); row <= row_of(box.top); ++row) add(row);
+            for (int row = row_of(box.bottom - kCrossingBand); row <= row_of(box.top + kCrossingBand); ++row) add(row);
         },
         mRowStart, mRowEdges);
     for (BoundaryEdge& edge : mEdges) {
@@ -201,6 +210,118 @@ bool RegionEdgeGrid::contains(Point p) const {
     int w = 0;
     for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
     return (w & 1) != 0;
+}
+
+std::pair<Point, Point> RegionEdgeGrid::path_edge(int e) const {
+    const BoundaryEdge& edge = mEdges[e];
+    return mSources[e].reversed ? std::make_pair(edge.b, edge.a) : std::make_pair(edge.a, edge.b);
+}
+
+bool RegionEdgeGrid::later_in_paths(int e, int f) const {
+    const EdgeSource& s = mSources[e];
+    const EdgeSource& t = mSources[f];
+    return s.path != t.path ? s.path > t.path : s.index > t.index;
+}
+
+// The edges of a row come in path order, so each path's crossings are
+// counted in one run of the list; a path with no edge in the row has none.
+int RegionEdgeGrid::crossed_path(Point p) const {
+    // No edge counts a ray from a point with a NaN coordinate.
+    if (std::isnan(p.x) || std::isnan(p.y)) return 0;
+    const int row = row_of(p.y);
+    int path = 0;
+    int crossings = 0;
+    const auto beyond = [&] { return path == 0 ? crossings % 2 == 0 : crossings % 2 == 1; };
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) {
+        const int e = mRowEdges[k];
+        if (mSources[e].path != path) {
+            if (beyond()) return path;
+            path = mSources[e].path;
+            crossings = 0;
+        }
+        const auto [start, end] = path_edge(e);
+        if (ray_counts_edge(p, start, end)) ++crossings;
+    }
+    return beyond() ? path : -1;
+}
+
+double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {
+    const double x0 = mBox.left + range.column0 * mWidth;
+    const double x1 = mBox.left + (range.column1 + 1) * mWidth;
+    const double y0 = mBox.bottom + range.row0 * mHeight;
+    const double y1 = mBox.bottom + (range.row1 + 1) * mHeight;
+    const auto to_box = [&](double left, double right, double bottom, double top) {
+        const double dx = std::max({left - p.x, 0.0, p.x - right});
+        const double dy = std::max({bottom - p.y, 0.0, p.y - top});
+        return std::hypot(dx, dy);
+    };
+    double bound = std::numeric_limits<double>::infinity();
+    if (range.column0 > 0) bound = std::min(bound, to_box(mBox.left, x0, mBox.bottom, mBox.top));
+    if (range.column1 < mColumns - 1) bound = std::min(bound, to_box(x1, mBox.right, mBox.bottom, mBox.top));
+    if (range.row0 > 0) bound = std::min(bound, to_box(mBox.left, mBox.right, mBox.bottom, y0));
+    if (range.row1 < mRows - 1) bound = std::min(bound, to_box(mBox.left, mBox.right, y1, mBox.top));
+    return bound;
+}
+
+// Every edge is listed in all buckets its box (widened by the tolerance)
+// meets, so one not met yet lies beyond the rings searched, by a margin that
+// outweighs the rounding of the rings' limits.
+EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
+    EdgePoint nearest;
+    nearest.point = p;
+    // Such a point is at no finite distance from any edge.
+    if (std::isnan(p.x) || std::isnan(p.y)) return nearest;
+    int nearest_index = -1;
+    const int row = row_of(p.y);
+    const int column = column_of(p.x);
+    const auto visit = [&](int bucket) {
+        for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
+            const int e = mBucketEdges[k];
+            if (mSources[e].path != path) continue;
+            const auto [start, end] = path_edge(e);
+            const Point q = nearest_point_on_segment(start, end, p);
+            const double d = q.getDistance(p);
+            if (d < nearest.distance || (d == nearest.distance && mSources[e].index < nearest_index)) {
+                nearest = {d, q, start, end};
+                nearest_index = mSources[e].index;
+            }
+        }
+    };
+    for (int ring = 0;; ++ring) {
+        const Range range{std::max(column - ring, 0), std::min(column + ring, mColumns - 1), std::max(row - ring, 0),
+                          std::min(row + ring, mRows - 1)};
+        for (int r = range.row0; r <= range.row1; ++r) {
+            if (r == row - ring || r == row + ring) {
+                for (int c = range.column0; c <= range.column1; ++c) visit(r * mColumns + c);
+                continue;
+            }
+            if (column - ring >= 0) visit(r * mColumns + column - ring);
+            if (ring > 0 && column + ring < mColumns) visit(r * mColumns + column + ring);
+        }
+        const bool every_bucket =
+            range.column0 == 0 && range.row0 == 0 && range.column1 == mColumns - 1 && range.row1 == mRows - 1;
+        if (every_bucket || !(distance_beyond(p, range) <= nearest.distance)) return nearest;
+    }
+}
+
+std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
+    if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
+    const int row = row_of(p.y);
+    const int column = column_of(p.x);
+    int found = -1;
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRows - 1); ++r) {
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, mColumns - 1); ++c) {
+            const int bucket = r * mColumns + c;
+            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
+                const int e = mBucketEdges[k];
+                if (found >= 0 && !later_in_paths(e, found)) continue;
+                const auto [start, end] = path_edge(e);
+                if (are_points_collinear(p, start, end)) found = e;
+            }
+        }
+    }
+    if (found < 0) return std::nullopt;
+    return path_edge(found);
 }
 
 }  // namespace polycover

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
+#include "geometry/segment.h"
 #include "problem/region.h"
 
 namespace polycover {
@@ -53,6 +55,21 @@ public:
     // the edges that can cross it.
     bool contains(Point p) const;
 
+    // The boundary path a point lies beyond, by Point::is_in_polygon: 0 for
+    // the border when p is outside it, h + 1 for the first hole h containing
+    // it, -1 for a point in the region. From the edges of p's row only.
+    int crossed_path(Point p) const;
+
+    // nearest_edge_point over the edges of one path (numbered as by
+    // crossed_path), with its tie rule: buckets are searched in rings round
+    // p's until no edge beyond them can be as near.
+    EdgePoint nearest_on_path(Point p, int path) const;
+
+    // Of the edges listed in p's bucket and the eight round it, the last in
+    // path order whose line passes through p (are_points_collinear), with the
+    // ends in path order; nothing when none does.
+    std::optional<std::pair<Point, Point>> edge_through(Point p) const;
+
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
 
 private:
@@ -92,8 +109,24 @@ private:
     };
     void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
     bool contains_by_all_edges(Point p) const;
+    // Edge e as its path runs it, start first.
+    std::pair<Point, Point> path_edge(int e) const;
+    // True when edge e comes after edge f in path order.
+    bool later_in_paths(int e, int f) const;
+    // A lower bound on the distance from p to the part of the region's box
+    // outside the buckets of columns column0..column1, rows row0..row1.
+    double distance_beyond(Point p, const Range& range) const;
+
+    // Where edge k of mEdges comes from: edge `index` of path `path` (0 the
+    // border, h + 1 hole h), run backwards when `reversed`.
+    struct EdgeSource {
+        int path;
+        int index;
+        bool reversed;
+    };
 
     std::vector<BoundaryEdge> mEdges;
+    std::vector<EdgeSource> mSources;
     BoundingBox mBox;
     int mColumns = 1;
     int mRows = 1;

@@ -29,22 +29,22 @@ constexpr int kMaxRestarts = 20;
 // When the constrained search finds no centre (a cell far outside the
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
-Circle covering_circle(const Region& region, const std::vector<Point>& cell) {
+Circle covering_circle(const RegionBoundary& boundary, const std::vector<Point>& cell) {
     Point center;
-    if (!region.constrained()) {
+    if (!boundary.region().constrained()) {
         center = minimum_covering_circle(cell).center;
-    } else if (const std::optional<Circle> constrained = constrained_covering_circle(cell, region)) {
+    } else if (const std::optional<Circle> constrained = constrained_covering_circle(cell, boundary)) {
         center = constrained->center;
     } else {
-        center = region.projection(minimum_covering_circle(cell).center);
+        center = boundary.projection(minimum_covering_circle(cell).center);
     }
     return {center, farthest_distance(center, cell)};
 }
 
 // The diagram of one site has no cell; the circle covering the border's
 // vertices covers the whole region, holes and all.
-Covering cover_with_one_circle(const Region& region) {
-    const Circle circle = covering_circle(region, region.border());
+Covering cover_with_one_circle(const RegionBoundary& boundary) {
+    const Circle circle = covering_circle(boundary, boundary.region().border());
     return {{circle.center}, circle.radius};
 }
 
@@ -75,7 +75,7 @@ bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>
 
 Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
-    if (n == 1) return cover_with_one_circle(context.region);
+    if (n == 1) return cover_with_one_circle(context.clipper.boundary());
 
     std::vector<Point> new_points = points;
     std::vector<Point> min_points = points;
@@ -104,7 +104,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         }
         double new_radius = 0.0;
         for (const auto& cell : voronoi) {
-            const Circle circle = covering_circle(context.region, cell);
+            const Circle circle = covering_circle(context.clipper.boundary(), cell);
             new_points.push_back(circle.center);
             new_radius = std::max(new_radius, circle.radius);
         }

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "clipping/region_boundary.h"
+#include "geometry/convex_clip.h"
 #include "polygon_oracles.h"
 #include "problem/random.h"
 #include "problem/region.h"
@@ -39,6 +43,70 @@ std::vector<Region> grid_regions() {
     regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{disk({4, 4}, 2, 200), disk({7, 7}, 1, 200)},
                          false);
     return regions;
+}
+
+// The grid regions, the other bundled ones and paths listed the other way round.
+std::vector<Region> query_regions() {
+    std::vector<Region> regions = grid_regions();
+    for (const std::string name : {"Rectangle", "SquareHole", "Triangle"}) {
+        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
+    }
+    for (std::size_t k : {std::size_t{3}, regions.size() - 4}) {
+        std::vector<Polygon> holes;
+        for (const Polygon& hole : regions[k].holes()) holes.push_back(clipping_test::reversed(hole));
+        regions.emplace_back(clipping_test::reversed(regions[k].border()), holes, false);
+    }
+    return regions;
+}
+
+// Points where the banded crossing rule and ties matter: scattered ones, the
+// vertices, edge midpoints, points level with a vertex (up to a few times
+// the band) and a little off the edges on either side.
+std::vector<Point> query_points(const Region& region) {
+    MinStdRandom rng(7);
+    const BoundingBox& box = region.box();
+    const double span = std::max(box.right - box.left, box.top - box.bottom);
+    std::vector<Point> points;
+    for (int k = 0; k < 1500; ++k) {
+        points.emplace_back(rng.uniform(box.left - 0.2 * span, box.right + 0.2 * span),
+                            rng.uniform(box.bottom - 0.2 * span, box.top + 0.2 * span));
+    }
+    std::vector<const Polygon*> paths{&region.border()};
+    for (const Polygon& hole : region.holes()) paths.push_back(&hole);
+    for (const Polygon* path : paths) {
+        for (std::size_t i = 0; i < path->size(); ++i) {
+            const Point a = (*path)[i];
+            const Point b = (*path)[(i + 1) % path->size()];
+            const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
+            points.push_back(a);
+            points.push_back(0.5 * (a + b));
+            points.push_back(0.5 * (a + b) + normal);
+            points.push_back(0.5 * (a + b) - normal);
+            for (const double dy : {0.0, 5e-11, -5e-11, 2e-10}) {
+                points.emplace_back(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span), a.y + dy);
+            }
+        }
+    }
+    return points;
+}
+
+// Differences of two vectors along the same line vanish in the cross product.
+double line_cross(Point d, Point e) { return std::fabs(d.getDet(e)) / (d.getNorm() * e.getNorm()); }
+
+// The last edge over the whole region whose line passes through p: the rule
+// the grid answers from the edges near p.
+std::optional<std::pair<Point, Point>> edge_through_by_all_edges(const Region& region, Point p) {
+    std::optional<std::pair<Point, Point>> found;
+    const auto scan = [&](const Polygon& path) {
+        for (std::size_t j = 0; j < path.size(); ++j) {
+            if (are_points_collinear(p, path[j], path[(j + 1) % path.size()])) {
+                found = {path[j], path[(j + 1) % path.size()]};
+            }
+        }
+    };
+    scan(region.border());
+    for (const Polygon& hole : region.holes()) scan(hole);
+    return found;
 }
 
 bool in_region(const Region& region, Point p) {
@@ -112,6 +180,73 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
             }
         }
         EXPECT_GT(zoned, 100);
+    }
+}
+
+// The region's own rules, which scan every edge, give the same answers to
+// the last bit: the boundary crossed (with the banded crossing rule) and the
+// nearest point of it, edge and tie included.
+TEST(RegionEdgeGrid, NearestBoundaryRulesMatchTheRegions) {
+    for (const Region& region : query_regions()) {
+        const RegionBoundary boundary(region);
+        int beyond = 0;
+        for (const Point& p : query_points(region)) {
+            SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+            ASSERT_EQ(boundary.crossed_boundary(p), region.crossed_boundary(p));
+            const std::optional<EdgePoint> expected = region.nearest_boundary_point(p);
+            const std::optional<EdgePoint> actual = boundary.nearest_boundary_point(p);
+            ASSERT_EQ(actual.has_value(), expected.has_value());
+            EXPECT_EQ(boundary.projection(p), region.projection(p));
+            if (!expected) continue;
+            ++beyond;
+            EXPECT_EQ(actual->distance, expected->distance);
+            EXPECT_EQ(actual->point, expected->point);
+            EXPECT_EQ(actual->start, expected->start);
+            EXPECT_EQ(actual->end, expected->end);
+        }
+        EXPECT_GT(beyond, 100);
+    }
+}
+
+TEST(RegionEdgeGrid, NonFinitePointsAreBeyondTheBorderAtNoDistance) {
+    const Region region(rectangle(0, 0, 1, 1), {}, true);
+    const RegionBoundary boundary(region);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Point p : {Point(nan, 0.5), Point(0.5, nan), Point(inf, 0.5), Point(0.5, -inf)}) {
+        EXPECT_EQ(boundary.crossed_boundary(p), region.crossed_boundary(p));
+        const std::optional<EdgePoint> nearest = boundary.nearest_boundary_point(p);
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(nearest->distance, inf);
+        EXPECT_FALSE(boundary.grid().edge_through(p));
+    }
+}
+
+// At points inside boundary edges (where the vertex motion asks) the edge
+// found near p lies on the line the scan over all edges finds. At a region
+// vertex the two may differ: there the scan takes a far edge whose line
+// happens to pass through the vertex.
+TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
+    for (const Region& region : query_regions()) {
+        const RegionEdgeGrid grid(region);
+        MinStdRandom rng(5);
+        std::vector<const Polygon*> paths{&region.border()};
+        for (const Polygon& hole : region.holes()) paths.push_back(&hole);
+        for (const Polygon* path : paths) {
+            for (std::size_t i = 0; i < path->size(); ++i) {
+                const Point a = (*path)[i];
+                const Point b = (*path)[(i + 1) % path->size()];
+                for (const double t : {1e-3, rng.uniform(0, 1), 0.999}) {
+                    const Point p = a + t * (b - a);
+                    SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+                    const auto expected = edge_through_by_all_edges(region, p);
+                    const auto actual = grid.edge_through(p);
+                    ASSERT_TRUE(actual && expected);
+                    EXPECT_TRUE(are_points_collinear(p, actual->first, actual->second));
+                    EXPECT_LT(line_cross(actual->second - actual->first, expected->second - expected->first), 1e-9);
+                }
+            }
+        }
     }
 }
 
