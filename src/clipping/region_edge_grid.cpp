@@ -145,8 +145,7 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
     });
 }
 
-RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
-    const BoundingBox box = bounding_box(convex);
+RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const BoundingBox& box) const {
     // Beyond the region's box (with the tolerance) lies only outside; the
     // clamped bucket indices would not say so.
     if (!(box.left > mBox.left - kContactTolerance && box.right < mBox.right + kContactTolerance &&
@@ -166,7 +165,7 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
     if (uniform) return corner;
     Zone zone = Zone::boundary;
     bool first = true;
-    for_each_bucket(convex, [&](int bucket) {
+    for_each_bucket(convex, box, [&](int bucket) {
         if (first) {
             zone = mZones[bucket];
             first = false;

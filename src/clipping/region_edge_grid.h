@@ -31,7 +31,9 @@ public:
     // Inside (outside) when every bucket a convex polygon, widened by the
     // contact tolerance, meets is clear of edges and inside (outside) the
     // region.
-    Zone zone_of(const Polygon& convex) const;
+    Zone zone_of(const Polygon& convex) const { return zone_of(convex, bounding_box(convex)); }
+    // The same, with the polygon's bounding box at hand.
+    Zone zone_of(const Polygon& convex, const BoundingBox& box) const;
 
     // Calls visit(edge index) for every edge listed in a bucket the convex
     // polygon, widened by the contact tolerance, meets; an edge spanning
@@ -40,7 +42,11 @@ public:
     // long cell slanting across the grid meets only the buckets along it.
     template <class Visit>
     void for_each_edge_near(const Polygon& convex, Visit visit) const {
-        for_each_bucket(convex, [&](int bucket) {
+        for_each_edge_near(convex, bounding_box(convex), visit);
+    }
+    template <class Visit>
+    void for_each_edge_near(const Polygon& convex, const BoundingBox& box, Visit visit) const {
+        for_each_bucket(convex, box, [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
             return true;
         });
@@ -85,8 +91,7 @@ private:
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
     template <class Visit>
-    void for_each_bucket(const Polygon& convex, Visit visit) const {
-        const BoundingBox box = bounding_box(convex);
+    void for_each_bucket(const Polygon& convex, const BoundingBox& box, Visit visit) const {
         const Range range = buckets_of(box, kContactTolerance);
         RowSpans spans;
         row_spans(convex, range, spans);
