@@ -49,6 +49,8 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     };
     append_path(region.border(), 0);
     for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
+    for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
+    std::sort(mVertexHeights.begin(), mVertexHeights.end());
     mColumns = mRows = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
     mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
@@ -227,6 +229,13 @@ bool RegionEdgeGrid::later_in_paths(int e, int f) const {
 int RegionEdgeGrid::crossed_path(Point p) const {
     // No edge counts a ray from a point with a NaN coordinate.
     if (std::isnan(p.x) || std::isnan(p.y)) return 0;
+    // In a bucket clear of edges the banded rule agrees with the exact one
+    // unless p is level with a vertex, up to the band: then the zone tells.
+    const bool in_box = p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right;
+    if (in_box && mZones[row_of(p.y) * mColumns + column_of(p.x)] == Zone::inside) {
+        const auto level = std::lower_bound(mVertexHeights.begin(), mVertexHeights.end(), p.y - 2 * kCrossingBand);
+        if (level == mVertexHeights.end() || *level > p.y + 2 * kCrossingBand) return -1;
+    }
     const int row = row_of(p.y);
     int path = 0;
     int crossings = 0;

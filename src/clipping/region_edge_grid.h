@@ -142,6 +142,8 @@ private:
     std::vector<Zone> mZones;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
+    // The heights of all vertices, ascending.
+    std::vector<double> mVertexHeights;
 };
 
 }  // namespace polycover
