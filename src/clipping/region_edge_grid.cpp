@@ -83,6 +83,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
                            [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
     }
     mZones.resize(static_cast<std::size_t>(mColumns * mRows));
+    mInsideEveryPath.assign(mZones.size(), false);
     for (int row = 0; row < mRows; ++row) {
         for (int column = 0; column < mColumns; ++column) {
             const int bucket = row * mColumns + column;
@@ -90,7 +91,9 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             if (mBucketStart[bucket] != mBucketStart[bucket + 1]) {
                 mZones[bucket] = Zone::boundary;
             } else {
-                mZones[bucket] = contains_by_all_edges(centre) ? Zone::inside : Zone::outside;
+                mZones[bucket] = contains_by_row(centre) ? Zone::inside : Zone::outside;
+                mInsideEveryPath[bucket] =
+                    path_beyond(centre, [&](int e) { return crossing(mEdges[e], centre) != 0; }) < 0;
             }
         }
     }
@@ -179,9 +182,11 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
     return zone;
 }
 
-bool RegionEdgeGrid::contains_by_all_edges(Point p) const {
+// The crossings of the edges of p's row are all the crossings there are.
+bool RegionEdgeGrid::contains_by_row(Point p) const {
+    const int row = row_of(p.y);
     int w = 0;
-    for (const BoundaryEdge& edge : mEdges) w += crossing(edge, p);
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
     return (w & 1) != 0;
 }
 
@@ -205,12 +210,9 @@ bool RegionEdgeGrid::well_inside(Point p) const {
 // region exactly when an odd number of paths wind round it.
 bool RegionEdgeGrid::contains(Point p) const {
     if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
-    const int row = row_of(p.y);
-    const Zone zone = mZones[row * mColumns + column_of(p.x)];
+    const Zone zone = mZones[row_of(p.y) * mColumns + column_of(p.x)];
     if (zone != Zone::boundary) return zone == Zone::inside;
-    int w = 0;
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
-    return (w & 1) != 0;
+    return contains_by_row(p);
 }
 
 std::pair<Point, Point> RegionEdgeGrid::path_edge(int e) const {
@@ -226,16 +228,8 @@ bool RegionEdgeGrid::later_in_paths(int e, int f) const {
 
 // The edges of a row come in path order, so each path's crossings are
 // counted in one run of the list; a path with no edge in the row has none.
-int RegionEdgeGrid::crossed_path(Point p) const {
-    // No edge counts a ray from a point with a NaN coordinate.
-    if (std::isnan(p.x) || std::isnan(p.y)) return 0;
-    // In a bucket clear of edges the banded rule agrees with the exact one
-    // unless p is level with a vertex, up to the band: then the zone tells.
-    const bool in_box = p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right;
-    if (in_box && mZones[row_of(p.y) * mColumns + column_of(p.x)] == Zone::inside) {
-        const auto level = std::lower_bound(mVertexHeights.begin(), mVertexHeights.end(), p.y - 2 * kCrossingBand);
-        if (level == mVertexHeights.end() || *level > p.y + 2 * kCrossingBand) return -1;
-    }
+template <class Counts>
+int RegionEdgeGrid::path_beyond(Point p, Counts counts) const {
     const int row = row_of(p.y);
     int path = 0;
     int crossings = 0;
@@ -247,10 +241,25 @@ int RegionEdgeGrid::crossed_path(Point p) const {
             path = mSources[e].path;
             crossings = 0;
         }
-        const auto [start, end] = path_edge(e);
-        if (ray_counts_edge(p, start, end)) ++crossings;
+        if (counts(e)) ++crossings;
     }
     return beyond() ? path : -1;
+}
+
+int RegionEdgeGrid::crossed_path(Point p) const {
+    // No edge counts a ray from a point with a NaN coordinate.
+    if (std::isnan(p.x) || std::isnan(p.y)) return 0;
+    // In a bucket clear of edges the banded rule agrees with the exact one
+    // unless p is level with a vertex, up to the band: then the zone tells.
+    const bool in_box = p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right;
+    if (in_box && mInsideEveryPath[row_of(p.y) * mColumns + column_of(p.x)]) {
+        const auto level = std::lower_bound(mVertexHeights.begin(), mVertexHeights.end(), p.y - 2 * kCrossingBand);
+        if (level == mVertexHeights.end() || *level > p.y + 2 * kCrossingBand) return -1;
+    }
+    return path_beyond(p, [&](int e) {
+        const auto [start, end] = path_edge(e);
+        return ray_counts_edge(p, start, end);
+    });
 }
 
 double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {

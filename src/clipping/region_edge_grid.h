@@ -113,7 +113,11 @@ private:
         double right[kMaxSide];
     };
     void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
-    bool contains_by_all_edges(Point p) const;
+    bool contains_by_row(Point p) const;
+    // The path p lies beyond (as crossed_path) when counts(e) says whether
+    // the ray from p crosses edge e.
+    template <class Counts>
+    int path_beyond(Point p, Counts counts) const;
     // Edge e as its path runs it, start first.
     std::pair<Point, Point> path_edge(int e) const;
     // True when edge e comes after edge f in path order.
@@ -142,6 +146,9 @@ private:
     std::vector<Zone> mZones;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
+    // Per bucket: clear of edges, with its points in the border and in no
+    // hole (path by path, not by the parity of zones).
+    std::vector<bool> mInsideEveryPath;
     // The heights of all vertices, ascending.
     std::vector<double> mVertexHeights;
 };

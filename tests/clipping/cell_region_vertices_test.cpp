@@ -99,6 +99,16 @@ std::vector<Point> each_once(std::vector<Point> points) {
     return unique;
 }
 
+// The cell without a vertex repeated a rounding apart, which the overlay
+// library cannot take: the same polygon.
+Polygon without_repeats(const Polygon& cell) {
+    Polygon path;
+    for (const Point& p : cell) {
+        if (path.empty() || path.back().getDistance(p) > 1e-12) path.push_back(p);
+    }
+    return path;
+}
+
 class WindingContainment final : public Containment {
 public:
     explicit WindingContainment(const Region& region) : mPaths{region.border()} {
@@ -179,7 +189,8 @@ TEST(CellRegionVertices, AgreeWithAnOverlayAndWithTheClipperRoute) {
             std::vector<Point> vertices;
             if (exact.intersect(cells[i], edges, containment, vertices)) {
                 ++decided;
-                EXPECT_LE(set_distance(each_once(vertices), each_once(overlay_vertices(context, region, cells[i]))),
+                EXPECT_LE(set_distance(each_once(vertices),
+                                       each_once(overlay_vertices(context, region, without_repeats(cells[i])))),
                           1e-12)
                     << named.name << " cell " << i;
             }
@@ -219,7 +230,9 @@ TEST(CellRegionVertices, EachKindOfContactIsDecidedWithoutTheClipper) {
             std::vector<std::vector<Point>> out;
             ASSERT_TRUE(clipper.clip_cells({c.cell}, out));
             EXPECT_FALSE(out[0].empty());
-            EXPECT_LE(set_distance(each_once(out[0]), each_once(overlay_vertices(context, region, c.cell))), 1e-12);
+            EXPECT_LE(
+                set_distance(each_once(out[0]), each_once(overlay_vertices(context, region, without_repeats(c.cell)))),
+                1e-12);
         }
         EXPECT_EQ(clipper.clipper_cells(), 0);
     }

@@ -45,7 +45,8 @@ std::vector<Region> grid_regions() {
     return regions;
 }
 
-// The grid regions, the other bundled ones and paths listed the other way round.
+// The grid regions, the other bundled ones, paths listed the other way round
+// and overlapping holes.
 std::vector<Region> query_regions() {
     std::vector<Region> regions = grid_regions();
     for (const std::string name : {"Rectangle", "SquareHole", "Triangle"}) {
@@ -56,6 +57,9 @@ std::vector<Region> query_regions() {
         for (const Polygon& hole : regions[k].holes()) holes.push_back(clipping_test::reversed(hole));
         regions.emplace_back(clipping_test::reversed(regions[k].border()), holes, false);
     }
+    // Overlapping holes: a point in both lies beyond the first.
+    regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{rectangle(4, 4, 6, 6), rectangle(5, 3, 7, 7)},
+                         false);
     return regions;
 }
 
