@@ -78,8 +78,8 @@ bool near(Point p, Point q) {
 
 // Apart by rounding only, far below the contact tolerance, at any scale.
 bool repeated(Point p, Point q) {
-    const double scale = std::max({1.0, std::fabs(p.x), std::fabs(p.y)});
-    return std::fabs(p.x - q.x) <= 1e-13 * scale && std::fabs(p.y - q.y) <= 1e-13 * scale;
+    const double limit = 1e-13 * std::max(1.0, std::max(std::fabs(p.x), std::fabs(p.y)));
+    return std::fabs(p.x - q.x) <= limit && std::fabs(p.y - q.y) <= limit;
 }
 
 }  // namespace

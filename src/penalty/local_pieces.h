@@ -33,9 +33,19 @@ private:
         const std::vector<Polygon>* piece = nullptr;
         bool contains(Point p) const override;
     };
+    // For a cell well inside a rectangular piece, where no edge comes near.
+    class Everywhere final : public Containment {
+    public:
+        bool contains(Point) const override { return true; }
+    };
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<std::vector<BoundaryEdge>> mEdges;
+    // Per piece: whether it is one axis-aligned rectangle (a square around a
+    // site well inside the region), and its box.
+    std::vector<bool> mRectangle;
+    std::vector<BoundingBox> mBoxes;
+    Everywhere mEverywhere;
     std::vector<BoundaryEdge> mNearEdges;
     PieceContainment mContainment;
     CellRegionVertices mVertices;
