@@ -63,6 +63,13 @@ std::vector<Region> query_regions() {
     return regions;
 }
 
+// Calls visit(a, b) for every edge of the border and the holes, in order.
+template <class Visit>
+void for_each_region_edge(const Region& region, Visit visit) {
+    for_each_edge(region.border(), visit);
+    for (const Polygon& hole : region.holes()) for_each_edge(hole, visit);
+}
+
 // Points where the banded crossing rule and ties matter: scattered ones, the
 // vertices, edge midpoints, points level with a vertex (up to a few times
 // the band) and a little off the edges on either side.
@@ -75,22 +82,16 @@ std::vector<Point> query_points(const Region& region) {
         points.emplace_back(rng.uniform(box.left - 0.2 * span, box.right + 0.2 * span),
                             rng.uniform(box.bottom - 0.2 * span, box.top + 0.2 * span));
     }
-    std::vector<const Polygon*> paths{&region.border()};
-    for (const Polygon& hole : region.holes()) paths.push_back(&hole);
-    for (const Polygon* path : paths) {
-        for (std::size_t i = 0; i < path->size(); ++i) {
-            const Point a = (*path)[i];
-            const Point b = (*path)[(i + 1) % path->size()];
-            const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
-            points.push_back(a);
-            points.push_back(0.5 * (a + b));
-            points.push_back(0.5 * (a + b) + normal);
-            points.push_back(0.5 * (a + b) - normal);
-            for (const double dy : {0.0, 5e-11, -5e-11, 2e-10}) {
-                points.emplace_back(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span), a.y + dy);
-            }
+    for_each_region_edge(region, [&](Point a, Point b) {
+        const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
+        points.push_back(a);
+        points.push_back(0.5 * (a + b));
+        points.push_back(0.5 * (a + b) + normal);
+        points.push_back(0.5 * (a + b) - normal);
+        for (const double dy : {0.0, 5e-11, -5e-11, 2e-10}) {
+            points.emplace_back(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span), a.y + dy);
         }
-    }
+    });
     return points;
 }
 
@@ -101,15 +102,9 @@ double line_cross(Point d, Point e) { return std::fabs(d.getDet(e)) / (d.getNorm
 // the grid answers from the edges near p.
 std::optional<std::pair<Point, Point>> edge_through_by_all_edges(const Region& region, Point p) {
     std::optional<std::pair<Point, Point>> found;
-    const auto scan = [&](const Polygon& path) {
-        for (std::size_t j = 0; j < path.size(); ++j) {
-            if (are_points_collinear(p, path[j], path[(j + 1) % path.size()])) {
-                found = {path[j], path[(j + 1) % path.size()]};
-            }
-        }
-    };
-    scan(region.border());
-    for (const Polygon& hole : region.holes()) scan(hole);
+    for_each_region_edge(region, [&](Point a, Point b) {
+        if (are_points_collinear(p, a, b)) found = {a, b};
+    });
     return found;
 }
 
@@ -234,23 +229,17 @@ TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
     for (const Region& region : query_regions()) {
         const RegionEdgeGrid grid(region);
         MinStdRandom rng(5);
-        std::vector<const Polygon*> paths{&region.border()};
-        for (const Polygon& hole : region.holes()) paths.push_back(&hole);
-        for (const Polygon* path : paths) {
-            for (std::size_t i = 0; i < path->size(); ++i) {
-                const Point a = (*path)[i];
-                const Point b = (*path)[(i + 1) % path->size()];
-                for (const double t : {1e-3, rng.uniform(0, 1), 0.999}) {
-                    const Point p = a + t * (b - a);
-                    SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
-                    const auto expected = edge_through_by_all_edges(region, p);
-                    const auto actual = grid.edge_through(p);
-                    ASSERT_TRUE(actual && expected);
-                    EXPECT_TRUE(are_points_collinear(p, actual->first, actual->second));
-                    EXPECT_LT(line_cross(actual->second - actual->first, expected->second - expected->first), 1e-9);
-                }
+        for_each_region_edge(region, [&](Point a, Point b) {
+            for (const double t : {1e-3, rng.uniform(0, 1), 0.999}) {
+                const Point p = a + t * (b - a);
+                SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+                const auto expected = edge_through_by_all_edges(region, p);
+                const auto actual = grid.edge_through(p);
+                ASSERT_TRUE(actual && expected);
+                EXPECT_TRUE(are_points_collinear(p, actual->first, actual->second));
+                EXPECT_LT(line_cross(actual->second - actual->first, expected->second - expected->first), 1e-9);
             }
-        }
+        });
     }
 }
 
