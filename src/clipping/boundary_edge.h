@@ -38,6 +38,10 @@ void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges
 // the few edges of a local piece.
 void mark_pinched_vertices(std::vector<BoundaryEdge>& edges);
 
+// The edge's term of winding_number's sum for the ray from p towards +x:
+// nonzero only when p's height lies in the edge's, the lower end counting.
+int ray_crossing(const BoundaryEdge& edge, Point p);
+
 // Whether edge `other` makes `edge`'s start vertex pinched.
 bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "clipping/compressed_lists.h"
 #include "geometry/convex_clip.h"
 
 namespace polycover {
@@ -17,26 +18,6 @@ constexpr int kMinSide = 32;
 int side_for(std::size_t edges) {
     const int side = static_cast<int>(std::ceil(2 * std::sqrt(static_cast<double>(edges))));
     return std::clamp(side, kMinSide, RegionEdgeGrid::kMaxSide);
-}
-
-// The crossing count of winding_number, edge by edge: the sum over edges
-// that can meet the ray equals the one over every edge.
-int crossing(const BoundaryEdge& edge, Point p) {
-    const Point a = edge.a;
-    const Point b = edge.b;
-    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
-    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
-}
-
-// Compressed lists: start[k] .. start[k + 1] index `items` for list k.
-template <class ListsOf>
-void compress(int lists, std::size_t edges, ListsOf lists_of, std::vector<int>& start, std::vector<int>& items) {
-    start.assign(static_cast<std::size_t>(lists) + 1, 0);
-    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { ++start[list + 1]; });
-    for (int k = 0; k < lists; ++k) start[k + 1] += start[k];
-    items.resize(static_cast<std::size_t>(start[lists]));
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { items[fill[list]++] = static_cast<int>(e); });
 }
 
 }  // namespace
@@ -93,7 +74,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             } else {
                 mZones[bucket] = contains_by_row(centre) ? Zone::inside : Zone::outside;
                 mInsideEveryPath[bucket] =
-                    path_beyond(centre, [&](int e) { return crossing(mEdges[e], centre) != 0; }) < 0;
+                    path_beyond(centre, [&](int e) { return ray_crossing(mEdges[e], centre) != 0; }) < 0;
             }
         }
     }
@@ -186,7 +167,7 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
 bool RegionEdgeGrid::contains_by_row(Point p) const {
     const int row = row_of(p.y);
     int w = 0;
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += ray_crossing(mEdges[mRowEdges[k]], p);
     return (w & 1) != 0;
 }
 

@@ -24,22 +24,17 @@ bool axis_aligned_rectangle(const std::vector<Polygon>& piece) {
 
 void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mPieces = std::move(pieces);
-    mEdges.resize(mPieces.size());
+    mRows.resize(mPieces.size());
     mRectangle.assign(mPieces.size(), false);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
-        mEdges[i].clear();
-        for (const Polygon& path : mPieces[i]) append_directed_edges(path, mEdges[i]);
-        mark_pinched_vertices(mEdges[i]);
+        std::vector<BoundaryEdge> edges;
+        for (const Polygon& path : mPieces[i]) append_directed_edges(path, edges);
+        mark_pinched_vertices(edges);
+        mRows[i].assign(edges);
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }
-}
-
-bool LocalPieceClipper::PieceContainment::contains(Point p) const {
-    int w = 0;
-    for (const Polygon& path : *piece) w += winding_number(p, path);
-    return w != 0;
 }
 
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
@@ -59,13 +54,8 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         }
         // An edge whose box stays clear of the cell's can touch it nowhere.
         mNearEdges.clear();
-        for (const BoundaryEdge& edge : mEdges[site]) {
-            BoundingBox edge_box;
-            edge_box.add(edge.a);
-            edge_box.add(edge.b);
-            if (edge_box.overlaps(box, kContactTolerance)) mNearEdges.push_back(edge);
-        }
-        mContainment.piece = &mPieces[site];
+        mRows[site].for_each_edge_near(box, mScratch, [&](const BoundaryEdge& edge) { mNearEdges.push_back(edge); });
+        mContainment.rows = &mRows[site];
         if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) return true;
     }
     near.clear();
