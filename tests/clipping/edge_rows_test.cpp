@@ -1,7 +1,6 @@
 #include "clipping/edge_rows.h"
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,24 +13,16 @@ namespace polycover {
 namespace {
 
 using clipping_test::rectangle;
+using clipping_test::regular_polygon;
 using clipping_test::reversed;
-
-Polygon ring(Point centre, double radius, int corners) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = 2 * std::numbers::pi * k / corners;
-        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
-    }
-    return polygon;
-}
 
 // Against every edge: the winding number summed over the paths, and the
 // edges whose boxes come near a box, in edge order. The pieces have many
 // edges, a hole, two outer paths, or none.
 TEST(EdgeRows, AgreeWithEveryEdge) {
     const std::vector<std::vector<Polygon>> pieces{
-        {ring({0, 0}, 1, 300)},
-        {rectangle(0, 0, 4, 4), reversed(ring({2, 2}, 1, 120))},
+        {regular_polygon({0, 0}, 1, 300)},
+        {rectangle(0, 0, 4, 4), reversed(regular_polygon({2, 2}, 1, 120))},
         {rectangle(0, 0, 1, 1), rectangle(2, 0.5, 3, 3)},
         {},
     };

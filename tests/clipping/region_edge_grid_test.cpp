@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,25 +22,17 @@ namespace {
 
 using clipping_test::distance_to_boundary;
 using clipping_test::rectangle;
+using clipping_test::regular_polygon;
 using clipping_test::winding;
-
-Polygon disk(Point centre, double radius, int corners) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = 2 * std::numbers::pi * k / corners;
-        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
-    }
-    return polygon;
-}
 
 std::vector<Region> grid_regions() {
     std::vector<Region> regions;
     for (const std::string name : {"Square", "LShape", "Irregular", "SquareHoles"}) {
         regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
     }
-    regions.emplace_back(disk({0, 0}, 1, 720), std::vector<Polygon>{}, false);
-    regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{disk({4, 4}, 2, 200), disk({7, 7}, 1, 200)},
-                         false);
+    regions.emplace_back(regular_polygon({0, 0}, 1, 720), std::vector<Polygon>{}, false);
+    regions.emplace_back(rectangle(0, 0, 10, 10),
+                         std::vector<Polygon>{regular_polygon({4, 4}, 2, 200), regular_polygon({7, 7}, 1, 200)}, false);
     return regions;
 }
 
@@ -246,7 +237,7 @@ TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
 // Every edge leaves the region on its left, whichever way the file lists the
 // paths; a hole touching the border marks the vertex there as pinched.
 TEST(RegionEdgeGrid, EdgesHaveTheRegionOnTheirLeft) {
-    const Polygon hole = disk({8, 5}, 2, 4);  // touches x = 10 at its first vertex
+    const Polygon hole = regular_polygon({8, 5}, 2, 4);  // touches x = 10 at its first vertex
     for (const bool reverse : {false, true}) {
         const Polygon border = reverse ? clipping_test::reversed(rectangle(0, 0, 10, 10)) : rectangle(0, 0, 10, 10);
         const Polygon inner = reverse ? hole : clipping_test::reversed(hole);
