@@ -99,8 +99,8 @@ void BM_LocalSearchIteration(benchmark::State& state) {
         start = Clock::now();
         double radius = 0.0;
         for (const auto& cell : clipped) {
-            radius = std::max(radius,
-                              constraint ? covering.constrained(cell, shape)->radius : covering.minimum(cell).radius);
+            radius = std::max(radius, constraint ? covering.constrained(cell, clipper.boundary())->radius
+                                                 : covering.minimum(cell).radius);
         }
         circles += seconds_since(start);
         benchmark::DoNotOptimize(radius);

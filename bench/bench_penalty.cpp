@@ -201,8 +201,9 @@ void BM_value_terms(benchmark::State& state) {
     CellVertices voronoi;
     cells.build(prepared->inst.points, CellClipping::whole_region, NeighbourLists::skip, voronoi);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(coverage_value(prepared->inst.points, voronoi, r) +
-                                 boundary_value(region, prepared->inst.points, boundary_threshold(region, r)));
+        benchmark::DoNotOptimize(
+            coverage_value(prepared->inst.points, voronoi, r) +
+            boundary_value(cells.boundary(), prepared->inst.points, boundary_threshold(region, r)));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -215,7 +216,7 @@ void BM_vertex_motion_terms(benchmark::State& state) {
     ClippedCells cells(region);
     CellVertices voronoi;
     cells.build(points, CellClipping::whole_region, NeighbourLists::rebuild, voronoi);
-    VertexMotion motion(region);
+    VertexMotion motion(cells.edge_grid());
     std::vector<double> g(2 * points.size());
     for (auto _ : state) {
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
@@ -223,7 +224,7 @@ void BM_vertex_motion_terms(benchmark::State& state) {
             g[2 * i] = motion.site_gradient_x(i, points, r, voronoi[i]);
             g[2 * i + 1] = motion.site_gradient_y(i, points, r, voronoi[i]);
         }
-        add_boundary_gradient(region, points, boundary_threshold(region, r), g.data());
+        add_boundary_gradient(cells.boundary(), points, boundary_threshold(region, r), g.data());
         benchmark::DoNotOptimize(g.data());
     }
     state.SetItemsProcessed(state.iterations());

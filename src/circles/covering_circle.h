@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "clipping/region_boundary.h"
 #include "geometry/point.h"
-#include "problem/region.h"
 
 namespace polycover {
 
@@ -28,18 +28,18 @@ using PivotNodes = std::list<Point>;
 // As above, taking the pivots' nodes from `spare` and giving them back.
 Circle minimum_covering_circle(const std::vector<Point>& points, PivotNodes& spare);
 
-// Smallest circle covering `cell` whose centre lies in `region` (inside the
-// border, outside every hole), whatever region.constrained() says: callers
-// choose between this and minimum_covering_circle. The unconstrained circle
-// is the answer when its centre lies in the region; otherwise the centre is
-// searched on the edges of the boundary that centre has crossed
-// (region.crossed_boundary()). The region is only read, never copied.
+// Smallest circle covering `cell` whose centre lies in the boundary's region
+// (inside the border, outside every hole), whatever its constrained() says:
+// callers choose between this and minimum_covering_circle. The unconstrained
+// circle is the answer when its centre lies in the region; otherwise the
+// centre is searched on the edges of the boundary that centre has crossed
+// (boundary.crossed_boundary()). The region is only read, never copied.
 //
 // Nothing when that search finds no centre: no edge of the crossed boundary
 // comes within the unconstrained radius of the unconstrained centre (points
 // well outside the region, non-finite coordinates), or every centre on those
 // edges needs a radius above 1e5, the bound the search starts from. An empty
 // cell gives centre (0, 0) and radius 0.
-std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const Region& region);
+std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 }  // namespace polycover

@@ -6,17 +6,17 @@ Circle CoveringCircles::minimum(const std::vector<Point>& points) {
     return minimum_covering_circle(points, mPivotNodes);
 }
 
-std::optional<Circle> CoveringCircles::constrained(const std::vector<Point>& cell, const Region& region) {
+std::optional<Circle> CoveringCircles::constrained(const std::vector<Point>& cell, const RegionBoundary& boundary) {
     const Circle unconstrained = minimum(cell);
     // Nothing to cover: there is no boundary point to search for.
     if (cell.empty()) return unconstrained;
-    const Polygon* crossed = region.crossed_boundary(unconstrained.center);
+    const Polygon* crossed = boundary.crossed_boundary(unconstrained.center);
     if (crossed == nullptr) return unconstrained;
     return best_centre_on_boundary(mHull.of(cell), *crossed, unconstrained, mBoundarySearch);
 }
 
-std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const Region& region) {
-    return CoveringCircles().constrained(cell, region);
+std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const RegionBoundary& boundary) {
+    return CoveringCircles().constrained(cell, boundary);
 }
 
 }  // namespace polycover

@@ -6,8 +6,8 @@
 #include "circles/boundary_search.h"
 #include "circles/convex_hull.h"
 #include "circles/covering_circle.h"
+#include "clipping/region_boundary.h"
 #include "geometry/point.h"
-#include "problem/region.h"
 
 namespace polycover {
 
@@ -18,7 +18,7 @@ namespace polycover {
 class CoveringCircles {
 public:
     Circle minimum(const std::vector<Point>& points);
-    std::optional<Circle> constrained(const std::vector<Point>& cell, const Region& region);
+    std::optional<Circle> constrained(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 private:
     PivotNodes mPivotNodes;

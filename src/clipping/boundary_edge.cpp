@@ -18,17 +18,25 @@ void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges
     for (std::size_t i = 0; i < n; ++i) edges.push_back({path[(i + n - 1) % n], path[i], path[(i + 1) % n]});
 }
 
-void append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges) {
+bool append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges) {
     const std::size_t n = path.size();
     const bool counter_clockwise = doubled_area(path) > 0;
     if (counter_clockwise != hole) {
         append_directed_edges(path, edges);
-        return;
+        return false;
     }
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = n - 1 - k;
         edges.push_back({path[(i + 1) % n], path[i], path[(i + n - 1) % n]});
     }
+    return true;
+}
+
+int ray_crossing(const BoundaryEdge& edge, Point p) {
+    const Point a = edge.a;
+    const Point b = edge.b;
+    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
+    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
 }
 
 bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other) {

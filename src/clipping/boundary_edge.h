@@ -25,8 +25,10 @@ double doubled_area(const Polygon& path);
 
 // Appends the edges of one closed path, directed so that the side on the left
 // of each edge is the region's: the path's inside when it is an outer
-// boundary, its outside when it is a hole.
-void append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges);
+// boundary, its outside when it is a hole. Returns whether that reverses the
+// path: then the k-th edge appended is the path's edge from vertex n - 2 - k
+// to n - 1 - k (indices modulo the path's n vertices), run backwards.
+bool append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryEdge>& edges);
 
 // Appends the edges of a path that is already directed with the region on its
 // left, as the polygon clipper returns pieces.
@@ -35,6 +37,10 @@ void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges
 // Sets `pinched` on every edge, comparing each vertex with the edges whose
 // boxes come near it.
 void mark_pinched_vertices(std::vector<BoundaryEdge>& edges);
+
+// The edge's term of winding_number's sum for the ray from p towards +x:
+// nonzero only when p's height lies in the edge's, the lower end counting.
+int ray_crossing(const BoundaryEdge& edge, Point p);
 
 // Whether edge `other` makes `edge`'s start vertex pinched.
 bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other);

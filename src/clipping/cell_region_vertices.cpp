@@ -76,17 +76,33 @@ bool near(Point p, Point q) {
     return d.dot(d) <= kContactTolerance * kContactTolerance;
 }
 
+// Apart by rounding only, far below the contact tolerance, at any scale.
+bool repeated(Point p, Point q) {
+    const double limit = 1e-13 * std::max(1.0, std::max(std::fabs(p.x), std::fabs(p.y)));
+    return std::fabs(p.x - q.x) <= limit && std::fabs(p.y - q.y) <= limit;
+}
+
 }  // namespace
 
+// The diagram closes a cell along its box with the same corner twice, the
+// copies apart by rounding only: one copy is the cell's vertex, as the
+// clipper's grid makes it.
 bool CellRegionVertices::orient_cell(const Polygon& cell) {
-    const std::size_t n = cell.size();
+    mCell.clear();
+    for (const Point& p : cell) {
+        if (mCell.empty() || !repeated(mCell.back(), p)) mCell.push_back(p);
+    }
+    while (mCell.size() > 1 && repeated(mCell.back(), mCell.front())) mCell.pop_back();
+    const std::size_t n = mCell.size();
     if (n < 3) return false;
-    mCell.assign(cell.begin(), cell.end());
     if (doubled_area(mCell) < 0) std::reverse(mCell.begin(), mCell.end());
+    mLineLimit.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Point prev = mCell[(i + n - 1) % n];
         const Point next = mCell[(i + 1) % n];
         if (near(mCell[i], next) || !(orientation(prev, mCell[i], next) > 0)) return false;
+        const Point d = next - mCell[i];
+        mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
     }
     return true;
 }
@@ -137,16 +153,37 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     mSideB.resize(n);
     mCrossings.clear();
     const BoundingBox box = bounding_box(mCell);
+    // Edges along a path share their ends: the sides of one edge's end are
+    // those of the next one's start, when all of them were found.
+    const BoundaryEdge* previous = nullptr;
+    std::size_t previous_sides = 0;
+    // Edges beyond the cell mostly lie beyond the same cell edge as the one
+    // before them: that edge is tried first.
+    std::size_t last_miss = 0;
+    const auto beyond = [&](std::size_t i, double side_a, double side_b) {
+        return side_a < 0 && side_b < 0 && far_from_cell_line(i, side_a) && far_from_cell_line(i, side_b);
+    };
     for (const BoundaryEdge& edge : edges) {
+        const Point m1 = mCell[last_miss];
+        const Point m2 = mCell[(last_miss + 1) % n];
+        if (beyond(last_miss, orientation(m1, m2, edge.a), orientation(m1, m2, edge.b))) {
+            previous = nullptr;
+            continue;
+        }
+        const bool shared = previous != nullptr && previous_sides == n && previous->b == edge.a;
+        if (shared) std::swap(mSideA, mSideB);
         bool misses = false;
-        for (std::size_t i = 0; i < n && !misses; ++i) {
+        std::size_t i = 0;
+        for (; i < n && !misses; ++i) {
             const Point c1 = mCell[i];
             const Point c2 = mCell[(i + 1) % n];
-            mSideA[i] = orientation(c1, c2, edge.a);
+            if (!shared) mSideA[i] = orientation(c1, c2, edge.a);
             mSideB[i] = orientation(c1, c2, edge.b);
-            misses =
-                mSideA[i] < 0 && mSideB[i] < 0 && far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]);
+            misses = beyond(i, mSideA[i], mSideB[i]);
+            if (misses) last_miss = i;
         }
+        previous = &edge;
+        previous_sides = i;
         if (misses) continue;
         if (!add_region_vertex(edge, box, out)) return false;
         add_crossings(edge);
@@ -172,11 +209,12 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
     std::size_t hit = 0;
     bool inside = true;
     for (std::size_t i = 0; i < n; ++i) {
+        if (mSideA[i] <= 0) inside = false;
+        // Near the cell's vertex c1 is near the line through c1 and c2.
+        if (far_from_cell_line(i, mSideA[i])) continue;
         const Point c1 = mCell[i];
         const Point c2 = mCell[(i + 1) % n];
         if (near(w, c1)) at_cell_vertex = true;
-        if (mSideA[i] <= 0) inside = false;
-        if (far_from_line(c1, c2, mSideA[i])) continue;
         if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
             ++edge_hits;
             hit = i;
@@ -206,7 +244,7 @@ void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
         const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
         if (!crossing) continue;
         // Ends far from the other edge's line are far from the edge.
-        const bool clear = far_from_line(c1, c2, mSideA[i]) && far_from_line(c1, c2, mSideB[i]) &&
+        const bool clear = far_from_cell_line(i, mSideA[i]) && far_from_cell_line(i, mSideB[i]) &&
                            far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c1)) &&
                            far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c2));
         if (!clear && (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||

@@ -48,7 +48,13 @@ private:
     bool add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out);
     void add_crossings(const BoundaryEdge& edge);
 
+    // Whether a point whose doubled area with cell edge i is `side` lies
+    // farther than the contact tolerance from the edge's line.
+    bool far_from_cell_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
+
     Polygon mCell;
+    // For each cell edge, the squared tolerance times its squared length.
+    std::vector<double> mLineLimit;
     // Doubled areas of an edge's ends with each cell edge.
     std::vector<double> mSideA;
     std::vector<double> mSideB;

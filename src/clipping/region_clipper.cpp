@@ -35,12 +35,17 @@ std::span<const Polygon> single(const Polygon& polygon) { return std::span<const
 // clipping grid cannot make a hole that touches a piece matter.
 constexpr double box_margin = 1e-9;
 
+// Up to this many edges, testing each edge's box costs less than finding the
+// buckets a cell meets, and the cost per cell stays bounded all the same.
+constexpr std::size_t kFewEdges = 24;
+
 }  // namespace
 
 RegionClipper::RegionClipper(const Region& region)
     : mRegion(region),
       mInterior(region.border(), region.holes()),
-      mGrid(region),
+      mBoundary(region),
+      mGrid(mBoundary.grid()),
       mContainment(mGrid),
       mGathered(mGrid.edges().size(), 0) {}
 
@@ -49,7 +54,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest.
     if (!to_clipping_grid({box.left, box.bottom}) || !to_clipping_grid({box.right, box.top})) return false;
-    switch (mGrid.zone_of(cell)) {
+    switch (mGrid.zone_of(cell, box)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
         if (cell.size() < 3 || doubled_area(cell) == 0) return false;
@@ -58,17 +63,10 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
-    if (++mGathering == 0) {
-        std::fill(mGathered.begin(), mGathered.end(), 0);
-        mGathering = 1;
-    }
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
-    mGrid.for_each_edge_near(cell, [&](int e) {
-        if (mGathered[e] == mGathering) return;
-        mGathered[e] = mGathering;
-        const BoundaryEdge& edge = edges[e];
-        // A bucket reaches beyond the cell: keep only edges that come near it.
+    // A bucket reaches beyond the cell: keep only edges that come near it.
+    const auto gather = [&](const BoundaryEdge& edge) {
         if (std::max(edge.a.x, edge.b.x) < box.left - kContactTolerance ||
             std::min(edge.a.x, edge.b.x) > box.right + kContactTolerance ||
             std::max(edge.a.y, edge.b.y) < box.bottom - kContactTolerance ||
@@ -76,6 +74,19 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
             return;
         }
         mNearEdges.push_back(edge);
+    };
+    if (edges.size() <= kFewEdges) {
+        for (const BoundaryEdge& edge : edges) gather(edge);
+        return mVertices.intersect(cell, mNearEdges, mContainment, out);
+    }
+    if (++mGathering == 0) {
+        std::fill(mGathered.begin(), mGathered.end(), 0);
+        mGathering = 1;
+    }
+    mGrid.for_each_edge_near(cell, box, [&](int e) {
+        if (mGathered[e] == mGathering) return;
+        mGathered[e] = mGathering;
+        gather(edges[e]);
     });
     return mVertices.intersect(cell, mNearEdges, mContainment, out);
 }

@@ -5,6 +5,7 @@
 
 #include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
+#include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
 #include "clipping/region_interior.h"
 #include "geometry/point.h"
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] bool clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out);
 
     const RegionEdgeGrid& edge_grid() const { return mGrid; }
+    // The nearest-boundary rules from the same grid.
+    const RegionBoundary& boundary() const { return mBoundary; }
 
     // Cells that went through the polygon clipper in clip_cells so far.
     long clipper_cells() const { return mClipperCells; }
@@ -72,7 +75,8 @@ private:
     Paths mPieceScratch;
     RegionInterior mInterior;
     std::vector<const Polygon*> mNearHoles;
-    RegionEdgeGrid mGrid;
+    RegionBoundary mBoundary;
+    const RegionEdgeGrid& mGrid;
     GridContainment mContainment;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "clipping/compressed_lists.h"
+#include "geometry/convex_clip.h"
+
 namespace polycover {
 
 namespace {
@@ -17,31 +20,18 @@ int side_for(std::size_t edges) {
     return std::clamp(side, kMinSide, RegionEdgeGrid::kMaxSide);
 }
 
-// The crossing count of winding_number, edge by edge: the sum over edges
-// that can meet the ray equals the one over every edge.
-int crossing(const BoundaryEdge& edge, Point p) {
-    const Point a = edge.a;
-    const Point b = edge.b;
-    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
-    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
-}
-
-// Compressed lists: start[k] .. start[k + 1] index `items` for list k.
-template <class ListsOf>
-void compress(int lists, std::size_t edges, ListsOf lists_of, std::vector<int>& start, std::vector<int>& items) {
-    start.assign(static_cast<std::size_t>(lists) + 1, 0);
-    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { ++start[list + 1]; });
-    for (int k = 0; k < lists; ++k) start[k + 1] += start[k];
-    items.resize(static_cast<std::size_t>(start[lists]));
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (std::size_t e = 0; e < edges; ++e) lists_of(e, [&](int list) { items[fill[list]++] = static_cast<int>(e); });
-}
-
 }  // namespace
 
 RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
-    append_boundary_edges(region.border(), false, mEdges);
-    for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, mEdges);
+    const auto append_path = [&](const Polygon& path, int number) {
+        const int n = static_cast<int>(path.size());
+        const bool reversed = append_boundary_edges(path, number > 0, mEdges);
+        for (int k = 0; k < n; ++k) mSources.push_back({number, reversed ? ((n - 2 - k) % n + n) % n : k, reversed});
+    };
+    append_path(region.border(), 0);
+    for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
+    for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
+    std::sort(mVertexHeights.begin(), mVertexHeights.end());
     mColumns = mRows = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
     mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
@@ -63,8 +53,10 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     compress(
         mRows, mEdges.size(),
         [&](std::size_t e, auto add) {
+            // Wide enough for both crossing rules: the exact one of contains
+            // and the banded one of crossed_path.
             const BoundingBox box = edge_box(e);
-            for (int row = row_of(box.bottom); row <= row_of(box.top); ++row) add(row);
+            for (int row = row_of(box.bottom - kCrossingBand); row <= row_of(box.top + kCrossingBand); ++row) add(row);
         },
         mRowStart, mRowEdges);
     for (BoundaryEdge& edge : mEdges) {
@@ -72,6 +64,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
                            [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
     }
     mZones.resize(static_cast<std::size_t>(mColumns * mRows));
+    mInsideEveryPath.assign(mZones.size(), false);
     for (int row = 0; row < mRows; ++row) {
         for (int column = 0; column < mColumns; ++column) {
             const int bucket = row * mColumns + column;
@@ -79,7 +72,9 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             if (mBucketStart[bucket] != mBucketStart[bucket + 1]) {
                 mZones[bucket] = Zone::boundary;
             } else {
-                mZones[bucket] = odd_crossings(centre) ? Zone::inside : Zone::outside;
+                mZones[bucket] = contains_by_row(centre) ? Zone::inside : Zone::outside;
+                mInsideEveryPath[bucket] =
+                    path_beyond(centre, [&](int e) { return ray_crossing(mEdges[e], centre) != 0; }) < 0;
             }
         }
     }
@@ -136,8 +131,7 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
     });
 }
 
-RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
-    const BoundingBox box = bounding_box(convex);
+RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const BoundingBox& box) const {
     // Beyond the region's box (with the tolerance) lies only outside; the
     // clamped bucket indices would not say so.
     if (!(box.left > mBox.left - kContactTolerance && box.right < mBox.right + kContactTolerance &&
@@ -157,7 +151,7 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
     if (uniform) return corner;
     Zone zone = Zone::boundary;
     bool first = true;
-    for_each_bucket(convex, [&](int bucket) {
+    for_each_bucket(convex, box, [&](int bucket) {
         if (first) {
             zone = mZones[bucket];
             first = false;
@@ -169,12 +163,11 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex) const {
     return zone;
 }
 
-// Every edge that meets the ray from p spans p's height, so it is listed in
-// p's row.
-bool RegionEdgeGrid::odd_crossings(Point p) const {
+// The crossings of the edges of p's row are all the crossings there are.
+bool RegionEdgeGrid::contains_by_row(Point p) const {
     const int row = row_of(p.y);
     int w = 0;
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += crossing(mEdges[mRowEdges[k]], p);
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += ray_crossing(mEdges[mRowEdges[k]], p);
     return (w & 1) != 0;
 }
 
@@ -200,7 +193,133 @@ bool RegionEdgeGrid::contains(Point p) const {
     if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
     const Zone zone = mZones[row_of(p.y) * mColumns + column_of(p.x)];
     if (zone != Zone::boundary) return zone == Zone::inside;
-    return odd_crossings(p);
+    return contains_by_row(p);
+}
+
+std::pair<Point, Point> RegionEdgeGrid::path_edge(int e) const {
+    const BoundaryEdge& edge = mEdges[e];
+    return mSources[e].reversed ? std::make_pair(edge.b, edge.a) : std::make_pair(edge.a, edge.b);
+}
+
+bool RegionEdgeGrid::later_in_paths(int e, int f) const {
+    const EdgeSource& s = mSources[e];
+    const EdgeSource& t = mSources[f];
+    return s.path != t.path ? s.path > t.path : s.index > t.index;
+}
+
+// The edges of a row come in path order, so each path's crossings are
+// counted in one run of the list; a path with no edge in the row has none.
+template <class Counts>
+int RegionEdgeGrid::path_beyond(Point p, Counts counts) const {
+    const int row = row_of(p.y);
+    int path = 0;
+    int crossings = 0;
+    const auto beyond = [&] { return path == 0 ? crossings % 2 == 0 : crossings % 2 == 1; };
+    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) {
+        const int e = mRowEdges[k];
+        if (mSources[e].path != path) {
+            if (beyond()) return path;
+            path = mSources[e].path;
+            crossings = 0;
+        }
+        if (counts(e)) ++crossings;
+    }
+    return beyond() ? path : -1;
+}
+
+int RegionEdgeGrid::crossed_path(Point p) const {
+    // No edge counts a ray from a point with a NaN coordinate.
+    if (std::isnan(p.x) || std::isnan(p.y)) return 0;
+    // In a bucket clear of edges the banded rule agrees with the exact one
+    // unless p is level with a vertex, up to the band: then the zone tells.
+    const bool in_box = p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right;
+    if (in_box && mInsideEveryPath[row_of(p.y) * mColumns + column_of(p.x)]) {
+        const auto level = std::lower_bound(mVertexHeights.begin(), mVertexHeights.end(), p.y - 2 * kCrossingBand);
+        if (level == mVertexHeights.end() || *level > p.y + 2 * kCrossingBand) return -1;
+    }
+    return path_beyond(p, [&](int e) {
+        const auto [start, end] = path_edge(e);
+        return ray_counts_edge(p, start, end);
+    });
+}
+
+double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {
+    const double x0 = mBox.left + range.column0 * mWidth;
+    const double x1 = mBox.left + (range.column1 + 1) * mWidth;
+    const double y0 = mBox.bottom + range.row0 * mHeight;
+    const double y1 = mBox.bottom + (range.row1 + 1) * mHeight;
+    const auto to_box = [&](double left, double right, double bottom, double top) {
+        const double dx = std::max({left - p.x, 0.0, p.x - right});
+        const double dy = std::max({bottom - p.y, 0.0, p.y - top});
+        return std::hypot(dx, dy);
+    };
+    double bound = std::numeric_limits<double>::infinity();
+    if (range.column0 > 0) bound = std::min(bound, to_box(mBox.left, x0, mBox.bottom, mBox.top));
+    if (range.column1 < mColumns - 1) bound = std::min(bound, to_box(x1, mBox.right, mBox.bottom, mBox.top));
+    if (range.row0 > 0) bound = std::min(bound, to_box(mBox.left, mBox.right, mBox.bottom, y0));
+    if (range.row1 < mRows - 1) bound = std::min(bound, to_box(mBox.left, mBox.right, y1, mBox.top));
+    return bound;
+}
+
+// Every edge is listed in all buckets its box (widened by the tolerance)
+// meets, so one not met yet lies beyond the rings searched, by a margin that
+// outweighs the rounding of the rings' limits.
+EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
+    EdgePoint nearest;
+    nearest.point = p;
+    // Such a point is at no finite distance from any edge.
+    if (std::isnan(p.x) || std::isnan(p.y)) return nearest;
+    int nearest_index = -1;
+    const int row = row_of(p.y);
+    const int column = column_of(p.x);
+    const auto visit = [&](int bucket) {
+        for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
+            const int e = mBucketEdges[k];
+            if (mSources[e].path != path) continue;
+            const auto [start, end] = path_edge(e);
+            const Point q = nearest_point_on_segment(start, end, p);
+            const double d = q.getDistance(p);
+            if (d < nearest.distance || (d == nearest.distance && mSources[e].index < nearest_index)) {
+                nearest = {d, q, start, end};
+                nearest_index = mSources[e].index;
+            }
+        }
+    };
+    for (int ring = 0;; ++ring) {
+        const Range range{std::max(column - ring, 0), std::min(column + ring, mColumns - 1), std::max(row - ring, 0),
+                          std::min(row + ring, mRows - 1)};
+        for (int r = range.row0; r <= range.row1; ++r) {
+            if (r == row - ring || r == row + ring) {
+                for (int c = range.column0; c <= range.column1; ++c) visit(r * mColumns + c);
+                continue;
+            }
+            if (column - ring >= 0) visit(r * mColumns + column - ring);
+            if (ring > 0 && column + ring < mColumns) visit(r * mColumns + column + ring);
+        }
+        const bool every_bucket =
+            range.column0 == 0 && range.row0 == 0 && range.column1 == mColumns - 1 && range.row1 == mRows - 1;
+        if (every_bucket || !(distance_beyond(p, range) <= nearest.distance)) return nearest;
+    }
+}
+
+std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
+    if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
+    const int row = row_of(p.y);
+    const int column = column_of(p.x);
+    int found = -1;
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRows - 1); ++r) {
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, mColumns - 1); ++c) {
+            const int bucket = r * mColumns + c;
+            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
+                const int e = mBucketEdges[k];
+                if (found >= 0 && !later_in_paths(e, found)) continue;
+                const auto [start, end] = path_edge(e);
+                if (are_points_collinear(p, start, end)) found = e;
+            }
+        }
+    }
+    if (found < 0) return std::nullopt;
+    return path_edge(found);
 }
 
 }  // namespace polycover

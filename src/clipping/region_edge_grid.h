@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
+#include "geometry/segment.h"
 #include "problem/region.h"
 
 namespace polycover {
@@ -29,7 +31,9 @@ public:
     // Inside (outside) when every bucket a convex polygon, widened by the
     // contact tolerance, meets is clear of edges and inside (outside) the
     // region.
-    Zone zone_of(const Polygon& convex) const;
+    Zone zone_of(const Polygon& convex) const { return zone_of(convex, bounding_box(convex)); }
+    // The same, with the polygon's bounding box at hand.
+    Zone zone_of(const Polygon& convex, const BoundingBox& box) const;
 
     // Calls visit(edge index) for every edge listed in a bucket the convex
     // polygon, widened by the contact tolerance, meets; an edge spanning
@@ -38,7 +42,11 @@ public:
     // long cell slanting across the grid meets only the buckets along it.
     template <class Visit>
     void for_each_edge_near(const Polygon& convex, Visit visit) const {
-        for_each_bucket(convex, [&](int bucket) {
+        for_each_edge_near(convex, bounding_box(convex), visit);
+    }
+    template <class Visit>
+    void for_each_edge_near(const Polygon& convex, const BoundingBox& box, Visit visit) const {
+        for_each_bucket(convex, box, [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
             return true;
         });
@@ -52,6 +60,21 @@ public:
     // ray towards +x with the edges of the point's row only, which are all
     // the edges that can cross it.
     bool contains(Point p) const;
+
+    // The boundary path a point lies beyond, by Point::is_in_polygon: 0 for
+    // the border when p is outside it, h + 1 for the first hole h containing
+    // it, -1 for a point in the region. From the edges of p's row only.
+    int crossed_path(Point p) const;
+
+    // nearest_edge_point over the edges of one path (numbered as by
+    // crossed_path), with its tie rule: buckets are searched in rings round
+    // p's until no edge beyond them can be as near.
+    EdgePoint nearest_on_path(Point p, int path) const;
+
+    // Of the edges listed in p's bucket and the eight round it, the last in
+    // path order whose line passes through p (are_points_collinear), with the
+    // ends in path order; nothing when none does.
+    std::optional<std::pair<Point, Point>> edge_through(Point p) const;
 
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
 
@@ -68,8 +91,7 @@ private:
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
     template <class Visit>
-    void for_each_bucket(const Polygon& convex, Visit visit) const {
-        const BoundingBox box = bounding_box(convex);
+    void for_each_bucket(const Polygon& convex, const BoundingBox& box, Visit visit) const {
         const Range range = buckets_of(box, kContactTolerance);
         RowSpans spans;
         row_spans(convex, range, spans);
@@ -91,11 +113,29 @@ private:
         double right[kMaxSide];
     };
     void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
-    // Whether the ray from p towards +x crosses the boundary an odd number
-    // of times, counted over the edges of p's row.
-    bool odd_crossings(Point p) const;
+    bool contains_by_row(Point p) const;
+    // The path p lies beyond (as crossed_path) when counts(e) says whether
+    // the ray from p crosses edge e.
+    template <class Counts>
+    int path_beyond(Point p, Counts counts) const;
+    // Edge e as its path runs it, start first.
+    std::pair<Point, Point> path_edge(int e) const;
+    // True when edge e comes after edge f in path order.
+    bool later_in_paths(int e, int f) const;
+    // A lower bound on the distance from p to the part of the region's box
+    // outside the buckets of columns column0..column1, rows row0..row1.
+    double distance_beyond(Point p, const Range& range) const;
+
+    // Where edge k of mEdges comes from: edge `index` of path `path` (0 the
+    // border, h + 1 hole h), run backwards when `reversed`.
+    struct EdgeSource {
+        int path;
+        int index;
+        bool reversed;
+    };
 
     std::vector<BoundaryEdge> mEdges;
+    std::vector<EdgeSource> mSources;
     BoundingBox mBox;
     int mColumns = 1;
     int mRows = 1;
@@ -106,6 +146,11 @@ private:
     std::vector<Zone> mZones;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
+    // Per bucket: clear of edges, with its points in the border and in no
+    // hole (path by path, not by the parity of zones).
+    std::vector<bool> mInsideEveryPath;
+    // The heights of all vertices, ascending.
+    std::vector<double> mVertexHeights;
 };
 
 }  // namespace polycover

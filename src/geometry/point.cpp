@@ -9,27 +9,27 @@ double Point::getNorm() const { return std::sqrt(x * x + y * y); }
 
 double Point::getDistance(const Point& q) const { return (*this - q).getNorm(); }
 
+bool ray_counts_edge(Point p, Point a, Point b) {
+    constexpr double delta = kCrossingBand;
+    const double maxx = std::max(a.x, b.x);
+    const double minx = std::min(a.x, b.x);
+    const double maxy = std::max(a.y, b.y);
+    const double miny = std::min(a.y, b.y);
+    // Horizontal edges never change the crossing parity and would divide by zero below.
+    if (std::fabs(maxy - miny) <= delta) return false;
+    const bool in_band = miny - delta < p.y && p.y <= maxy + delta;
+    if (p.x <= minx + delta) return in_band;
+    if (!(minx - delta < p.x && p.x < maxx + delta && in_band)) return false;
+    const double kk = (b.y - a.y) / (b.x - a.x);
+    const double xx = (p.y - a.y) / kk + a.x;
+    return xx > p.x - delta;
+}
+
 bool Point::is_in_polygon(const std::vector<Point>& polygon) const {
-    constexpr double delta = 1e-10;
     const std::size_t m = polygon.size();
     int jds = 0;
     for (std::size_t i = 0; i < m; ++i) {
-        const Point& a = polygon[i];
-        const Point& b = polygon[(i + 1) % m];
-        const double maxx = std::max(a.x, b.x);
-        const double minx = std::min(a.x, b.x);
-        const double maxy = std::max(a.y, b.y);
-        const double miny = std::min(a.y, b.y);
-        // Horizontal edges never change the crossing parity and would divide by zero below.
-        if (std::fabs(maxy - miny) <= delta) continue;
-        const bool in_band = miny - delta < y && y <= maxy + delta;
-        if (x <= minx + delta) {
-            if (in_band) ++jds;
-        } else if (minx - delta < x && x < maxx + delta && in_band) {
-            const double kk = (b.y - a.y) / (b.x - a.x);
-            const double xx = (y - a.y) / kk + a.x;
-            if (xx > x - delta) ++jds;
-        }
+        if (ray_counts_edge(*this, polygon[i], polygon[(i + 1) % m])) ++jds;
     }
     return jds % 2 == 1;
 }

@@ -52,6 +52,15 @@ using Polygon = std::vector<Point>;
 
 inline constexpr double kTwoPi = 6.283185307179586;
 
+// The tolerance band of Point::is_in_polygon: only edges whose y-range,
+// widened by it, holds the point's y can count.
+inline constexpr double kCrossingBand = 1e-10;
+
+// Whether Point::is_in_polygon counts edge ab among the crossings of the ray
+// from p: a polygon's count is the sum over its edges, so an index of edges
+// by height gives the same answer from the edges near p's height only.
+bool ray_counts_edge(Point p, Point a, Point b);
+
 inline Point operator+(Point p, const Point& q) { return p += q; }
 inline Point operator-(Point p, const Point& q) { return p -= q; }
 inline Point operator*(double t, Point p) { return p *= t; }

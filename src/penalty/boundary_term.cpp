@@ -17,20 +17,21 @@ bool penalized(const EdgePoint& nearest, double threshold) {
 
 }  // namespace
 
-double boundary_value(const Region& region, const std::vector<Point>& points, double threshold) {
+double boundary_value(const RegionBoundary& boundary, const std::vector<Point>& points, double threshold) {
     double f = 0;
     for (const Point& p : points) {
-        const std::optional<EdgePoint> nearest = region.nearest_boundary_point(p);
+        const std::optional<EdgePoint> nearest = boundary.nearest_boundary_point(p);
         if (nearest && penalized(*nearest, threshold)) f += nearest->distance * nearest->distance;
     }
     return f;
 }
 
-void add_boundary_gradient(const Region& region, const std::vector<Point>& points, double threshold, double* g) {
+void add_boundary_gradient(const RegionBoundary& boundary, const std::vector<Point>& points, double threshold,
+                           double* g) {
     constexpr double end_tolerance = 1e-10;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p = points[i];
-        const std::optional<EdgePoint> nearest = region.nearest_boundary_point(p);
+        const std::optional<EdgePoint> nearest = boundary.nearest_boundary_point(p);
         if (!nearest || !penalized(*nearest, threshold)) continue;
         const EdgePoint& last = *nearest;
         const Point q = last.point;

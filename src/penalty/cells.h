@@ -49,6 +49,7 @@ public:
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
 
     const RegionEdgeGrid& edge_grid() const { return mClipper.edge_grid(); }
+    const RegionBoundary& boundary() const { return mClipper.boundary(); }
 
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
     // edge of a cell, the site across it, or -1 along the box.

@@ -16,7 +16,7 @@ void fail(double* g, long n) { std::fill(g, g + std::max(n, 0L), failed); }
 
 }  // namespace
 
-CoveragePenalty::CoveragePenalty(const Region& region) : mRegion(region), mCells(region), mMotion(region) {}
+CoveragePenalty::CoveragePenalty(const Region& region) : mRegion(region), mCells(region), mMotion(mCells.edge_grid()) {}
 
 void CoveragePenalty::prepare_local_pieces(const std::vector<Point>& points, double half_side) {
     mCells.prepare_local_pieces(points, half_side);
@@ -52,12 +52,12 @@ void CoveragePenalty::gather_boundary_sites() {
 }
 
 double CoveragePenalty::boundary_part(double r) const {
-    return boundary_value(mRegion, mBoundarySites, boundary_threshold(mRegion, r));
+    return boundary_value(mCells.boundary(), mBoundarySites, boundary_threshold(mRegion, r));
 }
 
 void CoveragePenalty::add_boundary_part(double r, double* g) {
     mBoundaryGradient.assign(2 * mBoundarySites.size(), 0.0);
-    add_boundary_gradient(mRegion, mBoundarySites, boundary_threshold(mRegion, r), mBoundaryGradient.data());
+    add_boundary_gradient(mCells.boundary(), mBoundarySites, boundary_threshold(mRegion, r), mBoundaryGradient.data());
     for (std::size_t k = 0; k < mBoundaryIndex.size(); ++k) {
         g[2 * mBoundaryIndex[k]] += mBoundaryGradient[2 * k];
         g[2 * mBoundaryIndex[k] + 1] += mBoundaryGradient[2 * k + 1];

@@ -5,6 +5,7 @@
 
 #include "clipping/boundary_edge.h"
 #include "clipping/cell_region_vertices.h"
+#include "clipping/edge_rows.h"
 #include "geometry/point.h"
 
 namespace polycover {
@@ -13,7 +14,8 @@ namespace polycover {
 // set per site, non-zero fill, as the polygon clipper returns them: outer
 // paths counter-clockwise, holes clockwise) without the clipper: the vertex
 // set of the intersection as CellRegionVertices finds it, from the piece's
-// edges near the cell only. Keeps the pieces' edges and every buffer between
+// edges near the cell only, found (as the containment of points) from bands
+// of the piece's edges. Keeps the pieces' edges and every buffer between
 // calls; not thread-safe.
 class LocalPieceClipper {
 public:
@@ -30,12 +32,23 @@ public:
 private:
     class PieceContainment final : public Containment {
     public:
-        const std::vector<Polygon>* piece = nullptr;
-        bool contains(Point p) const override;
+        const EdgeRows* rows = nullptr;
+        bool contains(Point p) const override { return rows->winding(p) != 0; }
+    };
+    // For a cell well inside a rectangular piece, where no edge comes near.
+    class Everywhere final : public Containment {
+    public:
+        bool contains(Point) const override { return true; }
     };
 
     std::vector<std::vector<Polygon>> mPieces;
-    std::vector<std::vector<BoundaryEdge>> mEdges;
+    std::vector<EdgeRows> mRows;
+    std::vector<int> mScratch;
+    // Per piece: whether it is one axis-aligned rectangle (a square around a
+    // site well inside the region), and its box.
+    std::vector<bool> mRectangle;
+    std::vector<BoundingBox> mBoxes;
+    Everywhere mEverywhere;
     std::vector<BoundaryEdge> mNearEdges;
     PieceContainment mContainment;
     CellRegionVertices mVertices;

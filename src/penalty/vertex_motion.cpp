@@ -4,8 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "geometry/convex_clip.h"
-
 namespace polycover {
 
 void VertexMotion::prepare_site(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi,
@@ -113,21 +111,6 @@ VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
 }
 
 }  // namespace
-
-std::optional<std::pair<Point, Point>> VertexMotion::edge_through(Point p) const {
-    std::optional<std::pair<Point, Point>> found;
-    auto scan = [&](const Polygon& polygon) {
-        const std::size_t m = polygon.size();
-        for (std::size_t j = 0; j < m; ++j) {
-            const Point& start = polygon[j];
-            const Point& end = polygon[(j + 1) % m];
-            if (are_points_collinear(p, start, end)) found = {start, end};
-        }
-    };
-    scan(mRegion.border());
-    for (const Polygon& hole : mRegion.holes()) scan(hole);
-    return found;
-}
 
 VertexDerivative VertexMotion::crossing_x(Point p, Point q, Point vertex) const {
     if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;

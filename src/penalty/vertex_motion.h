@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "clipping/region_edge_grid.h"
 #include "geometry/point.h"
-#include "problem/region.h"
 
 namespace polycover {
 
@@ -14,13 +14,13 @@ namespace polycover {
 using VertexDerivative = std::pair<double, double>;
 
 // The vertex-motion gradient of the coverage term, one site at a time. Holds
-// the region (whose edges fix the vertices where a bisector meets the
-// boundary) and, for the site being processed, the equidistant neighbours of
+// the region's edge grid (whose edges fix the vertices where a bisector meets
+// the boundary) by reference and, for the site being processed, the equidistant neighbours of
 // each of its cell's vertices. Not thread-safe: one per penalty.
 class VertexMotion {
 public:
-    explicit VertexMotion(const Region& region) : mRegion(region) {}
-    VertexMotion(Region&&) = delete;
+    explicit VertexMotion(const RegionEdgeGrid& grid) : mGrid(grid) {}
+    VertexMotion(RegionEdgeGrid&&) = delete;
 
     // Prepares site `site`: entry j lists the diagram neighbours of the site
     // (from `site_neighbours`) that are as far from vertex j of `cell` as the
@@ -44,10 +44,10 @@ public:
     VertexDerivative derivative_x(const std::vector<Point>& points, int site, int t, Point vertex) const;
     VertexDerivative derivative_y(const std::vector<Point>& points, int site, int t, Point vertex) const;
 
-    // End points of the last region edge (border edges first, then the holes'
-    // edges, all in order) whose supporting line passes through p within the
-    // collinearity tolerance.
-    std::optional<std::pair<Point, Point>> edge_through(Point p) const;
+    // End points of the last region edge near p (border edges first, then
+    // the holes' edges, all in order) whose supporting line passes through p
+    // within the collinearity tolerance: RegionEdgeGrid::edge_through.
+    std::optional<std::pair<Point, Point>> edge_through(Point p) const { return mGrid.edge_through(p); }
 
     // Derivative of the coverage term at radius r with respect to the x (or
     // y) of the prepared site, following the motion of the vertices of its
@@ -63,7 +63,7 @@ private:
     double motion_derivative(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell,
                              Point axis, Rule derivative) const;
 
-    const Region& mRegion;
+    const RegionEdgeGrid& mGrid;
     // Entries past the current cell's size are leftovers of earlier sites,
     // kept so that the lists' storage is reused.
     std::vector<std::vector<int>> mVertexNeighbours;

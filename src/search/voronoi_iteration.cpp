@@ -30,14 +30,14 @@ constexpr int kMaxRestarts = 20;
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
 Circle covering_circle(SearchContext& context, const std::vector<Point>& cell) {
-    const Region& region = context.region;
+    const RegionBoundary& boundary = context.clipper.boundary();
     Point center;
-    if (!region.constrained()) {
+    if (!boundary.region().constrained()) {
         center = context.circles.minimum(cell).center;
-    } else if (const std::optional<Circle> constrained = context.circles.constrained(cell, region)) {
+    } else if (const std::optional<Circle> constrained = context.circles.constrained(cell, boundary)) {
         center = constrained->center;
     } else {
-        center = region.projection(context.circles.minimum(cell).center);
+        center = boundary.projection(context.circles.minimum(cell).center);
     }
     return {center, farthest_distance(center, cell)};
 }

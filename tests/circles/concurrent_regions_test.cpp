@@ -24,7 +24,8 @@ std::vector<std::vector<Point>> seeded_cells(const Region& region, unsigned seed
 
 std::vector<std::optional<Circle>> circles_of(const std::vector<std::vector<Point>>& cells, const Region& region) {
     std::vector<std::optional<Circle>> circles;
-    for (const auto& cell : cells) circles.push_back(constrained_covering_circle(cell, region));
+    const RegionBoundary boundary(region);
+    for (const auto& cell : cells) circles.push_back(constrained_covering_circle(cell, boundary));
     return circles;
 }
 

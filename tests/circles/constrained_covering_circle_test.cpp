@@ -41,7 +41,7 @@ const Polygon kHole{{4, 4}, {6, 4}, {6, 6}, {4, 6}};
 const Polygon kLShape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
 Circle constrained(const std::vector<Point>& cell, const Region& region) {
-    const std::optional<Circle> circle = constrained_covering_circle(cell, region);
+    const std::optional<Circle> circle = constrained_covering_circle(cell, RegionBoundary(region));
     EXPECT_TRUE(circle);
     return circle.value_or(Circle{Point(0, 0), std::numeric_limits<double>::quiet_NaN()});
 }
@@ -141,7 +141,8 @@ TEST(ConstrainedCoveringCircle, NoCellGivesOriginAndZeroRadius) {
 // within the free radius of it: there is no centre to offer.
 TEST(ConstrainedCoveringCircle, CellOutsideTheRegionMayHaveNoCircle) {
     const Polygon far_l{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
-    EXPECT_FALSE(constrained_covering_circle({{15, 15}, {16, 16}}, Region(far_l, {}, true)));
+    const Region region(far_l, {}, true);
+    EXPECT_FALSE(constrained_covering_circle({{15, 15}, {16, 16}}, RegionBoundary(region)));
 }
 
 // Centres needing a radius above 1e5 are never taken: the same cell and L,
@@ -154,7 +155,8 @@ TEST(ConstrainedCoveringCircle, RadiiAboveTheSearchBoundGiveNoCircle) {
         for (const Point& p : cell) scaled_cell.push_back(scale * p);
         Polygon scaled_l;
         for (const Point& p : kLShape) scaled_l.push_back(scale * p);
-        const std::optional<Circle> circle = constrained_covering_circle(scaled_cell, Region(scaled_l, {}, true));
+        const Region scaled_region(scaled_l, {}, true);
+        const std::optional<Circle> circle = constrained_covering_circle(scaled_cell, RegionBoundary(scaled_region));
         EXPECT_EQ(circle.has_value(), scale * radius <= 1e5) << scale;
         if (circle) {
             EXPECT_NEAR(circle->radius, scale * radius, 1e-9 * scale * radius) << scale;
@@ -167,7 +169,8 @@ TEST(ConstrainedCoveringCircle, NonFiniteCellTerminates) {
     const std::vector<std::vector<Point>> cells{{{nan, 1}, {1, 1}, {2, 2}, {3, -1}, {0, 5}},
                                                 {{nan, nan}, {nan, nan}, {nan, nan}, {nan, nan}, {1, 1}}};
     const Region region(kLShape, {}, true);
-    for (const auto& cell : cells) (void)constrained_covering_circle(cell, region);
+    const RegionBoundary boundary(region);
+    for (const auto& cell : cells) (void)constrained_covering_circle(cell, boundary);
 }
 
 }  // namespace

@@ -33,13 +33,15 @@ void expect_same_circle(const std::optional<Circle>& actual, const std::optional
 TEST(CoveringCircles, ReusedBuffersGiveWhatFreshSearchesGive) {
     const std::vector<circles_test::NamedRegion> regions = circles_test::test_regions();
     std::mt19937_64 rng(41);
+    std::vector<RegionBoundary> boundaries;
+    for (const auto& named : regions) boundaries.emplace_back(named.region);
     CoveringCircles circles;
     for (int k = 0; k < 1200; ++k) {
-        const Region& region = regions[k % regions.size()].region;
-        const std::vector<Point> cell = circles_test::cell_in_region(rng, region);
+        const RegionBoundary& boundary = boundaries[k % regions.size()];
+        const std::vector<Point> cell = circles_test::cell_in_region(rng, boundary.region());
         SCOPED_TRACE(k);
         expect_same_circle(circles.minimum(cell), minimum_covering_circle(cell));
-        expect_same_circle(circles.constrained(cell, region), constrained_covering_circle(cell, region));
+        expect_same_circle(circles.constrained(cell, boundary), constrained_covering_circle(cell, boundary));
         if (HasFailure()) break;
     }
 }

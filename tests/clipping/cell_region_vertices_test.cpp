@@ -99,6 +99,16 @@ std::vector<Point> each_once(std::vector<Point> points) {
     return unique;
 }
 
+// The cell without a vertex repeated a rounding apart, which the overlay
+// library cannot take: the same polygon.
+Polygon without_repeats(const Polygon& cell) {
+    Polygon path;
+    for (const Point& p : cell) {
+        if (path.empty() || path.back().getDistance(p) > 1e-12) path.push_back(p);
+    }
+    return path;
+}
+
 class WindingContainment final : public Containment {
 public:
     explicit WindingContainment(const Region& region) : mPaths{region.border()} {
@@ -144,6 +154,15 @@ std::vector<Polygon> test_cells(const Region& region) {
         const std::vector<Polygon> diagram = voronoi_cells(sites, region.box());
         cells.insert(cells.end(), diagram.begin(), diagram.end());
     }
+    // The solver's diagram closes cells along its box with a corner twice,
+    // the copies a rounding apart.
+    const std::size_t count = cells.size();
+    for (std::size_t i = 0; i < count; i += 5) {
+        Polygon repeated = cells[i];
+        const Point corner = repeated[0];
+        repeated.insert(repeated.begin() + 1, Point(std::nextafter(corner.x, 1e300), corner.y));
+        cells.push_back(std::move(repeated));
+    }
     return cells;
 }
 
@@ -170,7 +189,8 @@ TEST(CellRegionVertices, AgreeWithAnOverlayAndWithTheClipperRoute) {
             std::vector<Point> vertices;
             if (exact.intersect(cells[i], edges, containment, vertices)) {
                 ++decided;
-                EXPECT_LE(set_distance(each_once(vertices), each_once(overlay_vertices(context, region, cells[i]))),
+                EXPECT_LE(set_distance(each_once(vertices),
+                                       each_once(overlay_vertices(context, region, without_repeats(cells[i])))),
                           1e-12)
                     << named.name << " cell " << i;
             }
@@ -180,6 +200,41 @@ TEST(CellRegionVertices, AgreeWithAnOverlayAndWithTheClipperRoute) {
         }
         EXPECT_GE(decided, static_cast<int>(cells.size()) * 95 / 100) << named.name;
         EXPECT_LE(clipper.clipper_cells(), static_cast<long>(cells.size()) / 20) << named.name;
+    }
+}
+
+// The contacts the fast route decides, one cell each, on a square with a
+// square hole: every one stays off the clipper and matches the overlay.
+TEST(CellRegionVertices, EachKindOfContactIsDecidedWithoutTheClipper) {
+    const geos::Context context;
+    const double above_eleven = std::nextafter(11.0, 12.0);
+    struct Case {
+        const char* name;
+        Polygon cell;
+    };
+    const std::vector<Case> cases{
+        {"wholly inside", {{1, 1}, {3, 1}, {2, 3}}},
+        {"along the border", {{8, 2}, {10, 2}, {10, 4}, {8, 4}}},
+        {"across the border", {{9, 5}, {11, 5}, {10, 7}}},
+        {"region corner on a cell edge", {{9, -1}, {11, 1}, {9, 1}}},
+        {"cell vertex on a region edge", {{5, 0}, {7, 2}, {3, 2}}},
+        {"hole inside the cell", {{3, 3}, {7, 3}, {7, 7}, {3, 7}}},
+        {"hole corner inside the cell", {{5, 5}, {8, 5}, {8, 8}, {5, 8}}},
+        {"a corner twice, a rounding apart", {{8, 8}, {11, 8}, {11, 11}, {above_eleven, 11}, {8, 11}}},
+    };
+    for (const bool constrained : {false, true}) {
+        const Region region(rectangle(0, 0, 10, 10), {rectangle(4, 4, 6, 6)}, constrained);
+        RegionClipper clipper(region);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<std::vector<Point>> out;
+            ASSERT_TRUE(clipper.clip_cells({c.cell}, out));
+            EXPECT_FALSE(out[0].empty());
+            EXPECT_LE(
+                set_distance(each_once(out[0]), each_once(overlay_vertices(context, region, without_repeats(c.cell)))),
+                1e-12);
+        }
+        EXPECT_EQ(clipper.clipper_cells(), 0);
     }
 }
 

@@ -27,6 +27,16 @@ inline double signed_area(const Polygon& polygon) {
     return twice / 2;
 }
 
+// Counter-clockwise, its first corner on the horizontal through the centre.
+inline Polygon regular_polygon(Point centre, double radius, int corners) {
+    Polygon polygon;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * 3.14159265358979323846 * k / corners;
+        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    return polygon;
+}
+
 inline Polygon rectangle(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "clipping/region_boundary.h"
+#include "geometry/convex_clip.h"
 #include "polygon_oracles.h"
 #include "problem/random.h"
 #include "problem/region.h"
@@ -19,26 +22,81 @@ namespace {
 
 using clipping_test::distance_to_boundary;
 using clipping_test::rectangle;
+using clipping_test::regular_polygon;
 using clipping_test::winding;
-
-Polygon disk(Point centre, double radius, int corners) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = 2 * std::numbers::pi * k / corners;
-        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
-    }
-    return polygon;
-}
 
 std::vector<Region> grid_regions() {
     std::vector<Region> regions;
     for (const std::string name : {"Square", "LShape", "Irregular", "SquareHoles"}) {
         regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
     }
-    regions.emplace_back(disk({0, 0}, 1, 720), std::vector<Polygon>{}, false);
-    regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{disk({4, 4}, 2, 200), disk({7, 7}, 1, 200)},
+    regions.emplace_back(regular_polygon({0, 0}, 1, 720), std::vector<Polygon>{}, false);
+    regions.emplace_back(rectangle(0, 0, 10, 10),
+                         std::vector<Polygon>{regular_polygon({4, 4}, 2, 200), regular_polygon({7, 7}, 1, 200)}, false);
+    return regions;
+}
+
+// The grid regions, the other bundled ones, paths listed the other way round
+// and overlapping holes.
+std::vector<Region> query_regions() {
+    std::vector<Region> regions = grid_regions();
+    for (const std::string name : {"Rectangle", "SquareHole", "Triangle"}) {
+        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
+    }
+    for (std::size_t k : {std::size_t{3}, regions.size() - 4}) {
+        std::vector<Polygon> holes;
+        for (const Polygon& hole : regions[k].holes()) holes.push_back(clipping_test::reversed(hole));
+        regions.emplace_back(clipping_test::reversed(regions[k].border()), holes, false);
+    }
+    // Overlapping holes: a point in both lies beyond the first.
+    regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{rectangle(4, 4, 6, 6), rectangle(5, 3, 7, 7)},
                          false);
     return regions;
+}
+
+// Calls visit(a, b) for every edge of the border and the holes, in order.
+template <class Visit>
+void for_each_region_edge(const Region& region, Visit visit) {
+    for_each_edge(region.border(), visit);
+    for (const Polygon& hole : region.holes()) for_each_edge(hole, visit);
+}
+
+// Points where the banded crossing rule and ties matter: scattered ones, the
+// vertices, edge midpoints, points level with a vertex (up to a few times
+// the band) and a little off the edges on either side.
+std::vector<Point> query_points(const Region& region) {
+    MinStdRandom rng(7);
+    const BoundingBox& box = region.box();
+    const double span = std::max(box.right - box.left, box.top - box.bottom);
+    std::vector<Point> points;
+    for (int k = 0; k < 1500; ++k) {
+        points.emplace_back(rng.uniform(box.left - 0.2 * span, box.right + 0.2 * span),
+                            rng.uniform(box.bottom - 0.2 * span, box.top + 0.2 * span));
+    }
+    for_each_region_edge(region, [&](Point a, Point b) {
+        const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
+        points.push_back(a);
+        points.push_back(0.5 * (a + b));
+        points.push_back(0.5 * (a + b) + normal);
+        points.push_back(0.5 * (a + b) - normal);
+        for (const double dy : {0.0, 5e-11, -5e-11, 2e-10}) {
+            points.emplace_back(rng.uniform(box.left - 0.1 * span, box.right + 0.1 * span), a.y + dy);
+        }
+    });
+    return points;
+}
+
+// Differences of two vectors along the same line vanish in the cross product.
+double line_cross(Point d, Point e) { return std::fabs(d.getDet(e)) / (d.getNorm() * e.getNorm()); }
+
+// The last edge over the whole region whose line passes through p: the rule
+// the grid answers from the edges near p.
+std::optional<std::pair<Point, Point>> edge_through_by_all_edges(const Region& region, Point p) {
+    std::optional<std::pair<Point, Point>> found;
+    for_each_region_edge(region, [&](Point a, Point b) {
+        if (are_points_collinear(p, a, b)) found = {a, b};
+    });
+    return found;
 }
 
 bool in_region(const Region& region, Point p) {
@@ -115,10 +173,71 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
     }
 }
 
+// The region's own rules, which scan every edge, give the same answers to
+// the last bit: the boundary crossed (with the banded crossing rule) and the
+// nearest point of it, edge and tie included.
+TEST(RegionEdgeGrid, NearestBoundaryRulesMatchTheRegions) {
+    for (const Region& region : query_regions()) {
+        const RegionBoundary boundary(region);
+        int beyond = 0;
+        for (const Point& p : query_points(region)) {
+            SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+            ASSERT_EQ(boundary.crossed_boundary(p), region.crossed_boundary(p));
+            const std::optional<EdgePoint> expected = region.nearest_boundary_point(p);
+            const std::optional<EdgePoint> actual = boundary.nearest_boundary_point(p);
+            ASSERT_EQ(actual.has_value(), expected.has_value());
+            EXPECT_EQ(boundary.projection(p), region.projection(p));
+            if (!expected) continue;
+            ++beyond;
+            EXPECT_EQ(actual->distance, expected->distance);
+            EXPECT_EQ(actual->point, expected->point);
+            EXPECT_EQ(actual->start, expected->start);
+            EXPECT_EQ(actual->end, expected->end);
+        }
+        EXPECT_GT(beyond, 100);
+    }
+}
+
+TEST(RegionEdgeGrid, NonFinitePointsAreBeyondTheBorderAtNoDistance) {
+    const Region region(rectangle(0, 0, 1, 1), {}, true);
+    const RegionBoundary boundary(region);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Point p : {Point(nan, 0.5), Point(0.5, nan), Point(inf, 0.5), Point(0.5, -inf)}) {
+        EXPECT_EQ(boundary.crossed_boundary(p), region.crossed_boundary(p));
+        const std::optional<EdgePoint> nearest = boundary.nearest_boundary_point(p);
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(nearest->distance, inf);
+        EXPECT_FALSE(boundary.grid().edge_through(p));
+    }
+}
+
+// At points inside boundary edges (where the vertex motion asks) the edge
+// found near p lies on the line the scan over all edges finds. At a region
+// vertex the two may differ: there the scan takes a far edge whose line
+// happens to pass through the vertex.
+TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
+    for (const Region& region : query_regions()) {
+        const RegionEdgeGrid grid(region);
+        MinStdRandom rng(5);
+        for_each_region_edge(region, [&](Point a, Point b) {
+            for (const double t : {1e-3, rng.uniform(0, 1), 0.999}) {
+                const Point p = a + t * (b - a);
+                SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+                const auto expected = edge_through_by_all_edges(region, p);
+                const auto actual = grid.edge_through(p);
+                ASSERT_TRUE(actual && expected);
+                EXPECT_TRUE(are_points_collinear(p, actual->first, actual->second));
+                EXPECT_LT(line_cross(actual->second - actual->first, expected->second - expected->first), 1e-9);
+            }
+        });
+    }
+}
+
 // Every edge leaves the region on its left, whichever way the file lists the
 // paths; a hole touching the border marks the vertex there as pinched.
 TEST(RegionEdgeGrid, EdgesHaveTheRegionOnTheirLeft) {
-    const Polygon hole = disk({8, 5}, 2, 4);  // touches x = 10 at its first vertex
+    const Polygon hole = regular_polygon({8, 5}, 2, 4);  // touches x = 10 at its first vertex
     for (const bool reverse : {false, true}) {
         const Polygon border = reverse ? clipping_test::reversed(rectangle(0, 0, 10, 10)) : rectangle(0, 0, 10, 10);
         const Polygon inner = reverse ? hole : clipping_test::reversed(hole);

@@ -59,11 +59,12 @@ TEST(BoundaryTerm, WorkedCentresOutsideTheRegion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Region region(square, {hole}, c.constraint);
+        const RegionBoundary boundary(region);
         const std::vector<Point> points{c.centre};
         const double threshold = boundary_threshold(region, c.radius);
-        EXPECT_NEAR(boundary_value(region, points, threshold), c.value, 1e-12);
+        EXPECT_NEAR(boundary_value(boundary, points, threshold), c.value, 1e-12);
         double g[2] = {0, 0};
-        add_boundary_gradient(region, points, threshold, g);
+        add_boundary_gradient(boundary, points, threshold, g);
         EXPECT_NEAR(g[0], c.gradient.x, 1e-12);
         EXPECT_NEAR(g[1], c.gradient.y, 1e-12);
     }
@@ -85,17 +86,18 @@ TEST(BoundaryTerm, GradientMatchesCentralDifferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y);
         const Region region(pentagon, {hole}, c.constraint);
+        const RegionBoundary boundary(region);
         const double threshold = boundary_threshold(region, 0.3);
         std::vector<Point> points{{0.5, 0.5}, c.centre};
         double g[4] = {0, 0, 0, 0};
-        add_boundary_gradient(region, points, threshold, g);
+        add_boundary_gradient(boundary, points, threshold, g);
         const double h = 1e-6;
         for (int k = 0; k < 2; ++k) {
             std::vector<Point> plus = points, minus = points;
             (k == 0 ? plus[1].x : plus[1].y) += h;
             (k == 0 ? minus[1].x : minus[1].y) -= h;
             const double fd =
-                (boundary_value(region, plus, threshold) - boundary_value(region, minus, threshold)) / (2 * h);
+                (boundary_value(boundary, plus, threshold) - boundary_value(boundary, minus, threshold)) / (2 * h);
             EXPECT_NEAR(g[2 + k], fd, 1e-6);
         }
         EXPECT_EQ(g[0], 0);

@@ -113,7 +113,7 @@ TEST(PenaltyGradient, FixedVertexGradientMatchesCentralDifferences) {
         const auto fixed_vertex_penalty = [&](const std::vector<double>& y) {
             std::vector<Point> moved(points.size());
             for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = Point(y[2 * i], y[2 * i + 1]);
-            return coverage_value(moved, frozen, s.radius) + boundary_value(region, moved, threshold);
+            return coverage_value(moved, frozen, s.radius) + boundary_value(cells.boundary(), moved, threshold);
         };
         const double deviation = relative_deviation(g, x, fixed_vertex_penalty, 1e-6);
         EXPECT_LT(deviation, 1e-8);

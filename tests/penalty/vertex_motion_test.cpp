@@ -14,7 +14,7 @@ namespace polycover {
 
 namespace {
 
-static_assert(!std::is_constructible_v<VertexMotion, Region&&>);
+static_assert(!std::is_constructible_v<VertexMotion, RegionEdgeGrid&&>);
 
 const Polygon kTen{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Polygon kSlantedHole{{4, 4}, {7, 5}, {5, 7}};
@@ -57,7 +57,8 @@ Motion motion_of(VertexMotion& motion, const std::vector<Point>& points, const s
 
 TEST(VertexMotion, WorkedDerivatives) {
     const Region region(kTen, {}, true);
-    VertexMotion motion(region);
+    const RegionEdgeGrid grid(region);
+    VertexMotion motion(grid);
     struct Case {
         const char* name;
         std::vector<Point> points;
@@ -96,7 +97,8 @@ TEST(VertexMotion, WorkedDerivatives) {
 // circumcentres.
 TEST(VertexMotion, DerivativesFollowTheVertex) {
     const Region region(kTen, {kSlantedHole}, true);
-    VertexMotion motion(region);
+    const RegionEdgeGrid grid(region);
+    VertexMotion motion(grid);
     struct Case {
         const char* name;
         std::vector<Point> points;
@@ -111,7 +113,7 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
         {"bottom edge", {{2, 1}, {4, 3}}, {1}, crossing({0, 0}, {10, 0})},
         {"bottom edge, neighbour to the left", {{6, 2}, {3.5, 0.7}}, {1}, crossing({0, 0}, {10, 0})},
         {"vertical right edge", {{8, 3}, {9, 5.5}}, {1}, crossing({10, 0}, {10, 10})},
-        {"slanted hole edge", {{5.5, 3}, {4.5, 6.2}}, {1}, crossing({4, 4}, {7, 5})},
+        {"slanted hole edge", {{6, 3.2}, {4.2, 5}}, {1}, crossing({4, 4}, {7, 5})},
         {"slanted hole edge, steep bisector", {{6.5, 6.5}, {4.2, 5.8}}, {1}, crossing({7, 5}, {5, 7})},
         {"circumcentre", {{1, 2}, {4, 1}, {3, 5}}, {1, 2}, centre},
         {"obtuse circumcentre", {{-1, 0.5}, {2, 3}, {0.5, -2}}, {1, 2}, centre},
@@ -133,9 +135,10 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     }
 }
 
-TEST(VertexMotion, EdgeThroughIsTheLastEdgeWhoseLinePassesThroughThePoint) {
+TEST(VertexMotion, EdgeThroughIsTheLastNearEdgeWhoseLinePassesThroughThePoint) {
     const Region region(kTen, {kSlantedHole}, true);
-    const VertexMotion motion(region);
+    const RegionEdgeGrid grid(region);
+    const VertexMotion motion(grid);
     struct Case {
         const char* name;
         Point p;
@@ -147,6 +150,7 @@ TEST(VertexMotion, EdgeThroughIsTheLastEdgeWhoseLinePassesThroughThePoint) {
         {"corner takes the later edge", {0, 0}, {{{0, 10}, {0, 0}}}},
         {"hole edge", {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
         {"extension of an edge's line", {-2, 0}, {{{0, 0}, {10, 0}}}},
+        {"a hole edge's line far from the edge", {1, 3}, std::nullopt},
         {"on no line", {3, 3}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -157,7 +161,8 @@ TEST(VertexMotion, EdgeThroughIsTheLastEdgeWhoseLinePassesThroughThePoint) {
 
 TEST(VertexMotion, VertexNeighboursAreEquidistantDiagramNeighboursWithoutTheDiagonal) {
     const Region region(penalty_test::kUnitSquare, {}, true);
-    VertexMotion motion(region);
+    const RegionEdgeGrid grid(region);
+    VertexMotion motion(grid);
     const std::vector<Point> points{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
     const std::vector<int> site_neighbours{1, -1, 3, 2, -1};
     // A longer list first, so that leftovers of an earlier site are present.
