@@ -98,9 +98,11 @@ void BM_LocalSearchIteration(benchmark::State& state) {
 
         start = Clock::now();
         double radius = 0.0;
-        for (const auto& cell : clipped) {
-            radius = std::max(radius, constraint ? covering.constrained(cell, clipper.boundary())->radius
-                                                 : covering.minimum(cell).radius);
+        // As the search does, cells kept whole skip the boundary search.
+        for (std::size_t i = 0; i < clipped.size(); ++i) {
+            const bool search_boundary = constraint && !clipper.kept_whole(i);
+            radius = std::max(radius, search_boundary ? covering.constrained(clipped[i], clipper.boundary())->radius
+                                                      : covering.minimum(clipped[i]).radius);
         }
         circles += seconds_since(start);
         benchmark::DoNotOptimize(radius);

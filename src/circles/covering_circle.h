@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 #include <optional>
 #include <vector>
 
@@ -20,13 +19,13 @@ struct Circle {
 // point. No points give centre (0, 0) and radius 0.
 Circle minimum_covering_circle(const std::vector<Point>& points);
 
-// Nodes for the list of pivots that search keeps. A caller that covers one
-// point set after another keeps them, so that its pivots need no allocation
-// once there are enough.
-using PivotNodes = std::list<Point>;
+// Storage for the list of pivots that search keeps. A caller that covers one
+// point set after another keeps it, so that its pivots need no allocation
+// once it has grown.
+using PivotBuffer = std::vector<Point>;
 
-// As above, taking the pivots' nodes from `spare` and giving them back.
-Circle minimum_covering_circle(const std::vector<Point>& points, PivotNodes& spare);
+// As above, keeping the pivots in `pivots` (its contents are replaced).
+Circle minimum_covering_circle(const std::vector<Point>& points, PivotBuffer& pivots);
 
 // Smallest circle covering `cell` whose centre lies in the boundary's region
 // (inside the border, outside every hole), whatever its constrained() says:

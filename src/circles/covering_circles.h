@@ -21,7 +21,7 @@ public:
     std::optional<Circle> constrained(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 private:
-    PivotNodes mPivotNodes;
+    PivotBuffer mPivots;
     ConvexHull mHull;
     BoundarySearchBuffers mBoundarySearch;
 };

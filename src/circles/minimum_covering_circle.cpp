@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <iterator>
-#include <list>
+#include <cstddef>
 
 #include "circles/covering_circle.h"
 
@@ -19,36 +18,33 @@ constexpr double kDegenerateBasis = 1e-10;
 
 // Move-to-front recursion with pivoting over an incrementally maintained
 // circle through the boundary points. The input stays in its own array; the
-// move-to-front list holds only the points that have served as pivots, in
-// nodes taken from `spare` and given back at the end. All work happens in the
-// constructor.
+// move-to-front list holds only the points that have served as pivots, in the
+// caller's buffer. A cell has few pivots, so moving one to the front by
+// shifting those before it costs less than following list links. All work
+// happens in the constructor.
 class MoveToFrontSearch {
 public:
-    MoveToFrontSearch(const std::vector<Point>& points, PivotNodes& spare);
+    MoveToFrontSearch(const std::vector<Point>& points, PivotBuffer& pivots);
     MoveToFrontSearch(const MoveToFrontSearch&) = delete;
     MoveToFrontSearch& operator=(const MoveToFrontSearch&) = delete;
-    ~MoveToFrontSearch() { mSpare.splice(mSpare.end(), mPivots); }
 
     Circle circle() const { return {mCenter, mRadius}; }
 
 private:
-    using Position = std::list<Point>::iterator;
-
     void pivot_until_stable();
-    void enclose_pivots_before(Position end);
+    void enclose_pivots_before(std::size_t end);
     bool push_boundary_point(const Point& p);
     void pop_boundary_point();
     double squared_excess(const Point& p) const;
-    void move_pivot_to_front(Position j);
+    void move_pivot_to_front(std::size_t j);
     void add_pivot_at_front(const Point& p);
     bool is_support_point(const Point& p) const;
 
     const std::vector<Point>& mPoints;
-    PivotNodes& mSpare;
-    // Pivots in move-to-front order; those before mSupportEnd support the
+    // Pivots in move-to-front order; the first mSupportEnd support the
     // current circle together with the pushed boundary points.
-    std::list<Point> mPivots;
-    Position mSupportEnd;
+    PivotBuffer& mPivots;
+    std::size_t mSupportEnd;
     int mBoundaryCount;
     // Boundary points the current circle was computed from.
     int mCircleBoundaryCount;
@@ -70,14 +66,15 @@ private:
     double mCoefficients[3][2];
 };
 
-MoveToFrontSearch::MoveToFrontSearch(const std::vector<Point>& points, PivotNodes& spare)
+MoveToFrontSearch::MoveToFrontSearch(const std::vector<Point>& points, PivotBuffer& pivots)
     : mPoints(points),
-      mSpare(spare),
-      mSupportEnd(mPivots.begin()),
+      mPivots(pivots),
+      mSupportEnd(0),
       mBoundaryCount(0),
       mCircleBoundaryCount(0),
       mCenter(0, 0),
       mRadius(0) {
+    mPivots.clear();
     if (!mPoints.empty()) pivot_until_stable();
 }
 
@@ -86,8 +83,8 @@ double MoveToFrontSearch::squared_excess(const Point& p) const {
 }
 
 bool MoveToFrontSearch::is_support_point(const Point& p) const {
-    return std::find(mPivots.begin(), std::list<Point>::const_iterator(mSupportEnd), p) !=
-           std::list<Point>::const_iterator(mSupportEnd);
+    const auto support_end = mPivots.begin() + static_cast<std::ptrdiff_t>(mSupportEnd);
+    return std::find(mPivots.begin(), support_end, p) != support_end;
 }
 
 void MoveToFrontSearch::pivot_until_stable() {
@@ -107,13 +104,14 @@ void MoveToFrontSearch::pivot_until_stable() {
         // The starting circle (origin, radius 0) is no candidate answer: the
         // first pass always takes a pivot, even for points near the origin.
         const bool sticks_out = max_e > kPivotExcess || mPivots.empty();
-        if (sticks_out && !is_support_point(current_p)) {
-            assert(mBoundaryCount == 0);
-            push_boundary_point(current_p);
-            enclose_pivots_before(mSupportEnd);
-            pop_boundary_point();
-            add_pivot_at_front(current_p);
-        }
+        // A pass that takes no pivot leaves the circle as it is, so every
+        // later pass would repeat it.
+        if (!sticks_out || is_support_point(current_p)) return;
+        assert(mBoundaryCount == 0);
+        push_boundary_point(current_p);
+        enclose_pivots_before(mSupportEnd);
+        pop_boundary_point();
+        add_pivot_at_front(current_p);
         if (sqr(mRadius) > best_sqr_r) {
             best_sqr_r = sqr(mRadius);
             loops = 0;
@@ -123,14 +121,13 @@ void MoveToFrontSearch::pivot_until_stable() {
     } while (loops <= 1);
 }
 
-void MoveToFrontSearch::enclose_pivots_before(Position end) {
+void MoveToFrontSearch::enclose_pivots_before(std::size_t end) {
     assert(mBoundaryCount == mCircleBoundaryCount);
-    mSupportEnd = mPivots.begin();
+    mSupportEnd = 0;
     if (mBoundaryCount == 3) return;
-    for (Position k = mPivots.begin(); k != end;) {
-        assert(std::distance(mPivots.begin(), mSupportEnd) == mCircleBoundaryCount - mBoundaryCount);
-        const Position j = k++;
-        if (squared_excess(*j) > 0 && push_boundary_point(*j)) {
+    for (std::size_t j = 0; j < end; ++j) {
+        assert(static_cast<int>(mSupportEnd) == mCircleBoundaryCount - mBoundaryCount);
+        if (squared_excess(mPivots[j]) > 0 && push_boundary_point(mPivots[j])) {
             enclose_pivots_before(j);
             pop_boundary_point();
             move_pivot_to_front(j);
@@ -138,19 +135,18 @@ void MoveToFrontSearch::enclose_pivots_before(Position end) {
     }
 }
 
-void MoveToFrontSearch::move_pivot_to_front(Position j) {
-    if (mSupportEnd == j) ++mSupportEnd;
-    mPivots.splice(mPivots.begin(), mPivots, j);
+// The pivots after j keep their places, so a caller walking the list goes on
+// at j + 1.
+void MoveToFrontSearch::move_pivot_to_front(std::size_t j) {
+    if (mSupportEnd <= j) ++mSupportEnd;
+    const auto first = mPivots.begin();
+    std::rotate(first, first + static_cast<std::ptrdiff_t>(j), first + static_cast<std::ptrdiff_t>(j) + 1);
 }
 
 void MoveToFrontSearch::add_pivot_at_front(const Point& p) {
-    if (mSpare.empty()) {
-        mPivots.push_front(p);
-    } else {
-        mSpare.front() = p;
-        mPivots.splice(mPivots.begin(), mSpare, mSpare.begin());
-    }
-    if (std::distance(mPivots.begin(), mSupportEnd) == 4) --mSupportEnd;
+    mPivots.insert(mPivots.begin(), p);
+    // At most three pivots support a circle.
+    mSupportEnd = std::min<std::size_t>(mSupportEnd + 1, 3);
 }
 
 void MoveToFrontSearch::pop_boundary_point() { --mBoundaryCount; }
@@ -186,12 +182,12 @@ bool MoveToFrontSearch::push_boundary_point(const Point& p) {
 }  // namespace
 
 Circle minimum_covering_circle(const std::vector<Point>& points) {
-    PivotNodes spare;
-    return minimum_covering_circle(points, spare);
+    PivotBuffer pivots;
+    return minimum_covering_circle(points, pivots);
 }
 
-Circle minimum_covering_circle(const std::vector<Point>& points, PivotNodes& spare) {
-    return MoveToFrontSearch(points, spare).circle();
+Circle minimum_covering_circle(const std::vector<Point>& points, PivotBuffer& pivots) {
+    return MoveToFrontSearch(points, pivots).circle();
 }
 
 }  // namespace polycover

@@ -49,7 +49,7 @@ RegionClipper::RegionClipper(const Region& region)
       mContainment(mGrid),
       mGathered(mGrid.edges().size(), 0) {}
 
-bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out) {
+bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
     const BoundingBox box = bounding_box(cell);
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest.
@@ -59,6 +59,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
         // The clipper decides what becomes of degenerate cells.
         if (cell.size() < 3 || doubled_area(cell) == 0) return false;
         out.assign(cell.begin(), cell.end());
+        kept_whole = true;
         return true;
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
@@ -93,12 +94,17 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
     out.resize(cells.size());
+    mKeptWhole.assign(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (non_finite(cells[i])) {
             out[i].clear();
             continue;
         }
-        if (clip_without_clipper(cells[i], out[i])) continue;
+        bool whole = false;
+        if (clip_without_clipper(cells[i], out[i], whole)) {
+            mKeptWhole[i] = whole;
+            continue;
+        }
         ++mClipperCells;
         if (!clipped_piece(cells[i], mPiece)) return false;
         flatten_into(mPiece, out[i]);

@@ -37,6 +37,10 @@ public:
     // unspecified, when a finite coordinate lies outside the clipper's range
     // (as for every operation below that can fail).
     [[nodiscard]] bool clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out);
+    // After a clip_cells call that succeeded: whether its entry `cell` is
+    // that cell as given, lying wholly inside the region, so that what lies
+    // in the cell's convex hull lies in the region too.
+    bool kept_whole(std::size_t cell) const { return mKeptWhole[cell] != 0; }
 
     // As clip_cells, but keeping the separate boundary paths of each
     // subject's piece of the region.
@@ -57,7 +61,7 @@ public:
 private:
     // The cell's piece of the region into `piece`; false beyond the range.
     bool clipped_piece(const Polygon& cell, Paths& piece);
-    bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out);
+    bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole);
 
     class GridContainment final : public Containment {
     public:
@@ -85,6 +89,7 @@ private:
     std::vector<unsigned> mGathered;
     unsigned mGathering = 0;
     long mClipperCells = 0;
+    std::vector<char> mKeptWhole;
 };
 
 }  // namespace polycover

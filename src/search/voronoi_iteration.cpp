@@ -26,13 +26,15 @@ constexpr int kMaxRestarts = 20;
 // pivot tolerance, so the radius is measured to the farthest vertex: the
 // radius local_search reports must really cover.
 //
+// A cell lying wholly inside the region needs no boundary search: the
+// smallest circle's centre lies in the cell's convex hull, so in the region.
 // When the constrained search finds no centre (a cell far outside the
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
-Circle covering_circle(SearchContext& context, const std::vector<Point>& cell) {
+Circle covering_circle(SearchContext& context, const std::vector<Point>& cell, bool inside_region) {
     const RegionBoundary& boundary = context.clipper.boundary();
     Point center;
-    if (!boundary.region().constrained()) {
+    if (!boundary.region().constrained() || inside_region) {
         center = context.circles.minimum(cell).center;
     } else if (const std::optional<Circle> constrained = context.circles.constrained(cell, boundary)) {
         center = constrained->center;
@@ -45,7 +47,7 @@ Circle covering_circle(SearchContext& context, const std::vector<Point>& cell) {
 // The diagram of one site has no cell; the circle covering the border's
 // vertices covers the whole region, holes and all.
 Covering cover_with_one_circle(SearchContext& context) {
-    const Circle circle = covering_circle(context, context.region.border());
+    const Circle circle = covering_circle(context, context.region.border(), false);
     return {{circle.center}, circle.radius};
 }
 
@@ -114,8 +116,8 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
             continue;
         }
         double new_radius = 0.0;
-        for (const auto& cell : voronoi) {
-            const Circle circle = covering_circle(context, cell);
+        for (std::size_t i = 0; i < voronoi.size(); ++i) {
+            const Circle circle = covering_circle(context, voronoi[i], context.clipper.kept_whole(i));
             new_points.push_back(circle.center);
             new_radius = std::max(new_radius, circle.radius);
         }
