@@ -14,9 +14,11 @@ struct Circle {
 };
 
 // Smallest circle containing every point. A point may stick out of it by a
-// squared-distance excess of up to 1e-7 (below that it is not taken as a
-// pivot), so a caller that must cover measures the radius to the farthest
-// point. No points give centre (0, 0) and radius 0.
+// squared-distance excess of up to 1e-7 (below that the search over many
+// points takes no pivot; a few points, such as a cell's vertices, go through
+// incremental_covering_circle, which leaves only rounding), so a caller that
+// must cover measures the radius to the farthest point. No points give
+// centre (0, 0) and radius 0.
 Circle minimum_covering_circle(const std::vector<Point>& points);
 
 // Storage for the list of pivots that search keeps. A caller that covers one

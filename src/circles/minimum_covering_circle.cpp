@@ -4,12 +4,17 @@
 #include <cstddef>
 
 #include "circles/covering_circle.h"
+#include "circles/incremental_covering_circle.h"
 
 namespace polycover {
 
 namespace {
 
 double sqr(double r) { return r * r; }
+
+// Up to this many points, the incremental construction's few passes cost less
+// than pivoting; its cubic worst case stays small.
+constexpr std::size_t kFewPoints = 16;
 
 // Squared-distance excess a point must show before it becomes a pivot.
 constexpr double kPivotExcess = 1e-7;
@@ -187,6 +192,7 @@ Circle minimum_covering_circle(const std::vector<Point>& points) {
 }
 
 Circle minimum_covering_circle(const std::vector<Point>& points, PivotBuffer& pivots) {
+    if (points.size() <= kFewPoints) return incremental_covering_circle(points);
     return MoveToFrontSearch(points, pivots).circle();
 }
 
