@@ -150,6 +150,38 @@ TEST(RegionClipper, OneEntryPerSubjectInSubjectOrder) {
     EXPECT_TRUE(clipped_pieces(region, {}).empty());
 }
 
+// Only cells wholly inside the region count as kept whole: the search then
+// takes any point of their convex hull as lying in the region. A cell whose
+// hull spans a notch or a hole, though all its vertices lie in the region,
+// must not count.
+TEST(RegionClipper, KeptWholeMeansTheCellLiesInTheRegion) {
+    struct Case {
+        const char* name;
+        Polygon cell;
+        bool whole;
+    };
+    const Region u(kU, {rectangle(0.5, 0.5, 1.5, 1.5)}, false);
+    const std::vector<Case> cases{
+        {"inside the left arm", rectangle(0.5, 4, 2, 6), true},
+        {"inside the base", rectangle(4, 1, 6, 2), true},
+        {"vertices in both arms, hull across the notch", rectangle(1, 5, 9, 6), false},
+        {"around the hole", rectangle(0.2, 0.2, 2, 2), false},
+        {"across the border", rectangle(-1, 4, 1, 6), false},
+        {"outside", rectangle(11, 1, 12, 2), false},
+    };
+    std::vector<Polygon> cells;
+    for (const Case& c : cases) cells.push_back(c.cell);
+    RegionClipper clipper(u);
+    CellVertices out;
+    ASSERT_TRUE(clipper.clip_cells(cells, out));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(clipper.kept_whole(i), cases[i].whole) << cases[i].name;
+        if (cases[i].whole) {
+            EXPECT_EQ(out[i], cases[i].cell) << cases[i].name;
+        }
+    }
+}
+
 // The output of clip_cells is replaced entry by entry: nothing of what it
 // held before survives, whether it held more entries or longer ones.
 TEST(RegionClipper, ClipCellsReplacesWhatTheOutputHeld) {
