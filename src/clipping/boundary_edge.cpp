@@ -32,13 +32,6 @@ bool append_boundary_edges(const Polygon& path, bool hole, std::vector<BoundaryE
     return true;
 }
 
-int ray_crossing(const BoundaryEdge& edge, Point p) {
-    const Point a = edge.a;
-    const Point b = edge.b;
-    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
-    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
-}
-
 bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other) {
     // a's own edges: the one starting and the one ending there.
     if (&edge == &other ||

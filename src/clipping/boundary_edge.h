@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
 
 namespace polycover {
 
@@ -40,7 +41,13 @@ void mark_pinched_vertices(std::vector<BoundaryEdge>& edges);
 
 // The edge's term of winding_number's sum for the ray from p towards +x:
 // nonzero only when p's height lies in the edge's, the lower end counting.
-int ray_crossing(const BoundaryEdge& edge, Point p);
+// Inline: containment counts it over a band's edges for every cell vertex.
+inline int ray_crossing(const BoundaryEdge& edge, Point p) {
+    const Point a = edge.a;
+    const Point b = edge.b;
+    if (a.y <= p.y) return b.y > p.y && orientation(a, b, p) > 0 ? 1 : 0;
+    return b.y <= p.y && orientation(a, b, p) < 0 ? -1 : 0;
+}
 
 // Whether edge `other` makes `edge`'s start vertex pinched.
 bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other);

@@ -149,6 +149,12 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
         }
     }
     if (uniform) return corner;
+    // The buckets of the polygon's vertices are among those it meets: when
+    // they already disagree, or one has edges, so would the whole walk.
+    const auto zone_at = [&](Point p) { return mZones[row_of(p.y) * mColumns + column_of(p.x)]; };
+    for (const Point& p : convex) {
+        if (zone_at(p) == Zone::boundary || zone_at(p) != zone_at(convex.front())) return Zone::boundary;
+    }
     Zone zone = Zone::boundary;
     bool first = true;
     for_each_bucket(convex, box, [&](int bucket) {

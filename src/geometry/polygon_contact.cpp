@@ -24,11 +24,6 @@ void BoundingBox::add(const Polygon& path) {
     for (const Point& p : path) add(p);
 }
 
-bool BoundingBox::overlaps(const BoundingBox& other, double margin) const {
-    return !(other.left > right + margin || left > other.right + margin || other.bottom > top + margin ||
-             bottom > other.top + margin);
-}
-
 BoundingBox bounding_box(const Polygon& path) {
     BoundingBox box;
     box.add(path);

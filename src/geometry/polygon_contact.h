@@ -28,7 +28,11 @@ struct BoundingBox {
     void add(const Polygon& path);
     // Boxes closer than the margin count as overlapping. NaN bounds overlap
     // everything, so that such input is never taken for clear of anything.
-    bool overlaps(const BoundingBox& other, double margin = 0) const;
+    // Inline: the edge searches test it for every edge they list.
+    bool overlaps(const BoundingBox& other, double margin = 0) const {
+        return !(other.left > right + margin || left > other.right + margin || other.bottom > top + margin ||
+                 bottom > other.top + margin);
+    }
 };
 
 BoundingBox bounding_box(const Polygon& path);

@@ -12,13 +12,23 @@ void VertexMotion::prepare_site(int n, const std::vector<Point>& points, const s
     constexpr double midpoint_tolerance = 1e-10;
     const Point site = points[n];
     if (mVertexNeighbours.size() < voronoi.size()) mVertexNeighbours.resize(voronoi.size());
+    if (mEdges.size() < voronoi.size()) mEdges.resize(voronoi.size());
+    for (std::size_t j = 0; j < voronoi.size(); ++j) mEdges[j].known = false;
     for (std::size_t j = 0; j < voronoi.size(); ++j) {
         const Point v = voronoi[j];
         std::vector<int>& neighbor = mVertexNeighbours[j];
         neighbor.clear();
         const double d1 = site.getDistance(v);
+        // Distances within the tolerance have squares apart by less than the
+        // tolerance times their sum, below 2 d1 + tolerance: the squares reject
+        // most neighbours without a square root, with room for their rounding.
+        const double s1 = (site - v).dot(site - v);
+        const double limit = 1.01 * equidistance_tolerance * (2 * d1 + equidistance_tolerance) + 1e-14 * s1;
         for (int t : site_neighbours) {
-            if (t >= 0 && std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
+            if (t < 0) continue;
+            const double s2 = (points[t] - v).dot(points[t] - v);
+            if (std::fabs(s1 - s2) > limit + 1e-14 * s2) continue;
+            if (std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
         }
         if (neighbor.size() > 2) {
             std::erase_if(neighbor,
@@ -112,9 +122,17 @@ VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
 
 }  // namespace
 
-VertexDerivative VertexMotion::crossing_x(Point p, Point q, Point vertex) const {
+// Both coordinates' derivatives of a vertex need its edge, which costs a
+// search of the grid: the first finds it for the other.
+const std::optional<std::pair<Point, Point>>& VertexMotion::edge_through_vertex(int t, Point vertex) const {
+    KnownEdge& edge = mEdges[t];
+    if (!edge.known || !(edge.at == vertex)) edge = {true, vertex, mGrid.edge_through(vertex)};
+    return edge.edge;
+}
+
+VertexDerivative VertexMotion::crossing_x(Point p, Point q, int t, Point vertex) const {
     if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_of(edge_through(vertex));
+    const auto line = boundary_line_of(edge_through_vertex(t, vertex));
     if (!line) return held_fixed;
     if (std::fabs(q.y - p.y) < alignment_tolerance) return {0.5, line->k0 / 2};
     const double dk1 = 1 / (q.y - p.y);
@@ -122,9 +140,9 @@ VertexDerivative VertexMotion::crossing_x(Point p, Point q, Point vertex) const 
     return crossing_motion(*line, bisector_of(p, q), dk1, db1);
 }
 
-VertexDerivative VertexMotion::crossing_y(Point p, Point q, Point vertex) const {
+VertexDerivative VertexMotion::crossing_y(Point p, Point q, int t, Point vertex) const {
     if (std::fabs(q.y - p.y) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_of(edge_through(vertex));
+    const auto line = boundary_line_of(edge_through_vertex(t, vertex));
     if (!line) return held_fixed;
     if (std::fabs(q.x - p.x) < alignment_tolerance) return {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
     const double dy2 = (p.y - q.y) * (p.y - q.y);
@@ -135,14 +153,14 @@ VertexDerivative VertexMotion::crossing_y(Point p, Point q, Point vertex) const 
 
 VertexDerivative VertexMotion::derivative_x(const std::vector<Point>& points, int n, int t, Point vertex) const {
     const std::vector<int>& L = mVertexNeighbours[t];
-    if (L.size() == 1) return finite_or_held(crossing_x(points[n], points[L[0]], vertex));
+    if (L.size() == 1) return finite_or_held(crossing_x(points[n], points[L[0]], t, vertex));
     if (L.size() == 2) return finite_or_held(circumcentre_x(points[n], points[L[0]], points[L[1]]));
     return held_fixed;
 }
 
 VertexDerivative VertexMotion::derivative_y(const std::vector<Point>& points, int n, int t, Point vertex) const {
     const std::vector<int>& L = mVertexNeighbours[t];
-    if (L.size() == 1) return finite_or_held(crossing_y(points[n], points[L[0]], vertex));
+    if (L.size() == 1) return finite_or_held(crossing_y(points[n], points[L[0]], t, vertex));
     if (L.size() == 2) return finite_or_held(circumcentre_y(points[n], points[L[0]], points[L[1]]));
     return held_fixed;
 }

@@ -58,8 +58,10 @@ public:
 
 private:
     using Rule = VertexDerivative (VertexMotion::*)(const std::vector<Point>&, int, int, Point) const;
-    VertexDerivative crossing_x(Point p, Point q, Point vertex) const;
-    VertexDerivative crossing_y(Point p, Point q, Point vertex) const;
+    // edge_through(vertex) for vertex t of the prepared site's cell.
+    const std::optional<std::pair<Point, Point>>& edge_through_vertex(int t, Point vertex) const;
+    VertexDerivative crossing_x(Point p, Point q, int t, Point vertex) const;
+    VertexDerivative crossing_y(Point p, Point q, int t, Point vertex) const;
     double motion_derivative(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell,
                              Point axis, Rule derivative) const;
 
@@ -67,6 +69,13 @@ private:
     // Entries past the current cell's size are leftovers of earlier sites,
     // kept so that the lists' storage is reused.
     std::vector<std::vector<int>> mVertexNeighbours;
+    // The edge through each vertex of the prepared site's cell, once asked for.
+    struct KnownEdge {
+        bool known = false;
+        Point at;
+        std::optional<std::pair<Point, Point>> edge;
+    };
+    mutable std::vector<KnownEdge> mEdges;
 };
 
 }  // namespace polycover

@@ -176,6 +176,31 @@ TEST(VertexMotion, VertexNeighboursAreEquidistantDiagramNeighboursWithoutTheDiag
     EXPECT_EQ(motion.vertex_neighbours(3), (std::vector<int>{1}));
 }
 
+// Neighbours just inside and just beyond the equidistance tolerance of 1e-9,
+// round a vertex at several distances from the site: the squared distances
+// that screen the neighbours must keep every one the distances keep.
+TEST(VertexMotion, VertexNeighboursFollowTheEquidistanceToleranceAtEveryScale) {
+    const Region region(penalty_test::kUnitSquare, {}, true);
+    const RegionEdgeGrid grid(region);
+    VertexMotion motion(grid);
+    const double offsets[] = {0, 0.5e-9, -0.5e-9, 0.99e-9, -0.99e-9, 1.01e-9, -1.01e-9, 2e-9, 1e-6};
+    for (const double reach : {1e-3, 1.0, 1e3}) {
+        const Point vertex(reach, 0);
+        std::vector<Point> points{{0, 0}};
+        std::vector<int> site_neighbours;
+        std::vector<int> expected;
+        for (std::size_t k = 0; k < std::size(offsets); ++k) {
+            const double angle = 0.3 + 0.6 * static_cast<double>(k);
+            const double d = reach + offsets[k];
+            points.emplace_back(vertex.x + d * std::cos(angle), vertex.y + d * std::sin(angle));
+            site_neighbours.push_back(static_cast<int>(k) + 1);
+            if (std::fabs(offsets[k]) < 1e-9) expected.push_back(static_cast<int>(k) + 1);
+        }
+        motion.prepare_site(0, points, {vertex}, site_neighbours);
+        EXPECT_EQ(motion.vertex_neighbours(0), expected) << "reach " << reach;
+    }
+}
+
 }  // namespace
 
 }  // namespace polycover
