@@ -8,9 +8,7 @@
 // after a first one outside the timed loop.
 
 #include <chrono>
-#include <cmath>
 #include <map>
-#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "problem/reporter.h"
 #include "search/search_context.h"
 #include "search/voronoi_iteration.h"
+#include "unit_disk.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
@@ -37,19 +36,10 @@ using Clock = std::chrono::steady_clock;
 const Polygon kUnitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<Polygon> kOneHole{{{0.4, 0.4}, {0.6, 0.4}, {0.6, 0.6}, {0.4, 0.6}}};
 
-Polygon disk(int corners) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = 2 * std::numbers::pi * k / corners;
-        polygon.emplace_back(std::cos(angle), std::sin(angle));
-    }
-    return polygon;
-}
-
 // Region 0 is the unit square, region 1 the square with one hole, region 2
 // the disk.
 Region region_of(int region, bool constraint) {
-    if (region == 2) return Region(disk(720), {}, constraint);
+    if (region == 2) return Region(bench::unit_disk(720), {}, constraint);
     return Region(kUnitSquare, region == 0 ? std::vector<Polygon>{} : kOneHole, constraint);
 }
 

@@ -6,10 +6,8 @@
 // allocations per evaluation once the buffers have grown (after one
 // evaluation outside the timed loop).
 
-#include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "problem/reporter.h"
 #include "search/search_context.h"
 #include "search/voronoi_iteration.h"
+#include "unit_disk.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
@@ -41,21 +40,12 @@ const std::vector<Polygon> kFourHoles{
     {{0.65, 0.65}, {0.85, 0.65}, {0.85, 0.85}, {0.65, 0.85}},
 };
 
-Polygon disk(int corners) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = 2 * std::numbers::pi * k / corners;
-        polygon.emplace_back(std::cos(angle), std::sin(angle));
-    }
-    return polygon;
-}
-
 // Region 0 is the unit square, region 1 the square with four holes, region 2
 // the disk.
 const Region& region_of(int index) {
     static const Region square(kUnitSquare, {}, true);
     static const Region holed(kUnitSquare, kFourHoles, true);
-    static const Region round(disk(720), {}, true);
+    static const Region round(bench::unit_disk(720), {}, true);
     return index == 0 ? square : (index == 1 ? holed : round);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,18 +22,11 @@ namespace polycover {
 namespace {
 
 using clipping_test::rectangle;
+using clipping_test::regular_polygon;
+using clipping_test::reversed;
 using clipping_test::set_distance;
 using clipping_test::voronoi_cells;
 using clipping_test::winding;
-
-Polygon regular_polygon(Point centre, double radius, int corners, bool clockwise) {
-    Polygon polygon;
-    for (int k = 0; k < corners; ++k) {
-        const double angle = (clockwise ? -2 : 2) * std::numbers::pi * k / corners;
-        polygon.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
-    }
-    return polygon;
-}
 
 struct NamedRegion {
     std::string name;
@@ -52,10 +44,10 @@ std::vector<NamedRegion> test_regions() {
                                read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained)});
         }
     }
-    regions.push_back({"disk", Region(regular_polygon({0, 0}, 1, 720, false), {}, false)});
-    regions.push_back({"round holes",
-                       Region(rectangle(0, 0, 10, 10),
-                              {regular_polygon({3, 3}, 2, 200, true), regular_polygon({8, 6}, 2, 200, false)}, false)});
+    regions.push_back({"disk", Region(regular_polygon({0, 0}, 1, 720), {}, false)});
+    regions.push_back(
+        {"round holes", Region(rectangle(0, 0, 10, 10),
+                               {reversed(regular_polygon({3, 3}, 2, 200)), regular_polygon({8, 6}, 2, 200)}, false)});
     return regions;
 }
 
