@@ -30,6 +30,16 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     };
     append_path(region.border(), 0);
     for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
+    mPathCount = static_cast<int>(region.holes().size()) + 1;
+    std::vector<int> path_first;
+    for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
+        if (e == 0 || mSources[e].path != mSources[e - 1].path) path_first.push_back(e);
+        mNextEdge.push_back(e + 1);
+    }
+    for (std::size_t k = 0; k < path_first.size(); ++k) {
+        const int end = k + 1 < path_first.size() ? path_first[k + 1] : static_cast<int>(mEdges.size());
+        mNextEdge[end - 1] = path_first[k];
+    }
     for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
     std::sort(mVertexHeights.begin(), mVertexHeights.end());
     mColumns = mRows = side_for(mEdges.size());
@@ -78,16 +88,52 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             }
         }
     }
+    const int stride = mColumns + 1;
+    mPathStarts.assign(static_cast<std::size_t>((mRows + 1) * stride), 0);
+    for (const int e : path_first) {
+        ++mPathStarts[(row_of(mEdges[e].a.y) + 1) * stride + column_of(mEdges[e].a.x) + 1];
+    }
+    for (int row = 1; row <= mRows; ++row) {
+        for (int column = 1; column <= mColumns; ++column) {
+            mPathStarts[row * stride + column] += mPathStarts[(row - 1) * stride + column] +
+                                                  mPathStarts[row * stride + column - 1] -
+                                                  mPathStarts[(row - 1) * stride + column - 1];
+        }
+    }
+    compute_clearance();
 }
 
-int RegionEdgeGrid::column_of(double x) const {
-    const double t = std::floor((x - mBox.left) / mWidth);
-    return t < 0 ? 0 : (t >= mColumns ? mColumns - 1 : static_cast<int>(t));
-}
-
-int RegionEdgeGrid::row_of(double y) const {
-    const double t = std::floor((y - mBox.bottom) / mHeight);
-    return t < 0 ? 0 : (t >= mRows ? mRows - 1 : static_cast<int>(t));
+// Two sweeps of the eight-neighbour transform give the exact Chebyshev
+// distance.
+void RegionEdgeGrid::compute_clearance() {
+    const int far = mRows + mColumns;
+    mClearance.assign(mZones.size(), far);
+    for (std::size_t b = 0; b < mZones.size(); ++b) {
+        if (mZones[b] == Zone::boundary) mClearance[b] = 0;
+    }
+    const auto relax = [&](int row, int column, int dr, int dc) {
+        const int r = row + dr;
+        const int c = column + dc;
+        if (r < 0 || r >= mRows || c < 0 || c >= mColumns) return;
+        int& here = mClearance[row * mColumns + column];
+        here = std::min(here, mClearance[r * mColumns + c] + 1);
+    };
+    for (int row = 0; row < mRows; ++row) {
+        for (int column = 0; column < mColumns; ++column) {
+            relax(row, column, 0, -1);
+            relax(row, column, -1, -1);
+            relax(row, column, -1, 0);
+            relax(row, column, -1, 1);
+        }
+    }
+    for (int row = mRows - 1; row >= 0; --row) {
+        for (int column = mColumns - 1; column >= 0; --column) {
+            relax(row, column, 0, 1);
+            relax(row, column, 1, 1);
+            relax(row, column, 1, 0);
+            relax(row, column, 1, -1);
+        }
+    }
 }
 
 RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double margin) const {
@@ -95,12 +141,18 @@ RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double 
             row_of(box.top + margin)};
 }
 
-void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const {
+void RegionEdgeGrid::clear_spans(const Range& range, RowSpans& spans) const {
     constexpr double kForever = std::numeric_limits<double>::infinity();
     for (int k = 0; k <= range.row1 - range.row0; ++k) {
         spans.left[k] = kForever;
         spans.right[k] = -kForever;
     }
+}
+
+// The segment's part in each band it passes runs between its ends and its
+// crossings of the band's limits; every such point is added.
+void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, RowSpans& spans) const {
+    constexpr double kForever = std::numeric_limits<double>::infinity();
     const auto band_low = [&](int row) {
         return row == 0 ? -kForever : mBox.bottom + row * mHeight - kContactTolerance;
     };
@@ -112,23 +164,31 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
         spans.left[k] = std::min(spans.left[k], x);
         spans.right[k] = std::max(spans.right[k], x);
     };
-    for_each_edge(convex, [&](Point p, Point q) {
-        // The edge's part in each band it passes runs between its ends and
-        // its crossings of the band's limits; every such point is added.
-        const int first = std::max(range.row0, row_of(std::min(p.y, q.y) - kContactTolerance));
-        const int last = std::min(range.row1, row_of(std::max(p.y, q.y) + kContactTolerance));
-        for (int row = first; row <= last; ++row) {
-            const double low = band_low(row);
-            const double high = band_high(row);
-            if (p.y >= low && p.y <= high) add(row, p.x);
-            if (q.y >= low && q.y <= high) add(row, q.x);
-            for (const double y : {low, high}) {
-                if ((p.y < y) != (q.y < y) && std::isfinite(y)) {
-                    add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
-                }
-            }
+    const int first = std::max(range.row0, row_of(std::min(p.y, q.y) - kContactTolerance));
+    const int last = std::min(range.row1, row_of(std::max(p.y, q.y) + kContactTolerance));
+    for (int row = first; row <= last; ++row) {
+        const double low = band_low(row);
+        const double high = band_high(row);
+        if (p.y >= low && p.y <= high) add(row, p.x);
+        if (q.y >= low && q.y <= high) add(row, q.x);
+        for (const double y : {low, high}) {
+            if ((p.y < y) != (q.y < y) && std::isfinite(y)) add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
         }
-    });
+    }
+}
+
+void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const {
+    clear_spans(range, spans);
+    for_each_edge(convex, [&](Point p, Point q) { add_segment_spans(p, q, range, spans); });
+}
+
+bool RegionEdgeGrid::may_hold_a_path(const BoundingBox& box) const {
+    const Range range = buckets_of(box, kContactTolerance);
+    const int stride = mColumns + 1;
+    const auto sum = [&](int rows, int columns) { return mPathStarts[rows * stride + columns]; };
+    return sum(range.row1 + 1, range.column1 + 1) - sum(range.row0, range.column1 + 1) -
+               sum(range.row1 + 1, range.column0) + sum(range.row0, range.column0) >
+           0;
 }
 
 RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const BoundingBox& box) const {
@@ -139,8 +199,14 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
         return box.overlaps(mBox, kContactTolerance) ? Zone::boundary : Zone::outside;
     }
     // Most cells lie in buckets of one zone with their whole box: then the
-    // buckets the cell itself meets need not be found.
+    // buckets the cell itself meets need not be found. Edge-free buckets next
+    // to each other share their zone, so a clear square round the middle
+    // bucket that holds the box says so at once.
     const Range range = buckets_of(box, kContactTolerance);
+    const int middle_row = (range.row0 + range.row1) / 2;
+    const int middle_column = (range.column0 + range.column1) / 2;
+    const int middle = middle_row * mColumns + middle_column;
+    if (mClearance[middle] > std::max(range.row1 - middle_row, range.column1 - middle_column)) return mZones[middle];
     const Zone corner = mZones[range.row0 * mColumns + range.column0];
     bool uniform = corner != Zone::boundary;
     for (int row = range.row0; row <= range.row1 && uniform; ++row) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,32 @@ public:
         });
     }
 
+    // Calls visit(edge index) for every edge listed in a bucket the segment
+    // pq, widened by the contact tolerance, meets: every edge within the
+    // tolerance of the segment is among them. An edge may come more than once.
+    template <class Visit>
+    void for_each_edge_along(Point p, Point q, Visit visit) const {
+        BoundingBox box;
+        box.add(p);
+        box.add(q);
+        const Range range = buckets_of(box, kContactTolerance);
+        RowSpans spans;
+        clear_spans(range, spans);
+        add_segment_spans(p, q, range, spans);
+        visit_spans(range, spans, [&](int bucket) {
+            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+            return true;
+        });
+    }
+
+    // The edge that follows edge e along its path.
+    int next_edge(int e) const { return mNextEdge[e]; }
+    // The number of paths: the border and the holes.
+    int path_count() const { return mPathCount; }
+    // Whether the first vertex of some path lies in a bucket the box, widened
+    // by the contact tolerance, meets: a path wholly inside the box has it.
+    bool may_hold_a_path(const BoundingBox& box) const;
+
     // True when p lies in the region farther than the contact tolerance from
     // every edge; false when it does not (it may be in the region then).
     bool well_inside(Point p) const;
@@ -85,8 +112,18 @@ private:
         int row0;
         int row1;
     };
-    int column_of(double x) const;
-    int row_of(double y) const;
+    // Truncation is the floor here: the quotient is not negative. A NaN
+    // coordinate takes the first bucket.
+    int column_of(double x) const {
+        const double t = (x - mBox.left) / mWidth;
+        if (!(t >= 0)) return 0;
+        return t >= mColumns ? mColumns - 1 : static_cast<int>(t);
+    }
+    int row_of(double y) const {
+        const double t = (y - mBox.bottom) / mHeight;
+        if (!(t >= 0)) return 0;
+        return t >= mRows ? mRows - 1 : static_cast<int>(t);
+    }
     Range buckets_of(const BoundingBox& box, double margin) const;
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
@@ -95,6 +132,22 @@ private:
         const Range range = buckets_of(box, kContactTolerance);
         RowSpans spans;
         row_spans(convex, range, spans);
+        visit_spans(range, spans, visit);
+    }
+    // For each row of the range, the x-extent of the polygon's part in the
+    // row's band (widened by the tolerance; the outer rows reach on for
+    // ever), from one pass over the polygon's edges.
+    struct RowSpans {
+        double left[kMaxSide];
+        double right[kMaxSide];
+    };
+    void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
+    void clear_spans(const Range& range, RowSpans& spans) const;
+    void add_segment_spans(Point p, Point q, const Range& range, RowSpans& spans) const;
+    // Calls visit(bucket) for the buckets of each row's span, widened by the
+    // tolerance; false from visit stops.
+    template <class Visit>
+    void visit_spans(const Range& range, const RowSpans& spans, Visit visit) const {
         for (int row = range.row0; row <= range.row1; ++row) {
             const int k = row - range.row0;
             if (spans.left[k] > spans.right[k]) continue;
@@ -105,15 +158,8 @@ private:
             }
         }
     }
-    // For each row of the range, the x-extent of the polygon's part in the
-    // row's band (widened by the tolerance; the outer rows reach on for
-    // ever), from one pass over the polygon's edges.
-    struct RowSpans {
-        double left[kMaxSide];
-        double right[kMaxSide];
-    };
-    void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
     bool contains_by_row(Point p) const;
+    void compute_clearance();
     // The path p lies beyond (as crossed_path) when counts(e) says whether
     // the ray from p crosses edge e.
     template <class Counts>
@@ -144,6 +190,15 @@ private:
     std::vector<int> mBucketStart;
     std::vector<int> mBucketEdges;
     std::vector<Zone> mZones;
+    // Per bucket: the Chebyshev distance, in buckets, to the nearest bucket
+    // with edges, so that a clear square of buckets round it is known at once.
+    std::vector<int> mClearance;
+    std::vector<int> mNextEdge;
+    int mPathCount = 0;
+    // Prefix sums over the buckets of the paths' first vertices: entry
+    // (row + 1) * (columns + 1) + column + 1 counts those in rows 0..row and
+    // columns 0..column.
+    std::vector<int> mPathStarts;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
     // Per bucket: clear of edges, with its points in the border and in no
