@@ -76,42 +76,14 @@ bool near(Point p, Point q) {
     return d.dot(d) <= kContactTolerance * kContactTolerance;
 }
 
-// Apart by rounding only, far below the contact tolerance, at any scale.
-bool repeated(Point p, Point q) {
-    const double limit = 1e-13 * std::max(1.0, std::max(std::fabs(p.x), std::fabs(p.y)));
-    return std::fabs(p.x - q.x) <= limit && std::fabs(p.y - q.y) <= limit;
-}
-
 }  // namespace
-
-// The diagram closes a cell along its box with the same corner twice, the
-// copies apart by rounding only: one copy is the cell's vertex, as the
-// clipper's grid makes it.
-bool CellRegionVertices::orient_cell(const Polygon& cell) {
-    mCell.clear();
-    for (const Point& p : cell) {
-        if (mCell.empty() || !repeated(mCell.back(), p)) mCell.push_back(p);
-    }
-    while (mCell.size() > 1 && repeated(mCell.back(), mCell.front())) mCell.pop_back();
-    const std::size_t n = mCell.size();
-    if (n < 3) return false;
-    if (doubled_area(mCell) < 0) std::reverse(mCell.begin(), mCell.end());
-    mLineLimit.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point prev = mCell[(i + n - 1) % n];
-        const Point next = mCell[(i + 1) % n];
-        if (near(mCell[i], next) || !(orientation(prev, mCell[i], next) > 0)) return false;
-        const Point d = next - mCell[i];
-        mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
-    }
-    return true;
-}
 
 bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region,
                                            std::vector<Point>& out) {
-    const std::size_t n = mCell.size();
+    const Polygon& cell = mCell->points();
+    const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Point v = mCell[i];
+        const Point v = cell[i];
         int vertex_hits = 0;
         int edge_hits = 0;
         const BoundaryEdge* hit = nullptr;
@@ -136,7 +108,7 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
         }
         if (vertex_hits == 1 && hit->pinched) return false;
         const Arc region_side = vertex_hits == 1 ? corner(hit->prev, hit->a, hit->b) : left_of(hit->b - hit->a);
-        if (corner_of_intersection(corner(mCell[(i + n - 1) % n], v, mCell[(i + 1) % n]), region_side)) {
+        if (corner_of_intersection(corner(cell[(i + n - 1) % n], v, cell[(i + 1) % n]), region_side)) {
             out.push_back(v);
         }
     }
@@ -148,11 +120,12 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
 // which cell edges it may cross (a proper crossing needs its ends strictly on
 // either side of the cell edge's line, as segment_crossing tests).
 bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out) {
-    const std::size_t n = mCell.size();
+    const Polygon& cell = mCell->points();
+    const std::size_t n = cell.size();
     mSideA.resize(n);
     mSideB.resize(n);
     mCrossings.clear();
-    const BoundingBox box = bounding_box(mCell);
+    const BoundingBox& box = mCell->box();
     // Edges along a path share their ends: the sides of one edge's end are
     // those of the next one's start, when all of them were found.
     const BoundaryEdge* previous = nullptr;
@@ -164,8 +137,8 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
         return side_a < 0 && side_b < 0 && far_from_cell_line(i, side_a) && far_from_cell_line(i, side_b);
     };
     for (const BoundaryEdge& edge : edges) {
-        const Point m1 = mCell[last_miss];
-        const Point m2 = mCell[(last_miss + 1) % n];
+        const Point m1 = cell[last_miss];
+        const Point m2 = cell[(last_miss + 1) % n];
         if (beyond(last_miss, orientation(m1, m2, edge.a), orientation(m1, m2, edge.b))) {
             previous = nullptr;
             continue;
@@ -175,8 +148,8 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
         bool misses = false;
         std::size_t i = 0;
         for (; i < n && !misses; ++i) {
-            const Point c1 = mCell[i];
-            const Point c2 = mCell[(i + 1) % n];
+            const Point c1 = cell[i];
+            const Point c2 = cell[(i + 1) % n];
             if (!shared) mSideA[i] = orientation(c1, c2, edge.a);
             mSideB[i] = orientation(c1, c2, edge.b);
             misses = beyond(i, mSideA[i], mSideB[i]);
@@ -198,7 +171,8 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
 }
 
 bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out) {
-    const std::size_t n = mCell.size();
+    const Polygon& cell = mCell->points();
+    const std::size_t n = cell.size();
     const Point w = edge.a;
     if (w.x < box.left - kContactTolerance || w.x > box.right + kContactTolerance ||
         w.y < box.bottom - kContactTolerance || w.y > box.top + kContactTolerance) {
@@ -212,8 +186,8 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
         if (mSideA[i] <= 0) inside = false;
         // Near the cell's vertex c1 is near the line through c1 and c2.
         if (far_from_cell_line(i, mSideA[i])) continue;
-        const Point c1 = mCell[i];
-        const Point c2 = mCell[(i + 1) % n];
+        const Point c1 = cell[i];
+        const Point c2 = cell[(i + 1) % n];
         if (near(w, c1)) at_cell_vertex = true;
         if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
             ++edge_hits;
@@ -224,7 +198,7 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
     if (at_cell_vertex) return true;
     if (edge_hits > 1 || (edge.pinched && (inside || edge_hits == 1))) return false;
     if (edge_hits == 1) {
-        if (corner_of_intersection(left_of(mCell[(hit + 1) % n] - mCell[hit]), corner(edge.prev, w, edge.b))) {
+        if (corner_of_intersection(left_of(cell[(hit + 1) % n] - cell[hit]), corner(edge.prev, w, edge.b))) {
             out.push_back(w);
         }
     } else if (inside) {
@@ -236,11 +210,12 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
 // A crossing with an end of either edge near the other is a contact, which
 // the vertex rules have decided.
 void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
-    const std::size_t n = mCell.size();
+    const Polygon& cell = mCell->points();
+    const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
         if ((mSideA[i] > 0 && mSideB[i] > 0) || (mSideA[i] < 0 && mSideB[i] < 0)) continue;
-        const Point c1 = mCell[i];
-        const Point c2 = mCell[(i + 1) % n];
+        const Point c1 = cell[i];
+        const Point c2 = cell[(i + 1) % n];
         const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
         if (!crossing) continue;
         // Ends far from the other edge's line are far from the edge.
@@ -260,7 +235,14 @@ void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
 bool CellRegionVertices::intersect(const Polygon& cell, std::span<const BoundaryEdge> edges, const Containment& region,
                                    std::vector<Point>& out) {
     out.clear();
-    if (!orient_cell(cell)) return false;
+    if (!mOwnCell.orient(cell)) return false;
+    return intersect(mOwnCell, edges, region, out);
+}
+
+bool CellRegionVertices::intersect(const OrientedCell& cell, std::span<const BoundaryEdge> edges,
+                                   const Containment& region, std::vector<Point>& out) {
+    out.clear();
+    mCell = &cell;
     return add_cell_vertices(edges, region, out) && add_region_side(edges, out);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clipping/boundary_edge.h"
+#include "clipping/oriented_cell.h"
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 
@@ -40,21 +41,21 @@ public:
     // region vertex inside the cell.
     bool intersect(const Polygon& cell, std::span<const BoundaryEdge> edges, const Containment& region,
                    std::vector<Point>& out);
+    // The same for a cell already oriented; it must outlive the call only.
+    bool intersect(const OrientedCell& cell, std::span<const BoundaryEdge> edges, const Containment& region,
+                   std::vector<Point>& out);
 
 private:
-    bool orient_cell(const Polygon& cell);
     bool add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region, std::vector<Point>& out);
     bool add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out);
     bool add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out);
     void add_crossings(const BoundaryEdge& edge);
 
-    // Whether a point whose doubled area with cell edge i is `side` lies
-    // farther than the contact tolerance from the edge's line.
-    bool far_from_cell_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
+    bool far_from_cell_line(std::size_t i, double side) const { return mCell->far_from_line(i, side); }
 
-    Polygon mCell;
-    // For each cell edge, the squared tolerance times its squared length.
-    std::vector<double> mLineLimit;
+    OrientedCell mOwnCell;
+    // The cell of the call at hand.
+    const OrientedCell* mCell = nullptr;
     // Doubled areas of an edge's ends with each cell edge.
     std::vector<double> mSideA;
     std::vector<double> mSideB;

@@ -35,10 +35,6 @@ std::span<const Polygon> single(const Polygon& polygon) { return std::span<const
 // clipping grid cannot make a hole that touches a piece matter.
 constexpr double box_margin = 1e-9;
 
-// Up to this many edges, testing each edge's box costs less than finding the
-// buckets a cell meets, and the cost per cell stays bounded all the same.
-constexpr std::size_t kFewEdges = 24;
-
 }  // namespace
 
 RegionClipper::RegionClipper(const Region& region)
@@ -47,6 +43,7 @@ RegionClipper::RegionClipper(const Region& region)
       mBoundary(region),
       mGrid(mBoundary.grid()),
       mContainment(mGrid),
+      mWalk(mGrid),
       mGathered(mGrid.edges().size(), 0) {}
 
 bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
@@ -64,6 +61,8 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
+    if (!mCell.orient(cell)) return false;
+    if (mWalk.intersect(mCell, out)) return true;
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     // A bucket reaches beyond the cell: keep only edges that come near it.
@@ -76,9 +75,9 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
         }
         mNearEdges.push_back(edge);
     };
-    if (edges.size() <= kFewEdges) {
+    if (mGrid.few_edges()) {
         for (const BoundaryEdge& edge : edges) gather(edge);
-        return mVertices.intersect(cell, mNearEdges, mContainment, out);
+        return mVertices.intersect(mCell, mNearEdges, mContainment, out);
     }
     if (++mGathering == 0) {
         std::fill(mGathered.begin(), mGathered.end(), 0);
@@ -89,7 +88,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
         mGathered[e] = mGathering;
         gather(edges[e]);
     });
-    return mVertices.intersect(cell, mNearEdges, mContainment, out);
+    return mVertices.intersect(mCell, mNearEdges, mContainment, out);
 }
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {

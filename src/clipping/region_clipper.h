@@ -5,6 +5,8 @@
 
 #include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
+#include "clipping/crossing_walk.h"
+#include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
 #include "clipping/region_interior.h"
@@ -17,9 +19,9 @@ namespace polycover {
 // region: inside its border and outside every hole. Keeps the clipping
 // engine, an index of the region's edges and its buffers from call to call,
 // so a search makes one and uses it at every evaluation. Convex cells meet
-// only the edges near them and bypass the polygon clipper (see
-// CellRegionVertices); only contacts those rules leave open, and the squares
-// of clip_pieces, go through it. Holds the region by reference, so the region
+// only the edges near them and bypass the polygon clipper (see CrossingWalk,
+// and CellRegionVertices at contacts); only contacts those rules leave open,
+// and the squares of clip_pieces, go through it. Holds the region by reference, so the region
 // must outlive it. Not thread-safe: one per search.
 class RegionClipper {
 public:
@@ -82,6 +84,8 @@ private:
     RegionBoundary mBoundary;
     const RegionEdgeGrid& mGrid;
     GridContainment mContainment;
+    OrientedCell mCell;
+    CrossingWalk mWalk;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;
     // The call at which each edge was last gathered, so that one listed in

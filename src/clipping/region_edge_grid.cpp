@@ -30,27 +30,25 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     };
     append_path(region.border(), 0);
     for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
-    mPathCount = static_cast<int>(region.holes().size()) + 1;
-    std::vector<int> path_first;
+    mPathFirstEdge.assign(region.holes().size() + 1, -1);
     for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
-        if (e == 0 || mSources[e].path != mSources[e - 1].path) path_first.push_back(e);
-        mNextEdge.push_back(e + 1);
-    }
-    for (std::size_t k = 0; k < path_first.size(); ++k) {
-        const int end = k + 1 < path_first.size() ? path_first[k + 1] : static_cast<int>(mEdges.size());
-        mNextEdge[end - 1] = path_first[k];
+        if (mPathFirstEdge[mSources[e].path] < 0) mPathFirstEdge[mSources[e].path] = e;
+        mNextEdge.push_back(e + 1 < static_cast<int>(mEdges.size()) && mSources[e + 1].path == mSources[e].path
+                                ? e + 1
+                                : mPathFirstEdge[mSources[e].path]);
     }
     for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
     std::sort(mVertexHeights.begin(), mVertexHeights.end());
     mColumns = mRows = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
     mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
-    const auto edge_box = [&](std::size_t e) {
+    for (const BoundaryEdge& edge : mEdges) {
         BoundingBox box;
-        box.add(mEdges[e].a);
-        box.add(mEdges[e].b);
-        return box;
-    };
+        box.add(edge.a);
+        box.add(edge.b);
+        mEdgeBoxes.push_back(box);
+    }
+    const auto edge_box = [&](std::size_t e) { return mEdgeBoxes[e]; };
     compress(
         mColumns * mRows, mEdges.size(),
         [&](std::size_t e, auto add) {
@@ -88,19 +86,34 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             }
         }
     }
-    const int stride = mColumns + 1;
-    mPathStarts.assign(static_cast<std::size_t>((mRows + 1) * stride), 0);
-    for (const int e : path_first) {
-        ++mPathStarts[(row_of(mEdges[e].a.y) + 1) * stride + column_of(mEdges[e].a.x) + 1];
+    index_path_starts();
+    compute_clearance();
+}
+
+void RegionEdgeGrid::index_path_starts() {
+    const auto bucket_of_start = [&](std::size_t path) {
+        const Point start = mEdges[mPathFirstEdge[path]].a;
+        return row_of(start.y) * mColumns + column_of(start.x);
+    };
+    // A path without edges (no vertices) has no start to list.
+    std::vector<std::size_t> listed;
+    for (std::size_t path = 0; path < mPathFirstEdge.size(); ++path) {
+        if (mPathFirstEdge[path] >= 0) listed.push_back(path);
     }
-    for (int row = 1; row <= mRows; ++row) {
-        for (int column = 1; column <= mColumns; ++column) {
-            mPathStarts[row * stride + column] += mPathStarts[(row - 1) * stride + column] +
-                                                  mPathStarts[row * stride + column - 1] -
-                                                  mPathStarts[(row - 1) * stride + column - 1];
+    compress(
+        mColumns * mRows, listed.size(), [&](std::size_t k, auto add) { add(bucket_of_start(listed[k])); }, mStartStart,
+        mStartPaths);
+    for (int& k : mStartPaths) k = static_cast<int>(listed[k]);
+    const int stride = mColumns + 1;
+    mStartSums.assign(static_cast<std::size_t>((mRows + 1) * stride), 0);
+    for (int row = 0; row < mRows; ++row) {
+        for (int column = 0; column < mColumns; ++column) {
+            const int bucket = row * mColumns + column;
+            mStartSums[(row + 1) * stride + column + 1] =
+                mStartStart[bucket + 1] - mStartStart[bucket] + mStartSums[row * stride + column + 1] +
+                mStartSums[(row + 1) * stride + column] - mStartSums[row * stride + column];
         }
     }
-    compute_clearance();
 }
 
 // Two sweeps of the eight-neighbour transform give the exact Chebyshev
@@ -149,8 +162,8 @@ void RegionEdgeGrid::clear_spans(const Range& range, RowSpans& spans) const {
     }
 }
 
-// The segment's part in each band it passes runs between its ends and its
-// crossings of the band's limits; every such point is added.
+// The segment's part in each band it passes runs between its heights clamped
+// to the band; both ends of that part are added.
 void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, RowSpans& spans) const {
     constexpr double kForever = std::numeric_limits<double>::infinity();
     const auto band_low = [&](int row) {
@@ -159,21 +172,26 @@ void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, Row
     const auto band_high = [&](int row) {
         return row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
     };
-    const auto add = [&](int row, double x) {
-        const int k = row - range.row0;
-        spans.left[k] = std::min(spans.left[k], x);
-        spans.right[k] = std::max(spans.right[k], x);
-    };
-    const int first = std::max(range.row0, row_of(std::min(p.y, q.y) - kContactTolerance));
-    const int last = std::min(range.row1, row_of(std::max(p.y, q.y) + kContactTolerance));
+    const double y_low = std::min(p.y, q.y);
+    const double y_high = std::max(p.y, q.y);
+    const double x_low = std::min(p.x, q.x);
+    const double x_high = std::max(p.x, q.x);
+    // A level segment, or one so steep in x that the slope overflows, spans
+    // its whole width in every band it passes.
+    const double slope = (q.x - p.x) / (q.y - p.y);
+    const bool level = !std::isfinite(slope);
+    const auto x_at = [&](double y) { return level ? x_low : std::clamp(p.x + (y - p.y) * slope, x_low, x_high); };
+    const int first = std::max(range.row0, row_of(y_low - kContactTolerance));
+    const int last = std::min(range.row1, row_of(y_high + kContactTolerance));
     for (int row = first; row <= last; ++row) {
-        const double low = band_low(row);
-        const double high = band_high(row);
-        if (p.y >= low && p.y <= high) add(row, p.x);
-        if (q.y >= low && q.y <= high) add(row, q.x);
-        for (const double y : {low, high}) {
-            if ((p.y < y) != (q.y < y) && std::isfinite(y)) add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
-        }
+        const double from = std::max(band_low(row), y_low);
+        const double to = std::min(band_high(row), y_high);
+        if (!(from <= to)) continue;
+        const int k = row - range.row0;
+        const double x0 = x_at(from);
+        const double x1 = level ? x_high : x_at(to);
+        spans.left[k] = std::min({spans.left[k], x0, x1});
+        spans.right[k] = std::max({spans.right[k], x0, x1});
     }
 }
 
@@ -182,10 +200,20 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
     for_each_edge(convex, [&](Point p, Point q) { add_segment_spans(p, q, range, spans); });
 }
 
-bool RegionEdgeGrid::may_hold_a_path(const BoundingBox& box) const {
-    const Range range = buckets_of(box, kContactTolerance);
+int RegionEdgeGrid::middle_of(const Range& range) const {
+    return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
+}
+
+bool RegionEdgeGrid::clear(const Range& range) const {
+    const int middle_row = (range.row0 + range.row1) / 2;
+    const int middle_column = (range.column0 + range.column1) / 2;
+    return mClearance[middle_row * mColumns + middle_column] >
+           std::max(range.row1 - middle_row, range.column1 - middle_column);
+}
+
+bool RegionEdgeGrid::starts_in(const Range& range) const {
     const int stride = mColumns + 1;
-    const auto sum = [&](int rows, int columns) { return mPathStarts[rows * stride + columns]; };
+    const auto sum = [&](int rows, int columns) { return mStartSums[rows * stride + columns]; };
     return sum(range.row1 + 1, range.column1 + 1) - sum(range.row0, range.column1 + 1) -
                sum(range.row1 + 1, range.column0) + sum(range.row0, range.column0) >
            0;
@@ -203,10 +231,7 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
     // to each other share their zone, so a clear square round the middle
     // bucket that holds the box says so at once.
     const Range range = buckets_of(box, kContactTolerance);
-    const int middle_row = (range.row0 + range.row1) / 2;
-    const int middle_column = (range.column0 + range.column1) / 2;
-    const int middle = middle_row * mColumns + middle_column;
-    if (mClearance[middle] > std::max(range.row1 - middle_row, range.column1 - middle_column)) return mZones[middle];
+    if (clear(range)) return mZones[middle_of(range)];
     const Zone corner = mZones[range.row0 * mColumns + range.column0];
     bool uniform = corner != Zone::boundary;
     for (int row = range.row0; row <= range.row1 && uniform; ++row) {

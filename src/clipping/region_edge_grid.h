@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,10 +59,9 @@ public:
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
-        BoundingBox box;
-        box.add(p);
-        box.add(q);
-        const Range range = buckets_of(box, kContactTolerance);
+        const Range range{
+            column_of(std::min(p.x, q.x) - kContactTolerance), column_of(std::max(p.x, q.x) + kContactTolerance),
+            row_of(std::min(p.y, q.y) - kContactTolerance), row_of(std::max(p.y, q.y) + kContactTolerance)};
         RowSpans spans;
         clear_spans(range, spans);
         add_segment_spans(p, q, range, spans);
@@ -73,11 +73,24 @@ public:
 
     // The edge that follows edge e along its path.
     int next_edge(int e) const { return mNextEdge[e]; }
-    // The number of paths: the border and the holes.
-    int path_count() const { return mPathCount; }
-    // Whether the first vertex of some path lies in a bucket the box, widened
-    // by the contact tolerance, meets: a path wholly inside the box has it.
-    bool may_hold_a_path(const BoundingBox& box) const;
+    // The path edge e belongs to (0 the border, h + 1 hole h) and the first
+    // edge of a path.
+    int path_of(int e) const { return mSources[e].path; }
+    int first_edge_of(int path) const { return mPathFirstEdge[path]; }
+    // Calls visit(path) for every path whose first vertex lies in a bucket the
+    // box, widened by the contact tolerance, meets: a path wholly inside the
+    // box is among them.
+    template <class Visit>
+    void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
+        const Range range = buckets_of(box, kContactTolerance);
+        if (!starts_in(range)) return;
+        for (int row = range.row0; row <= range.row1; ++row) {
+            for (int column = range.column0; column <= range.column1; ++column) {
+                const int bucket = row * mColumns + column;
+                for (int k = mStartStart[bucket]; k < mStartStart[bucket + 1]; ++k) visit(mStartPaths[k]);
+            }
+        }
+    }
 
     // True when p lies in the region farther than the contact tolerance from
     // every edge; false when it does not (it may be in the region then).
@@ -104,6 +117,14 @@ public:
     std::optional<std::pair<Point, Point>> edge_through(Point p) const;
 
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
+    // The box of each edge, in the order of edges().
+    const std::vector<BoundingBox>& edge_boxes() const { return mEdgeBoxes; }
+    // The region's box, which the grid covers.
+    const BoundingBox& box() const { return mBox; }
+    // Up to this many edges, testing each edge's box costs less than finding
+    // the buckets a cell meets, and the cost per cell stays bounded all the
+    // same.
+    bool few_edges() const { return mEdges.size() <= 24; }
 
 private:
     struct Range {
@@ -160,6 +181,13 @@ private:
     }
     bool contains_by_row(Point p) const;
     void compute_clearance();
+    // Whether no bucket of the range lists an edge, from the clearance of its
+    // middle bucket (false does not say the opposite).
+    bool clear(const Range& range) const;
+    int middle_of(const Range& range) const;
+    void index_path_starts();
+    // Whether a path's first vertex lies in the range, from the prefix sums.
+    bool starts_in(const Range& range) const;
     // The path p lies beyond (as crossed_path) when counts(e) says whether
     // the ray from p crosses edge e.
     template <class Counts>
@@ -182,6 +210,7 @@ private:
 
     std::vector<BoundaryEdge> mEdges;
     std::vector<EdgeSource> mSources;
+    std::vector<BoundingBox> mEdgeBoxes;
     BoundingBox mBox;
     int mColumns = 1;
     int mRows = 1;
@@ -194,11 +223,13 @@ private:
     // with edges, so that a clear square of buckets round it is known at once.
     std::vector<int> mClearance;
     std::vector<int> mNextEdge;
-    int mPathCount = 0;
-    // Prefix sums over the buckets of the paths' first vertices: entry
-    // (row + 1) * (columns + 1) + column + 1 counts those in rows 0..row and
-    // columns 0..column.
-    std::vector<int> mPathStarts;
+    std::vector<int> mPathFirstEdge;
+    // The paths whose first vertex lies in each bucket, and prefix sums of
+    // their count: entry (row + 1) * (columns + 1) + column + 1 counts those
+    // in rows 0..row and columns 0..column.
+    std::vector<int> mStartStart;
+    std::vector<int> mStartPaths;
+    std::vector<int> mStartSums;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
     // Per bucket: clear of edges, with its points in the border and in no

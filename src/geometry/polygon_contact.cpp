@@ -7,23 +7,6 @@
 
 namespace polycover {
 
-BoundingBox::BoundingBox()
-    : left(std::numeric_limits<double>::infinity()),
-      bottom(std::numeric_limits<double>::infinity()),
-      right(-std::numeric_limits<double>::infinity()),
-      top(-std::numeric_limits<double>::infinity()) {}
-
-void BoundingBox::add(Point p) {
-    left = std::min(left, p.x);
-    bottom = std::min(bottom, p.y);
-    right = std::max(right, p.x);
-    top = std::max(top, p.y);
-}
-
-void BoundingBox::add(const Polygon& path) {
-    for (const Point& p : path) add(p);
-}
-
 BoundingBox bounding_box(const Polygon& path) {
     BoundingBox box;
     box.add(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,9 +25,21 @@ struct BoundingBox {
     double right;
     double top;
 
-    BoundingBox();
-    void add(Point p);
-    void add(const Polygon& path);
+    // Inline, as the box tests below: cells and edges make one per call.
+    BoundingBox()
+        : left(std::numeric_limits<double>::infinity()),
+          bottom(std::numeric_limits<double>::infinity()),
+          right(-std::numeric_limits<double>::infinity()),
+          top(-std::numeric_limits<double>::infinity()) {}
+    void add(Point p) {
+        left = std::min(left, p.x);
+        bottom = std::min(bottom, p.y);
+        right = std::max(right, p.x);
+        top = std::max(top, p.y);
+    }
+    void add(const Polygon& path) {
+        for (const Point& p : path) add(p);
+    }
     // Boxes closer than the margin count as overlapping. NaN bounds overlap
     // everything, so that such input is never taken for clear of anything.
     // Inline: the edge searches test it for every edge they list.

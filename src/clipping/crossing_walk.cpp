@@ -1,0 +1,228 @@
+#include "clipping/crossing_walk.h"
+
+#include <algorithm>
+
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+namespace {
+
+// The next stamp, with the marks cleared when the count wraps round.
+unsigned next_stamp(unsigned stamp, std::vector<unsigned>& marks) {
+    if (++stamp == 0) {
+        std::fill(marks.begin(), marks.end(), 0);
+        stamp = 1;
+    }
+    return stamp;
+}
+
+// Cuts segment pq down to its part in the box widened by the tolerance, where
+// all the region's edges lie; false when no part is left. The cut ends stray
+// from the segment by roundings, far below the tolerance the buckets are
+// widened by.
+bool cut_to_box(Point& p, Point& q, const BoundingBox& box) {
+    double t0 = 0;
+    double t1 = 1;
+    const Point d = q - p;
+    // Keeps the parameters t with den * t <= num.
+    const auto keep = [&](double num, double den) {
+        if (den == 0) return num >= 0;
+        const double t = num / den;
+        if (den < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        return t0 <= t1;
+    };
+    const double m = kContactTolerance;
+    if (!keep(p.x - (box.left - m), -d.x) || !keep(box.right + m - p.x, d.x) || !keep(p.y - (box.bottom - m), -d.y) ||
+        !keep(box.top + m - p.y, d.y)) {
+        return false;
+    }
+    const Point start = p;
+    if (t0 > 0) p = start + t0 * d;
+    if (t1 < 1) q = start + t1 * d;
+    return true;
+}
+
+// Both ends of a region edge on one side of cell edge i's line, beyond the
+// tolerance: the two stay apart. Inline: most edges met are such.
+bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b) {
+    return ((side_a < 0 && side_b < 0) || (side_a > 0 && side_b > 0)) && cell.far_from_line(i, side_a) &&
+           cell.far_from_line(i, side_b);
+}
+
+}  // namespace
+
+CrossingWalk::CrossingWalk(const RegionEdgeGrid& grid)
+    : mGrid(grid),
+      mMetStamp(grid.edges().size(), 0),
+      mCrossedStamp(grid.edges().size(), 0),
+      mCrossingCount(grid.edges().size(), 0) {}
+
+// Segments in general position either cross properly or stay apart; anything
+// within the tolerance is left to the contact rules, as is a crossing whose
+// ends do not lie strictly apart. The crossing is segment_crossing's, from the
+// same doubled areas.
+bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, double side_a, double side_b) {
+    const BoundaryEdge& edge = mGrid.edges()[e];
+    const Point a = edge.a;
+    const Point b = edge.b;
+    const Point c1 = cell.vertex(i);
+    const Point c2 = cell.edge_end(i);
+    const bool a_far = cell.far_from_line(i, side_a);
+    const bool b_far = cell.far_from_line(i, side_b);
+    const double side_c1 = orientation(a, b, c1);
+    const double side_c2 = orientation(a, b, c2);
+    const Point d = b - a;
+    const double edge_limit = kContactTolerance * kContactTolerance * d.dot(d);
+    const bool clear = a_far && b_far && side_c1 * side_c1 > edge_limit && side_c2 * side_c2 > edge_limit;
+    if (!clear &&
+        (distance_to_segment(c1, c2, a) <= kContactTolerance || distance_to_segment(c1, c2, b) <= kContactTolerance ||
+         distance_to_segment(a, b, c1) <= kContactTolerance || distance_to_segment(a, b, c2) <= kContactTolerance)) {
+        return false;
+    }
+    if ((side_c1 > 0) == (side_c2 > 0) || (side_a > 0) == (side_b > 0)) return true;
+    if (!(side_a * side_b < 0)) return false;
+    const Point crossing = c1 + (side_c1 / (side_c1 - side_c2)) * (c2 - c1);
+    const Point along = c2 - c1;
+    mCrossings.push_back({i, (crossing - c1).dot(along) / along.dot(along), e, side_a < 0, crossing});
+    if (mCrossedStamp[e] != mCellStamp) {
+        mCrossedStamp[e] = mCellStamp;
+        mCrossingCount[e] = 0;
+    }
+    ++mCrossingCount[e];
+    return true;
+}
+
+bool CrossingWalk::find_crossings(const OrientedCell& cell) {
+    mCrossings.clear();
+    mCellStamp = next_stamp(mCellStamp, mCrossedStamp);
+    const std::vector<BoundaryEdge>& edges = mGrid.edges();
+    const std::size_t n = cell.size();
+    if (mGrid.few_edges()) {
+        mSideA.resize(n);
+        mSideB.resize(n);
+        const BoundingBox& box = cell.box();
+        const std::vector<BoundingBox>& boxes = mGrid.edge_boxes();
+        for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
+            if (!boxes[e].overlaps(box, kContactTolerance)) continue;
+            const Point a = edges[e].a;
+            const Point b = edges[e].b;
+            // An edge beyond one of the cell's lines misses the cell.
+            bool misses = false;
+            for (std::size_t i = 0; i < n && !misses; ++i) {
+                mSideA[i] = orientation(cell.vertex(i), cell.edge_end(i), a);
+                mSideB[i] = orientation(cell.vertex(i), cell.edge_end(i), b);
+                misses = mSideA[i] < 0 && mSideB[i] < 0 && cell.far_from_line(i, mSideA[i]) &&
+                         cell.far_from_line(i, mSideB[i]);
+            }
+            if (misses) continue;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!apart(cell, i, mSideA[i], mSideB[i]) && !meet(cell, i, e, mSideA[i], mSideB[i])) return false;
+            }
+        }
+        return true;
+    }
+    const std::vector<BoundingBox>& edge_boxes = mGrid.edge_boxes();
+    for (std::size_t i = 0; i < n; ++i) {
+        Point p = cell.vertex(i);
+        Point q = cell.edge_end(i);
+        if (!cut_to_box(p, q, mGrid.box())) continue;
+        mEdgeStamp = next_stamp(mEdgeStamp, mMetStamp);
+        bool contact = false;
+        const Point c1 = cell.vertex(i);
+        const Point c2 = cell.edge_end(i);
+        BoundingBox cell_edge_box;
+        cell_edge_box.add(c1);
+        cell_edge_box.add(c2);
+        mGrid.for_each_edge_along(p, q, [&](int e) {
+            if (contact || mMetStamp[e] == mEdgeStamp) return;
+            mMetStamp[e] = mEdgeStamp;
+            if (!edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
+            const double side_a = orientation(c1, c2, edges[e].a);
+            const double side_b = orientation(c1, c2, edges[e].b);
+            contact = !apart(cell, i, side_a, side_b) && !meet(cell, i, e, side_a, side_b);
+        });
+        if (contact) return false;
+    }
+    return true;
+}
+
+// A path that enters a convex cell along an edge it also leaves by holds no
+// vertex inside; otherwise its vertices are inside up to the next edge that
+// crosses, which leaves.
+bool CrossingWalk::walk_inside(int e, std::vector<Point>& out) const {
+    if (mCrossingCount[e] > 1) return true;
+    const std::vector<BoundaryEdge>& edges = mGrid.edges();
+    int k = mGrid.next_edge(e);
+    for (std::size_t steps = 0; steps < edges.size(); ++steps) {
+        const BoundaryEdge& edge = edges[k];
+        if (edge.pinched) return false;
+        out.push_back(edge.a);
+        if (crossed(k)) return true;
+        k = mGrid.next_edge(k);
+    }
+    return false;
+}
+
+// Along the cell's boundary the crossings alternate: where the region's edge
+// enters the cell, the cell's boundary leaves the region, and the other way
+// round; between them it stays on one side.
+bool CrossingWalk::intersect(const OrientedCell& cell, std::vector<Point>& out) {
+    out.clear();
+    if (!find_crossings(cell)) return false;
+    if (mCrossings.empty()) {
+        if (mGrid.contains(cell.vertex(0))) out = cell.points();
+        return add_paths_inside(cell, out);
+    }
+    if (mCrossings.size() % 2 != 0) return false;
+    std::sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& p, const Crossing& q) {
+        return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
+    });
+    for (std::size_t k = 0; k + 1 < mCrossings.size(); ++k) {
+        if (mCrossings[k].cell_edge == mCrossings[k + 1].cell_edge &&
+            !(mCrossings[k].along < mCrossings[k + 1].along)) {
+            return false;
+        }
+    }
+    bool inside = !mCrossings.back().entering;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (inside) out.push_back(cell.vertex(i));
+        for (; k < mCrossings.size() && mCrossings[k].cell_edge == i; ++k) {
+            const Crossing& crossing = mCrossings[k];
+            if (crossing.entering != inside) return false;
+            out.push_back(crossing.point);
+            if (crossing.entering && !walk_inside(crossing.edge, out)) return false;
+            inside = !crossing.entering;
+        }
+    }
+    return add_paths_inside(cell, out);
+}
+
+// A path that neither crosses the cell nor comes near it lies wholly inside
+// or wholly outside, as its first vertex does.
+bool CrossingWalk::add_paths_inside(const OrientedCell& cell, std::vector<Point>& out) const {
+    bool pinched = false;
+    mGrid.for_each_path_starting_in(cell.box(), [&](int path) {
+        const auto crosses = [&](const Crossing& crossing) { return mGrid.path_of(crossing.edge) == path; };
+        if (pinched || std::any_of(mCrossings.begin(), mCrossings.end(), crosses)) return;
+        const int first = mGrid.first_edge_of(path);
+        const Point start = mGrid.edges()[first].a;
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            if (!(orientation(cell.vertex(i), cell.edge_end(i), start) > 0)) return;
+        }
+        int e = first;
+        do {
+            pinched = pinched || mGrid.edges()[e].pinched;
+            out.push_back(mGrid.edges()[e].a);
+            e = mGrid.next_edge(e);
+        } while (e != first);
+    });
+    return !pinched;
+}
+
+}  // namespace polycover

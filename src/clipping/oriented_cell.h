@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "geometry/point.h"
+#include "geometry/polygon_contact.h"
+
+namespace polycover {
+
+// A convex cell made ready for the contact rules: counter-clockwise, with the
+// diagram's repeated box corners merged, and the tolerance of each edge's line
+// computed once. Keeps its buffers between calls.
+class OrientedCell {
+public:
+    // False for a cell that is not strictly convex or has an edge shorter than
+    // the contact tolerance, which the contact rules do not decide.
+    bool orient(const Polygon& cell);
+
+    const Polygon& points() const { return mPoints; }
+    std::size_t size() const { return mPoints.size(); }
+    Point vertex(std::size_t i) const { return mPoints[i]; }
+    // The end of edge i, which starts at vertex i.
+    Point edge_end(std::size_t i) const { return mPoints[i + 1 == mPoints.size() ? 0 : i + 1]; }
+    const BoundingBox& box() const { return mBox; }
+
+    // Whether a point whose doubled area with edge i is `side` lies farther
+    // than the contact tolerance from the edge's line.
+    bool far_from_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
+
+private:
+    Polygon mPoints;
+    // For each edge, the squared tolerance times its squared length.
+    std::vector<double> mLineLimit;
+    BoundingBox mBox;
+};
+
+}  // namespace polycover
