@@ -62,12 +62,14 @@ long long round_to_integer(double x) {
 
 }  // namespace
 
-std::optional<GridPoint> to_clipping_grid(Point p) {
-    const double x = p.x * kScale;
-    const double y = p.y * kScale;
+bool within_clipping_range(Point p) {
     // NaN fails the comparison too.
-    if (!(std::fabs(x) < kScaledLimit && std::fabs(y) < kScaledLimit)) return std::nullopt;
-    return GridPoint{round_to_integer(x), round_to_integer(y)};
+    return std::fabs(p.x * kScale) < kScaledLimit && std::fabs(p.y * kScale) < kScaledLimit;
+}
+
+std::optional<GridPoint> to_clipping_grid(Point p) {
+    if (!within_clipping_range(p)) return std::nullopt;
+    return GridPoint{round_to_integer(p.x * kScale), round_to_integer(p.y * kScale)};
 }
 
 // Division by the exact power of ten gives the double nearest to the decimal

@@ -32,6 +32,8 @@ struct GridPoint {
 // The grid vertex the clipper makes of p; nothing when a coordinate is not
 // finite or out of range.
 std::optional<GridPoint> to_clipping_grid(Point p);
+// Whether to_clipping_grid takes p, without rounding it.
+bool within_clipping_range(Point p);
 // The double the clipper hands back for a grid vertex.
 Point from_clipping_grid(GridPoint p);
 

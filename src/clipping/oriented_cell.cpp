@@ -15,9 +15,13 @@ bool near(Point p, Point q) {
 }
 
 // Apart by rounding only, far below the contact tolerance, at any scale.
+// The first test settles most pairs without the scale.
 bool repeated(Point p, Point q) {
+    const double dx = std::fabs(p.x - q.x);
+    const double dy = std::fabs(p.y - q.y);
+    if (dx + dy > 3e-13 * (1 + std::fabs(p.x) + std::fabs(p.y))) return false;
     const double limit = 1e-13 * std::max(1.0, std::max(std::fabs(p.x), std::fabs(p.y)));
-    return std::fabs(p.x - q.x) <= limit && std::fabs(p.y - q.y) <= limit;
+    return dx <= limit && dy <= limit;
 }
 
 }  // namespace
@@ -33,7 +37,9 @@ bool OrientedCell::orient(const Polygon& cell) {
     while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
     const std::size_t n = mPoints.size();
     if (n < 3) return false;
-    if (doubled_area(mPoints) < 0) std::reverse(mPoints.begin(), mPoints.end());
+    // A strictly convex cell turns one way at every corner; any other fails
+    // the corner tests below whichever way it is turned.
+    if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
     mLineLimit.resize(n);
     mBox = BoundingBox();
     for (std::size_t i = 0; i < n; ++i) {

@@ -50,7 +50,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     const BoundingBox box = bounding_box(cell);
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest.
-    if (!to_clipping_grid({box.left, box.bottom}) || !to_clipping_grid({box.right, box.top})) return false;
+    if (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top})) return false;
     switch (mGrid.zone_of(cell, box)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
