@@ -52,10 +52,10 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     compress(
         mColumns * mRows, mEdges.size(),
         [&](std::size_t e, auto add) {
-            const Range range = buckets_of(edge_box(e), kContactTolerance);
-            for (int row = range.row0; row <= range.row1; ++row) {
-                for (int column = range.column0; column <= range.column1; ++column) add(row * mColumns + column);
-            }
+            for_each_bucket_along(mEdges[e].a, mEdges[e].b, [&](int bucket) {
+                add(bucket);
+                return true;
+            });
         },
         mBucketStart, mBucketEdges);
     compress(
@@ -172,10 +172,13 @@ void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, Row
     const auto band_high = [&](int row) {
         return row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
     };
-    const double y_low = std::min(p.y, q.y);
-    const double y_high = std::max(p.y, q.y);
-    const double x_low = std::min(p.x, q.x);
-    const double x_high = std::max(p.x, q.x);
+    // The band limits and the heights and widths below come with roundings
+    // that grow with the coordinates; the slack outweighs them.
+    const double slack = 1e-14 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
+    const double y_low = std::min(p.y, q.y) - slack;
+    const double y_high = std::max(p.y, q.y) + slack;
+    const double x_low = std::min(p.x, q.x) - slack;
+    const double x_high = std::max(p.x, q.x) + slack;
     // A level segment, or one so steep in x that the slope overflows, spans
     // its whole width in every band it passes.
     const double slope = (q.x - p.x) / (q.y - p.y);
@@ -190,8 +193,8 @@ void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, Row
         const int k = row - range.row0;
         const double x0 = x_at(from);
         const double x1 = level ? x_high : x_at(to);
-        spans.left[k] = std::min({spans.left[k], x0, x1});
-        spans.right[k] = std::max({spans.right[k], x0, x1});
+        spans.left[k] = std::min({spans.left[k], x0 - slack, x1 - slack});
+        spans.right[k] = std::max({spans.right[k], x0 + slack, x1 + slack});
     }
 }
 
@@ -358,9 +361,9 @@ double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {
     return bound;
 }
 
-// Every edge is listed in all buckets its box (widened by the tolerance)
-// meets, so one not met yet lies beyond the rings searched, by a margin that
-// outweighs the rounding of the rings' limits.
+// Every edge is listed in all buckets it passes within the tolerance of, so
+// one not met yet lies beyond the rings searched, by a margin that outweighs
+// the rounding of the rings' limits.
 EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
     EdgePoint nearest;
     nearest.point = p;

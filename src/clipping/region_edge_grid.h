@@ -59,13 +59,8 @@ public:
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
-        const Range range{
-            column_of(std::min(p.x, q.x) - kContactTolerance), column_of(std::max(p.x, q.x) + kContactTolerance),
-            row_of(std::min(p.y, q.y) - kContactTolerance), row_of(std::max(p.y, q.y) + kContactTolerance)};
-        RowSpans spans;
-        clear_spans(range, spans);
-        add_segment_spans(p, q, range, spans);
-        visit_spans(range, spans, [&](int bucket) {
+        if (clear(segment_range(p, q))) return;
+        for_each_bucket_along(p, q, [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
             return true;
         });
@@ -148,6 +143,20 @@ private:
     Range buckets_of(const BoundingBox& box, double margin) const;
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
+    Range segment_range(Point p, Point q) const {
+        return {column_of(std::min(p.x, q.x) - kContactTolerance), column_of(std::max(p.x, q.x) + kContactTolerance),
+                row_of(std::min(p.y, q.y) - kContactTolerance), row_of(std::max(p.y, q.y) + kContactTolerance)};
+    }
+    // Calls visit(bucket) for the buckets the segment pq, widened by the
+    // tolerance, meets; false from visit stops.
+    template <class Visit>
+    void for_each_bucket_along(Point p, Point q, Visit visit) const {
+        const Range range = segment_range(p, q);
+        RowSpans spans;
+        clear_spans(range, spans);
+        add_segment_spans(p, q, range, spans);
+        visit_spans(range, spans, visit);
+    }
     template <class Visit>
     void for_each_bucket(const Polygon& convex, const BoundingBox& box, Visit visit) const {
         const Range range = buckets_of(box, kContactTolerance);

@@ -115,6 +115,19 @@ double distance_to_region_boundary(const Region& region, Point p) {
 // zone of scattered boxes and triangles (one called inside or outside is so
 // at its corners and has no boundary near it), and the edges met near one
 // (every edge within the contact tolerance of it).
+// Whether an edge comes within the contact tolerance of a convex polygon.
+bool near_polygon(const BoundaryEdge& edge, const Polygon& convex) {
+    if (winding(convex, edge.a) != 0) return true;
+    bool near = false;
+    for_each_edge(convex, [&](Point c1, Point c2) {
+        near = near || segment_crossing(c1, c2, edge.a, edge.b).has_value() ||
+               std::min({distance_to_segment(c1, c2, edge.a), distance_to_segment(c1, c2, edge.b),
+                         distance_to_segment(edge.a, edge.b, c1), distance_to_segment(edge.a, edge.b, c2)}) <=
+                   kContactTolerance;
+    });
+    return near;
+}
+
 TEST(RegionEdgeGrid, AgreesWithBruteForce) {
     for (const Region& region : grid_regions()) {
         const RegionEdgeGrid grid(region);
@@ -134,10 +147,7 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
             std::set<int> met;
             grid.for_each_edge_near(cell, [&](int e) { met.insert(e); });
             for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
-                BoundingBox edge_box;
-                edge_box.add(grid.edges()[e].a);
-                edge_box.add(grid.edges()[e].b);
-                if (edge_box.overlaps(query, kContactTolerance)) {
+                if (near_polygon(grid.edges()[e], cell)) {
                     EXPECT_TRUE(met.count(e) == 1) << "edge " << e;
                     EXPECT_EQ(zone, RegionEdgeGrid::Zone::boundary);
                 }
