@@ -103,25 +103,15 @@ bool CrossingWalk::find_crossings(const OrientedCell& cell) {
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     const std::size_t n = cell.size();
     if (mGrid.few_edges()) {
-        mSideA.resize(n);
-        mSideB.resize(n);
         const BoundingBox& box = cell.box();
         const std::vector<BoundingBox>& boxes = mGrid.edge_boxes();
         for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
             if (!boxes[e].overlaps(box, kContactTolerance)) continue;
-            const Point a = edges[e].a;
-            const Point b = edges[e].b;
-            // An edge beyond one of the cell's lines misses the cell.
-            bool misses = false;
-            for (std::size_t i = 0; i < n && !misses; ++i) {
-                mSideA[i] = orientation(cell.vertex(i), cell.edge_end(i), a);
-                mSideB[i] = orientation(cell.vertex(i), cell.edge_end(i), b);
-                misses = mSideA[i] < 0 && mSideB[i] < 0 && cell.far_from_line(i, mSideA[i]) &&
-                         cell.far_from_line(i, mSideB[i]);
-            }
-            if (misses) continue;
             for (std::size_t i = 0; i < n; ++i) {
-                if (!apart(cell, i, mSideA[i], mSideB[i]) && !meet(cell, i, e, mSideA[i], mSideB[i])) return false;
+                if (!boxes[e].overlaps(cell.edge_box(i), kContactTolerance)) continue;
+                const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edges[e].a);
+                const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edges[e].b);
+                if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, side_a, side_b)) return false;
             }
         }
         return true;
@@ -135,9 +125,7 @@ bool CrossingWalk::find_crossings(const OrientedCell& cell) {
         bool contact = false;
         const Point c1 = cell.vertex(i);
         const Point c2 = cell.edge_end(i);
-        BoundingBox cell_edge_box;
-        cell_edge_box.add(c1);
-        cell_edge_box.add(c2);
+        const BoundingBox& cell_edge_box = cell.edge_box(i);
         mGrid.for_each_edge_along(p, q, [&](int e) {
             if (contact || mMetStamp[e] == mEdgeStamp) return;
             mMetStamp[e] = mEdgeStamp;

@@ -53,9 +53,6 @@ private:
 
     const RegionEdgeGrid& mGrid;
     std::vector<Crossing> mCrossings;
-    // Doubled areas of an edge's ends with each cell edge.
-    std::vector<double> mSideA;
-    std::vector<double> mSideB;
     // The cell edge at which each region edge was last met, by stamp, so that
     // one listed in several buckets along a cell edge is met once there.
     std::vector<unsigned> mMetStamp;

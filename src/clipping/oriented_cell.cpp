@@ -41,16 +41,24 @@ bool OrientedCell::orient(const Polygon& cell) {
     // the corner tests below whichever way it is turned.
     if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
     mLineLimit.resize(n);
-    mBox = BoundingBox();
+    mEdgeBoxes.resize(n);
+    BoundingBox box;
+    Point prev = mPoints[n - 1];
     for (std::size_t i = 0; i < n; ++i) {
         const Point here = mPoints[i];
-        const Point prev = mPoints[i == 0 ? n - 1 : i - 1];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
         if (near(here, next) || !(orientation(prev, here, next) > 0)) return false;
         const Point d = next - here;
         mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
-        mBox.add(here);
+        BoundingBox& edge_box = mEdgeBoxes[i];
+        edge_box.left = std::min(here.x, next.x);
+        edge_box.right = std::max(here.x, next.x);
+        edge_box.bottom = std::min(here.y, next.y);
+        edge_box.top = std::max(here.y, next.y);
+        box.add(here);
+        prev = here;
     }
+    mBox = box;
     return true;
 }
 

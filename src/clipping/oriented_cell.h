@@ -23,6 +23,8 @@ public:
     // The end of edge i, which starts at vertex i.
     Point edge_end(std::size_t i) const { return mPoints[i + 1 == mPoints.size() ? 0 : i + 1]; }
     const BoundingBox& box() const { return mBox; }
+    // The box of edge i.
+    const BoundingBox& edge_box(std::size_t i) const { return mEdgeBoxes[i]; }
 
     // Whether a point whose doubled area with edge i is `side` lies farther
     // than the contact tolerance from the edge's line.
@@ -32,6 +34,7 @@ private:
     Polygon mPoints;
     // For each edge, the squared tolerance times its squared length.
     std::vector<double> mLineLimit;
+    std::vector<BoundingBox> mEdgeBoxes;
     BoundingBox mBox;
 };
 
