@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,7 +61,15 @@ public:
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
         if (clear(segment_range(p, q))) return;
-        for_each_bucket_along(p, q, [&](int bucket) {
+        // The stretches within the clear squares round the ends hold no edge.
+        const Point d = q - p;
+        const double length = std::sqrt(d.dot(d));
+        const double reach_p = clear_reach(p);
+        const double reach_q = clear_reach(q);
+        if (reach_p + reach_q >= length) return;
+        const Point from = reach_p > 0 ? p + (reach_p / length) * d : p;
+        const Point to = reach_q > 0 ? q - (reach_q / length) * d : q;
+        for_each_bucket_along(from, to, [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
             return true;
         });
@@ -194,6 +203,12 @@ private:
     // middle bucket (false does not say the opposite).
     bool clear(const Range& range) const;
     int middle_of(const Range& range) const;
+    // How far from p every point lies in buckets clear of edges, by the
+    // clearance of p's bucket, less half a bucket for roundings.
+    double clear_reach(Point p) const {
+        const int clearance = mClearance[row_of(p.y) * mColumns + column_of(p.x)];
+        return clearance >= 2 ? (clearance - 1.5) * std::min(mWidth, mHeight) : 0;
+    }
     void index_path_starts();
     // Whether a path's first vertex lies in the range, from the prefix sums.
     bool starts_in(const Range& range) const;
