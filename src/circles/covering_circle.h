@@ -13,11 +13,13 @@ struct Circle {
     double radius;
 };
 
-// Smallest circle containing every point, exact but for rounding: a point
-// may stick out of it by a rounding error, so a caller that must cover
-// measures the radius to the farthest point. Where the points fix the circle
-// by the same support, the answer agrees to the last bit with
-// incremental_covering_circle. No points give centre (0, 0) and radius 0.
+// Smallest circle containing every point. The radius reaches every point
+// that fixes the circle (its support: one, two or three of the points), and
+// the others lie inside but for rounding, a squared-distance excess far below
+// 1e-7; a caller that must cover measures the radius to the farthest point.
+// Up to nine points go through incremental_covering_circle, more through
+// farthest-point steps; where the points have one support, both give the
+// same circle to the last bit. No points give centre (0, 0) and radius 0.
 Circle minimum_covering_circle(const std::vector<Point>& points);
 
 // Smallest circle covering `cell` whose centre lies in the boundary's region

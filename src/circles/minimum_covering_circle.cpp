@@ -11,8 +11,9 @@ namespace polycover {
 
 namespace {
 
-// Up to this many points the incremental construction's few passes cost less
-// than the farthest-point search's; its cubic worst case stays small.
+// Up to this many points the incremental construction costs less than the
+// farthest-point search, even for cells whose vertices lie nearly on one
+// circle (the search then takes many steps); its cubic worst case stays small.
 constexpr std::size_t kFewPoints = 9;
 
 // The points, by their index in the input, that fix a disc: one point, the
@@ -28,6 +29,8 @@ struct SupportedDisc {
 };
 
 // The first of the points farthest from `center`, with its squared distance.
+// Every step of the search runs this over all the points, so it takes them
+// two at a time, halving the loop's own work per point.
 std::size_t farthest_index(const std::vector<Point>& points, const Point& center, double& farthest) {
     std::size_t index = 0;
     farthest = squared_distance(points[0], center);
@@ -84,14 +87,11 @@ Disc in_input_order(const std::vector<Point>& points, const SupportedDisc& found
     return disc;
 }
 
-}  // namespace
-
 // Each step puts the point farthest outside the disc on the circle of the
 // smallest disc holding it and the current support, so the disc grows at
 // every step and no support comes back: the search ends when no point lies
 // outside, with the smallest disc of all the points.
-Circle minimum_covering_circle(const std::vector<Point>& points) {
-    if (points.size() <= kFewPoints) return incremental_covering_circle(points);
+Circle farthest_point_search(const std::vector<Point>& points) {
     SupportedDisc current{{points[0], 0}, {{0, 0, 0}, 1}};
     for (;;) {
         double farthest = 0;
@@ -104,6 +104,12 @@ Circle minimum_covering_circle(const std::vector<Point>& points) {
     }
     const Disc disc = in_input_order(points, current);
     return {disc.center, std::sqrt(disc.squared_radius)};
+}
+
+}  // namespace
+
+Circle minimum_covering_circle(const std::vector<Point>& points) {
+    return points.size() <= kFewPoints ? incremental_covering_circle(points) : farthest_point_search(points);
 }
 
 }  // namespace polycover
