@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "circles/covering_circle.h"
+#include "circles/farthest_point_covering_circle.h"
 #include "circles/incremental_covering_circle.h"
 #include "oracles.h"
 
@@ -194,15 +195,16 @@ TEST(MinimumCoveringCircle, DegenerateSetsAgainstBruteForce) {
     }
 }
 
-// Where the support is unique, both routes find it and compute its circle
-// alike, so a cell gets the same circle, to the last bit, whichever route its
-// vertex count sends it. Convex polygons in boundary order, as cells come,
-// and unordered sets.
+// Where the support is unique, the farthest-point search finds what the
+// incremental construction finds and computes its circle alike, so a cell
+// gets the same circle, to the last bit, whichever route its vertex count
+// sends it. Convex polygons in boundary order, as cells come, and unordered
+// sets, of every count either route may see.
 TEST(MinimumCoveringCircle, SameBitsAsTheIncrementalConstruction) {
     std::mt19937_64 rng(8);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 300; ++trial) {
-        const int count = 2 + static_cast<int>(rng() % 40);
+        const int count = 1 + static_cast<int>(rng() % 40);
         std::vector<Point> points;
         if (trial % 2 == 0) {
             points = circles_test::random_points(rng, circles_test::Family::Uniform, count);
@@ -213,7 +215,7 @@ TEST(MinimumCoveringCircle, SameBitsAsTheIncrementalConstruction) {
             const double stretch = 0.2 + unit(rng);
             for (const double a : angles) points.emplace_back(3 + std::cos(a), -1 + stretch * std::sin(a));
         }
-        const Circle circle = minimum_covering_circle(points);
+        const Circle circle = farthest_point_covering_circle(points);
         const Circle incremental = incremental_covering_circle(points);
         EXPECT_EQ(circle.center, incremental.center) << "trial " << trial << " count " << count;
         EXPECT_EQ(circle.radius, incremental.radius) << "trial " << trial << " count " << count;
