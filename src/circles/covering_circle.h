@@ -13,21 +13,14 @@ struct Circle {
     double radius;
 };
 
-// Smallest circle containing every point. A point may stick out of it by a
-// squared-distance excess of up to 1e-7 (below that the search over many
-// points takes no pivot; a few points, such as a cell's vertices, go through
-// incremental_covering_circle, which leaves only rounding), so a caller that
-// must cover measures the radius to the farthest point. No points give
-// centre (0, 0) and radius 0.
+// Smallest circle containing every point. The radius reaches every point
+// that fixes the circle (its support: one, two or three of the points), and
+// the others lie inside but for rounding, a squared-distance excess far below
+// 1e-7; a caller that must cover measures the radius to the farthest point.
+// Up to nine points go through incremental_covering_circle, more through
+// farthest-point steps; where the points have one support, both give the
+// same circle to the last bit. No points give centre (0, 0) and radius 0.
 Circle minimum_covering_circle(const std::vector<Point>& points);
-
-// Storage for the list of pivots that search keeps. A caller that covers one
-// point set after another keeps it, so that its pivots need no allocation
-// once it has grown.
-using PivotBuffer = std::vector<Point>;
-
-// As above, keeping the pivots in `pivots` (its contents are replaced).
-Circle minimum_covering_circle(const std::vector<Point>& points, PivotBuffer& pivots);
 
 // Smallest circle covering `cell` whose centre lies in the boundary's region
 // (inside the border, outside every hole), whatever its constrained() says:

@@ -2,7 +2,7 @@
 
 namespace polycover {
 
-Circle CoveringCircles::minimum(const std::vector<Point>& points) { return minimum_covering_circle(points, mPivots); }
+Circle CoveringCircles::minimum(const std::vector<Point>& points) { return minimum_covering_circle(points); }
 
 std::optional<Circle> CoveringCircles::constrained(const std::vector<Point>& cell, const RegionBoundary& boundary) {
     const Circle unconstrained = minimum(cell);

@@ -21,7 +21,6 @@ public:
     std::optional<Circle> constrained(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 private:
-    PivotBuffer mPivots;
     ConvexHull mHull;
     BoundarySearchBuffers mBoundarySearch;
 };

@@ -14,22 +14,16 @@ namespace polycover {
 
 namespace {
 
-using circles_test::brute_force_mcc;
 using circles_test::covering_radius;
 
 // The radius agrees with the smallest circle, and the centre really covers
-// at it but for rounding. The oracle's circumcentres lose their digits far
-// from the origin and take tiny triangles for collinear ones, so it gets the
-// points moved next to the origin and scaled to unit size.
+// at it but for rounding.
 void expect_smallest(const std::vector<Point>& points, const char* what, int trial) {
     double size = 0;
     for (const Point& p : points) size = std::max(size, p.getDistance(points.front()));
-    if (size == 0) size = 1;
-    std::vector<Point> moved;
-    for (const Point& p : points) moved.push_back((1 / size) * (p - points.front()));
-    const double expected = size * brute_force_mcc(moved).radius;
+    const double expected = circles_test::smallest_radius(points);
     const Circle circle = incremental_covering_circle(points);
-    const double tolerance = 1e-9 * std::max(expected, 1e-3 * size);
+    const double tolerance = 1e-9 * std::max(expected, 1e-3 * (size == 0 ? 1 : size));
     EXPECT_NEAR(circle.radius, expected, tolerance) << what << " trial " << trial;
     EXPECT_LE(covering_radius(points, circle.center), circle.radius * (1 + 1e-12) + 1e-300)
         << what << " trial " << trial;

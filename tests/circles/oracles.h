@@ -54,6 +54,19 @@ inline Circle brute_force_mcc(const std::vector<Point>& points) {
     return best;
 }
 
+// The smallest circle's radius for points far from the origin or tiny
+// against their distance from it. The brute force's circumcentres lose their
+// digits far from the origin and take tiny triangles for collinear ones, so
+// it gets the points moved next to the origin and scaled to unit size.
+inline double smallest_radius(const std::vector<Point>& points) {
+    double size = 0;
+    for (const Point& p : points) size = std::max(size, p.getDistance(points.front()));
+    if (size == 0) return 0;
+    std::vector<Point> moved;
+    for (const Point& p : points) moved.push_back((1 / size) * (p - points.front()));
+    return size * brute_force_mcc(moved).radius;
+}
+
 // Least largest distance from a point of segment [a, b] to the points: the
 // largest distance is convex along the segment, so ternary search finds it.
 inline Circle segment_minimax(const Point& a, const Point& b, const std::vector<Point>& points) {
