@@ -235,20 +235,21 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
     // bucket that holds the box says so at once.
     const Range range = buckets_of(box, kContactTolerance);
     if (clear(range)) return mZones[middle_of(range)];
-    const Zone corner = mZones[range.row0 * mColumns + range.column0];
-    bool uniform = corner != Zone::boundary;
+    // The buckets of the polygon's vertices are among those it meets: when
+    // they already disagree, or one has edges, so would the whole walk.
+    const auto zone_at = [&](Point p) { return mZones[row_of(p.y) * mColumns + column_of(p.x)]; };
+    const Zone corner = zone_at(convex.front());
+    if (corner == Zone::boundary) return Zone::boundary;
+    for (const Point& p : convex) {
+        if (zone_at(p) != corner) return Zone::boundary;
+    }
+    bool uniform = true;
     for (int row = range.row0; row <= range.row1 && uniform; ++row) {
         for (int column = range.column0; column <= range.column1 && uniform; ++column) {
             uniform = mZones[row * mColumns + column] == corner;
         }
     }
     if (uniform) return corner;
-    // The buckets of the polygon's vertices are among those it meets: when
-    // they already disagree, or one has edges, so would the whole walk.
-    const auto zone_at = [&](Point p) { return mZones[row_of(p.y) * mColumns + column_of(p.x)]; };
-    for (const Point& p : convex) {
-        if (zone_at(p) == Zone::boundary || zone_at(p) != zone_at(convex.front())) return Zone::boundary;
-    }
     Zone zone = Zone::boundary;
     bool first = true;
     for_each_bucket(convex, box, [&](int bucket) {
