@@ -1,6 +1,7 @@
 #include "clipping/crossing_walk.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "geometry/polygon_contact.h"
 
@@ -56,18 +57,19 @@ bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b
 
 }  // namespace
 
-CrossingWalk::CrossingWalk(const RegionEdgeGrid& grid)
-    : mGrid(grid),
-      mMetStamp(grid.edges().size(), 0),
-      mCrossedStamp(grid.edges().size(), 0),
-      mCrossingCount(grid.edges().size(), 0) {}
+void CrossingWalk::prepare_marks(std::size_t edges) {
+    if (mMetStamp.size() >= edges) return;
+    mMetStamp.resize(edges, 0);
+    mCrossedStamp.resize(edges, 0);
+    mCrossingCount.resize(edges, 0);
+}
 
 // Segments in general position either cross properly or stay apart; anything
 // within the tolerance is left to the contact rules, as is a crossing whose
 // ends do not lie strictly apart. The crossing is segment_crossing's, from the
 // same doubled areas.
-bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, double side_a, double side_b) {
-    const BoundaryEdge& edge = mGrid.edges()[e];
+bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a,
+                        double side_b) {
     const Point a = edge.a;
     const Point b = edge.b;
     const Point c1 = cell.vertex(i);
@@ -97,42 +99,44 @@ bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, double s
     return true;
 }
 
-bool CrossingWalk::find_crossings(const OrientedCell& cell) {
-    mCrossings.clear();
-    mCellStamp = next_stamp(mCellStamp, mCrossedStamp);
-    const std::vector<BoundaryEdge>& edges = mGrid.edges();
-    const std::size_t n = cell.size();
-    if (mGrid.few_edges()) {
-        const BoundingBox& box = cell.box();
-        const std::vector<BoundingBox>& boxes = mGrid.edge_boxes();
-        for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
-            if (!boxes[e].overlaps(box, kContactTolerance)) continue;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (!boxes[e].overlaps(cell.edge_box(i), kContactTolerance)) continue;
-                const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edges[e].a);
-                const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edges[e].b);
-                if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, side_a, side_b)) return false;
-            }
+// Every edge whose box reaches the cell's against each cell edge whose box it
+// reaches.
+template <class Paths>
+bool CrossingWalk::meet_each_edge(const OrientedCell& cell, const Paths& paths) {
+    const std::vector<BoundaryEdge>& edges = paths.edges();
+    const std::vector<BoundingBox>& boxes = paths.edge_boxes();
+    const BoundingBox& box = cell.box();
+    for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
+        if (!boxes[e].overlaps(box, kContactTolerance)) continue;
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            if (!boxes[e].overlaps(cell.edge_box(i), kContactTolerance)) continue;
+            const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edges[e].a);
+            const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edges[e].b);
+            if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, edges[e], side_a, side_b)) return false;
         }
-        return true;
     }
-    const std::vector<BoundingBox>& edge_boxes = mGrid.edge_boxes();
-    for (std::size_t i = 0; i < n; ++i) {
+    return true;
+}
+
+bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid) {
+    const std::vector<BoundaryEdge>& edges = grid.edges();
+    const std::vector<BoundingBox>& edge_boxes = grid.edge_boxes();
+    for (std::size_t i = 0; i < cell.size(); ++i) {
         Point p = cell.vertex(i);
         Point q = cell.edge_end(i);
-        if (!cut_to_box(p, q, mGrid.box())) continue;
+        if (!cut_to_box(p, q, grid.box())) continue;
         mEdgeStamp = next_stamp(mEdgeStamp, mMetStamp);
         bool contact = false;
         const Point c1 = cell.vertex(i);
         const Point c2 = cell.edge_end(i);
         const BoundingBox& cell_edge_box = cell.edge_box(i);
-        mGrid.for_each_edge_along(p, q, [&](int e) {
+        grid.for_each_edge_along(p, q, [&](int e) {
             if (contact || mMetStamp[e] == mEdgeStamp) return;
             mMetStamp[e] = mEdgeStamp;
             if (!edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
             const double side_a = orientation(c1, c2, edges[e].a);
             const double side_b = orientation(c1, c2, edges[e].b);
-            contact = !apart(cell, i, side_a, side_b) && !meet(cell, i, e, side_a, side_b);
+            contact = !apart(cell, i, side_a, side_b) && !meet(cell, i, e, edges[e], side_a, side_b);
         });
         if (contact) return false;
     }
@@ -142,29 +146,52 @@ bool CrossingWalk::find_crossings(const OrientedCell& cell) {
 // A path that enters a convex cell along an edge it also leaves by holds no
 // vertex inside; otherwise its vertices are inside up to the next edge that
 // crosses, which leaves.
-bool CrossingWalk::walk_inside(int e, std::vector<Point>& out) const {
+template <class Paths>
+bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& out) const {
     if (mCrossingCount[e] > 1) return true;
-    const std::vector<BoundaryEdge>& edges = mGrid.edges();
-    int k = mGrid.next_edge(e);
+    const std::vector<BoundaryEdge>& edges = paths.edges();
+    int k = paths.next_edge(e);
     for (std::size_t steps = 0; steps < edges.size(); ++steps) {
         const BoundaryEdge& edge = edges[k];
         if (edge.pinched) return false;
         out.push_back(edge.a);
         if (crossed(k)) return true;
-        k = mGrid.next_edge(k);
+        k = paths.next_edge(k);
     }
     return false;
+}
+
+bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
+    return intersect_with(
+        cell, grid, [&](Point p) { return grid.contains(p); }, out);
+}
+
+bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, const Containment& piece,
+                             std::vector<Point>& out) {
+    return intersect_with(
+        cell, paths, [&](Point p) { return piece.contains(p); }, out);
 }
 
 // Along the cell's boundary the crossings alternate: where the region's edge
 // enters the cell, the cell's boundary leaves the region, and the other way
 // round; between them it stays on one side.
-bool CrossingWalk::intersect(const OrientedCell& cell, std::vector<Point>& out) {
+template <class Paths, class Contains>
+bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, Contains contains,
+                                  std::vector<Point>& out) {
     out.clear();
-    if (!find_crossings(cell)) return false;
+    prepare_marks(paths.edges().size());
+    mCrossings.clear();
+    mCellStamp = next_stamp(mCellStamp, mCrossedStamp);
+    bool met = false;
+    if constexpr (std::is_same_v<Paths, RegionEdgeGrid>) {
+        met = paths.few_edges() ? meet_each_edge(cell, paths) : meet_edges_along(cell, paths);
+    } else {
+        met = meet_each_edge(cell, paths);
+    }
+    if (!met) return false;
     if (mCrossings.empty()) {
-        if (mGrid.contains(cell.vertex(0))) out = cell.points();
-        return add_paths_inside(cell, out);
+        if (contains(cell.vertex(0))) out = cell.points();
+        return add_paths_inside(cell, paths, out);
     }
     if (mCrossings.size() % 2 != 0) return false;
     std::sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& p, const Crossing& q) {
@@ -184,30 +211,31 @@ bool CrossingWalk::intersect(const OrientedCell& cell, std::vector<Point>& out) 
             const Crossing& crossing = mCrossings[k];
             if (crossing.entering != inside) return false;
             out.push_back(crossing.point);
-            if (crossing.entering && !walk_inside(crossing.edge, out)) return false;
+            if (crossing.entering && !walk_inside(paths, crossing.edge, out)) return false;
             inside = !crossing.entering;
         }
     }
-    return add_paths_inside(cell, out);
+    return add_paths_inside(cell, paths, out);
 }
 
 // A path that neither crosses the cell nor comes near it lies wholly inside
 // or wholly outside, as its first vertex does.
-bool CrossingWalk::add_paths_inside(const OrientedCell& cell, std::vector<Point>& out) const {
+template <class Paths>
+bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const {
     bool pinched = false;
-    mGrid.for_each_path_starting_in(cell.box(), [&](int path) {
-        const auto crosses = [&](const Crossing& crossing) { return mGrid.path_of(crossing.edge) == path; };
+    paths.for_each_path_starting_in(cell.box(), [&](int path) {
+        const auto crosses = [&](const Crossing& crossing) { return paths.path_of(crossing.edge) == path; };
         if (pinched || std::any_of(mCrossings.begin(), mCrossings.end(), crosses)) return;
-        const int first = mGrid.first_edge_of(path);
-        const Point start = mGrid.edges()[first].a;
+        const int first = paths.first_edge_of(path);
+        const Point start = paths.edges()[first].a;
         for (std::size_t i = 0; i < cell.size(); ++i) {
             if (!(orientation(cell.vertex(i), cell.edge_end(i), start) > 0)) return;
         }
         int e = first;
         do {
-            pinched = pinched || mGrid.edges()[e].pinched;
-            out.push_back(mGrid.edges()[e].a);
-            e = mGrid.next_edge(e);
+            pinched = pinched || paths.edges()[e].pinched;
+            out.push_back(paths.edges()[e].a);
+            e = paths.next_edge(e);
         } while (e != first);
     });
     return !pinched;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "clipping/cell_region_vertices.h"
 #include "clipping/oriented_cell.h"
+#include "clipping/path_edges.h"
 #include "clipping/region_edge_grid.h"
 #include "geometry/point.h"
 
@@ -11,7 +13,8 @@ namespace polycover {
 
 // The vertex set of a convex cell cut down to a region whose boundary meets
 // the cell's only in proper crossings, far from the other boundary's
-// vertices. The region's edges are looked up along the cell's edges only, and
+// vertices. The region's edges are looked up along the cell's edges only (or,
+// for a piece of few edges, tried by their boxes), and
 // its vertices inside the cell come from walking its paths from the crossing
 // where one enters the cell to the one where it leaves, so that a cell pays
 // for the buckets along its edges and the vertices it holds, not for every
@@ -21,11 +24,13 @@ namespace polycover {
 // tolerance of the other, or a pinched vertex inside the cell. Keeps its buffers between calls; not thread-safe.
 class CrossingWalk {
 public:
-    explicit CrossingWalk(const RegionEdgeGrid& grid);
-
-    // Replaces `out` by the vertex set and returns true, or returns false with
-    // `out` unspecified.
-    bool intersect(const OrientedCell& cell, std::vector<Point>& out);
+    // The cell cut down to the region, whose edges the grid finds along the
+    // cell's edges. Replaces `out` by the vertex set and returns true, or
+    // returns false with `out` unspecified.
+    bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out);
+    // The same for a piece of few paths, each edge tried by its box, with
+    // the piece's containment of points on no edge.
+    bool intersect(const OrientedCell& cell, const PathEdges& paths, const Containment& piece, std::vector<Point>& out);
 
 private:
     struct Crossing {
@@ -37,21 +42,28 @@ private:
         bool entering;
         Point point;
     };
+    template <class Paths, class Contains>
+    bool intersect_with(const OrientedCell& cell, const Paths& paths, Contains contains, std::vector<Point>& out);
     // Records how region edge e meets cell edge i, given the doubled areas
     // of its ends with the cell edge; false at a contact.
-    bool meet(const OrientedCell& cell, std::size_t i, int e, double side_a, double side_b);
-    bool find_crossings(const OrientedCell& cell);
+    bool meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a, double side_b);
+    template <class Paths>
+    bool meet_each_edge(const OrientedCell& cell, const Paths& paths);
+    bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
     // Appends the region's vertices from the crossing where edge e enters the
     // cell to the one where its path leaves; false when the walk finds a
     // pinched vertex or no way out.
-    bool walk_inside(int e, std::vector<Point>& out) const;
+    template <class Paths>
+    bool walk_inside(const Paths& paths, int e, std::vector<Point>& out) const;
     // Appends the vertices of the paths wholly inside the cell; false when one
     // of them is pinched.
-    bool add_paths_inside(const OrientedCell& cell, std::vector<Point>& out) const;
+    template <class Paths>
+    bool add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const;
     // Marks the edges crossed for this cell, by stamp.
     bool crossed(int e) const { return mCrossedStamp[e] == mCellStamp; }
+    // Makes room for marks of `edges` edges.
+    void prepare_marks(std::size_t edges);
 
-    const RegionEdgeGrid& mGrid;
     std::vector<Crossing> mCrossings;
     // The cell edge at which each region edge was last met, by stamp, so that
     // one listed in several buckets along a cell edge is met once there.

@@ -43,7 +43,6 @@ RegionClipper::RegionClipper(const Region& region)
       mBoundary(region),
       mGrid(mBoundary.grid()),
       mContainment(mGrid),
-      mWalk(mGrid),
       mGathered(mGrid.edges().size(), 0) {}
 
 bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
@@ -62,7 +61,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::boundary: break;
     }
     if (!mCell.orient(cell)) return false;
-    if (mWalk.intersect(mCell, out)) return true;
+    if (mWalk.intersect(mCell, mGrid, out)) return true;
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     // A bucket reaches beyond the cell: keep only edges that come near it.

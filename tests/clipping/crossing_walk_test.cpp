@@ -9,6 +9,7 @@
 #include "clipping/boundary_edge.h"
 #include "clipping/cell_region_vertices.h"
 #include "clipping/oriented_cell.h"
+#include "clipping/path_edges.h"
 #include "clipping/region_edge_grid.h"
 #include "polygon_oracles.h"
 #include "problem/region.h"
@@ -46,7 +47,7 @@ TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
         const std::vector<BoundaryEdge> edges = all_edges(region);
         const WindingContainment containment(region);
         const RegionEdgeGrid grid(region);
-        CrossingWalk walk(grid);
+        CrossingWalk walk;
         CellRegionVertices rules;
         OrientedCell cell;
         int decided_by_rules = 0;
@@ -57,7 +58,40 @@ TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
             if (!rules.intersect(cell, edges, containment, expected)) continue;
             ++decided_by_rules;
             std::vector<Point> vertices;
-            if (!walk.intersect(cell, vertices)) continue;
+            if (!walk.intersect(cell, grid, vertices)) continue;
+            ++walked;
+            EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
+        }
+        EXPECT_GE(walked, decided_by_rules / 2) << named.name;
+    }
+}
+
+// A piece given as its paths (the polygon clipper's direction: border
+// counter-clockwise, holes clockwise), each edge tried by its box: the same
+// sets as the contact rules on the same edges.
+TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
+    for (const NamedRegion& named : test_regions()) {
+        const Region& region = named.region;
+        std::vector<Polygon> paths{region.border()};
+        if (clipping_test::signed_area(paths[0]) < 0) paths[0] = reversed(paths[0]);
+        for (const Polygon& hole : region.holes()) {
+            paths.push_back(clipping_test::signed_area(hole) > 0 ? reversed(hole) : hole);
+        }
+        PathEdges piece;
+        piece.assign(paths);
+        const WindingContainment containment(region);
+        CrossingWalk walk;
+        CellRegionVertices rules;
+        OrientedCell cell;
+        int decided_by_rules = 0;
+        int walked = 0;
+        for (const Polygon& polygon : test_cells(region)) {
+            if (!cell.orient(polygon)) continue;
+            std::vector<Point> expected;
+            if (!rules.intersect(cell, piece.edges(), containment, expected)) continue;
+            ++decided_by_rules;
+            std::vector<Point> vertices;
+            if (!walk.intersect(cell, piece, containment, vertices)) continue;
             ++walked;
             EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
         }
@@ -100,11 +134,11 @@ TEST(CrossingWalk, DecidesProperCrossingsAndWholePathsAndDeclinesContacts) {
         {"a hole corner within the tolerance of a cell edge", rectangle(1, 1, 4 - 5e-10, 5), false, {}},
     };
     for (const WalkCase& c : cases) {
-        CrossingWalk walk(grid);
+        CrossingWalk walk;
         OrientedCell cell;
         ASSERT_TRUE(cell.orient(c.cell)) << c.name;
         std::vector<Point> vertices;
-        ASSERT_EQ(walk.intersect(cell, vertices), c.decided) << c.name;
+        ASSERT_EQ(walk.intersect(cell, grid, vertices), c.decided) << c.name;
         if (!c.decided) continue;
         EXPECT_EQ(sorted(vertices), sorted(c.vertices)) << c.name;
         CellRegionVertices rules;
@@ -120,11 +154,11 @@ TEST(CrossingWalk, DeclinesAPinchedVertexInsideTheCell) {
     const Region region(rectangle(0, 0, 10, 10), {reversed(rectangle(2, 2, 4, 4)), reversed(rectangle(4, 4, 6, 6))},
                         false);
     const RegionEdgeGrid grid(region);
-    CrossingWalk walk(grid);
+    CrossingWalk walk;
     OrientedCell cell;
     ASSERT_TRUE(cell.orient(rectangle(3, 3, 5, 5)));
     std::vector<Point> vertices;
-    EXPECT_FALSE(walk.intersect(cell, vertices));
+    EXPECT_FALSE(walk.intersect(cell, grid, vertices));
 }
 
 }  // namespace
