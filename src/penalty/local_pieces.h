@@ -5,7 +5,10 @@
 
 #include "clipping/boundary_edge.h"
 #include "clipping/cell_region_vertices.h"
+#include "clipping/crossing_walk.h"
 #include "clipping/edge_rows.h"
+#include "clipping/oriented_cell.h"
+#include "clipping/path_edges.h"
 #include "geometry/point.h"
 
 namespace polycover {
@@ -43,6 +46,9 @@ private:
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<EdgeRows> mRows;
+    // Per piece of few edges, its paths for the crossing walk (empty for the
+    // others).
+    std::vector<PathEdges> mPaths;
     std::vector<int> mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.
@@ -52,6 +58,8 @@ private:
     std::vector<BoundaryEdge> mNearEdges;
     PieceContainment mContainment;
     CellRegionVertices mVertices;
+    OrientedCell mCell;
+    CrossingWalk mWalk;
 };
 
 }  // namespace polycover
