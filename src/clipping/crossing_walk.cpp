@@ -1,7 +1,6 @@
 #include "clipping/crossing_walk.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "geometry/polygon_contact.h"
 
@@ -99,21 +98,16 @@ bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const Bo
     return true;
 }
 
-// Every edge whose box reaches the cell's against each cell edge whose box it
-// reaches.
 template <class Paths>
-bool CrossingWalk::meet_each_edge(const OrientedCell& cell, const Paths& paths) {
-    const std::vector<BoundaryEdge>& edges = paths.edges();
-    const std::vector<BoundingBox>& boxes = paths.edge_boxes();
-    const BoundingBox& box = cell.box();
-    for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
-        if (!boxes[e].overlaps(box, kContactTolerance)) continue;
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            if (!boxes[e].overlaps(cell.edge_box(i), kContactTolerance)) continue;
-            const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edges[e].a);
-            const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edges[e].b);
-            if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, edges[e], side_a, side_b)) return false;
-        }
+bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e) {
+    const BoundaryEdge& edge = paths.edges()[e];
+    const BoundingBox& edge_box = paths.edge_boxes()[e];
+    if (!edge_box.overlaps(cell.box(), kContactTolerance)) return true;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (!edge_box.overlaps(cell.edge_box(i), kContactTolerance)) continue;
+        const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edge.a);
+        const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edge.b);
+        if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, edge, side_a, side_b)) return false;
     }
     return true;
 }
@@ -162,33 +156,37 @@ bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& ou
 }
 
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
+    const auto meet_edges = [&] {
+        if (!grid.few_edges()) return meet_edges_along(cell, grid);
+        for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
+            if (!meet_edge(cell, grid, e)) return false;
+        }
+        return true;
+    };
     return intersect_with(
-        cell, grid, [&](Point p) { return grid.contains(p); }, out);
+        cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, out);
 }
 
-bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, const Containment& piece,
-                             std::vector<Point>& out) {
+bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
+                             const Containment& piece, std::vector<Point>& out) {
+    const auto meet_edges = [&] {
+        return std::all_of(near.begin(), near.end(), [&](int e) { return meet_edge(cell, paths, e); });
+    };
     return intersect_with(
-        cell, paths, [&](Point p) { return piece.contains(p); }, out);
+        cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, out);
 }
 
 // Along the cell's boundary the crossings alternate: where the region's edge
 // enters the cell, the cell's boundary leaves the region, and the other way
 // round; between them it stays on one side.
-template <class Paths, class Contains>
-bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, Contains contains,
+template <class Paths, class Meet, class Contains>
+bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
                                   std::vector<Point>& out) {
     out.clear();
     prepare_marks(paths.edges().size());
     mCrossings.clear();
     mCellStamp = next_stamp(mCellStamp, mCrossedStamp);
-    bool met = false;
-    if constexpr (std::is_same_v<Paths, RegionEdgeGrid>) {
-        met = paths.few_edges() ? meet_each_edge(cell, paths) : meet_edges_along(cell, paths);
-    } else {
-        met = meet_each_edge(cell, paths);
-    }
-    if (!met) return false;
+    if (!meet_edges()) return false;
     if (mCrossings.empty()) {
         if (contains(cell.vertex(0))) out = cell.points();
         return add_paths_inside(cell, paths, out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "clipping/cell_region_vertices.h"
@@ -28,9 +29,11 @@ public:
     // cell's edges. Replaces `out` by the vertex set and returns true, or
     // returns false with `out` unspecified.
     bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out);
-    // The same for a piece of few paths, each edge tried by its box, with
-    // the piece's containment of points on no edge.
-    bool intersect(const OrientedCell& cell, const PathEdges& paths, const Containment& piece, std::vector<Point>& out);
+    // The same for a piece, given the indices of the edges (in path order)
+    // that may come near the cell, each tried by its box, and the piece's
+    // containment of points on no edge.
+    bool intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
+                   const Containment& piece, std::vector<Point>& out);
 
 private:
     struct Crossing {
@@ -42,13 +45,15 @@ private:
         bool entering;
         Point point;
     };
-    template <class Paths, class Contains>
-    bool intersect_with(const OrientedCell& cell, const Paths& paths, Contains contains, std::vector<Point>& out);
+    template <class Paths, class Meet, class Contains>
+    bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
+                        std::vector<Point>& out);
     // Records how region edge e meets cell edge i, given the doubled areas
     // of its ends with the cell edge; false at a contact.
     bool meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a, double side_b);
+    // Meets edge e with every cell edge whose box its box reaches.
     template <class Paths>
-    bool meet_each_edge(const OrientedCell& cell, const Paths& paths);
+    bool meet_edge(const OrientedCell& cell, const Paths& paths, int e);
     bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
     // Appends the region's vertices from the crossing where edge e enters the
     // cell to the one where its path leaves; false when the walk finds a

@@ -20,11 +20,6 @@ bool axis_aligned_rectangle(const std::vector<Polygon>& piece) {
     });
 }
 
-// Up to this many edges a piece's edges are each tried by their box in the
-// crossing walk, which costs less than the contact rules on the edges near the
-// cell even for the arcs a piece of a many-cornered border holds.
-constexpr std::size_t kWalkedEdges = 200;
-
 }  // namespace
 
 void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
@@ -38,7 +33,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
         for (const Polygon& path : mPieces[i]) append_directed_edges(path, edges);
         mark_pinched_vertices(edges);
         mRows[i].assign(edges);
-        mPaths[i].assign(edges.size() <= kWalkedEdges ? mPieces[i] : std::vector<Polygon>());
+        mPaths[i].assign(mPieces[i]);
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }
@@ -61,12 +56,17 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         }
         // An edge whose box stays clear of the cell's can touch it nowhere.
         mNearEdges.clear();
-        mRows[site].for_each_edge_near(box, mScratch, [&](const BoundaryEdge& edge) { mNearEdges.push_back(edge); });
+        mNearIndices.clear();
+        const BoundaryEdge* const first_edge = mRows[site].edges().data();
+        mRows[site].for_each_edge_near(box, mScratch, [&](const BoundaryEdge& edge) {
+            mNearEdges.push_back(edge);
+            mNearIndices.push_back(static_cast<int>(&edge - first_edge));
+        });
         mContainment.rows = &mRows[site];
         // A cell the piece's boundary crosses only properly is the crossing
         // walk's; contacts are the contact rules'.
-        if (!mNearEdges.empty() && !mPaths[site].edges().empty() && mCell.orient(cell)) {
-            if (mWalk.intersect(mCell, mPaths[site], mContainment, vertices)) return true;
+        if (!mNearEdges.empty() && mCell.orient(cell)) {
+            if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
             if (mVertices.intersect(mCell, mNearEdges, mContainment, vertices)) return true;
         } else if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) {
             return true;

@@ -46,8 +46,8 @@ private:
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<EdgeRows> mRows;
-    // Per piece of few edges, its paths for the crossing walk (empty for the
-    // others).
+    // Per piece, its paths for the crossing walk, their edges in the order
+    // of the rows'.
     std::vector<PathEdges> mPaths;
     std::vector<int> mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
@@ -56,6 +56,8 @@ private:
     std::vector<BoundingBox> mBoxes;
     Everywhere mEverywhere;
     std::vector<BoundaryEdge> mNearEdges;
+    // The rows' indices of the edges near the cell.
+    std::vector<int> mNearIndices;
     PieceContainment mContainment;
     CellRegionVertices mVertices;
     OrientedCell mCell;

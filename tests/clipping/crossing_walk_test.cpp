@@ -67,8 +67,8 @@ TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
 }
 
 // A piece given as its paths (the polygon clipper's direction: border
-// counter-clockwise, holes clockwise), each edge tried by its box: the same
-// sets as the contact rules on the same edges.
+// counter-clockwise, holes clockwise), every edge offered and each tried by
+// its box: the same sets as the contact rules on the same edges.
 TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
     for (const NamedRegion& named : test_regions()) {
         const Region& region = named.region;
@@ -79,6 +79,8 @@ TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
         }
         PathEdges piece;
         piece.assign(paths);
+        std::vector<int> every_edge(piece.edges().size());
+        for (std::size_t e = 0; e < every_edge.size(); ++e) every_edge[e] = static_cast<int>(e);
         const WindingContainment containment(region);
         CrossingWalk walk;
         CellRegionVertices rules;
@@ -91,7 +93,7 @@ TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
             if (!rules.intersect(cell, piece.edges(), containment, expected)) continue;
             ++decided_by_rules;
             std::vector<Point> vertices;
-            if (!walk.intersect(cell, piece, containment, vertices)) continue;
+            if (!walk.intersect(cell, piece, every_edge, containment, vertices)) continue;
             ++walked;
             EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
         }
