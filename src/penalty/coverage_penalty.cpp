@@ -81,9 +81,9 @@ void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
     const std::vector<std::vector<int>>& neighbours = mCells.neighbours();
     for (int i = 0; i < static_cast<int>(mSites.size()); ++i) {
         if (mClipped[i].empty()) continue;
-        mMotion.prepare_site(i, mSites, mClipped[i], neighbours[i]);
-        g[2 * i] = mMotion.site_gradient_x(i, mSites, r, mClipped[i]);
-        g[2 * i + 1] = mMotion.site_gradient_y(i, mSites, r, mClipped[i]);
+        const SiteGradient site = mMotion.site_gradient(i, mSites, r, mClipped[i], neighbours[i]);
+        g[2 * i] = site.x;
+        g[2 * i + 1] = site.y;
     }
     add_boundary_part(r, g);
     if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
