@@ -1,6 +1,8 @@
 #include "clipping/edge_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "clipping/compressed_lists.h"
 
@@ -27,9 +29,44 @@ void EdgeRows::assign(const std::vector<BoundaryEdge>& edges) {
         mStart, mItems);
 }
 
-int EdgeRows::row_of(double y) const {
-    const double t = std::floor((y - mBox.bottom) / mHeight);
-    return t < 0 ? 0 : (t >= mRows ? mRows - 1 : static_cast<int>(t));
+void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& scratch) const {
+    constexpr double forever = std::numeric_limits<double>::infinity();
+    const std::size_t bands = static_cast<std::size_t>(last - first + 1);
+    scratch.left.assign(bands, forever);
+    scratch.right.assign(bands, -forever);
+    const auto low_of = [&](int row) { return row == 0 ? -forever : mBox.bottom + row * mHeight - kContactTolerance; };
+    const auto high_of = [&](int row) {
+        return row == mRows - 1 ? forever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
+    };
+    const std::size_t n = convex.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point p = convex[i];
+        const Point q = convex[(i + 1) % n];
+        const double bottom = std::min(p.y, q.y);
+        const double top = std::max(p.y, q.y);
+        // Interpolated heights are off by a few units of the last place of
+        // the ends' coordinates.
+        const double rounding = 1e-14 * std::max(std::fabs(p.x), std::fabs(q.x));
+        const auto add = [&](int row, double x) {
+            const std::size_t k = static_cast<std::size_t>(row - first);
+            scratch.left[k] = std::min(scratch.left[k], x - rounding);
+            scratch.right[k] = std::max(scratch.right[k], x + rounding);
+        };
+        const int row0 = std::max(first, row_of(bottom - kContactTolerance));
+        const int row1 = std::min(last, row_of(top + kContactTolerance));
+        for (int row = row0; row <= row1; ++row) {
+            // The edge's part in the band runs between the heights y0 and y1.
+            const double y0 = std::max(bottom, low_of(row));
+            const double y1 = std::min(top, high_of(row));
+            if (y0 > y1) continue;
+            if (p.y == q.y) {
+                add(row, p.x);
+                add(row, q.x);
+                continue;
+            }
+            for (const double y : {y0, y1}) add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+        }
+    }
 }
 
 int EdgeRows::winding(Point p) const {

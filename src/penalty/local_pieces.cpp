@@ -46,17 +46,23 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // Well inside a rectangle no edge comes near and every point is in
         // the piece: the general rules with nothing to meet.
         const BoundingBox& piece_box = mBoxes[site];
+        mConstant.inside = true;
         if (mRectangle[site] && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
             box.top < piece_box.top - kContactTolerance &&
-            mVertices.intersect(cell, std::span<const BoundaryEdge>(), mEverywhere, vertices)) {
+            mVertices.intersect(cell, std::span<const BoundaryEdge>(), mConstant, vertices)) {
             return true;
         }
-        // An edge whose box stays clear of the cell's can touch it nowhere.
+        // An edge that stays clear of the cell can touch it nowhere.
         mNearEdges.clear();
-        mRows[site].for_each_edge_near(box, mScratch, [&](const BoundaryEdge& edge) { mNearEdges.push_back(edge); });
+        mRows[site].for_each_edge_near(cell, box, mScratch,
+                                       [&](const BoundaryEdge& edge) { mNearEdges.push_back(edge); });
+        // With no edge near, the cell lies wholly in the piece or wholly out
+        // of it, as any one of its points does.
         mContainment.rows = &mRows[site];
-        if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) return true;
+        mConstant.inside = !cell.empty() && mContainment.contains(cell.front());
+        const Containment& region = mNearEdges.empty() ? static_cast<const Containment&>(mConstant) : mContainment;
+        if (mVertices.intersect(cell, mNearEdges, region, vertices)) return true;
     }
     near.clear();
     for (const Polygon& path : mPieces[site]) {
