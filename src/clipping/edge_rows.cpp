@@ -70,7 +70,9 @@ void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& s
 }
 
 int EdgeRows::winding(Point p) const {
-    if (mEdges.empty() || std::isnan(p.y)) return 0;
+    // No edge's heights reach beyond the box's: no edge crosses a ray above
+    // or below it.
+    if (mEdges.empty() || !(p.y >= mBox.bottom && p.y <= mBox.top)) return 0;
     const int row = row_of(p.y);
     int w = 0;
     for (int k = mStart[row]; k < mStart[row + 1]; ++k) w += ray_crossing(mEdges[mItems[k]], p);

@@ -60,9 +60,12 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // With no edge near, the cell lies wholly in the piece or wholly out
         // of it, as any one of its points does.
         mContainment.rows = &mRows[site];
-        mConstant.inside = !cell.empty() && mContainment.contains(cell.front());
-        const Containment& region = mNearEdges.empty() ? static_cast<const Containment&>(mConstant) : mContainment;
-        if (mVertices.intersect(cell, mNearEdges, region, vertices)) return true;
+        if (mNearEdges.empty()) {
+            mConstant.inside = !cell.empty() && mContainment.contains(cell.front());
+            if (mVertices.intersect(cell, mNearEdges, mConstant, vertices)) return true;
+        } else if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) {
+            return true;
+        }
     }
     near.clear();
     for (const Polygon& path : mPieces[site]) {
