@@ -109,6 +109,64 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
     }
 }
 
+// Edges met by a convex cell, as indices.
+std::vector<std::ptrdiff_t> met_by(const EdgeRows& rows, const Polygon& cell) {
+    EdgeRows::Scratch scratch;
+    std::vector<std::ptrdiff_t> met;
+    rows.for_each_edge_near(cell, bounding_box(cell), scratch,
+                            [&](const BoundaryEdge& edge) { met.push_back(&edge - rows.edges().data()); });
+    return met;
+}
+
+// Thin cells reaching out to an edge, their tip on it or within the
+// tolerance outside it, meet that edge: on a polygon of many bands, and on a
+// square of two bands with a hole whose top edge lies on their limit, met
+// from below it.
+TEST(EdgeRows, CellsMeetTheEdgesTheyComeNear) {
+    const std::vector<std::vector<Polygon>> pieces{
+        {regular_polygon({0, 0}, 1, 300)},
+        {rectangle(0, 0, 4, 4), reversed(rectangle(1, 1, 3, 2))},
+    };
+    for (const std::vector<Polygon>& piece : pieces) {
+        std::vector<BoundaryEdge> edges;
+        for (const Polygon& path : piece) append_directed_edges(path, edges);
+        EdgeRows rows;
+        rows.assign(edges);
+        const std::size_t step = edges.size() > 50 ? 7 : 1;
+        for (std::size_t e = 0; e < edges.size(); e += step) {
+            const Point a = edges[e].a;
+            const Point b = edges[e].b;
+            const Point along = (1 / a.getDistance(b)) * (b - a);
+            const Point outward(along.y, -along.x);
+            for (const double gap : {0.0, 0.5e-9, 0.99e-9}) {
+                const Point tip = 0.5 * (a + b) + gap * outward;
+                const Polygon cell{tip, tip + 0.5 * outward - 0.01 * along, tip + 0.5 * outward + 0.01 * along};
+                ASSERT_TRUE(near_convex(edges[e], cell));
+                const std::vector<std::ptrdiff_t> met = met_by(rows, cell);
+                EXPECT_EQ(std::count(met.begin(), met.end(), static_cast<std::ptrdiff_t>(e)), 1)
+                    << "edge " << e << " of " << edges.size() << ", gap " << gap;
+            }
+        }
+    }
+}
+
+// A long thin cell across a polygon, whose box meets every edge, meets only
+// the edges near the bands' parts of it.
+TEST(EdgeRows, LongCellsMeetOnlyTheEdgesAlongThem) {
+    std::vector<BoundaryEdge> edges;
+    append_directed_edges(regular_polygon({0, 0}, 1, 300), edges);
+    EdgeRows rows;
+    rows.assign(edges);
+    const Polygon across{{-3, -3.01}, {3, 2.99}, {3, 3.01}, {-3, -2.99}};
+    const std::vector<std::ptrdiff_t> met = met_by(rows, across);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (near_convex(edges[e], across)) {
+            EXPECT_EQ(std::count(met.begin(), met.end(), e), 1) << "edge " << e;
+        }
+    }
+    EXPECT_LT(met.size(), 30U);
+}
+
 }  // namespace
 
 }  // namespace polycover
