@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,19 @@ struct Scenario {
     // When set, site 0 is moved here (outside the region).
     bool outside;
     Point site0;
+    // The border, when not the unit square.
+    Polygon border = {};
 };
+
+// A disk of many edges: most vertices of the cells along it are its corners.
+Polygon many_cornered_disk() {
+    Polygon disk;
+    for (int k = 0; k < 240; ++k) {
+        const double angle = 2 * 3.14159265358979323846 * k / 240;
+        disk.emplace_back(0.5 + 0.5 * std::cos(angle), 0.5 + 0.5 * std::sin(angle));
+    }
+    return disk;
+}
 
 const std::vector<Scenario> kScenarios{
     {"unit square, 6 sites", {}, 6, 11, 0.2, true, false, {}},
@@ -42,9 +55,11 @@ const std::vector<Scenario> kScenarios{
     {"two holes, 30 sites", kTwoHoles, 30, 23, 0.08, true, false, {}},
     {"centre outside, constrained", kTwoHoles, 9, 31, 0.15, true, true, {1.1, 0.45}},
     {"centre outside, unconstrained", kTwoHoles, 9, 32, 0.15, false, true, {1.3, 0.55}},
+    {"many-cornered disk, 12 sites", {}, 12, 41, 0.12, true, false, {}, many_cornered_disk()},
+    {"many-cornered disk, 40 sites", {}, 40, 45, 0.06, true, false, {}, many_cornered_disk()},
 };
 
-Region region_of(const Scenario& s) { return Region(kUnitSquare, s.holes, s.constraint); }
+Region region_of(const Scenario& s) { return Region(s.border.empty() ? kUnitSquare : s.border, s.holes, s.constraint); }
 
 std::vector<Point> placement(const Region& region, const Scenario& s) {
     std::vector<Point> points = penalty_test::seeded_points(region, s.sites, s.seed);
@@ -88,6 +103,35 @@ TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
         // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
         EXPECT_LT(deviation, 2e-6);
         worst = std::max(worst, deviation);
+    }
+    RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
+}
+
+// The same on local pieces, which the cells' vertices follow as long as the
+// cells stay inside their sites' squares, as they do in squares this large
+// (five radii): at a fixed radius and with the radius as a variable.
+TEST(PenaltyGradient, LocalVertexMotionGradientMatchesCentralDifferences) {
+    double worst = 0;
+    for (const Scenario& s : kScenarios) {
+        for (const bool radius_entry : {false, true}) {
+            SCOPED_TRACE(std::string(s.name) + (radius_entry ? ", radius variable" : ", fixed radius"));
+            const Region region = region_of(s);
+            const std::vector<Point> points = placement(region, s);
+            CoveragePenalty penalty(region);
+            penalty.set_mode(
+                radius_entry ? radius_variable_mode(100, CellClipping::local_pieces)
+                             : fixed_radius_mode(s.radius, CellClipping::local_pieces, GradientKind::vertex_motion));
+            penalty.prepare_local_pieces(points, 5 * s.radius);
+            const std::vector<double> x =
+                radius_entry ? to_decision_vector(points, s.radius) : to_decision_vector(points);
+            const long n = static_cast<long>(x.size());
+            std::vector<double> g(x.size());
+            penalty.gradient(g.data(), x.data(), n);
+            const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
+            const double deviation = relative_deviation(g, x, value, 1e-5);
+            EXPECT_LT(deviation, 2e-6);
+            worst = std::max(worst, deviation);
+        }
     }
     RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
 }
