@@ -44,8 +44,8 @@ void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& s
         const Point q = convex[(i + 1) % n];
         const double bottom = std::min(p.y, q.y);
         const double top = std::max(p.y, q.y);
-        // Interpolated heights are off by a few units of the last place of
-        // the ends' coordinates.
+        // Interpolated abscissae are off by a few units in the last place of
+        // the ends' abscissae.
         const double rounding = 1e-14 * std::max(std::fabs(p.x), std::fabs(q.x));
         const auto add = [&](int row, double x) {
             const std::size_t k = static_cast<std::size_t>(row - first);
@@ -54,17 +54,15 @@ void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& s
         };
         const int row0 = std::max(first, row_of(bottom - kContactTolerance));
         const int row1 = std::min(last, row_of(top + kContactTolerance));
+        const bool flat = p.y == q.y;
+        const double slope = flat ? 0.0 : (q.x - p.x) / (q.y - p.y);
         for (int row = row0; row <= row1; ++row) {
             // The edge's part in the band runs between the heights y0 and y1.
             const double y0 = std::max(bottom, low_of(row));
             const double y1 = std::min(top, high_of(row));
             if (y0 > y1) continue;
-            if (p.y == q.y) {
-                add(row, p.x);
-                add(row, q.x);
-                continue;
-            }
-            for (const double y : {y0, y1}) add(row, p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+            add(row, flat ? p.x : p.x + (y0 - p.y) * slope);
+            add(row, flat ? q.x : p.x + (y1 - p.y) * slope);
         }
     }
 }

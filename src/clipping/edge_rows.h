@@ -72,7 +72,9 @@ public:
     }
 
 private:
-    static constexpr int kFewListed = 8;
+    // Below this many listed edges (as for pieces of a few straight sides)
+    // the box alone keeps as many away as the bands would, for less.
+    static constexpr int kFewListed = 48;
 
     int row_of(double y) const {
         const double t = std::floor((y - mBox.bottom) / mHeight);

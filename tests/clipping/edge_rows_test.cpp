@@ -109,6 +109,19 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
     }
 }
 
+// The half of the disk of radius 1 round (2, 2) below y = 2, counter-
+// clockwise in 60 edges: with a square of side 4 round it, 64 edges in eight
+// bands of height 0.5, the flat top on the limit of the fourth and fifth.
+Polygon lower_half_disk() {
+    Polygon half{{1, 2}};
+    for (int k = 1; k < 60; ++k) {
+        const double angle = 3.14159265358979323846 * (1 + k / 59.0);
+        half.emplace_back(2 + std::cos(angle), 2 + std::sin(angle));
+    }
+    half.back() = Point(3, 2);
+    return half;
+}
+
 // Edges met by a convex cell, as indices.
 std::vector<std::ptrdiff_t> met_by(const EdgeRows& rows, const Polygon& cell) {
     EdgeRows::Scratch scratch;
@@ -120,12 +133,12 @@ std::vector<std::ptrdiff_t> met_by(const EdgeRows& rows, const Polygon& cell) {
 
 // Thin cells reaching out to an edge, their tip on it or within the
 // tolerance outside it, meet that edge: on a polygon of many bands, and on a
-// square of two bands with a hole whose top edge lies on their limit, met
-// from below it.
+// square with a hole whose top edge lies on the limit of two of its eight
+// bands, met from below it.
 TEST(EdgeRows, CellsMeetTheEdgesTheyComeNear) {
     const std::vector<std::vector<Polygon>> pieces{
         {regular_polygon({0, 0}, 1, 300)},
-        {rectangle(0, 0, 4, 4), reversed(rectangle(1, 1, 3, 2))},
+        {rectangle(0, 0, 4, 4), reversed(lower_half_disk())},
     };
     for (const std::vector<Polygon>& piece : pieces) {
         std::vector<BoundaryEdge> edges;
