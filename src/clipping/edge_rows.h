@@ -44,9 +44,16 @@ public:
         const int last = row_of(box.top + kContactTolerance);
         const int listed = mStart[last + 1] - mStart[first];
         if (listed == 0) return;
+        if (first == last) {
+            // One band lists each edge once, in order.
+            for (int item = mStart[first]; item < mStart[first + 1]; ++item) {
+                if (mBoxes[mItems[item]].overlaps(box, kContactTolerance)) visit(mEdges[mItems[item]]);
+            }
+            return;
+        }
         // The polygon's part in each band costs a pass over its edges: worth
         // it only where it may keep many listed edges away.
-        const bool by_band = first != last && listed > kFewListed;
+        const bool by_band = listed > kFewListed;
         if (by_band) band_spans(convex, first, last, scratch);
         scratch.marks.assign((mEdges.size() + 63) / 64, 0);
         for (int row = first; row <= last; ++row) {
