@@ -85,50 +85,28 @@ double relative_deviation(const std::vector<double>& g, std::vector<double> x, F
     return worst / scale;
 }
 
-// The vertex-motion gradient follows the true derivative of the
-// radius-variable penalty, radius entry included.
+// The vertex-motion gradient follows the true derivative of the penalty,
+// radius entry included, in every form that uses it. On local pieces the
+// cells' vertices follow it as long as the cells stay inside their sites'
+// squares, as they do in squares of five radii.
 TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
     double worst = 0;
-    for (const Scenario& s : kScenarios) {
-        SCOPED_TRACE(s.name);
-        const Region region = region_of(s);
-        CoveragePenalty penalty(region);
-        penalty.set_mode(radius_variable_mode(100, CellClipping::whole_region));
-        const std::vector<double> x = to_decision_vector(placement(region, s), s.radius);
-        const long n = static_cast<long>(x.size());
-        std::vector<double> g(x.size());
-        penalty.gradient(g.data(), x.data(), n);
-        const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
-        const double deviation = relative_deviation(g, x, value, 1e-5);
-        // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
-        EXPECT_LT(deviation, 2e-6);
-        worst = std::max(worst, deviation);
-    }
-    RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
-}
-
-// The same on local pieces, which the cells' vertices follow as long as the
-// cells stay inside their sites' squares, as they do in squares this large
-// (five radii): at a fixed radius and with the radius as a variable.
-TEST(PenaltyGradient, LocalVertexMotionGradientMatchesCentralDifferences) {
-    double worst = 0;
-    for (const Scenario& s : kScenarios) {
-        for (const bool radius_entry : {false, true}) {
-            SCOPED_TRACE(std::string(s.name) + (radius_entry ? ", radius variable" : ", fixed radius"));
+    for (const penalty_test::PenaltyForm& form : penalty_test::kAllForms) {
+        if (form.gradient != GradientKind::vertex_motion) continue;
+        for (const Scenario& s : kScenarios) {
+            SCOPED_TRACE(std::string(form.name) + ", " + s.name);
             const Region region = region_of(s);
             const std::vector<Point> points = placement(region, s);
             CoveragePenalty penalty(region);
-            penalty.set_mode(
-                radius_entry ? radius_variable_mode(100, CellClipping::local_pieces)
-                             : fixed_radius_mode(s.radius, CellClipping::local_pieces, GradientKind::vertex_motion));
+            penalty.set_mode(form.mode(s.radius, 100));
             penalty.prepare_local_pieces(points, 5 * s.radius);
-            const std::vector<double> x =
-                radius_entry ? to_decision_vector(points, s.radius) : to_decision_vector(points);
+            const std::vector<double> x = form.decision_vector(points, s.radius);
             const long n = static_cast<long>(x.size());
             std::vector<double> g(x.size());
             penalty.gradient(g.data(), x.data(), n);
             const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
             const double deviation = relative_deviation(g, x, value, 1e-5);
+            // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
             EXPECT_LT(deviation, 2e-6);
             worst = std::max(worst, deviation);
         }
