@@ -187,7 +187,8 @@ void add_excess_change(const std::vector<Point>& points, Point site, Point v, do
 }  // namespace
 
 SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points, double r,
-                                         const std::vector<Point>& cell, const std::vector<int>& site_neighbours) {
+                                         const std::vector<Point>& cell, const std::vector<int>& site_neighbours,
+                                         double& radius_slope) {
     const Point site = points[n];
     SiteGradient g{0, 0};
     for (const Point v : cell) {
@@ -195,6 +196,7 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
         const double dist = std::sqrt(s1);
         const double e = dist - r;
         if (!(e > 0)) continue;
+        radius_slope -= 2 * e;
         collect_equidistant(n, points, v, s1, dist, site_neighbours, mEquidistant);
         const VertexMotionPair m = derivatives(points, n, mEquidistant, v);
         add_excess_change(points, site, v, dist, e, Point(1, 0), m.x, mEquidistant, g.x);

@@ -61,9 +61,11 @@ public:
     // the y of `site`, following the motion of the vertices of its cell,
     // including the change of each shared vertex's excess in the neighbouring
     // cells. Only vertices beyond r take part, so only their neighbours are
-    // looked for.
+    // looked for. Subtracts twice their excesses from `radius_slope` on the
+    // way: over the sites in order, from 0, that sums the coverage term's
+    // derivative in r as coverage_radius_derivative does, to the last bit.
     SiteGradient site_gradient(int site, const std::vector<Point>& points, double r, const std::vector<Point>& cell,
-                               const std::vector<int>& site_neighbours);
+                               const std::vector<int>& site_neighbours, double& radius_slope);
 
 private:
     VertexMotionPair crossing(Point p, Point q, Point vertex) const;

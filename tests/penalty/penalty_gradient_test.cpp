@@ -169,6 +169,32 @@ TEST(PenaltyGradient, FixedVertexGradientOfTheVariableRadiusCarriesTheRadiusEntr
     }
 }
 
+// The radius entry does not depend on the vertices' motion: both gradient
+// kinds sum the same excesses in the same order, to the last bit.
+TEST(PenaltyGradient, RadiusEntryIsTheSameForBothGradientKinds) {
+    for (const CellClipping cells : {CellClipping::whole_region, CellClipping::local_pieces}) {
+        for (const Scenario& s : kScenarios) {
+            SCOPED_TRACE(s.name);
+            const Region region = region_of(s);
+            const std::vector<Point> points = placement(region, s);
+            const std::vector<double> x = to_decision_vector(points, s.radius);
+            const long n = static_cast<long>(x.size());
+            double radius_entry[2] = {};
+            for (const GradientKind kind : {GradientKind::fixed_vertices, GradientKind::vertex_motion}) {
+                CoveragePenalty penalty(region);
+                PenaltyMode mode = radius_variable_mode(100, cells);
+                mode.gradient = kind;
+                penalty.set_mode(mode);
+                penalty.prepare_local_pieces(points, 5 * s.radius);
+                std::vector<double> g(x.size());
+                penalty.gradient(g.data(), x.data(), n);
+                radius_entry[kind == GradientKind::vertex_motion] = g.back();
+            }
+            EXPECT_EQ(radius_entry[0], radius_entry[1]);
+        }
+    }
+}
+
 // A negative entry count is a failed evaluation, not a write before the array.
 TEST(PenaltyGradient, NegativeCountFails) {
     const Region region(kUnitSquare, {}, true);
