@@ -209,13 +209,16 @@ void BM_vertex_motion_terms(benchmark::State& state) {
     VertexMotion motion(cells.edge_grid());
     std::vector<double> g(2 * points.size());
     for (auto _ : state) {
+        double radius_slope = 0;
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            motion.prepare_site(i, points, voronoi[i], cells.neighbours()[i]);
-            g[2 * i] = motion.site_gradient_x(i, points, r, voronoi[i]);
-            g[2 * i + 1] = motion.site_gradient_y(i, points, r, voronoi[i]);
+            const SiteGradient site =
+                motion.site_gradient(i, points, r, voronoi[i], cells.neighbours()[i], radius_slope);
+            g[2 * i] = site.x;
+            g[2 * i + 1] = site.y;
         }
         add_boundary_gradient(cells.boundary(), points, boundary_threshold(region, r), g.data());
         benchmark::DoNotOptimize(g.data());
+        benchmark::DoNotOptimize(radius_slope);
     }
     state.SetItemsProcessed(state.iterations());
 }

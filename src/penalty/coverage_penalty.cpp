@@ -33,8 +33,10 @@ bool CoveragePenalty::build_cells(const double* x, long n, NeighbourLists lists)
     return mCells.build(mSites, mMode.cells, lists, mClipped);
 }
 
+double CoveragePenalty::radius_term_slope(double r) const { return 2 * r / mMode.radius_weight; }
+
 double CoveragePenalty::radius_derivative(double r) const {
-    return coverage_radius_derivative(mSites, mClipped, r) + 2 * r / mMode.radius_weight;
+    return coverage_radius_derivative(mSites, mClipped, r) + radius_term_slope(r);
 }
 
 // A site well inside the region adds nothing to the boundary term, and
@@ -79,14 +81,15 @@ void CoveragePenalty::fixed_vertex_gradient(double r, long n, double* g) {
 
 void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
     const std::vector<std::vector<int>>& neighbours = mCells.neighbours();
+    double coverage_slope = 0;
     for (int i = 0; i < static_cast<int>(mSites.size()); ++i) {
         if (mClipped[i].empty()) continue;
-        mMotion.prepare_site(i, mSites, mClipped[i], neighbours[i]);
-        g[2 * i] = mMotion.site_gradient_x(i, mSites, r, mClipped[i]);
-        g[2 * i + 1] = mMotion.site_gradient_y(i, mSites, r, mClipped[i]);
+        const SiteGradient site = mMotion.site_gradient(i, mSites, r, mClipped[i], neighbours[i], coverage_slope);
+        g[2 * i] = site.x;
+        g[2 * i + 1] = site.y;
     }
     add_boundary_part(r, g);
-    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
+    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = coverage_slope + radius_term_slope(r);
 }
 
 double CoveragePenalty::evaluate(const double* x, long n, Request request) {

@@ -99,6 +99,9 @@ private:
     double boundary_part(double r) const;
     void add_boundary_part(double r, double* g);
     double penalty_value(double r);
+    // The derivative in r of the radius term, and of the whole penalty with
+    // the cells held.
+    double radius_term_slope(double r) const;
     double radius_derivative(double r) const;
     void fixed_vertex_gradient(double r, long n, double* g);
     void vertex_motion_gradient(double r, long n, double* g);

@@ -48,27 +48,31 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // Well inside a rectangle no edge comes near and every point is in
         // the piece: the general rules with nothing to meet.
         const BoundingBox& piece_box = mBoxes[site];
+        mConstant.inside = true;
         if (mRectangle[site] && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
             box.top < piece_box.top - kContactTolerance &&
-            mVertices.intersect(cell, std::span<const BoundaryEdge>(), mEverywhere, vertices)) {
+            mVertices.intersect(cell, std::span<const BoundaryEdge>(), mConstant, vertices)) {
             return true;
         }
-        // An edge whose box stays clear of the cell's can touch it nowhere.
+        // An edge that stays clear of the cell can touch it nowhere.
         mNearEdges.clear();
         mNearIndices.clear();
         const BoundaryEdge* const first_edge = mRows[site].edges().data();
-        mRows[site].for_each_edge_near(box, mScratch, [&](const BoundaryEdge& edge) {
+        mRows[site].for_each_edge_near(cell, box, mScratch, [&](const BoundaryEdge& edge) {
             mNearEdges.push_back(edge);
             mNearIndices.push_back(static_cast<int>(&edge - first_edge));
         });
+        // With no edge near, the cell lies wholly in the piece or wholly out
+        // of it, as any one of its points does. A cell the piece's boundary
+        // crosses only properly is the crossing walk's; contacts are the
+        // contact rules'.
         mContainment.rows = &mRows[site];
-        // A cell the piece's boundary crosses only properly is the crossing
-        // walk's; contacts are the contact rules'.
-        if (!mNearEdges.empty() && mCell.orient(cell)) {
-            if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
-            if (mVertices.intersect(mCell, mNearEdges, mContainment, vertices)) return true;
-        } else if (mVertices.intersect(cell, mNearEdges, mContainment, vertices)) {
+        if (mNearEdges.empty()) {
+            mConstant.inside = !cell.empty() && mContainment.contains(cell.front());
+            if (mVertices.intersect(cell, mNearEdges, mConstant, vertices)) return true;
+        } else if (mCell.orient(cell) && (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
+                                          mVertices.intersect(mCell, mNearEdges, mContainment, vertices))) {
             return true;
         }
     }

@@ -38,10 +38,11 @@ private:
         const EdgeRows* rows = nullptr;
         bool contains(Point p) const override { return rows->winding(p) != 0; }
     };
-    // For a cell well inside a rectangular piece, where no edge comes near.
-    class Everywhere final : public Containment {
+    // For a cell that no edge comes near: wholly in the piece or wholly out.
+    class Constant final : public Containment {
     public:
-        bool contains(Point) const override { return true; }
+        bool inside = true;
+        bool contains(Point) const override { return inside; }
     };
 
     std::vector<std::vector<Polygon>> mPieces;
@@ -49,12 +50,12 @@ private:
     // Per piece, its paths for the crossing walk, their edges in the order
     // of the rows'.
     std::vector<PathEdges> mPaths;
-    std::vector<int> mScratch;
+    EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.
     std::vector<bool> mRectangle;
     std::vector<BoundingBox> mBoxes;
-    Everywhere mEverywhere;
+    Constant mConstant;
     std::vector<BoundaryEdge> mNearEdges;
     // The rows' indices of the edges near the cell.
     std::vector<int> mNearIndices;

@@ -6,35 +6,41 @@
 
 namespace polycover {
 
-void VertexMotion::prepare_site(int n, const std::vector<Point>& points, const std::vector<Point>& voronoi,
-                                const std::vector<int>& site_neighbours) {
+namespace {
+
+// Squared distances stand in for distances wherever they can: the distance
+// of two points is the square root of their squared distance, bit for bit.
+double squared_distance(Point p, Point q) { return (p - q).dot(p - q); }
+
+// The neighbours as far from v as the site, d1 = sqrt(s1) away.
+void collect_equidistant(int n, const std::vector<Point>& points, Point v, double s1, double d1,
+                         const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
     const Point site = points[n];
-    if (mVertexNeighbours.size() < voronoi.size()) mVertexNeighbours.resize(voronoi.size());
-    if (mEdges.size() < voronoi.size()) mEdges.resize(voronoi.size());
-    for (std::size_t j = 0; j < voronoi.size(); ++j) mEdges[j].known = false;
-    for (std::size_t j = 0; j < voronoi.size(); ++j) {
-        const Point v = voronoi[j];
-        std::vector<int>& neighbor = mVertexNeighbours[j];
-        neighbor.clear();
-        const double d1 = site.getDistance(v);
-        // Distances within the tolerance have squares apart by less than the
-        // tolerance times their sum, below 2 d1 + tolerance: the squares reject
-        // most neighbours without a square root, with room for their rounding.
-        const double s1 = (site - v).dot(site - v);
-        const double limit = 1.01 * equidistance_tolerance * (2 * d1 + equidistance_tolerance) + 1e-14 * s1;
-        for (int t : site_neighbours) {
-            if (t < 0) continue;
-            const double s2 = (points[t] - v).dot(points[t] - v);
-            if (std::fabs(s1 - s2) > limit + 1e-14 * s2) continue;
-            if (std::fabs(d1 - points[t].getDistance(v)) < equidistance_tolerance) neighbor.push_back(t);
-        }
-        if (neighbor.size() > 2) {
-            std::erase_if(neighbor,
-                          [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
-        }
+    equidistant.clear();
+    // Distances within the tolerance have squares apart by less than the
+    // tolerance times their sum, below 2 d1 + tolerance: the squares reject
+    // most neighbours without a square root, with room for their rounding.
+    const double limit = 1.01 * equidistance_tolerance * (2 * d1 + equidistance_tolerance) + 1e-14 * s1;
+    for (int t : site_neighbours) {
+        if (t < 0) continue;
+        const double s2 = squared_distance(points[t], v);
+        if (std::fabs(s1 - s2) > limit + 1e-14 * s2) continue;
+        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(t);
     }
+    if (equidistant.size() > 2) {
+        std::erase_if(equidistant,
+                      [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
+    }
+}
+
+}  // namespace
+
+void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& points, Point vertex,
+                                          const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
+    const double s1 = squared_distance(points[n], vertex);
+    collect_equidistant(n, points, vertex, s1, std::sqrt(s1), site_neighbours, equidistant);
 }
 
 namespace {
@@ -106,15 +112,13 @@ VertexDerivative finite_or_held(VertexDerivative d) {
     return std::isfinite(d.first) && std::isfinite(d.second) ? d : held_fixed;
 }
 
-VertexDerivative circumcentre_x(Point p, Point q1, Point q2) {
-    const CircumcentreSystem s = circumcentre_system(p, q1, q2);
+VertexDerivative circumcentre_x(const CircumcentreSystem& s, Point p) {
     const double det2 = s.det * s.det;
     return {(s.det * p.x - s.U) * (s.d - s.b) / det2,
             (s.det * (s.a * p.x + s.f - s.e - s.c * p.x) - (s.d - s.b) * s.W) / det2};
 }
 
-VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
-    const CircumcentreSystem s = circumcentre_system(p, q1, q2);
+VertexDerivative circumcentre_y(const CircumcentreSystem& s, Point p) {
     const double det2 = s.det * s.det;
     return {(s.det * (s.d * p.y + s.e - s.f - s.b * p.y) - (s.a - s.c) * s.U) / det2,
             (s.det * p.y - s.W) * (s.a - s.c) / det2};
@@ -122,78 +126,83 @@ VertexDerivative circumcentre_y(Point p, Point q1, Point q2) {
 
 }  // namespace
 
-// Both coordinates' derivatives of a vertex need its edge, which costs a
-// search of the grid: the first finds it for the other.
-const std::optional<std::pair<Point, Point>>& VertexMotion::edge_through_vertex(int t, Point vertex) const {
-    KnownEdge& edge = mEdges[t];
-    if (!edge.known || !(edge.at == vertex)) edge = {true, vertex, mGrid.edge_through(vertex)};
-    return edge.edge;
+// A vertex where the bisector of p and q crosses the boundary edge through
+// it; the edge is searched for only when either coordinate's move needs it.
+VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
+    const bool x_aligned = std::fabs(q.x - p.x) < alignment_tolerance;
+    const bool y_aligned = std::fabs(q.y - p.y) < alignment_tolerance;
+    if (x_aligned && y_aligned) return {held_fixed, held_fixed};
+    const auto line = boundary_line_of(mGrid.edge_through(vertex));
+    if (!line) return {held_fixed, held_fixed};
+    VertexMotionPair m{held_fixed, held_fixed};
+    if (!x_aligned) {
+        if (y_aligned) {
+            m.x = {0.5, line->k0 / 2};
+        } else {
+            const double dk1 = 1 / (q.y - p.y);
+            const double db1 = p.x / (p.y - q.y);
+            m.x = crossing_motion(*line, bisector_of(p, q), dk1, db1);
+        }
+    }
+    if (!y_aligned) {
+        if (x_aligned) {
+            m.y = {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
+        } else {
+            const double dy2 = (p.y - q.y) * (p.y - q.y);
+            const double dk1 = (p.x - q.x) / dy2;
+            const double db1 = 0.5 - (p.x * p.x - q.x * q.x) / (2 * dy2);
+            m.y = crossing_motion(*line, bisector_of(p, q), dk1, db1);
+        }
+    }
+    return m;
 }
 
-VertexDerivative VertexMotion::crossing_x(Point p, Point q, int t, Point vertex) const {
-    if (std::fabs(q.x - p.x) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_of(edge_through_vertex(t, vertex));
-    if (!line) return held_fixed;
-    if (std::fabs(q.y - p.y) < alignment_tolerance) return {0.5, line->k0 / 2};
-    const double dk1 = 1 / (q.y - p.y);
-    const double db1 = p.x / (p.y - q.y);
-    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
+                                           Point vertex) const {
+    if (L.size() == 1) {
+        const VertexMotionPair m = crossing(points[n], points[L[0]], vertex);
+        return {finite_or_held(m.x), finite_or_held(m.y)};
+    }
+    if (L.size() == 2) {
+        const CircumcentreSystem s = circumcentre_system(points[n], points[L[0]], points[L[1]]);
+        return {finite_or_held(circumcentre_x(s, points[n])), finite_or_held(circumcentre_y(s, points[n]))};
+    }
+    return {held_fixed, held_fixed};
 }
 
-VertexDerivative VertexMotion::crossing_y(Point p, Point q, int t, Point vertex) const {
-    if (std::fabs(q.y - p.y) < alignment_tolerance) return held_fixed;
-    const auto line = boundary_line_of(edge_through_vertex(t, vertex));
-    if (!line) return held_fixed;
-    if (std::fabs(q.x - p.x) < alignment_tolerance) return {line->vertical ? 0.0 : 1 / (2 * line->k0), 0.5};
-    const double dy2 = (p.y - q.y) * (p.y - q.y);
-    const double dk1 = (p.x - q.x) / dy2;
-    const double db1 = 0.5 - (p.x * p.x - q.x * q.x) / (2 * dy2);
-    return crossing_motion(*line, bisector_of(p, q), dk1, db1);
+namespace {
+
+// Adds to g the change of the excesses e at vertex v, dist from the site,
+// when the site moves along `axis` and v by `motion`: the site's own excess,
+// and that of every neighbour sharing the vertex, changed by the vertex's
+// motion only. Each term goes into g at once, which fixes the rounding.
+void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e, Point axis,
+                       VertexDerivative derivative, const std::vector<int>& equidistant, double& g) {
+    const Point motion(derivative.first, derivative.second);
+    const double c = 2 * e;
+    g += (axis - motion).dot(site - v) * c / dist;
+    for (int t : equidistant) g -= (points[t] - v).dot(motion) * c / dist;
 }
 
-VertexDerivative VertexMotion::derivative_x(const std::vector<Point>& points, int n, int t, Point vertex) const {
-    const std::vector<int>& L = mVertexNeighbours[t];
-    if (L.size() == 1) return finite_or_held(crossing_x(points[n], points[L[0]], t, vertex));
-    if (L.size() == 2) return finite_or_held(circumcentre_x(points[n], points[L[0]], points[L[1]]));
-    return held_fixed;
-}
+}  // namespace
 
-VertexDerivative VertexMotion::derivative_y(const std::vector<Point>& points, int n, int t, Point vertex) const {
-    const std::vector<int>& L = mVertexNeighbours[t];
-    if (L.size() == 1) return finite_or_held(crossing_y(points[n], points[L[0]], t, vertex));
-    if (L.size() == 2) return finite_or_held(circumcentre_y(points[n], points[L[0]], points[L[1]]));
-    return held_fixed;
-}
-
-// The excess e of each vertex beyond r changes with the site's own move along
-// `axis` and with the vertex's motion; every neighbour sharing the vertex sees
-// the same excess, changed by the vertex's motion only.
-double VertexMotion::motion_derivative(int n, const std::vector<Point>& points, double r,
-                                       const std::vector<Point>& voronoi, Point axis, Rule derivative) const {
+SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points, double r,
+                                         const std::vector<Point>& cell, const std::vector<int>& site_neighbours,
+                                         double& radius_slope) {
     const Point site = points[n];
-    double g = 0;
-    for (std::size_t j = 0; j < voronoi.size(); ++j) {
-        const Point v = voronoi[j];
-        const double dist = site.getDistance(v);
+    SiteGradient g{0, 0};
+    for (const Point v : cell) {
+        const double s1 = squared_distance(site, v);
+        const double dist = std::sqrt(s1);
         const double e = dist - r;
         if (!(e > 0)) continue;
-        const auto [du, dv] = (this->*derivative)(points, n, static_cast<int>(j), v);
-        const Point motion(du, dv);
-        const double c = 2 * e;
-        g += (axis - motion).dot(site - v) * c / dist;
-        for (int t : mVertexNeighbours[j]) g -= (points[t] - v).dot(motion) * c / dist;
+        radius_slope -= 2 * e;
+        collect_equidistant(n, points, v, s1, dist, site_neighbours, mEquidistant);
+        const VertexMotionPair m = derivatives(points, n, mEquidistant, v);
+        add_excess_change(points, site, v, dist, e, Point(1, 0), m.x, mEquidistant, g.x);
+        add_excess_change(points, site, v, dist, e, Point(0, 1), m.y, mEquidistant, g.y);
     }
     return g;
-}
-
-double VertexMotion::site_gradient_x(int n, const std::vector<Point>& points, double r,
-                                     const std::vector<Point>& voronoi) const {
-    return motion_derivative(n, points, r, voronoi, Point(1, 0), &VertexMotion::derivative_x);
-}
-
-double VertexMotion::site_gradient_y(int n, const std::vector<Point>& points, double r,
-                                     const std::vector<Point>& voronoi) const {
-    return motion_derivative(n, points, r, voronoi, Point(0, 1), &VertexMotion::derivative_y);
 }
 
 }  // namespace polycover

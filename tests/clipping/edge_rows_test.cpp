@@ -1,5 +1,6 @@
 #include "clipping/edge_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,9 +17,58 @@ using clipping_test::rectangle;
 using clipping_test::regular_polygon;
 using clipping_test::reversed;
 
+BoundingBox edge_box(const BoundaryEdge& edge) {
+    BoundingBox box;
+    box.add(edge.a);
+    box.add(edge.b);
+    return box;
+}
+
+// Whether an edge comes within the contact tolerance of a counter-clockwise
+// convex polygon: an end inside it, a crossing with one of its edges, or an
+// end of one within the tolerance of the other.
+bool near_convex(const BoundaryEdge& edge, const Polygon& convex) {
+    const auto inside = [&](Point p) {
+        for (std::size_t i = 0; i < convex.size(); ++i) {
+            if (orientation(convex[i], convex[(i + 1) % convex.size()], p) < 0) return false;
+        }
+        return true;
+    };
+    if (inside(edge.a) || inside(edge.b)) return true;
+    for (std::size_t i = 0; i < convex.size(); ++i) {
+        const Point c = convex[i];
+        const Point d = convex[(i + 1) % convex.size()];
+        if (segment_crossing(c, d, edge.a, edge.b)) return true;
+        for (const double distance : {distance_to_segment(c, d, edge.a), distance_to_segment(c, d, edge.b),
+                                      distance_to_segment(edge.a, edge.b, c), distance_to_segment(edge.a, edge.b, d)}) {
+            if (distance <= kContactTolerance) return true;
+        }
+    }
+    return false;
+}
+
+// Convex cells of every shape the diagram makes: small and round, long and
+// slanted across many bands, flat, and reaching far beyond the pieces.
+Polygon random_convex_cell(MinStdRandom& rng) {
+    const Point centre(rng.uniform(-1.5, 4.5), rng.uniform(-1.5, 4.5));
+    const double length = rng.uniform(0.01, 1) * (rng.uniform(0, 1) < 0.2 ? 20 : 2);
+    const double width = length * rng.uniform(0.02, 1);
+    const double turn = rng.uniform(0, 6.283185307179586);
+    const Point u(std::cos(turn), std::sin(turn));
+    const Point v(-u.y, u.x);
+    Polygon cell;
+    const int corners = 3 + static_cast<int>(rng.uniform(0, 5));
+    for (int k = 0; k < corners; ++k) {
+        const double a = 6.283185307179586 * k / corners;
+        cell.push_back(centre + (length * std::cos(a)) * u + (width * std::sin(a)) * v);
+    }
+    return cell;
+}
+
 // Against every edge: the winding number summed over the paths, and the
-// edges whose boxes come near a box, in edge order. The pieces have many
-// edges, a hole, two outer paths, or none.
+// edges near convex cells: every edge that comes within the tolerance of a
+// cell, each once and in edge order, none whose box misses the cell's. The
+// pieces have many edges, a hole, two outer paths, or none.
 TEST(EdgeRows, AgreeWithEveryEdge) {
     const std::vector<std::vector<Polygon>> pieces{
         {regular_polygon({0, 0}, 1, 300)},
@@ -27,7 +77,7 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
         {},
     };
     MinStdRandom rng(11);
-    std::vector<int> scratch;
+    EdgeRows::Scratch scratch;
     for (const std::vector<Polygon>& piece : pieces) {
         std::vector<BoundaryEdge> edges;
         for (const Polygon& path : piece) append_directed_edges(path, edges);
@@ -42,26 +92,92 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
             EXPECT_EQ(rows.winding(p), expected) << p.x << ", " << p.y;
         }
         for (int k = 0; k < 300; ++k) {
-            const Point corner(rng.uniform(-1.5, 4.5), rng.uniform(-1.5, 4.5));
-            BoundingBox box;
-            box.add(corner);
-            box.add(corner + Point(rng.uniform(0, 1.5), rng.uniform(0, 1.5)));
-            std::vector<const BoundaryEdge*> expected;
-            for (const BoundaryEdge& edge : edges) {
-                BoundingBox edge_box;
-                edge_box.add(edge.a);
-                edge_box.add(edge.b);
-                if (edge_box.overlaps(box, kContactTolerance)) expected.push_back(&edge);
-            }
-            std::vector<const BoundaryEdge*> met;
-            rows.for_each_edge_near(box, scratch, [&](const BoundaryEdge& edge) { met.push_back(&edge); });
-            ASSERT_EQ(met.size(), expected.size());
-            for (std::size_t i = 0; i < met.size(); ++i) {
-                EXPECT_EQ(met[i]->a, expected[i]->a);
-                EXPECT_EQ(met[i]->b, expected[i]->b);
+            const Polygon cell = random_convex_cell(rng);
+            const BoundingBox box = bounding_box(cell);
+            std::vector<std::ptrdiff_t> met;
+            rows.for_each_edge_near(cell, box, scratch,
+                                    [&](const BoundaryEdge& edge) { met.push_back(&edge - rows.edges().data()); });
+            // In edge order, each once, each with its box near the cell's.
+            for (std::size_t i = 1; i < met.size(); ++i) EXPECT_LT(met[i - 1], met[i]);
+            for (const std::ptrdiff_t e : met) EXPECT_TRUE(edge_box(edges[e]).overlaps(box, kContactTolerance));
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                if (near_convex(edges[e], cell)) {
+                    EXPECT_EQ(std::count(met.begin(), met.end(), e), 1) << "edge " << e << " of cell " << k;
+                }
             }
         }
     }
+}
+
+// The half of the disk of radius 1 round (2, 2) below y = 2, counter-
+// clockwise in 60 edges: with a square of side 4 round it, 64 edges in eight
+// bands of height 0.5, the flat top on the limit of the fourth and fifth.
+Polygon lower_half_disk() {
+    Polygon half{{1, 2}};
+    for (int k = 1; k < 60; ++k) {
+        const double angle = 3.14159265358979323846 * (1 + k / 59.0);
+        half.emplace_back(2 + std::cos(angle), 2 + std::sin(angle));
+    }
+    half.back() = Point(3, 2);
+    return half;
+}
+
+// Edges met by a convex cell, as indices.
+std::vector<std::ptrdiff_t> met_by(const EdgeRows& rows, const Polygon& cell) {
+    EdgeRows::Scratch scratch;
+    std::vector<std::ptrdiff_t> met;
+    rows.for_each_edge_near(cell, bounding_box(cell), scratch,
+                            [&](const BoundaryEdge& edge) { met.push_back(&edge - rows.edges().data()); });
+    return met;
+}
+
+// Thin cells reaching out to an edge, their tip on it or within the
+// tolerance outside it, meet that edge: on a polygon of many bands, and on a
+// square with a hole whose top edge lies on the limit of two of its eight
+// bands, met from below it.
+TEST(EdgeRows, CellsMeetTheEdgesTheyComeNear) {
+    const std::vector<std::vector<Polygon>> pieces{
+        {regular_polygon({0, 0}, 1, 300)},
+        {rectangle(0, 0, 4, 4), reversed(lower_half_disk())},
+    };
+    for (const std::vector<Polygon>& piece : pieces) {
+        std::vector<BoundaryEdge> edges;
+        for (const Polygon& path : piece) append_directed_edges(path, edges);
+        EdgeRows rows;
+        rows.assign(edges);
+        const std::size_t step = edges.size() > 50 ? 7 : 1;
+        for (std::size_t e = 0; e < edges.size(); e += step) {
+            const Point a = edges[e].a;
+            const Point b = edges[e].b;
+            const Point along = (1 / a.getDistance(b)) * (b - a);
+            const Point outward(along.y, -along.x);
+            for (const double gap : {0.0, 0.5e-9, 0.99e-9}) {
+                const Point tip = 0.5 * (a + b) + gap * outward;
+                const Polygon cell{tip, tip + 0.5 * outward - 0.01 * along, tip + 0.5 * outward + 0.01 * along};
+                ASSERT_TRUE(near_convex(edges[e], cell));
+                const std::vector<std::ptrdiff_t> met = met_by(rows, cell);
+                EXPECT_EQ(std::count(met.begin(), met.end(), static_cast<std::ptrdiff_t>(e)), 1)
+                    << "edge " << e << " of " << edges.size() << ", gap " << gap;
+            }
+        }
+    }
+}
+
+// A long thin cell across a polygon, whose box meets every edge, meets only
+// the edges near the bands' parts of it.
+TEST(EdgeRows, LongCellsMeetOnlyTheEdgesAlongThem) {
+    std::vector<BoundaryEdge> edges;
+    append_directed_edges(regular_polygon({0, 0}, 1, 300), edges);
+    EdgeRows rows;
+    rows.assign(edges);
+    const Polygon across{{-3, -3.01}, {3, 2.99}, {3, 3.01}, {-3, -2.99}};
+    const std::vector<std::ptrdiff_t> met = met_by(rows, across);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (near_convex(edges[e], across)) {
+            EXPECT_EQ(std::count(met.begin(), met.end(), e), 1) << "edge " << e;
+        }
+    }
+    EXPECT_LT(met.size(), 30U);
 }
 
 }  // namespace

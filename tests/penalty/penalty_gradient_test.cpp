@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,19 @@ struct Scenario {
     // When set, site 0 is moved here (outside the region).
     bool outside;
     Point site0;
+    // The border, when not the unit square.
+    Polygon border = {};
 };
+
+// A disk of many edges: most vertices of the cells along it are its corners.
+Polygon many_cornered_disk() {
+    Polygon disk;
+    for (int k = 0; k < 240; ++k) {
+        const double angle = 2 * 3.14159265358979323846 * k / 240;
+        disk.emplace_back(0.5 + 0.5 * std::cos(angle), 0.5 + 0.5 * std::sin(angle));
+    }
+    return disk;
+}
 
 const std::vector<Scenario> kScenarios{
     {"unit square, 6 sites", {}, 6, 11, 0.2, true, false, {}},
@@ -42,9 +55,11 @@ const std::vector<Scenario> kScenarios{
     {"two holes, 30 sites", kTwoHoles, 30, 23, 0.08, true, false, {}},
     {"centre outside, constrained", kTwoHoles, 9, 31, 0.15, true, true, {1.1, 0.45}},
     {"centre outside, unconstrained", kTwoHoles, 9, 32, 0.15, false, true, {1.3, 0.55}},
+    {"many-cornered disk, 12 sites", {}, 12, 41, 0.12, true, false, {}, many_cornered_disk()},
+    {"many-cornered disk, 40 sites", {}, 40, 45, 0.06, true, false, {}, many_cornered_disk()},
 };
 
-Region region_of(const Scenario& s) { return Region(kUnitSquare, s.holes, s.constraint); }
+Region region_of(const Scenario& s) { return Region(s.border.empty() ? kUnitSquare : s.border, s.holes, s.constraint); }
 
 std::vector<Point> placement(const Region& region, const Scenario& s) {
     std::vector<Point> points = penalty_test::seeded_points(region, s.sites, s.seed);
@@ -70,24 +85,31 @@ double relative_deviation(const std::vector<double>& g, std::vector<double> x, F
     return worst / scale;
 }
 
-// The vertex-motion gradient follows the true derivative of the
-// radius-variable penalty, radius entry included.
+// The vertex-motion gradient follows the true derivative of the penalty,
+// radius entry included, in every form that uses it. On local pieces the
+// cells' vertices follow it as long as the cells stay inside their sites'
+// squares, as they do in squares of five radii.
 TEST(PenaltyGradient, VertexMotionGradientMatchesCentralDifferences) {
     double worst = 0;
-    for (const Scenario& s : kScenarios) {
-        SCOPED_TRACE(s.name);
-        const Region region = region_of(s);
-        CoveragePenalty penalty(region);
-        penalty.set_mode(radius_variable_mode(100, CellClipping::whole_region));
-        const std::vector<double> x = to_decision_vector(placement(region, s), s.radius);
-        const long n = static_cast<long>(x.size());
-        std::vector<double> g(x.size());
-        penalty.gradient(g.data(), x.data(), n);
-        const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
-        const double deviation = relative_deviation(g, x, value, 1e-5);
-        // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
-        EXPECT_LT(deviation, 2e-6);
-        worst = std::max(worst, deviation);
+    for (const penalty_test::PenaltyForm& form : penalty_test::kAllForms) {
+        if (form.gradient != GradientKind::vertex_motion) continue;
+        for (const Scenario& s : kScenarios) {
+            SCOPED_TRACE(std::string(form.name) + ", " + s.name);
+            const Region region = region_of(s);
+            const std::vector<Point> points = placement(region, s);
+            CoveragePenalty penalty(region);
+            penalty.set_mode(form.mode(s.radius, 100));
+            penalty.prepare_local_pieces(points, 5 * s.radius);
+            const std::vector<double> x = form.decision_vector(points, s.radius);
+            const long n = static_cast<long>(x.size());
+            std::vector<double> g(x.size());
+            penalty.gradient(g.data(), x.data(), n);
+            const auto value = [&](const std::vector<double>& y) { return penalty.value(y.data(), n); };
+            const double deviation = relative_deviation(g, x, value, 1e-5);
+            // Clipped vertices are rounded to 1e-10, which bounds what differences can resolve.
+            EXPECT_LT(deviation, 2e-6);
+            worst = std::max(worst, deviation);
+        }
     }
     RecordProperty("worst_relative_deviation", testing::PrintToString(worst));
 }
@@ -144,6 +166,32 @@ TEST(PenaltyGradient, FixedVertexGradientOfTheVariableRadiusCarriesTheRadiusEntr
         x.back() = s.radius - h;
         const double down = penalty.value(x.data(), n);
         EXPECT_NEAR(g.back(), (up - down) / (2 * h), 1e-6 * std::max(1.0, std::fabs(g.back())));
+    }
+}
+
+// The radius entry does not depend on the vertices' motion: both gradient
+// kinds sum the same excesses in the same order, to the last bit.
+TEST(PenaltyGradient, RadiusEntryIsTheSameForBothGradientKinds) {
+    for (const CellClipping cells : {CellClipping::whole_region, CellClipping::local_pieces}) {
+        for (const Scenario& s : kScenarios) {
+            SCOPED_TRACE(s.name);
+            const Region region = region_of(s);
+            const std::vector<Point> points = placement(region, s);
+            const std::vector<double> x = to_decision_vector(points, s.radius);
+            const long n = static_cast<long>(x.size());
+            double radius_entry[2] = {};
+            for (const GradientKind kind : {GradientKind::fixed_vertices, GradientKind::vertex_motion}) {
+                CoveragePenalty penalty(region);
+                PenaltyMode mode = radius_variable_mode(100, cells);
+                mode.gradient = kind;
+                penalty.set_mode(mode);
+                penalty.prepare_local_pieces(points, 5 * s.radius);
+                std::vector<double> g(x.size());
+                penalty.gradient(g.data(), x.data(), n);
+                radius_entry[kind == GradientKind::vertex_motion] = g.back();
+            }
+            EXPECT_EQ(radius_entry[0], radius_entry[1]);
+        }
     }
 }
 

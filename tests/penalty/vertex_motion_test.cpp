@@ -37,22 +37,23 @@ struct Motion {
     VertexDerivative x, y;
 };
 
-// Every site but site 0, as its diagram neighbours: prepare_site itself must
-// keep only those equidistant from the vertex.
+// Every site but site 0, as its diagram neighbours: equidistant_neighbours
+// itself must keep only those equidistant from the vertex.
 std::vector<int> all_other_sites(const std::vector<Point>& points) {
     std::vector<int> others;
     for (int t = 1; t < static_cast<int>(points.size()); ++t) others.push_back(t);
     return others;
 }
 
-// The derivatives of `vertex` for site 0 of `points`, prepared as the one
-// vertex of site 0's cell; the equidistant neighbours it found must be
-// `equidistant`.
-Motion motion_of(VertexMotion& motion, const std::vector<Point>& points, const std::vector<int>& equidistant,
+// The derivatives of `vertex` of site 0's cell; the equidistant neighbours
+// found for it must be `equidistant`.
+Motion motion_of(const VertexMotion& motion, const std::vector<Point>& points, const std::vector<int>& equidistant,
                  Point vertex) {
-    motion.prepare_site(0, points, {vertex}, all_other_sites(points));
-    EXPECT_EQ(motion.vertex_neighbours(0), equidistant);
-    return {motion.derivative_x(points, 0, 0, vertex), motion.derivative_y(points, 0, 0, vertex)};
+    std::vector<int> found;
+    VertexMotion::equidistant_neighbours(0, points, vertex, all_other_sites(points), found);
+    EXPECT_EQ(found, equidistant);
+    const VertexMotionPair m = motion.derivatives(points, 0, found, vertex);
+    return {m.x, m.y};
 }
 
 TEST(VertexMotion, WorkedDerivatives) {
@@ -160,29 +161,25 @@ TEST(VertexMotion, EdgeThroughIsTheLastNearEdgeWhoseLinePassesThroughThePoint) {
 }
 
 TEST(VertexMotion, VertexNeighboursAreEquidistantDiagramNeighboursWithoutTheDiagonal) {
-    const Region region(penalty_test::kUnitSquare, {}, true);
-    const RegionEdgeGrid grid(region);
-    VertexMotion motion(grid);
     const std::vector<Point> points{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
     const std::vector<int> site_neighbours{1, -1, 3, 2, -1};
-    // A longer list first, so that leftovers of an earlier site are present.
-    motion.prepare_site(0, points, {{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}},
-                        site_neighbours);
-    const std::vector<Point> cell{{0.5, 0.5}, {0, 0.5}, {0, 0}, {0.5, 0}};
-    motion.prepare_site(0, points, cell, site_neighbours);
-    EXPECT_EQ(motion.vertex_neighbours(0), (std::vector<int>{1, 2}));
-    EXPECT_EQ(motion.vertex_neighbours(1), (std::vector<int>{2}));
-    EXPECT_EQ(motion.vertex_neighbours(2), (std::vector<int>{}));
-    EXPECT_EQ(motion.vertex_neighbours(3), (std::vector<int>{1}));
+    struct Case {
+        Point vertex;
+        std::vector<int> equidistant;
+    };
+    const std::vector<Case> cases{{{0.5, 0.5}, {1, 2}}, {{0, 0.5}, {2}}, {{0, 0}, {}}, {{0.5, 0}, {1}}};
+    for (const Case& c : cases) {
+        // Leftovers of an earlier vertex must not survive.
+        std::vector<int> found{7, 7, 7, 7, 7, 7};
+        VertexMotion::equidistant_neighbours(0, points, c.vertex, site_neighbours, found);
+        EXPECT_EQ(found, c.equidistant) << c.vertex.x << ", " << c.vertex.y;
+    }
 }
 
 // Neighbours just inside and just beyond the equidistance tolerance of 1e-9,
 // round a vertex at several distances from the site: the squared distances
 // that screen the neighbours must keep every one the distances keep.
 TEST(VertexMotion, VertexNeighboursFollowTheEquidistanceToleranceAtEveryScale) {
-    const Region region(penalty_test::kUnitSquare, {}, true);
-    const RegionEdgeGrid grid(region);
-    VertexMotion motion(grid);
     const double offsets[] = {0, 0.5e-9, -0.5e-9, 0.99e-9, -0.99e-9, 1.01e-9, -1.01e-9, 2e-9, 1e-6};
     for (const double reach : {1e-3, 1.0, 1e3}) {
         const Point vertex(reach, 0);
@@ -196,8 +193,9 @@ TEST(VertexMotion, VertexNeighboursFollowTheEquidistanceToleranceAtEveryScale) {
             site_neighbours.push_back(static_cast<int>(k) + 1);
             if (std::fabs(offsets[k]) < 1e-9) expected.push_back(static_cast<int>(k) + 1);
         }
-        motion.prepare_site(0, points, {vertex}, site_neighbours);
-        EXPECT_EQ(motion.vertex_neighbours(0), expected) << "reach " << reach;
+        std::vector<int> found;
+        VertexMotion::equidistant_neighbours(0, points, vertex, site_neighbours, found);
+        EXPECT_EQ(found, expected) << "reach " << reach;
     }
 }
 
