@@ -102,7 +102,6 @@ template <class Paths>
 bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e) {
     const BoundaryEdge& edge = paths.edges()[e];
     const BoundingBox& edge_box = paths.edge_boxes()[e];
-    if (!edge_box.overlaps(cell.box(), kContactTolerance)) return true;
     for (std::size_t i = 0; i < cell.size(); ++i) {
         if (!edge_box.overlaps(cell.edge_box(i), kContactTolerance)) continue;
         const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edge.a);
@@ -158,8 +157,9 @@ bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& ou
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
     const auto meet_edges = [&] {
         if (!grid.few_edges()) return meet_edges_along(cell, grid);
-        for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
-            if (!meet_edge(cell, grid, e)) return false;
+        const std::vector<BoundingBox>& boxes = grid.edge_boxes();
+        for (int e = 0; e < static_cast<int>(boxes.size()); ++e) {
+            if (boxes[e].overlaps(cell.box(), kContactTolerance) && !meet_edge(cell, grid, e)) return false;
         }
         return true;
     };
@@ -170,7 +170,10 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& gri
 bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
                              const Containment& piece, std::vector<Point>& out) {
     const auto meet_edges = [&] {
-        return std::all_of(near.begin(), near.end(), [&](int e) { return meet_edge(cell, paths, e); });
+        const std::vector<BoundingBox>& boxes = paths.edge_boxes();
+        return std::all_of(near.begin(), near.end(), [&](int e) {
+            return !boxes[e].overlaps(cell.box(), kContactTolerance) || meet_edge(cell, paths, e);
+        });
     };
     return intersect_with(
         cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, out);

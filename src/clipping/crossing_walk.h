@@ -51,7 +51,8 @@ private:
     // Records how region edge e meets cell edge i, given the doubled areas
     // of its ends with the cell edge; false at a contact.
     bool meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a, double side_b);
-    // Meets edge e with every cell edge whose box its box reaches.
+    // Meets edge e, whose box reaches the cell's, with every cell edge whose
+    // box its box reaches.
     template <class Paths>
     bool meet_edge(const OrientedCell& cell, const Paths& paths, int e);
     bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
