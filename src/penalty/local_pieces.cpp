@@ -39,6 +39,19 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     }
 }
 
+// What the contact rules make of a cell no edge comes near: its own vertices,
+// oriented, when it lies in the piece, else none; false for a cell they leave
+// to the clipper.
+bool LocalPieceClipper::clear_cell(const Polygon& cell, bool inside, std::vector<Point>& vertices) {
+    if (!mCell.orient(cell)) return false;
+    if (inside) {
+        vertices.assign(mCell.points().begin(), mCell.points().end());
+    } else {
+        vertices.clear();
+    }
+    return true;
+}
+
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
                              std::vector<const Polygon*>& near) {
     const BoundingBox box = bounding_box(cell);
@@ -46,13 +59,11 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         std::all_of(cell.begin(), cell.end(), [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
     if (finite) {
         // Well inside a rectangle no edge comes near and every point is in
-        // the piece: the general rules with nothing to meet.
+        // the piece.
         const BoundingBox& piece_box = mBoxes[site];
-        mConstant.inside = true;
         if (mRectangle[site] && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
-            box.top < piece_box.top - kContactTolerance &&
-            mVertices.intersect(cell, std::span<const BoundaryEdge>(), mConstant, vertices)) {
+            box.top < piece_box.top - kContactTolerance && clear_cell(cell, true, vertices)) {
             return true;
         }
         // An edge that stays clear of the cell can touch it nowhere.
@@ -69,8 +80,7 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // contact rules'.
         mContainment.rows = &mRows[site];
         if (mNearEdges.empty()) {
-            mConstant.inside = !cell.empty() && mContainment.contains(cell.front());
-            if (mVertices.intersect(cell, mNearEdges, mConstant, vertices)) return true;
+            if (clear_cell(cell, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
         } else if (mCell.orient(cell) && (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
                                           mVertices.intersect(mCell, mNearEdges, mContainment, vertices))) {
             return true;

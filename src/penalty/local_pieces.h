@@ -38,12 +38,7 @@ private:
         const EdgeRows* rows = nullptr;
         bool contains(Point p) const override { return rows->winding(p) != 0; }
     };
-    // For a cell that no edge comes near: wholly in the piece or wholly out.
-    class Constant final : public Containment {
-    public:
-        bool inside = true;
-        bool contains(Point) const override { return inside; }
-    };
+    bool clear_cell(const Polygon& cell, bool inside, std::vector<Point>& vertices);
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<EdgeRows> mRows;
@@ -55,7 +50,6 @@ private:
     // site well inside the region), and its box.
     std::vector<bool> mRectangle;
     std::vector<BoundingBox> mBoxes;
-    Constant mConstant;
     std::vector<BoundaryEdge> mNearEdges;
     // The rows' indices of the edges near the cell.
     std::vector<int> mNearIndices;
