@@ -36,39 +36,46 @@ std::vector<BoundaryEdge> all_edges(const Region& region) {
     return edges;
 }
 
-// Where the walk decides a cell, it gives the contact rules' vertex set to the
-// last bit: on regions of few edges (edges tested by their boxes) and of many
-// (edges found along the cell's edges in the grid). The test cells put sites
-// on the boundary's vertices and close cells along the region's box, so that
-// many are contacts it declines; it still decides half.
+// Where the walk (walk_cell) decides one of a region's test cells, it gives
+// the contact rules' vertex set on `edges` to the last bit. The test cells put
+// sites on the boundary's vertices and close cells along the region's box, so
+// that many are contacts it declines; it still decides half.
+template <class WalkCell>
+void expect_the_rules_sets(const NamedRegion& named, const std::vector<BoundaryEdge>& edges, WalkCell walk_cell) {
+    const WindingContainment containment(named.region);
+    CellRegionVertices rules;
+    OrientedCell cell;
+    int decided_by_rules = 0;
+    int walked = 0;
+    for (const Polygon& polygon : test_cells(named.region)) {
+        if (!cell.orient(polygon)) continue;
+        std::vector<Point> expected;
+        if (!rules.intersect(cell, edges, containment, expected)) continue;
+        ++decided_by_rules;
+        std::vector<Point> vertices;
+        if (!walk_cell(cell, containment, vertices)) continue;
+        ++walked;
+        EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
+    }
+    EXPECT_GE(walked, decided_by_rules / 2) << named.name;
+}
+
+// On regions of few edges (edges tested by their boxes) and of many (edges
+// found along the cell's edges in the grid).
 TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
     for (const NamedRegion& named : test_regions()) {
-        const Region& region = named.region;
-        const std::vector<BoundaryEdge> edges = all_edges(region);
-        const WindingContainment containment(region);
-        const RegionEdgeGrid grid(region);
+        const RegionEdgeGrid grid(named.region);
         CrossingWalk walk;
-        CellRegionVertices rules;
-        OrientedCell cell;
-        int decided_by_rules = 0;
-        int walked = 0;
-        for (const Polygon& polygon : test_cells(region)) {
-            if (!cell.orient(polygon)) continue;
-            std::vector<Point> expected;
-            if (!rules.intersect(cell, edges, containment, expected)) continue;
-            ++decided_by_rules;
-            std::vector<Point> vertices;
-            if (!walk.intersect(cell, grid, vertices)) continue;
-            ++walked;
-            EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
-        }
-        EXPECT_GE(walked, decided_by_rules / 2) << named.name;
+        expect_the_rules_sets(named, all_edges(named.region),
+                              [&](const OrientedCell& cell, const Containment&, std::vector<Point>& vertices) {
+                                  return walk.intersect(cell, grid, vertices);
+                              });
     }
 }
 
 // A piece given as its paths (the polygon clipper's direction: border
 // counter-clockwise, holes clockwise), every edge offered and each tried by
-// its box: the same sets as the contact rules on the same edges.
+// its box.
 TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
     for (const NamedRegion& named : test_regions()) {
         const Region& region = named.region;
@@ -81,23 +88,11 @@ TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
         piece.assign(paths);
         std::vector<int> every_edge(piece.edges().size());
         for (std::size_t e = 0; e < every_edge.size(); ++e) every_edge[e] = static_cast<int>(e);
-        const WindingContainment containment(region);
         CrossingWalk walk;
-        CellRegionVertices rules;
-        OrientedCell cell;
-        int decided_by_rules = 0;
-        int walked = 0;
-        for (const Polygon& polygon : test_cells(region)) {
-            if (!cell.orient(polygon)) continue;
-            std::vector<Point> expected;
-            if (!rules.intersect(cell, piece.edges(), containment, expected)) continue;
-            ++decided_by_rules;
-            std::vector<Point> vertices;
-            if (!walk.intersect(cell, piece, every_edge, containment, vertices)) continue;
-            ++walked;
-            EXPECT_EQ(sorted(vertices), sorted(expected)) << named.name;
-        }
-        EXPECT_GE(walked, decided_by_rules / 2) << named.name;
+        expect_the_rules_sets(named, piece.edges(),
+                              [&](const OrientedCell& cell, const Containment& inside, std::vector<Point>& vertices) {
+                                  return walk.intersect(cell, piece, every_edge, inside, vertices);
+                              });
     }
 }
 
