@@ -29,7 +29,7 @@ bool repeated(Point p, Point q) {
 // The diagram closes a cell along its box with the same corner twice, the
 // copies apart by rounding only: one copy is the cell's vertex, as the
 // clipper's grid makes it.
-bool OrientedCell::orient(const Polygon& cell) {
+bool OrientedCell::orient_points(const Polygon& cell) {
     mPoints.clear();
     for (const Point& p : cell) {
         if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
@@ -40,14 +40,25 @@ bool OrientedCell::orient(const Polygon& cell) {
     // A strictly convex cell turns one way at every corner; any other fails
     // the corner tests below whichever way it is turned.
     if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
-    mLineLimit.resize(n);
-    mEdgeBoxes.resize(n);
-    BoundingBox box;
     Point prev = mPoints[n - 1];
     for (std::size_t i = 0; i < n; ++i) {
         const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
         if (near(here, next) || !(orientation(prev, here, next) > 0)) return false;
+        prev = here;
+    }
+    return true;
+}
+
+bool OrientedCell::orient(const Polygon& cell) {
+    if (!orient_points(cell)) return false;
+    const std::size_t n = mPoints.size();
+    mLineLimit.resize(n);
+    mEdgeBoxes.resize(n);
+    BoundingBox box;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point here = mPoints[i];
+        const Point next = mPoints[i + 1 == n ? 0 : i + 1];
         const Point d = next - here;
         mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
         BoundingBox& edge_box = mEdgeBoxes[i];
@@ -56,7 +67,6 @@ bool OrientedCell::orient(const Polygon& cell) {
         edge_box.bottom = std::min(here.y, next.y);
         edge_box.top = std::max(here.y, next.y);
         box.add(here);
-        prev = here;
     }
     mBox = box;
     return true;

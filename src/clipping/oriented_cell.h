@@ -16,6 +16,9 @@ public:
     // False for a cell that is not strictly convex or has an edge shorter than
     // the contact tolerance, which the contact rules do not decide.
     bool orient(const Polygon& cell);
+    // The same, with the points only: for a cell no edge comes near, whose
+    // edges are never measured.
+    bool orient_points(const Polygon& cell);
 
     const Polygon& points() const { return mPoints; }
     std::size_t size() const { return mPoints.size(); }

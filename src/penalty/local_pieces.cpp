@@ -43,7 +43,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
 // oriented, when it lies in the piece, else none; false for a cell they leave
 // to the clipper.
 bool LocalPieceClipper::clear_cell(const Polygon& cell, bool inside, std::vector<Point>& vertices) {
-    if (!mCell.orient(cell)) return false;
+    if (!mCell.orient_points(cell)) return false;
     if (inside) {
         vertices.assign(mCell.points().begin(), mCell.points().end());
     } else {
