@@ -1,6 +1,7 @@
 import math
 import os
 import pathlib
+import signal
 import threading
 import time
 import _thread
@@ -195,6 +196,10 @@ def test_an_error_in_progress_is_raised_after_the_search_stops():
 
 
 @pytest.mark.skipif(threading.current_thread() is not threading.main_thread(), reason="signals reach the main thread")
+@pytest.mark.skipif(
+    signal.getsignal(signal.SIGINT) is not signal.default_int_handler,
+    reason="Ctrl-C is ignored here (a shell's background job), so it cannot be simulated",
+)
 def test_ctrl_c_stops_the_search_with_the_best_so_far():
     timer = threading.Timer(0.5, _thread.interrupt_main)
     started = time.monotonic()
