@@ -22,9 +22,9 @@ constexpr double kStopFactor = 1e-7;
 constexpr int kMaxRestarts = 20;
 
 // Smallest circle covering `cell`; under the constraint its centre lies in the
-// region. The covering-circle routines may leave a vertex outside by their
-// pivot tolerance, so the radius is measured to the farthest vertex: the
-// radius local_search reports must really cover.
+// region. The covering-circle routines may leave a vertex outside by a
+// rounding, so the radius is measured to the farthest vertex: the radius
+// local_search reports must really cover.
 //
 // A cell lying wholly inside the region needs no boundary search: the
 // smallest circle's centre lies in the cell's convex hull, so in the region.
