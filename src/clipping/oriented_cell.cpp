@@ -24,17 +24,36 @@ bool repeated(Point p, Point q) {
     return dx <= limit && dy <= limit;
 }
 
+// Up to this magnitude of the coordinates, copies a rounding apart lie within
+// the contact tolerance of each other (1e-13 of it is below 1e-9 / sqrt(2)).
+constexpr double kRepeatsAreNear = 7000;
+
+// Whether the closed path may hold a vertex repeated a rounding apart: only
+// when two neighbours are near, or the coordinates are too large to say.
+bool may_repeat(const Polygon& path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Point p = path[i];
+        if (!(std::fabs(p.x) <= kRepeatsAreNear && std::fabs(p.y) <= kRepeatsAreNear)) return true;
+        if (near(p, path[i + 1 == path.size() ? 0 : i + 1])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The diagram closes a cell along its box with the same corner twice, the
 // copies apart by rounding only: one copy is the cell's vertex, as the
 // clipper's grid makes it.
 bool OrientedCell::orient_points(const Polygon& cell) {
-    mPoints.clear();
-    for (const Point& p : cell) {
-        if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
+    if (may_repeat(cell)) {
+        mPoints.clear();
+        for (const Point& p : cell) {
+            if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
+        }
+        while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
+    } else {
+        mPoints.assign(cell.begin(), cell.end());
     }
-    while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
     const std::size_t n = mPoints.size();
     if (n < 3) return false;
     // A strictly convex cell turns one way at every corner; any other fails

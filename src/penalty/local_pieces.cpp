@@ -67,23 +67,24 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
             return true;
         }
         // An edge that stays clear of the cell can touch it nowhere.
-        mNearEdges.clear();
         mNearIndices.clear();
-        const BoundaryEdge* const first_edge = mRows[site].edges().data();
-        mRows[site].for_each_edge_near(cell, box, mScratch, [&](const BoundaryEdge& edge) {
-            mNearEdges.push_back(edge);
+        const EdgeRows& rows = mRows[site];
+        const BoundaryEdge* const first_edge = rows.edges().data();
+        rows.for_each_edge_near(cell, box, mScratch, [&](const BoundaryEdge& edge) {
             mNearIndices.push_back(static_cast<int>(&edge - first_edge));
         });
         // With no edge near, the cell lies wholly in the piece or wholly out
         // of it, as any one of its points does. A cell the piece's boundary
         // crosses only properly is the crossing walk's; contacts are the
         // contact rules'.
-        mContainment.rows = &mRows[site];
-        if (mNearEdges.empty()) {
+        mContainment.rows = &rows;
+        if (mNearIndices.empty()) {
             if (clear_cell(cell, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
-        } else if (mCell.orient(cell) && (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
-                                          mVertices.intersect(mCell, mNearEdges, mContainment, vertices))) {
-            return true;
+        } else if (mCell.orient(cell)) {
+            if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
+            mNearEdges.clear();
+            for (const int e : mNearIndices) mNearEdges.push_back(rows.edges()[e]);
+            if (mVertices.intersect(mCell, mNearEdges, mContainment, vertices)) return true;
         }
     }
     near.clear();
