@@ -28,36 +28,13 @@ bool repeated(Point p, Point q) {
 // the contact tolerance of each other (1e-13 of it is below 1e-9 / sqrt(2)).
 constexpr double kRepeatsAreNear = 7000;
 
-// Whether the closed path may hold a vertex repeated a rounding apart: only
-// when two neighbours are near, or the coordinates are too large to say.
-bool may_repeat(const Polygon& path) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const Point p = path[i];
-        if (!(std::fabs(p.x) <= kRepeatsAreNear && std::fabs(p.y) <= kRepeatsAreNear)) return true;
-        if (near(p, path[i + 1 == path.size() ? 0 : i + 1])) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-// The diagram closes a cell along its box with the same corner twice, the
-// copies apart by rounding only: one copy is the cell's vertex, as the
-// clipper's grid makes it.
-bool OrientedCell::orient_points(const Polygon& cell) {
-    if (may_repeat(cell)) {
-        mPoints.clear();
-        for (const Point& p : cell) {
-            if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
-        }
-        while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
-    } else {
-        mPoints.assign(cell.begin(), cell.end());
-    }
+bool OrientedCell::turn_strictly_convex() {
     const std::size_t n = mPoints.size();
     if (n < 3) return false;
     // A strictly convex cell turns one way at every corner; any other fails
-    // the corner tests below whichever way it is turned.
+    // the corner tests whichever way it is turned.
     if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
     Point prev = mPoints[n - 1];
     for (std::size_t i = 0; i < n; ++i) {
@@ -69,12 +46,32 @@ bool OrientedCell::orient_points(const Polygon& cell) {
     return true;
 }
 
-bool OrientedCell::orient(const Polygon& cell) {
-    if (!orient_points(cell)) return false;
+// The diagram closes a cell along its box with the same corner twice, the
+// copies apart by rounding only: one copy is the cell's vertex, as the
+// clipper's grid makes it. Where such copies would be near neighbours, a
+// strictly convex cell without near neighbours has none and is taken as it
+// is; any other is looked at again with its repeats merged.
+bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
+    const double scale =
+        std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
+    if (scale <= kRepeatsAreNear) {
+        mPoints.assign(cell.begin(), cell.end());
+        if (turn_strictly_convex()) return true;
+    }
+    mPoints.clear();
+    for (const Point& p : cell) {
+        if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
+    }
+    while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
+    return turn_strictly_convex();
+}
+
+bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
+    if (!orient_points(cell, box)) return false;
     const std::size_t n = mPoints.size();
     mLineLimit.resize(n);
     mEdgeBoxes.resize(n);
-    BoundingBox box;
+    BoundingBox own_box;
     for (std::size_t i = 0; i < n; ++i) {
         const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
@@ -85,9 +82,9 @@ bool OrientedCell::orient(const Polygon& cell) {
         edge_box.right = std::max(here.x, next.x);
         edge_box.bottom = std::min(here.y, next.y);
         edge_box.top = std::max(here.y, next.y);
-        box.add(here);
+        own_box.add(here);
     }
-    mBox = box;
+    mBox = own_box;
     return true;
 }
 

@@ -15,10 +15,12 @@ class OrientedCell {
 public:
     // False for a cell that is not strictly convex or has an edge shorter than
     // the contact tolerance, which the contact rules do not decide.
-    bool orient(const Polygon& cell);
+    bool orient(const Polygon& cell) { return orient(cell, bounding_box(cell)); }
+    // The same, with the cell's bounding box at hand.
+    bool orient(const Polygon& cell, const BoundingBox& box);
     // The same, with the points only: for a cell no edge comes near, whose
     // edges are never measured.
-    bool orient_points(const Polygon& cell);
+    bool orient_points(const Polygon& cell, const BoundingBox& box);
 
     const Polygon& points() const { return mPoints; }
     std::size_t size() const { return mPoints.size(); }
@@ -34,6 +36,10 @@ public:
     bool far_from_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
 
 private:
+    // Turns the points counter-clockwise; whether every corner then turns
+    // left and no edge is shorter than the tolerance.
+    bool turn_strictly_convex();
+
     Polygon mPoints;
     // For each edge, the squared tolerance times its squared length.
     std::vector<double> mLineLimit;

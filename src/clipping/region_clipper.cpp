@@ -60,7 +60,7 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
-    if (!mCell.orient(cell)) return false;
+    if (!mCell.orient(cell, box)) return false;
     if (mWalk.intersect(mCell, mGrid, out)) return true;
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();

@@ -42,8 +42,9 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
 // What the contact rules make of a cell no edge comes near: its own vertices,
 // oriented, when it lies in the piece, else none; false for a cell they leave
 // to the clipper.
-bool LocalPieceClipper::clear_cell(const Polygon& cell, bool inside, std::vector<Point>& vertices) {
-    if (!mCell.orient_points(cell)) return false;
+bool LocalPieceClipper::clear_cell(const Polygon& cell, const BoundingBox& box, bool inside,
+                                   std::vector<Point>& vertices) {
+    if (!mCell.orient_points(cell, box)) return false;
     if (inside) {
         vertices.assign(mCell.points().begin(), mCell.points().end());
     } else {
@@ -63,7 +64,7 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         const BoundingBox& piece_box = mBoxes[site];
         if (mRectangle[site] && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
-            box.top < piece_box.top - kContactTolerance && clear_cell(cell, true, vertices)) {
+            box.top < piece_box.top - kContactTolerance && clear_cell(cell, box, true, vertices)) {
             return true;
         }
         // An edge that stays clear of the cell can touch it nowhere.
@@ -79,8 +80,8 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // contact rules'.
         mContainment.rows = &rows;
         if (mNearIndices.empty()) {
-            if (clear_cell(cell, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
-        } else if (mCell.orient(cell)) {
+            if (clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
+        } else if (mCell.orient(cell, box)) {
             if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
             mNearEdges.clear();
             for (const int e : mNearIndices) mNearEdges.push_back(rows.edges()[e]);

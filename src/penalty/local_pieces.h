@@ -38,7 +38,7 @@ private:
         const EdgeRows* rows = nullptr;
         bool contains(Point p) const override { return rows->winding(p) != 0; }
     };
-    bool clear_cell(const Polygon& cell, bool inside, std::vector<Point>& vertices);
+    bool clear_cell(const Polygon& cell, const BoundingBox& box, bool inside, std::vector<Point>& vertices);
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<EdgeRows> mRows;
