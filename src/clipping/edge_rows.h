@@ -36,7 +36,8 @@ public:
     // edge whose box comes within the contact tolerance of the part of the
     // convex polygon (with bounding box `box`) in one of the edge's bands:
     // every edge that comes that near the polygon, and few that stay away
-    // from a long slanting cell whose box they meet.
+    // from a long slanting cell whose box they meet. The edge is the one held
+    // in edges(), so its offset there is its index.
     template <class Visit>
     void for_each_edge_near(const Polygon& convex, const BoundingBox& box, Scratch& scratch, Visit visit) const {
         if (mEdges.empty() || !box.overlaps(mBox, kContactTolerance)) return;
