@@ -26,6 +26,8 @@ class RegionEdgeGrid {
 public:
     // The most rows and columns a grid has.
     static constexpr int kMaxSide = 256;
+    // Up to this many paths, for_each_path_starting_in tests each path.
+    static constexpr int kFewPaths = 8;
 
     explicit RegionEdgeGrid(const Region& region);
 
@@ -81,11 +83,25 @@ public:
     // edge of a path.
     int path_of(int e) const { return mSources[e].path; }
     int first_edge_of(int path) const { return mPathFirstEdge[path]; }
+    // The number of paths; one without edges has first edge -1.
+    int path_count() const { return static_cast<int>(mPathFirstEdge.size()); }
     // Calls visit(path) for every path whose first vertex lies in a bucket the
     // box, widened by the contact tolerance, meets: a path wholly inside the
     // box is among them.
     template <class Visit>
     void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
+        // A few paths' first vertices are tested against the box directly.
+        if (path_count() <= kFewPaths) {
+            for (int path = 0; path < path_count(); ++path) {
+                if (mPathFirstEdge[path] < 0) continue;
+                const Point start = mEdges[mPathFirstEdge[path]].a;
+                if (start.x >= box.left - kContactTolerance && start.x <= box.right + kContactTolerance &&
+                    start.y >= box.bottom - kContactTolerance && start.y <= box.top + kContactTolerance) {
+                    visit(path);
+                }
+            }
+            return;
+        }
         const Range range = buckets_of(box, kContactTolerance);
         if (!starts_in(range)) return;
         for (int row = range.row0; row <= range.row1; ++row) {
