@@ -7,12 +7,6 @@
 
 namespace polycover {
 
-BoundingBox bounding_box(const Polygon& path) {
-    BoundingBox box;
-    box.add(path);
-    return box;
-}
-
 double distance_to_segment(Point a, Point b, Point p) {
     const Point segment = b - a;
     if (segment.dot(segment) == 0) return a.getDistance(p);

@@ -49,7 +49,11 @@ struct BoundingBox {
     }
 };
 
-BoundingBox bounding_box(const Polygon& path);
+inline BoundingBox bounding_box(const Polygon& path) {
+    BoundingBox box;
+    box.add(path);
+    return box;
+}
 
 // Twice the signed area of the triangle a, b, p: positive when p lies left of
 // the directed line a -> b.
