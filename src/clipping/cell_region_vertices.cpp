@@ -71,11 +71,6 @@ bool far_from_line(Point a, Point b, double side) {
     return side * side > kContactTolerance * kContactTolerance * d.dot(d);
 }
 
-bool near(Point p, Point q) {
-    const Point d = p - q;
-    return d.dot(d) <= kContactTolerance * kContactTolerance;
-}
-
 }  // namespace
 
 bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region,
@@ -93,10 +88,10 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
                 continue;
             }
             // A contact at b is the one at the start of the edge leaving b.
-            if (near(v, edge.a)) {
+            if (within_contact_tolerance(v, edge.a)) {
                 ++vertex_hits;
                 hit = &edge;
-            } else if (!near(v, edge.b)) {
+            } else if (!within_contact_tolerance(v, edge.b)) {
                 ++edge_hits;
                 if (vertex_hits == 0) hit = &edge;
             }
@@ -188,8 +183,9 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
         if (far_from_cell_line(i, mSideA[i])) continue;
         const Point c1 = cell[i];
         const Point c2 = cell[(i + 1) % n];
-        if (near(w, c1)) at_cell_vertex = true;
-        if (distance_to_segment(c1, c2, w) <= kContactTolerance && !near(w, c1) && !near(w, c2)) {
+        if (within_contact_tolerance(w, c1)) at_cell_vertex = true;
+        if (distance_to_segment(c1, c2, w) <= kContactTolerance && !within_contact_tolerance(w, c1) &&
+            !within_contact_tolerance(w, c2)) {
             ++edge_hits;
             hit = i;
         }

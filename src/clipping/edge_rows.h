@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clipping/boundary_edge.h"
+#include "clipping/row_limits.h"
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 
@@ -84,10 +85,7 @@ private:
     // the box alone keeps as many away as the bands would, for less.
     static constexpr int kFewListed = 48;
 
-    int row_of(double y) const {
-        const double t = std::floor((y - mBox.bottom) / mHeight);
-        return t < 0 ? 0 : (t >= mRows ? mRows - 1 : static_cast<int>(t));
-    }
+    int row_of(double y) const { return mRowLimits.row_of(y); }
     // The x-extent of the polygon's part in each band first..last, the
     // band widened by the contact tolerance (the outer bands reach on for
     // ever) and the extent by its rounding: empty (left > right) where the
@@ -97,8 +95,7 @@ private:
     std::vector<BoundaryEdge> mEdges;
     std::vector<BoundingBox> mBoxes;
     BoundingBox mBox;
-    int mRows = 1;
-    double mHeight = 1;
+    RowLimits mRowLimits;
     std::vector<int> mStart;
     std::vector<int> mItems;
 };

@@ -9,11 +9,6 @@ namespace polycover {
 
 namespace {
 
-bool near(Point p, Point q) {
-    const Point d = p - q;
-    return d.dot(d) <= kContactTolerance * kContactTolerance;
-}
-
 // Apart by rounding only, far below the contact tolerance, at any scale.
 // The first test settles most pairs without the scale.
 bool repeated(Point p, Point q) {
@@ -40,7 +35,7 @@ bool OrientedCell::turn_strictly_convex() {
     for (std::size_t i = 0; i < n; ++i) {
         const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
-        if (near(here, next) || !(orientation(prev, here, next) > 0)) return false;
+        if (within_contact_tolerance(here, next) || !(orientation(prev, here, next) > 0)) return false;
         prev = here;
     }
     return true;

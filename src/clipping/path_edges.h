@@ -31,11 +31,7 @@ public:
     void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
         for (int path = 0; path < path_count(); ++path) {
             if (mFirst[path] < 0) continue;
-            const Point start = mEdges[mFirst[path]].a;
-            if (start.x >= box.left - kContactTolerance && start.x <= box.right + kContactTolerance &&
-                start.y >= box.bottom - kContactTolerance && start.y <= box.top + kContactTolerance) {
-                visit(path);
-            }
+            if (box.holds(mEdges[mFirst[path]].a, kContactTolerance)) visit(path);
         }
     }
 

@@ -39,9 +39,9 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     }
     for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
     std::sort(mVertexHeights.begin(), mVertexHeights.end());
-    mColumns = mRows = side_for(mEdges.size());
+    mColumns = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
-    mHeight = std::max((mBox.top - mBox.bottom) / mRows, 1e-300);
+    mRowLimits = {mBox.bottom, std::max((mBox.top - mBox.bottom) / mColumns, 1e-300), mColumns};
     for (const BoundaryEdge& edge : mEdges) {
         BoundingBox box;
         box.add(edge.a);
@@ -50,7 +50,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     }
     const auto edge_box = [&](std::size_t e) { return mEdgeBoxes[e]; };
     compress(
-        mColumns * mRows, mEdges.size(),
+        mColumns * mRowLimits.rows, mEdges.size(),
         [&](std::size_t e, auto add) {
             for_each_bucket_along(mEdges[e].a, mEdges[e].b, [&](int bucket) {
                 add(bucket);
@@ -59,7 +59,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
         },
         mBucketStart, mBucketEdges);
     compress(
-        mRows, mEdges.size(),
+        mRowLimits.rows, mEdges.size(),
         [&](std::size_t e, auto add) {
             // Wide enough for both crossing rules: the exact one of contains
             // and the banded one of crossed_path.
@@ -71,12 +71,12 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
         for_each_edge_near(Polygon{edge.a},
                            [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
     }
-    mZones.resize(static_cast<std::size_t>(mColumns * mRows));
+    mZones.resize(static_cast<std::size_t>(mColumns * mRowLimits.rows));
     mInsideEveryPath.assign(mZones.size(), false);
-    for (int row = 0; row < mRows; ++row) {
+    for (int row = 0; row < mRowLimits.rows; ++row) {
         for (int column = 0; column < mColumns; ++column) {
             const int bucket = row * mColumns + column;
-            const Point centre(mBox.left + (column + 0.5) * mWidth, mBox.bottom + (row + 0.5) * mHeight);
+            const Point centre(mBox.left + (column + 0.5) * mWidth, mBox.bottom + (row + 0.5) * mRowLimits.height);
             if (mBucketStart[bucket] != mBucketStart[bucket + 1]) {
                 mZones[bucket] = Zone::boundary;
             } else {
@@ -101,12 +101,12 @@ void RegionEdgeGrid::index_path_starts() {
         if (mPathFirstEdge[path] >= 0) listed.push_back(path);
     }
     compress(
-        mColumns * mRows, listed.size(), [&](std::size_t k, auto add) { add(bucket_of_start(listed[k])); }, mStartStart,
-        mStartPaths);
+        mColumns * mRowLimits.rows, listed.size(), [&](std::size_t k, auto add) { add(bucket_of_start(listed[k])); },
+        mStartStart, mStartPaths);
     for (int& k : mStartPaths) k = static_cast<int>(listed[k]);
     const int stride = mColumns + 1;
-    mStartSums.assign(static_cast<std::size_t>((mRows + 1) * stride), 0);
-    for (int row = 0; row < mRows; ++row) {
+    mStartSums.assign(static_cast<std::size_t>((mRowLimits.rows + 1) * stride), 0);
+    for (int row = 0; row < mRowLimits.rows; ++row) {
         for (int column = 0; column < mColumns; ++column) {
             const int bucket = row * mColumns + column;
             mStartSums[(row + 1) * stride + column + 1] =
@@ -119,7 +119,7 @@ void RegionEdgeGrid::index_path_starts() {
 // Two sweeps of the eight-neighbour transform give the exact Chebyshev
 // distance.
 void RegionEdgeGrid::compute_clearance() {
-    const int far = mRows + mColumns;
+    const int far = mRowLimits.rows + mColumns;
     mClearance.assign(mZones.size(), far);
     for (std::size_t b = 0; b < mZones.size(); ++b) {
         if (mZones[b] == Zone::boundary) mClearance[b] = 0;
@@ -127,11 +127,11 @@ void RegionEdgeGrid::compute_clearance() {
     const auto relax = [&](int row, int column, int dr, int dc) {
         const int r = row + dr;
         const int c = column + dc;
-        if (r < 0 || r >= mRows || c < 0 || c >= mColumns) return;
+        if (r < 0 || r >= mRowLimits.rows || c < 0 || c >= mColumns) return;
         int& here = mClearance[row * mColumns + column];
         here = std::min(here, mClearance[r * mColumns + c] + 1);
     };
-    for (int row = 0; row < mRows; ++row) {
+    for (int row = 0; row < mRowLimits.rows; ++row) {
         for (int column = 0; column < mColumns; ++column) {
             relax(row, column, 0, -1);
             relax(row, column, -1, -1);
@@ -139,7 +139,7 @@ void RegionEdgeGrid::compute_clearance() {
             relax(row, column, -1, 1);
         }
     }
-    for (int row = mRows - 1; row >= 0; --row) {
+    for (int row = mRowLimits.rows - 1; row >= 0; --row) {
         for (int column = mColumns - 1; column >= 0; --column) {
             relax(row, column, 0, 1);
             relax(row, column, 1, 1);
@@ -162,45 +162,11 @@ void RegionEdgeGrid::clear_spans(const Range& range, RowSpans& spans) const {
     }
 }
 
-// The segment's part in each band it passes runs between its heights clamped
-// to the band; both ends of that part are added.
-void RegionEdgeGrid::add_segment_spans(Point p, Point q, const Range& range, RowSpans& spans) const {
-    constexpr double kForever = std::numeric_limits<double>::infinity();
-    const auto band_low = [&](int row) {
-        return row == 0 ? -kForever : mBox.bottom + row * mHeight - kContactTolerance;
-    };
-    const auto band_high = [&](int row) {
-        return row == mRows - 1 ? kForever : mBox.bottom + (row + 1) * mHeight + kContactTolerance;
-    };
-    // The band limits and the heights and widths below come with roundings
-    // that grow with the coordinates; the slack outweighs them.
-    const double slack = 1e-14 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
-    const double y_low = std::min(p.y, q.y) - slack;
-    const double y_high = std::max(p.y, q.y) + slack;
-    const double x_low = std::min(p.x, q.x) - slack;
-    const double x_high = std::max(p.x, q.x) + slack;
-    // A level segment, or one so steep in x that the slope overflows, spans
-    // its whole width in every band it passes.
-    const double slope = (q.x - p.x) / (q.y - p.y);
-    const bool level = !std::isfinite(slope);
-    const auto x_at = [&](double y) { return level ? x_low : std::clamp(p.x + (y - p.y) * slope, x_low, x_high); };
-    const int first = std::max(range.row0, row_of(y_low - kContactTolerance));
-    const int last = std::min(range.row1, row_of(y_high + kContactTolerance));
-    for (int row = first; row <= last; ++row) {
-        const double from = std::max(band_low(row), y_low);
-        const double to = std::min(band_high(row), y_high);
-        if (!(from <= to)) continue;
-        const int k = row - range.row0;
-        const double x0 = x_at(from);
-        const double x1 = level ? x_high : x_at(to);
-        spans.left[k] = std::min({spans.left[k], x0 - slack, x1 - slack});
-        spans.right[k] = std::max({spans.right[k], x0 + slack, x1 + slack});
-    }
-}
-
 void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const {
     clear_spans(range, spans);
-    for_each_edge(convex, [&](Point p, Point q) { add_segment_spans(p, q, range, spans); });
+    for_each_edge(convex, [&](Point p, Point q) {
+        mRowLimits.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
+    });
 }
 
 int RegionEdgeGrid::middle_of(const Range& range) const {
@@ -347,8 +313,8 @@ int RegionEdgeGrid::crossed_path(Point p) const {
 double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {
     const double x0 = mBox.left + range.column0 * mWidth;
     const double x1 = mBox.left + (range.column1 + 1) * mWidth;
-    const double y0 = mBox.bottom + range.row0 * mHeight;
-    const double y1 = mBox.bottom + (range.row1 + 1) * mHeight;
+    const double y0 = mBox.bottom + range.row0 * mRowLimits.height;
+    const double y1 = mBox.bottom + (range.row1 + 1) * mRowLimits.height;
     const auto to_box = [&](double left, double right, double bottom, double top) {
         const double dx = std::max({left - p.x, 0.0, p.x - right});
         const double dy = std::max({bottom - p.y, 0.0, p.y - top});
@@ -358,7 +324,7 @@ double RegionEdgeGrid::distance_beyond(Point p, const Range& range) const {
     if (range.column0 > 0) bound = std::min(bound, to_box(mBox.left, x0, mBox.bottom, mBox.top));
     if (range.column1 < mColumns - 1) bound = std::min(bound, to_box(x1, mBox.right, mBox.bottom, mBox.top));
     if (range.row0 > 0) bound = std::min(bound, to_box(mBox.left, mBox.right, mBox.bottom, y0));
-    if (range.row1 < mRows - 1) bound = std::min(bound, to_box(mBox.left, mBox.right, y1, mBox.top));
+    if (range.row1 < mRowLimits.rows - 1) bound = std::min(bound, to_box(mBox.left, mBox.right, y1, mBox.top));
     return bound;
 }
 
@@ -388,7 +354,7 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
     };
     for (int ring = 0;; ++ring) {
         const Range range{std::max(column - ring, 0), std::min(column + ring, mColumns - 1), std::max(row - ring, 0),
-                          std::min(row + ring, mRows - 1)};
+                          std::min(row + ring, mRowLimits.rows - 1)};
         for (int r = range.row0; r <= range.row1; ++r) {
             if (r == row - ring || r == row + ring) {
                 for (int c = range.column0; c <= range.column1; ++c) visit(r * mColumns + c);
@@ -398,7 +364,7 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
             if (ring > 0 && column + ring < mColumns) visit(r * mColumns + column + ring);
         }
         const bool every_bucket =
-            range.column0 == 0 && range.row0 == 0 && range.column1 == mColumns - 1 && range.row1 == mRows - 1;
+            range.column0 == 0 && range.row0 == 0 && range.column1 == mColumns - 1 && range.row1 == mRowLimits.rows - 1;
         if (every_bucket || !(distance_beyond(p, range) <= nearest.distance)) return nearest;
     }
 }
@@ -408,7 +374,7 @@ std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) con
     const int row = row_of(p.y);
     const int column = column_of(p.x);
     int found = -1;
-    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRows - 1); ++r) {
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRowLimits.rows - 1); ++r) {
         for (int c = std::max(column - 1, 0); c <= std::min(column + 1, mColumns - 1); ++c) {
             const int bucket = r * mColumns + c;
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clipping/boundary_edge.h"
+#include "clipping/row_limits.h"
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 #include "geometry/segment.h"
@@ -94,11 +95,7 @@ public:
         if (path_count() <= kFewPaths) {
             for (int path = 0; path < path_count(); ++path) {
                 if (mPathFirstEdge[path] < 0) continue;
-                const Point start = mEdges[mPathFirstEdge[path]].a;
-                if (start.x >= box.left - kContactTolerance && start.x <= box.right + kContactTolerance &&
-                    start.y >= box.bottom - kContactTolerance && start.y <= box.top + kContactTolerance) {
-                    visit(path);
-                }
+                if (box.holds(mEdges[mPathFirstEdge[path]].a, kContactTolerance)) visit(path);
             }
             return;
         }
@@ -160,11 +157,7 @@ private:
         if (!(t >= 0)) return 0;
         return t >= mColumns ? mColumns - 1 : static_cast<int>(t);
     }
-    int row_of(double y) const {
-        const double t = (y - mBox.bottom) / mHeight;
-        if (!(t >= 0)) return 0;
-        return t >= mRows ? mRows - 1 : static_cast<int>(t);
-    }
+    int row_of(double y) const { return mRowLimits.row_of(y); }
     Range buckets_of(const BoundingBox& box, double margin) const;
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
@@ -179,7 +172,7 @@ private:
         const Range range = segment_range(p, q);
         RowSpans spans;
         clear_spans(range, spans);
-        add_segment_spans(p, q, range, spans);
+        mRowLimits.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
         visit_spans(range, spans, visit);
     }
     template <class Visit>
@@ -198,7 +191,6 @@ private:
     };
     void row_spans(const Polygon& convex, const Range& range, RowSpans& spans) const;
     void clear_spans(const Range& range, RowSpans& spans) const;
-    void add_segment_spans(Point p, Point q, const Range& range, RowSpans& spans) const;
     // Calls visit(bucket) for the buckets of each row's span, widened by the
     // tolerance; false from visit stops.
     template <class Visit>
@@ -223,7 +215,7 @@ private:
     // clearance of p's bucket, less half a bucket for roundings.
     double clear_reach(Point p) const {
         const int clearance = mClearance[row_of(p.y) * mColumns + column_of(p.x)];
-        return clearance >= 2 ? (clearance - 1.5) * std::min(mWidth, mHeight) : 0;
+        return clearance >= 2 ? (clearance - 1.5) * std::min(mWidth, mRowLimits.height) : 0;
     }
     void index_path_starts();
     // Whether a path's first vertex lies in the range, from the prefix sums.
@@ -253,9 +245,8 @@ private:
     std::vector<BoundingBox> mEdgeBoxes;
     BoundingBox mBox;
     int mColumns = 1;
-    int mRows = 1;
     double mWidth = 1;
-    double mHeight = 1;
+    RowLimits mRowLimits;
     std::vector<int> mBucketStart;
     std::vector<int> mBucketEdges;
     std::vector<Zone> mZones;

@@ -43,6 +43,10 @@ struct BoundingBox {
     // Boxes closer than the margin count as overlapping. NaN bounds overlap
     // everything, so that such input is never taken for clear of anything.
     // Inline: the edge searches test it for every edge they list.
+    // Whether p lies in the box widened by the margin.
+    bool holds(Point p, double margin = 0) const {
+        return p.x >= left - margin && p.x <= right + margin && p.y >= bottom - margin && p.y <= top + margin;
+    }
     bool overlaps(const BoundingBox& other, double margin = 0) const {
         return !(other.left > right + margin || left > other.right + margin || other.bottom > top + margin ||
                  bottom > other.top + margin);
@@ -53,6 +57,12 @@ inline BoundingBox bounding_box(const Polygon& path) {
     BoundingBox box;
     box.add(path);
     return box;
+}
+
+// Whether two points lie within the contact tolerance of each other.
+inline bool within_contact_tolerance(Point p, Point q) {
+    const Point d = p - q;
+    return d.dot(d) <= kContactTolerance * kContactTolerance;
 }
 
 // Twice the signed area of the triangle a, b, p: positive when p lies left of

@@ -29,11 +29,10 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mRectangle.assign(mPieces.size(), false);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
-        std::vector<BoundaryEdge> edges;
-        for (const Polygon& path : mPieces[i]) append_directed_edges(path, edges);
-        mark_pinched_vertices(edges);
-        mRows[i].assign(edges);
+        // The rows hold the paths' edges in their order, so that an edge the
+        // rows find has the same index in both.
         mPaths[i].assign(mPieces[i]);
+        mRows[i].assign(mPaths[i].edges());
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }

@@ -42,8 +42,8 @@ private:
 
     std::vector<std::vector<Polygon>> mPieces;
     std::vector<EdgeRows> mRows;
-    // Per piece, its paths for the crossing walk, their edges in the order
-    // of the rows'.
+    // Per piece, its paths for the crossing walk; the rows are made from
+    // their edges.
     std::vector<PathEdges> mPaths;
     EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
