@@ -18,8 +18,13 @@ void EdgeRows::assign(const std::vector<BoundaryEdge>& edges) {
         mBoxes[e].add(mEdges[e].b);
         mBox.add(mEdges[e].a);
     }
-    // About as many bands as edges along a side of a square piece.
-    const int rows = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(mEdges.size()))), 1, 256);
+    // A piece of a few straight sides is searched fastest as one band.
+    // Otherwise about twice as many bands as edges along a side of a square
+    // piece: the bands must be fine enough to tell the boundary of a cell
+    // from its inside.
+    const int rows = mEdges.size() <= kFewListed
+                         ? 1
+                         : std::clamp(static_cast<int>(2 * std::sqrt(static_cast<double>(mEdges.size()))), 1, 256);
     mRowLimits = {mBox.bottom, mEdges.empty() ? 1 : std::max((mBox.top - mBox.bottom) / rows, 1e-300), rows};
     compress(
         rows, mEdges.size(),
@@ -36,6 +41,22 @@ void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& s
     scratch.right.assign(bands, -forever);
     for_each_edge(convex, [&](Point p, Point q) {
         mRowLimits.add_segment(p, q, first, last, scratch.left.data(), scratch.right.data());
+    });
+}
+
+void EdgeRows::boundary_spans(const Polygon& convex, int first, int last, Scratch& scratch) const {
+    constexpr double forever = std::numeric_limits<double>::infinity();
+    const std::size_t bands = static_cast<std::size_t>(last - first + 1);
+    scratch.left.assign(bands, forever);
+    scratch.right.assign(bands, -forever);
+    scratch.rising_left.assign(bands, forever);
+    scratch.rising_right.assign(bands, -forever);
+    for_each_edge(convex, [&](Point p, Point q) {
+        if (q.y > p.y) {
+            mRowLimits.add_segment(p, q, first, last, scratch.rising_left.data(), scratch.rising_right.data());
+        } else {
+            mRowLimits.add_segment(p, q, first, last, scratch.left.data(), scratch.right.data());
+        }
     });
 }
 

@@ -66,22 +66,26 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
             box.top < piece_box.top - kContactTolerance && clear_cell(cell, box, true, vertices)) {
             return true;
         }
-        // An edge that stays clear of the cell can touch it nowhere.
+        // An edge that stays clear of the cell's boundary can cross it
+        // nowhere: the crossing walk needs no other.
         mNearIndices.clear();
         const EdgeRows& rows = mRows[site];
         const BoundaryEdge* const first_edge = rows.edges().data();
-        rows.for_each_edge_near(cell, box, mScratch, [&](const BoundaryEdge& edge) {
+        const auto add_index = [&](const BoundaryEdge& edge) {
             mNearIndices.push_back(static_cast<int>(&edge - first_edge));
-        });
+        };
+        const bool any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
         // With no edge near, the cell lies wholly in the piece or wholly out
         // of it, as any one of its points does. A cell the piece's boundary
         // crosses only properly is the crossing walk's; contacts are the
-        // contact rules'.
+        // contact rules', which need every edge near the cell.
         mContainment.rows = &rows;
-        if (mNearIndices.empty()) {
+        if (!any_near) {
             if (clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
         } else if (mCell.orient(cell, box)) {
             if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
+            mNearIndices.clear();
+            rows.for_each_edge_near(cell, box, mScratch, add_index);
             mNearEdges.clear();
             for (const int e : mNearIndices) mNearEdges.push_back(rows.edges()[e]);
             if (mVertices.intersect(mCell, mNearEdges, mContainment, vertices)) return true;

@@ -24,17 +24,10 @@ BoundingBox edge_box(const BoundaryEdge& edge) {
     return box;
 }
 
-// Whether an edge comes within the contact tolerance of a counter-clockwise
-// convex polygon: an end inside it, a crossing with one of its edges, or an
-// end of one within the tolerance of the other.
-bool near_convex(const BoundaryEdge& edge, const Polygon& convex) {
-    const auto inside = [&](Point p) {
-        for (std::size_t i = 0; i < convex.size(); ++i) {
-            if (orientation(convex[i], convex[(i + 1) % convex.size()], p) < 0) return false;
-        }
-        return true;
-    };
-    if (inside(edge.a) || inside(edge.b)) return true;
+// Whether an edge comes within the contact tolerance of a convex polygon's
+// boundary: a crossing with one of its edges, or an end of one within the
+// tolerance of the other.
+bool near_boundary(const BoundaryEdge& edge, const Polygon& convex) {
     for (std::size_t i = 0; i < convex.size(); ++i) {
         const Point c = convex[i];
         const Point d = convex[(i + 1) % convex.size()];
@@ -45,6 +38,18 @@ bool near_convex(const BoundaryEdge& edge, const Polygon& convex) {
         }
     }
     return false;
+}
+
+// Whether an edge comes within the contact tolerance of a counter-clockwise
+// convex polygon: an end inside it, or near its boundary.
+bool near_convex(const BoundaryEdge& edge, const Polygon& convex) {
+    const auto inside = [&](Point p) {
+        for (std::size_t i = 0; i < convex.size(); ++i) {
+            if (orientation(convex[i], convex[(i + 1) % convex.size()], p) < 0) return false;
+        }
+        return true;
+    };
+    return inside(edge.a) || inside(edge.b) || near_boundary(edge, convex);
 }
 
 // Convex cells of every shape the diagram makes: small and round, long and
@@ -67,8 +72,11 @@ Polygon random_convex_cell(MinStdRandom& rng) {
 
 // Against every edge: the winding number summed over the paths, and the
 // edges near convex cells: every edge that comes within the tolerance of a
-// cell, each once and in edge order, none whose box misses the cell's. The
-// pieces have many edges, a hole, two outer paths, or none.
+// cell, each once and in edge order, none whose box misses the cell's; near
+// the cell's boundary, every edge that comes within the tolerance of it, and
+// no report of none near where one reaches into the cell. The cells are
+// turned both ways. The pieces have many edges, a hole, two outer paths, or
+// none.
 TEST(EdgeRows, AgreeWithEveryEdge) {
     const std::vector<std::vector<Polygon>> pieces{
         {regular_polygon({0, 0}, 1, 300)},
@@ -92,8 +100,14 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
             EXPECT_EQ(rows.winding(p), expected) << p.x << ", " << p.y;
         }
         for (int k = 0; k < 300; ++k) {
-            const Polygon cell = random_convex_cell(rng);
-            const BoundingBox box = bounding_box(cell);
+            // Some cells are boxes, whose level edges close the gap between
+            // their sides.
+            Polygon cell = random_convex_cell(rng);
+            BoundingBox box = bounding_box(cell);
+            if (k % 5 == 4) {
+                cell = rectangle(box.left, box.bottom, box.right, box.top);
+                box = bounding_box(cell);
+            }
             std::vector<std::ptrdiff_t> met;
             rows.for_each_edge_near(cell, box, scratch,
                                     [&](const BoundaryEdge& edge) { met.push_back(&edge - rows.edges().data()); });
@@ -103,6 +117,21 @@ TEST(EdgeRows, AgreeWithEveryEdge) {
             for (std::size_t e = 0; e < edges.size(); ++e) {
                 if (near_convex(edges[e], cell)) {
                     EXPECT_EQ(std::count(met.begin(), met.end(), e), 1) << "edge " << e << " of cell " << k;
+                }
+            }
+            const Polygon turned = k % 2 == 0 ? cell : reversed(cell);
+            std::vector<std::ptrdiff_t> met_boundary;
+            const bool any_near = rows.for_each_edge_near_boundary(turned, box, scratch, [&](const BoundaryEdge& edge) {
+                met_boundary.push_back(&edge - rows.edges().data());
+            });
+            for (std::size_t i = 1; i < met_boundary.size(); ++i) EXPECT_LT(met_boundary[i - 1], met_boundary[i]);
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                if (near_boundary(edges[e], cell)) {
+                    EXPECT_EQ(std::count(met_boundary.begin(), met_boundary.end(), e), 1)
+                        << "edge " << e << " near the boundary of cell " << k;
+                }
+                if (near_convex(edges[e], cell)) {
+                    EXPECT_TRUE(any_near) << "edge " << e << " in cell " << k;
                 }
             }
         }
