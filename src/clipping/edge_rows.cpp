@@ -32,6 +32,19 @@ void EdgeRows::assign(const std::vector<BoundaryEdge>& edges) {
             for (int row = row_of(mBoxes[e].bottom); row <= row_of(mBoxes[e].top); ++row) add(row);
         },
         mStart, mItems);
+    mSortedItems = mItems;
+    mSortedLeft.resize(mItems.size());
+    mRowWidth.assign(static_cast<std::size_t>(rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        const auto begin = mSortedItems.begin() + mStart[row];
+        const auto end = mSortedItems.begin() + mStart[row + 1];
+        std::stable_sort(begin, end, [&](int e, int f) { return mBoxes[e].left < mBoxes[f].left; });
+        for (auto it = begin; it != end; ++it) {
+            const BoundingBox& box = mBoxes[*it];
+            mSortedLeft[static_cast<std::size_t>(it - mSortedItems.begin())] = box.left;
+            mRowWidth[row] = std::max(mRowWidth[row], box.right - box.left);
+        }
+    }
 }
 
 void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& scratch) const {

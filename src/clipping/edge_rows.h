@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -56,28 +57,25 @@ public:
         }
         // The polygon's part in each band costs a pass over its edges: worth
         // it only where it may keep many listed edges away.
+        scratch.marks.assign((mEdges.size() + 63) / 64, 0);
         if (listed <= kFewListed) {
-            visit_marked(
-                first, last, scratch,
-                [&](const BoundingBox& edge_box, std::size_t) { return edge_box.overlaps(box, kContactTolerance); },
-                visit);
-            return;
+            for (int row = first; row <= last; ++row) mark_reaching(row, box, box.left, box.right, scratch);
+        } else {
+            band_spans(convex, first, last, scratch);
+            for (int row = first; row <= last; ++row) {
+                const std::size_t k = static_cast<std::size_t>(row - first);
+                mark_reaching(row, box, scratch.left[k], scratch.right[k], scratch);
+            }
         }
-        band_spans(convex, first, last, scratch);
-        visit_marked(
-            first, last, scratch,
-            [&](const BoundingBox& edge_box, std::size_t k) {
-                return edge_box.overlaps(box_part(box, scratch.left[k], scratch.right[k]), kContactTolerance);
-            },
-            visit);
+        visit_marked(scratch, visit);
     }
 
-    // As for_each_edge_near, but leaving out, where many edges are listed, those whose box stays
-    // farther than the tolerance from the polygon's boundary in each of their
-    // bands: they lie wholly inside or wholly outside it. Every edge within
-    // the tolerance of the boundary is visited. Returns false only when no
-    // edge comes within the tolerance of the polygon, so that no path
-    // reaches into it.
+    // As for_each_edge_near, but leaving out, where many edges are listed,
+    // those whose box stays farther than the tolerance from the polygon's
+    // boundary in each of their bands: they lie wholly inside or wholly
+    // outside it. Every edge within the tolerance of the boundary is visited.
+    // Returns false only when no edge comes within the tolerance of the
+    // polygon, so that no path reaches into it.
     template <class Visit>
     bool for_each_edge_near_boundary(const Polygon& convex, const BoundingBox& box, Scratch& scratch,
                                      Visit visit) const {
@@ -92,25 +90,30 @@ public:
             });
             return any;
         }
-        boundary_spans(convex, first, last, scratch);
+        // Most cells meet no edge at all: the box says so before the spans.
         bool any = false;
-        visit_marked(
-            first, last, scratch,
-            [&](const BoundingBox& edge_box, std::size_t k) {
-                if (!edge_box.overlaps(box, kContactTolerance)) return false;
-                any = true;
-                return edge_box.overlaps(box_part(box, scratch.left[k], scratch.right[k]), kContactTolerance) ||
-                       edge_box.overlaps(box_part(box, scratch.rising_left[k], scratch.rising_right[k]),
-                                         kContactTolerance);
-            },
-            visit);
-        return any;
+        for (int row = first; row <= last && !any; ++row) {
+            for_each_reaching(row, box.left, box.right,
+                              [&](int e) { any = any || mBoxes[e].overlaps(box, kContactTolerance); });
+        }
+        if (!any) return false;
+        boundary_spans(convex, first, last, scratch);
+        scratch.marks.assign((mEdges.size() + 63) / 64, 0);
+        for (int row = first; row <= last; ++row) {
+            const std::size_t k = static_cast<std::size_t>(row - first);
+            mark_reaching(row, box, scratch.left[k], scratch.right[k], scratch);
+            mark_reaching(row, box, scratch.rising_left[k], scratch.rising_right[k], scratch);
+        }
+        visit_marked(scratch, visit);
+        return true;
     }
 
 private:
     // Below this many listed edges (as for pieces of a few straight sides)
     // the box alone keeps as many away as the bands would, for less.
     static constexpr int kFewListed = 48;
+    // Up to this many items a band is scanned from its start.
+    static constexpr int kFewInBand = 8;
 
     int row_of(double y) const { return mRowLimits.row_of(y); }
     // The bands first..last that the box, widened by the tolerance, meets,
@@ -121,28 +124,38 @@ private:
         last = row_of(box.top + kContactTolerance);
         return mStart[last + 1] - mStart[first];
     }
-    // The box cut down to abscissae left..right. A band the polygon misses
-    // keeps its spans at infinity, which no finite box overlaps.
-    static BoundingBox box_part(const BoundingBox& box, double left, double right) {
+    // Calls visit(edge index) for the edges listed in band `row` whose box
+    // may reach abscissae left..right widened by the tolerance: those whose
+    // left end lies between left, less the band's widest edge box, and
+    // right, with twice the tolerance and a relative slack to spare for the
+    // roundings. None where left > right, as in a band the polygon misses.
+    template <class Visit>
+    void for_each_reaching(int row, double left, double right, Visit visit) const {
+        if (!(left <= right)) return;
+        const double* const begin = mSortedLeft.data() + mStart[row];
+        const double* const end = mSortedLeft.data() + mStart[row + 1];
+        const double slack = 2 * kContactTolerance + 1e-13 * (std::fabs(left) + std::fabs(right) + mRowWidth[row]);
+        const double from = left - slack - mRowWidth[row];
+        const double to = right + slack;
+        const double* it = end - begin > kFewInBand ? std::lower_bound(begin, end, from) : begin;
+        for (; it != end && *it <= to; ++it) {
+            if (*it >= from) visit(mSortedItems[static_cast<std::size_t>(it - mSortedLeft.data())]);
+        }
+    }
+    // Marks the edges listed in band `row` whose box comes within the
+    // tolerance of the box cut down to abscissae left..right.
+    void mark_reaching(int row, const BoundingBox& box, double left, double right, Scratch& scratch) const {
         BoundingBox part = box;
         part.left = left;
         part.right = right;
-        return part;
+        for_each_reaching(row, left, right, [&](int e) {
+            if (mBoxes[e].overlaps(part, kContactTolerance)) scratch.marks[e / 64] |= std::uint64_t{1} << (e % 64);
+        });
     }
-    // Visits, in the order of the edges and once each, the edges of bands
-    // first..last that keep(edge box, band - first) takes in one of their
-    // bands. An edge spanning several bands is listed in each: the marks take
-    // it once, and their order is the edges'.
-    template <class Keep, class Visit>
-    void visit_marked(int first, int last, Scratch& scratch, Keep keep, Visit visit) const {
-        scratch.marks.assign((mEdges.size() + 63) / 64, 0);
-        for (int row = first; row <= last; ++row) {
-            const std::size_t k = static_cast<std::size_t>(row - first);
-            for (int item = mStart[row]; item < mStart[row + 1]; ++item) {
-                const int e = mItems[item];
-                if (keep(mBoxes[e], k)) scratch.marks[e / 64] |= std::uint64_t{1} << (e % 64);
-            }
-        }
+    // Visits the marked edges in their order. An edge spanning several bands
+    // is listed in each: the marks take it once.
+    template <class Visit>
+    void visit_marked(const Scratch& scratch, Visit visit) const {
         for (std::size_t w = 0; w < scratch.marks.size(); ++w) {
             for (std::uint64_t bits = scratch.marks[w]; bits != 0; bits &= bits - 1) {
                 visit(mEdges[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
@@ -166,6 +179,11 @@ private:
     RowLimits mRowLimits;
     std::vector<int> mStart;
     std::vector<int> mItems;
+    // Each band's items again, by the left end of their boxes, with those
+    // ends and the band's widest box.
+    std::vector<int> mSortedItems;
+    std::vector<double> mSortedLeft;
+    std::vector<double> mRowWidth;
 };
 
 }  // namespace polycover
