@@ -12,22 +12,23 @@ namespace {
 // of two points is the square root of their squared distance, bit for bit.
 double squared_distance(Point p, Point q) { return (p - q).dot(p - q); }
 
-// The neighbours as far from v as the site, d1 = sqrt(s1) away.
-void collect_equidistant(int n, const std::vector<Point>& points, Point v, double s1, double d1,
-                         const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
+// The neighbours as far from v as the site, d1 away, of the candidates: the
+// site's diagram neighbours, with their positions side by side.
+void collect_equidistant(const std::vector<Point>& points, Point site, const std::vector<int>& candidates,
+                         const std::vector<Point>& positions, Point v, double d1, std::vector<int>& equidistant) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
-    const Point site = points[n];
     equidistant.clear();
-    // Distances within the tolerance have squares apart by less than the
-    // tolerance times their sum, below 2 d1 + tolerance: the squares reject
-    // most neighbours without a square root, with room for their rounding.
-    const double limit = 1.01 * equidistance_tolerance * (2 * d1 + equidistance_tolerance) + 1e-14 * s1;
-    for (int t : site_neighbours) {
-        if (t < 0) continue;
-        const double s2 = squared_distance(points[t], v);
-        if (std::fabs(s1 - s2) > limit + 1e-14 * s2) continue;
-        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(t);
+    // A distance within the tolerance of d1 has a square between these
+    // bounds, which leave room for the roundings of the squares and of the
+    // square root: they reject most candidates without a square root.
+    const double reach = 1.01 * equidistance_tolerance;
+    const double high = (d1 + reach) * (d1 + reach) * (1 + 1e-14);
+    const double low = d1 > reach ? (d1 - reach) * (d1 - reach) * (1 - 1e-14) : 0.0;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const double s2 = squared_distance(positions[k], v);
+        if (s2 > high || s2 < low) continue;
+        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(candidates[k]);
     }
     if (equidistant.size() > 2) {
         std::erase_if(equidistant,
@@ -35,12 +36,26 @@ void collect_equidistant(int n, const std::vector<Point>& points, Point v, doubl
     }
 }
 
+// The diagram neighbours of a site, -1 entries (no neighbour) left out.
+void gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
+                       std::vector<int>& candidates, std::vector<Point>& positions) {
+    candidates.clear();
+    positions.clear();
+    for (int t : site_neighbours) {
+        if (t < 0) continue;
+        candidates.push_back(t);
+        positions.push_back(points[t]);
+    }
+}
+
 }  // namespace
 
 void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& points, Point vertex,
                                           const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
-    const double s1 = squared_distance(points[n], vertex);
-    collect_equidistant(n, points, vertex, s1, std::sqrt(s1), site_neighbours, equidistant);
+    std::vector<int> candidates;
+    std::vector<Point> positions;
+    gather_candidates(points, site_neighbours, candidates, positions);
+    collect_equidistant(points, points[n], candidates, positions, vertex, points[n].getDistance(vertex), equidistant);
 }
 
 namespace {
@@ -173,15 +188,22 @@ VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int
 namespace {
 
 // Adds to g the change of the excesses e at vertex v, dist from the site,
-// when the site moves along `axis` and v by `motion`: the site's own excess,
-// and that of every neighbour sharing the vertex, changed by the vertex's
-// motion only. Each term goes into g at once, which fixes the rounding.
-void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e, Point axis,
-                       VertexDerivative derivative, const std::vector<int>& equidistant, double& g) {
-    const Point motion(derivative.first, derivative.second);
+// when the site moves along either axis and v by `motion`: the site's own
+// excess, and that of every neighbour sharing the vertex, changed by the
+// vertex's motion only. Each term goes into g at once, which fixes the
+// rounding.
+void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e,
+                       const VertexMotionPair& motion, const std::vector<int>& equidistant, SiteGradient& g) {
+    const Point mx(motion.x.first, motion.x.second);
+    const Point my(motion.y.first, motion.y.second);
     const double c = 2 * e;
-    g += (axis - motion).dot(site - v) * c / dist;
-    for (int t : equidistant) g -= (points[t] - v).dot(motion) * c / dist;
+    g.x += (Point(1, 0) - mx).dot(site - v) * c / dist;
+    g.y += (Point(0, 1) - my).dot(site - v) * c / dist;
+    for (int t : equidistant) {
+        const Point away = points[t] - v;
+        g.x -= away.dot(mx) * c / dist;
+        g.y -= away.dot(my) * c / dist;
+    }
 }
 
 }  // namespace
@@ -191,16 +213,20 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
                                          double& radius_slope) {
     const Point site = points[n];
     SiteGradient g{0, 0};
+    bool gathered = false;
     for (const Point v : cell) {
         const double s1 = squared_distance(site, v);
         const double dist = std::sqrt(s1);
         const double e = dist - r;
         if (!(e > 0)) continue;
         radius_slope -= 2 * e;
-        collect_equidistant(n, points, v, s1, dist, site_neighbours, mEquidistant);
-        const VertexMotionPair m = derivatives(points, n, mEquidistant, v);
-        add_excess_change(points, site, v, dist, e, Point(1, 0), m.x, mEquidistant, g.x);
-        add_excess_change(points, site, v, dist, e, Point(0, 1), m.y, mEquidistant, g.y);
+        // Only sites with a vertex beyond r need their neighbours at hand.
+        if (!gathered) {
+            gather_candidates(points, site_neighbours, mCandidates, mPositions);
+            gathered = true;
+        }
+        collect_equidistant(points, site, mCandidates, mPositions, v, dist, mEquidistant);
+        add_excess_change(points, site, v, dist, e, derivatives(points, n, mEquidistant, v), mEquidistant, g);
     }
     return g;
 }

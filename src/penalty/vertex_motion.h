@@ -27,8 +27,8 @@ struct SiteGradient {
 
 // The vertex-motion gradient of the coverage term, one site at a time. Holds
 // the region's edge grid (whose edges fix the vertices where a bisector meets
-// the boundary) by reference and a buffer for the equidistant neighbours of
-// the vertex being processed. Not thread-safe: one per penalty.
+// the boundary) by reference and buffers for the neighbours of the site and
+// the equidistant ones of the vertex being processed. Not thread-safe: one per penalty.
 class VertexMotion {
 public:
     explicit VertexMotion(const RegionEdgeGrid& grid) : mGrid(grid) {}
@@ -71,6 +71,9 @@ private:
     VertexMotionPair crossing(Point p, Point q, Point vertex) const;
 
     const RegionEdgeGrid& mGrid;
+    // The processed site's diagram neighbours and their positions.
+    std::vector<int> mCandidates;
+    std::vector<Point> mPositions;
     std::vector<int> mEquidistant;
 };
 
