@@ -398,9 +398,12 @@ void RegionEdgeGrid::index_near_edges() {
 std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
     if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
     const int bucket = row_of(p.y) * mColumns + column_of(p.x);
+    // The test is symmetric in the edge's ends (swapping them negates the
+    // cross product exactly), so the ends are put in path order for the edge
+    // found only.
     for (int k = mNearStart[bucket]; k < mNearStart[bucket + 1]; ++k) {
-        const auto [start, end] = path_edge(mNearEdges[k]);
-        if (are_points_collinear(p, start, end)) return std::make_pair(start, end);
+        const BoundaryEdge& edge = mEdges[mNearEdges[k]];
+        if (are_points_collinear(p, edge.a, edge.b)) return path_edge(mNearEdges[k]);
     }
     return std::nullopt;
 }

@@ -12,10 +12,21 @@ namespace {
 // of two points is the square root of their squared distance, bit for bit.
 double squared_distance(Point p, Point q) { return (p - q).dot(p - q); }
 
-// The neighbours as far from v as the site, d1 away, of the candidates: the
-// site's diagram neighbours, with their positions side by side.
-void collect_equidistant(const std::vector<Point>& points, Point site, const std::vector<int>& candidates,
-                         const std::vector<Point>& positions, Point v, double d1, std::vector<int>& equidistant) {
+}  // namespace
+
+inline void VertexMotion::gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
+                                            std::vector<Candidate>& candidates) {
+    candidates.clear();
+    for (int t : site_neighbours) {
+        if (t >= 0) candidates.push_back({points[t], t});
+    }
+}
+
+// Inlined into the loop over a cell's vertices: the call would cost about as
+// much as the screening of the candidates.
+[[gnu::always_inline]] inline void VertexMotion::collect_equidistant(const std::vector<Point>& points, Point site,
+                                                                     const std::vector<Candidate>& candidates, Point v,
+                                                                     double d1, std::vector<int>& equidistant) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
     equidistant.clear();
@@ -25,10 +36,10 @@ void collect_equidistant(const std::vector<Point>& points, Point site, const std
     const double reach = 1.01 * equidistance_tolerance;
     const double high = (d1 + reach) * (d1 + reach) * (1 + 1e-14);
     const double low = d1 > reach ? (d1 - reach) * (d1 - reach) * (1 - 1e-14) : 0.0;
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-        const double s2 = squared_distance(positions[k], v);
+    for (const Candidate& c : candidates) {
+        const double s2 = squared_distance(c.position, v);
         if (s2 > high || s2 < low) continue;
-        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(candidates[k]);
+        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(c.site);
     }
     if (equidistant.size() > 2) {
         std::erase_if(equidistant,
@@ -36,26 +47,11 @@ void collect_equidistant(const std::vector<Point>& points, Point site, const std
     }
 }
 
-// The diagram neighbours of a site, -1 entries (no neighbour) left out.
-void gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
-                       std::vector<int>& candidates, std::vector<Point>& positions) {
-    candidates.clear();
-    positions.clear();
-    for (int t : site_neighbours) {
-        if (t < 0) continue;
-        candidates.push_back(t);
-        positions.push_back(points[t]);
-    }
-}
-
-}  // namespace
-
 void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& points, Point vertex,
                                           const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
-    std::vector<int> candidates;
-    std::vector<Point> positions;
-    gather_candidates(points, site_neighbours, candidates, positions);
-    collect_equidistant(points, points[n], candidates, positions, vertex, points[n].getDistance(vertex), equidistant);
+    std::vector<Candidate> candidates;
+    gather_candidates(points, site_neighbours, candidates);
+    collect_equidistant(points, points[n], candidates, vertex, points[n].getDistance(vertex), equidistant);
 }
 
 namespace {
@@ -214,18 +210,23 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
     const Point site = points[n];
     SiteGradient g{0, 0};
     bool gathered = false;
+    // A vertex whose squared distance is below r^2 is not beyond r, whatever
+    // the roundings of its square root and of the excess: most vertices are
+    // passed over by their squares.
+    const double within = r > 0 ? r * r * (1 - 1e-15) : -1.0;
     for (const Point v : cell) {
         const double s1 = squared_distance(site, v);
+        if (!(s1 > within)) continue;
         const double dist = std::sqrt(s1);
         const double e = dist - r;
         if (!(e > 0)) continue;
         radius_slope -= 2 * e;
         // Only sites with a vertex beyond r need their neighbours at hand.
         if (!gathered) {
-            gather_candidates(points, site_neighbours, mCandidates, mPositions);
+            gather_candidates(points, site_neighbours, mCandidates);
             gathered = true;
         }
-        collect_equidistant(points, site, mCandidates, mPositions, v, dist, mEquidistant);
+        collect_equidistant(points, site, mCandidates, v, dist, mEquidistant);
         add_excess_change(points, site, v, dist, e, derivatives(points, n, mEquidistant, v), mEquidistant, g);
     }
     return g;

@@ -68,12 +68,23 @@ public:
                                const std::vector<int>& site_neighbours, double& radius_slope);
 
 private:
+    // A diagram neighbour of the processed site, with its position at hand.
+    struct Candidate {
+        Point position;
+        int site;
+    };
+    // The site's diagram neighbours, -1 entries (no neighbour) left out.
+    static void gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
+                                  std::vector<Candidate>& candidates);
+    // Replaces `equidistant` by the candidates as far from v as the site, d1
+    // away, as equidistant_neighbours.
+    static void collect_equidistant(const std::vector<Point>& points, Point site,
+                                    const std::vector<Candidate>& candidates, Point v, double d1,
+                                    std::vector<int>& equidistant);
     VertexMotionPair crossing(Point p, Point q, Point vertex) const;
 
     const RegionEdgeGrid& mGrid;
-    // The processed site's diagram neighbours and their positions.
-    std::vector<int> mCandidates;
-    std::vector<Point> mPositions;
+    std::vector<Candidate> mCandidates;
     std::vector<int> mEquidistant;
 };
 
