@@ -168,8 +168,9 @@ VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
     return m;
 }
 
-VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
-                                           Point vertex) const {
+// Inlined into the loop over a cell's vertices, as the screening is.
+[[gnu::always_inline]] inline VertexMotionPair VertexMotion::motion_of(const std::vector<Point>& points, int n,
+                                                                       const std::vector<int>& L, Point vertex) const {
     if (L.size() == 1) {
         const VertexMotionPair m = crossing(points[n], points[L[0]], vertex);
         return {finite_or_held(m.x), finite_or_held(m.y)};
@@ -179,6 +180,11 @@ VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int
         return {finite_or_held(circumcentre_x(s, points[n])), finite_or_held(circumcentre_y(s, points[n]))};
     }
     return {held_fixed, held_fixed};
+}
+
+VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
+                                           Point vertex) const {
+    return motion_of(points, n, L, vertex);
 }
 
 namespace {
@@ -227,7 +233,7 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
             gathered = true;
         }
         collect_equidistant(points, site, mCandidates, v, dist, mEquidistant);
-        add_excess_change(points, site, v, dist, e, derivatives(points, n, mEquidistant, v), mEquidistant, g);
+        add_excess_change(points, site, v, dist, e, motion_of(points, n, mEquidistant, v), mEquidistant, g);
     }
     return g;
 }

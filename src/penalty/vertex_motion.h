@@ -82,6 +82,9 @@ private:
                                     const std::vector<Candidate>& candidates, Point v, double d1,
                                     std::vector<int>& equidistant);
     VertexMotionPair crossing(Point p, Point q, Point vertex) const;
+    // derivatives, inlined where the vertices are processed.
+    VertexMotionPair motion_of(const std::vector<Point>& points, int site, const std::vector<int>& equidistant,
+                               Point vertex) const;
 
     const RegionEdgeGrid& mGrid;
     std::vector<Candidate> mCandidates;
