@@ -136,55 +136,41 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     }
 }
 
+// Region 0 has a slanted hole; region 1 a bottom side split into collinear
+// edges, where of the edges whose lines pass through the point the last one
+// near it is taken, not a far one on the same line, and a hole's edge comes
+// after the border's.
 TEST(VertexMotion, EdgeThroughIsTheLastNearEdgeWhoseLinePassesThroughThePoint) {
-    const Region region(kTen, {kSlantedHole}, true);
-    const RegionEdgeGrid grid(region);
-    const VertexMotion motion(grid);
-    struct Case {
-        const char* name;
-        Point p;
-        std::optional<std::pair<Point, Point>> edge;
-    };
-    const std::vector<Case> cases{
-        {"bottom edge", {5, 0}, {{{0, 0}, {10, 0}}}},
-        {"right edge", {10, 5}, {{{10, 0}, {10, 10}}}},
-        {"corner takes the later edge", {0, 0}, {{{0, 10}, {0, 0}}}},
-        {"hole edge", {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
-        {"extension of an edge's line", {-2, 0}, {{{0, 0}, {10, 0}}}},
-        {"a hole edge's line far from the edge", {1, 3}, std::nullopt},
-        {"on no line", {3, 3}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(motion.edge_through(c.p), c.edge);
-    }
-}
-
-// Sides split into collinear edges: of the edges whose lines pass through
-// the point, the last one near it is taken, not a far one on the same line,
-// and a hole's edge comes after the border's.
-TEST(VertexMotion, EdgeThroughTakesTheLastNearEdgeOfCollinearOnes) {
     const double third = 10.0 / 3;
     const double two_thirds = 20.0 / 3;
     const Polygon split_bottom{{0, 0}, {third, 0}, {two_thirds, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const Polygon hole{{1, 0.1}, {2, 0.1}, {2, 1}, {1, 1}};
-    const Region region(split_bottom, {hole}, true);
-    const RegionEdgeGrid grid(region);
-    const VertexMotion motion(grid);
+    const Polygon low_hole{{1, 0.1}, {2, 0.1}, {2, 1}, {1, 1}};
+    const Region slanted(kTen, {kSlantedHole}, true);
+    const Region split(split_bottom, {low_hole}, true);
+    const RegionEdgeGrid grids[] = {RegionEdgeGrid(slanted), RegionEdgeGrid(split)};
     struct Case {
         const char* name;
+        int region;
         Point p;
         std::optional<std::pair<Point, Point>> edge;
     };
     const std::vector<Case> cases{
-        {"next to the start of the second edge", {third - 0.01, 0}, {{{third, 0}, {two_thirds, 0}}}},
-        {"far from the second edge", {0.5, 0}, {{{0, 0}, {third, 0}}}},
-        {"inside the last edge", {9, 0}, {{{two_thirds, 0}, {10, 0}}}},
-        {"beyond the box on the bottom line", {12, 0}, {{{two_thirds, 0}, {10, 0}}}},
-        {"on the border and on a hole edge's line", {1, 0}, {{{1, 1}, {1, 0.1}}}},
+        {"bottom edge", 0, {5, 0}, {{{0, 0}, {10, 0}}}},
+        {"right edge", 0, {10, 5}, {{{10, 0}, {10, 10}}}},
+        {"corner takes the later edge", 0, {0, 0}, {{{0, 10}, {0, 0}}}},
+        {"hole edge", 0, {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
+        {"extension of an edge's line", 0, {-2, 0}, {{{0, 0}, {10, 0}}}},
+        {"a hole edge's line far from the edge", 0, {1, 3}, std::nullopt},
+        {"on no line", 0, {3, 3}, std::nullopt},
+        {"next to the start of the second edge", 1, {third - 0.01, 0}, {{{third, 0}, {two_thirds, 0}}}},
+        {"far from the second edge", 1, {0.5, 0}, {{{0, 0}, {third, 0}}}},
+        {"inside the last edge", 1, {9, 0}, {{{two_thirds, 0}, {10, 0}}}},
+        {"beyond the box on the bottom line", 1, {12, 0}, {{{two_thirds, 0}, {10, 0}}}},
+        {"on the border and on a hole edge's line", 1, {1, 0}, {{{1, 1}, {1, 0.1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const VertexMotion motion(grids[c.region]);
         EXPECT_EQ(motion.edge_through(c.p), c.edge);
     }
 }
