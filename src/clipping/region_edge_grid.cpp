@@ -374,7 +374,7 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
 // edge whose line passes through the point, the same edge the scan of the
 // nine buckets keeps.
 void RegionEdgeGrid::index_near_edges() {
-    mNearStart.assign(mZones.size() + 1, 0);
+    mNearStart.assign(static_cast<std::size_t>(mColumns * mRowLimits.rows) + 1, 0);
     mNearEdges.clear();
     std::vector<int> near;
     for (int row = 0; row < mRowLimits.rows; ++row) {

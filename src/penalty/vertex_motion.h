@@ -27,8 +27,9 @@ struct SiteGradient {
 
 // The vertex-motion gradient of the coverage term, one site at a time. Holds
 // the region's edge grid (whose edges fix the vertices where a bisector meets
-// the boundary) by reference and buffers for the neighbours of the site and
-// the equidistant ones of the vertex being processed. Not thread-safe: one per penalty.
+// the boundary) by reference, and buffers for the neighbours of the site and
+// those equidistant from the vertex being processed. Not thread-safe: one per
+// penalty.
 class VertexMotion {
 public:
     explicit VertexMotion(const RegionEdgeGrid& grid) : mGrid(grid) {}
