@@ -88,6 +88,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     }
     index_path_starts();
     compute_clearance();
+    index_near_edges();
 }
 
 void RegionEdgeGrid::index_path_starts() {
@@ -369,24 +370,42 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
     }
 }
 
-std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
-    if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
-    const int row = row_of(p.y);
-    const int column = column_of(p.x);
-    int found = -1;
-    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRowLimits.rows - 1); ++r) {
-        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, mColumns - 1); ++c) {
-            const int bucket = r * mColumns + c;
-            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
-                const int e = mBucketEdges[k];
-                if (found >= 0 && !later_in_paths(e, found)) continue;
-                const auto [start, end] = path_edge(e);
-                if (are_points_collinear(p, start, end)) found = e;
+// Sorted latest first, a bucket's list answers edge_through with its first
+// edge whose line passes through the point, the same edge the scan of the
+// nine buckets keeps.
+void RegionEdgeGrid::index_near_edges() {
+    mNearStart.assign(static_cast<std::size_t>(mColumns * mRowLimits.rows) + 1, 0);
+    mNearEdges.clear();
+    std::vector<int> near;
+    for (int row = 0; row < mRowLimits.rows; ++row) {
+        for (int column = 0; column < mColumns; ++column) {
+            near.clear();
+            for (int r = std::max(row - 1, 0); r <= std::min(row + 1, mRowLimits.rows - 1); ++r) {
+                for (int c = std::max(column - 1, 0); c <= std::min(column + 1, mColumns - 1); ++c) {
+                    const int bucket = r * mColumns + c;
+                    near.insert(near.end(), mBucketEdges.begin() + mBucketStart[bucket],
+                                mBucketEdges.begin() + mBucketStart[bucket + 1]);
+                }
             }
+            std::sort(near.begin(), near.end(), [&](int e, int f) { return later_in_paths(e, f); });
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            mNearEdges.insert(mNearEdges.end(), near.begin(), near.end());
+            mNearStart[row * mColumns + column + 1] = static_cast<int>(mNearEdges.size());
         }
     }
-    if (found < 0) return std::nullopt;
-    return path_edge(found);
+}
+
+std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
+    if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
+    const int bucket = row_of(p.y) * mColumns + column_of(p.x);
+    // The test is symmetric in the edge's ends (swapping them negates the
+    // cross product exactly), so the ends are put in path order for the edge
+    // found only.
+    for (int k = mNearStart[bucket]; k < mNearStart[bucket + 1]; ++k) {
+        const BoundaryEdge& edge = mEdges[mNearEdges[k]];
+        if (are_points_collinear(p, edge.a, edge.b)) return path_edge(mNearEdges[k]);
+    }
+    return std::nullopt;
 }
 
 }  // namespace polycover

@@ -130,7 +130,8 @@ public:
 
     // Of the edges listed in p's bucket and the eight round it, the last in
     // path order whose line passes through p (are_points_collinear), with the
-    // ends in path order; nothing when none does.
+    // ends in path order; nothing when none does. The lists of the nine
+    // buckets are merged once, so a query reads one list.
     std::optional<std::pair<Point, Point>> edge_through(Point p) const;
 
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
@@ -231,6 +232,7 @@ private:
     // A lower bound on the distance from p to the part of the region's box
     // outside the buckets of columns column0..column1, rows row0..row1.
     double distance_beyond(Point p, const Range& range) const;
+    void index_near_edges();
 
     // Where edge k of mEdges comes from: edge `index` of path `path` (0 the
     // border, h + 1 hole h), run backwards when `reversed`.
@@ -268,6 +270,10 @@ private:
     std::vector<bool> mInsideEveryPath;
     // The heights of all vertices, ascending.
     std::vector<double> mVertexHeights;
+    // Per bucket: the edges listed in it and in the eight buckets round it,
+    // each once, the last in path order first.
+    std::vector<int> mNearStart;
+    std::vector<int> mNearEdges;
 };
 
 }  // namespace polycover

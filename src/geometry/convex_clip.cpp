@@ -6,10 +6,6 @@
 
 namespace polycover {
 
-bool are_points_collinear(Point a, Point b, Point c) {
-    return std::fabs((c.y - a.y) * (b.x - a.x) - (b.y - a.y) * (c.x - a.x)) < 1e-8;
-}
-
 Sign point_is_in_half_plane(const Point& p, const Point& q1, const Point& q2) {
     // Outside these magnitudes the error bound below could underflow or the
     // products overflow, so the sign cannot be certified.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "geometry/point.h"
 
 namespace polycover {
@@ -12,7 +14,10 @@ namespace polycover {
 enum Sign : int { NEGATIVE = -1, ZERO = 0, POSITIVE = 1 };
 
 // True when the doubled area of the triangle abc is below 1e-8 (absolute).
-bool are_points_collinear(Point a, Point b, Point c);
+// Inline: a lookup of the boundary line through a point tests many edges.
+inline bool are_points_collinear(Point a, Point b, Point c) {
+    return std::fabs((c.y - a.y) * (b.x - a.x) - (b.y - a.y) * (c.x - a.x)) < 1e-8;
+}
 
 // Orientation of p relative to q1 -> q2. Within the rounding error band of the
 // determinant, on q1 or q2, or outside the magnitude range where the filter is

@@ -12,22 +12,34 @@ namespace {
 // of two points is the square root of their squared distance, bit for bit.
 double squared_distance(Point p, Point q) { return (p - q).dot(p - q); }
 
-// The neighbours as far from v as the site, d1 = sqrt(s1) away.
-void collect_equidistant(int n, const std::vector<Point>& points, Point v, double s1, double d1,
-                         const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
+}  // namespace
+
+inline void VertexMotion::gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
+                                            std::vector<Candidate>& candidates) {
+    candidates.clear();
+    for (int t : site_neighbours) {
+        if (t >= 0) candidates.push_back({points[t], t});
+    }
+}
+
+// Inlined into the loop over a cell's vertices: the call would cost about as
+// much as the screening of the candidates.
+[[gnu::always_inline]] inline void VertexMotion::collect_equidistant(const std::vector<Point>& points, Point site,
+                                                                     const std::vector<Candidate>& candidates, Point v,
+                                                                     double d1, std::vector<int>& equidistant) {
     constexpr double equidistance_tolerance = 1e-9;
     constexpr double midpoint_tolerance = 1e-10;
-    const Point site = points[n];
     equidistant.clear();
-    // Distances within the tolerance have squares apart by less than the
-    // tolerance times their sum, below 2 d1 + tolerance: the squares reject
-    // most neighbours without a square root, with room for their rounding.
-    const double limit = 1.01 * equidistance_tolerance * (2 * d1 + equidistance_tolerance) + 1e-14 * s1;
-    for (int t : site_neighbours) {
-        if (t < 0) continue;
-        const double s2 = squared_distance(points[t], v);
-        if (std::fabs(s1 - s2) > limit + 1e-14 * s2) continue;
-        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(t);
+    // A distance within the tolerance of d1 has a square between these
+    // bounds, which leave room for the roundings of the squares and of the
+    // square root: they reject most candidates without a square root.
+    const double reach = 1.01 * equidistance_tolerance;
+    const double high = (d1 + reach) * (d1 + reach) * (1 + 1e-14);
+    const double low = d1 > reach ? (d1 - reach) * (d1 - reach) * (1 - 1e-14) : 0.0;
+    for (const Candidate& c : candidates) {
+        const double s2 = squared_distance(c.position, v);
+        if (s2 > high || s2 < low) continue;
+        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(c.site);
     }
     if (equidistant.size() > 2) {
         std::erase_if(equidistant,
@@ -35,12 +47,11 @@ void collect_equidistant(int n, const std::vector<Point>& points, Point v, doubl
     }
 }
 
-}  // namespace
-
 void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& points, Point vertex,
                                           const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
-    const double s1 = squared_distance(points[n], vertex);
-    collect_equidistant(n, points, vertex, s1, std::sqrt(s1), site_neighbours, equidistant);
+    std::vector<Candidate> candidates;
+    gather_candidates(points, site_neighbours, candidates);
+    collect_equidistant(points, points[n], candidates, vertex, points[n].getDistance(vertex), equidistant);
 }
 
 namespace {
@@ -157,8 +168,9 @@ VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
     return m;
 }
 
-VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
-                                           Point vertex) const {
+// Inlined into the loop over a cell's vertices, as the screening is.
+[[gnu::always_inline]] inline VertexMotionPair VertexMotion::motion_of(const std::vector<Point>& points, int n,
+                                                                       const std::vector<int>& L, Point vertex) const {
     if (L.size() == 1) {
         const VertexMotionPair m = crossing(points[n], points[L[0]], vertex);
         return {finite_or_held(m.x), finite_or_held(m.y)};
@@ -170,18 +182,30 @@ VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int
     return {held_fixed, held_fixed};
 }
 
+VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
+                                           Point vertex) const {
+    return motion_of(points, n, L, vertex);
+}
+
 namespace {
 
 // Adds to g the change of the excesses e at vertex v, dist from the site,
-// when the site moves along `axis` and v by `motion`: the site's own excess,
-// and that of every neighbour sharing the vertex, changed by the vertex's
-// motion only. Each term goes into g at once, which fixes the rounding.
-void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e, Point axis,
-                       VertexDerivative derivative, const std::vector<int>& equidistant, double& g) {
-    const Point motion(derivative.first, derivative.second);
+// when the site moves along either axis and v by `motion`: the site's own
+// excess, and that of every neighbour sharing the vertex, changed by the
+// vertex's motion only. Each term goes into g at once, which fixes the
+// rounding.
+void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e,
+                       const VertexMotionPair& motion, const std::vector<int>& equidistant, SiteGradient& g) {
+    const Point mx(motion.x.first, motion.x.second);
+    const Point my(motion.y.first, motion.y.second);
     const double c = 2 * e;
-    g += (axis - motion).dot(site - v) * c / dist;
-    for (int t : equidistant) g -= (points[t] - v).dot(motion) * c / dist;
+    g.x += (Point(1, 0) - mx).dot(site - v) * c / dist;
+    g.y += (Point(0, 1) - my).dot(site - v) * c / dist;
+    for (int t : equidistant) {
+        const Point away = points[t] - v;
+        g.x -= away.dot(mx) * c / dist;
+        g.y -= away.dot(my) * c / dist;
+    }
 }
 
 }  // namespace
@@ -191,16 +215,25 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
                                          double& radius_slope) {
     const Point site = points[n];
     SiteGradient g{0, 0};
+    bool gathered = false;
+    // A vertex whose squared distance is below r^2 is not beyond r, whatever
+    // the roundings of its square root and of the excess: most vertices are
+    // passed over by their squares.
+    const double within = r > 0 ? r * r * (1 - 1e-15) : -1.0;
     for (const Point v : cell) {
         const double s1 = squared_distance(site, v);
+        if (!(s1 > within)) continue;
         const double dist = std::sqrt(s1);
         const double e = dist - r;
         if (!(e > 0)) continue;
         radius_slope -= 2 * e;
-        collect_equidistant(n, points, v, s1, dist, site_neighbours, mEquidistant);
-        const VertexMotionPair m = derivatives(points, n, mEquidistant, v);
-        add_excess_change(points, site, v, dist, e, Point(1, 0), m.x, mEquidistant, g.x);
-        add_excess_change(points, site, v, dist, e, Point(0, 1), m.y, mEquidistant, g.y);
+        // Only sites with a vertex beyond r need their neighbours at hand.
+        if (!gathered) {
+            gather_candidates(points, site_neighbours, mCandidates);
+            gathered = true;
+        }
+        collect_equidistant(points, site, mCandidates, v, dist, mEquidistant);
+        add_excess_change(points, site, v, dist, e, motion_of(points, n, mEquidistant, v), mEquidistant, g);
     }
     return g;
 }

@@ -27,8 +27,9 @@ struct SiteGradient {
 
 // The vertex-motion gradient of the coverage term, one site at a time. Holds
 // the region's edge grid (whose edges fix the vertices where a bisector meets
-// the boundary) by reference and a buffer for the equidistant neighbours of
-// the vertex being processed. Not thread-safe: one per penalty.
+// the boundary) by reference, and buffers for the neighbours of the site and
+// those equidistant from the vertex being processed. Not thread-safe: one per
+// penalty.
 class VertexMotion {
 public:
     explicit VertexMotion(const RegionEdgeGrid& grid) : mGrid(grid) {}
@@ -68,9 +69,26 @@ public:
                                const std::vector<int>& site_neighbours, double& radius_slope);
 
 private:
+    // A diagram neighbour of the processed site, with its position at hand.
+    struct Candidate {
+        Point position;
+        int site;
+    };
+    // The site's diagram neighbours, -1 entries (no neighbour) left out.
+    static void gather_candidates(const std::vector<Point>& points, const std::vector<int>& site_neighbours,
+                                  std::vector<Candidate>& candidates);
+    // Replaces `equidistant` by the candidates as far from v as the site, d1
+    // away, as equidistant_neighbours.
+    static void collect_equidistant(const std::vector<Point>& points, Point site,
+                                    const std::vector<Candidate>& candidates, Point v, double d1,
+                                    std::vector<int>& equidistant);
     VertexMotionPair crossing(Point p, Point q, Point vertex) const;
+    // derivatives, inlined where the vertices are processed.
+    VertexMotionPair motion_of(const std::vector<Point>& points, int site, const std::vector<int>& equidistant,
+                               Point vertex) const;
 
     const RegionEdgeGrid& mGrid;
+    std::vector<Candidate> mCandidates;
     std::vector<int> mEquidistant;
 };
 

@@ -136,26 +136,41 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     }
 }
 
+// Region 0 has a slanted hole; region 1 a bottom side split into collinear
+// edges, where of the edges whose lines pass through the point the last one
+// near it is taken, not a far one on the same line, and a hole's edge comes
+// after the border's.
 TEST(VertexMotion, EdgeThroughIsTheLastNearEdgeWhoseLinePassesThroughThePoint) {
-    const Region region(kTen, {kSlantedHole}, true);
-    const RegionEdgeGrid grid(region);
-    const VertexMotion motion(grid);
+    const double third = 10.0 / 3;
+    const double two_thirds = 20.0 / 3;
+    const Polygon split_bottom{{0, 0}, {third, 0}, {two_thirds, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Polygon low_hole{{1, 0.1}, {2, 0.1}, {2, 1}, {1, 1}};
+    const Region slanted(kTen, {kSlantedHole}, true);
+    const Region split(split_bottom, {low_hole}, true);
+    const RegionEdgeGrid grids[] = {RegionEdgeGrid(slanted), RegionEdgeGrid(split)};
     struct Case {
         const char* name;
+        int region;
         Point p;
         std::optional<std::pair<Point, Point>> edge;
     };
     const std::vector<Case> cases{
-        {"bottom edge", {5, 0}, {{{0, 0}, {10, 0}}}},
-        {"right edge", {10, 5}, {{{10, 0}, {10, 10}}}},
-        {"corner takes the later edge", {0, 0}, {{{0, 10}, {0, 0}}}},
-        {"hole edge", {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
-        {"extension of an edge's line", {-2, 0}, {{{0, 0}, {10, 0}}}},
-        {"a hole edge's line far from the edge", {1, 3}, std::nullopt},
-        {"on no line", {3, 3}, std::nullopt},
+        {"bottom edge", 0, {5, 0}, {{{0, 0}, {10, 0}}}},
+        {"right edge", 0, {10, 5}, {{{10, 0}, {10, 10}}}},
+        {"corner takes the later edge", 0, {0, 0}, {{{0, 10}, {0, 0}}}},
+        {"hole edge", 0, {5.5, 4.5}, {{{4, 4}, {7, 5}}}},
+        {"extension of an edge's line", 0, {-2, 0}, {{{0, 0}, {10, 0}}}},
+        {"a hole edge's line far from the edge", 0, {1, 3}, std::nullopt},
+        {"on no line", 0, {3, 3}, std::nullopt},
+        {"next to the start of the second edge", 1, {third - 0.01, 0}, {{{third, 0}, {two_thirds, 0}}}},
+        {"far from the second edge", 1, {0.5, 0}, {{{0, 0}, {third, 0}}}},
+        {"inside the last edge", 1, {9, 0}, {{{two_thirds, 0}, {10, 0}}}},
+        {"beyond the box on the bottom line", 1, {12, 0}, {{{two_thirds, 0}, {10, 0}}}},
+        {"on the border and on a hole edge's line", 1, {1, 0}, {{{1, 1}, {1, 0.1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const VertexMotion motion(grids[c.region]);
         EXPECT_EQ(motion.edge_through(c.p), c.edge);
     }
 }
@@ -196,6 +211,48 @@ TEST(VertexMotion, VertexNeighboursFollowTheEquidistanceToleranceAtEveryScale) {
         std::vector<int> found;
         VertexMotion::equidistant_neighbours(0, points, vertex, site_neighbours, found);
         EXPECT_EQ(found, expected) << "reach " << reach;
+    }
+}
+
+// A vertex nearer the site than the tolerance: neighbours up to the
+// tolerance beyond it are kept, however near the site they come.
+TEST(VertexMotion, VertexNeighboursOfAVertexWithinTheToleranceOfTheSite) {
+    for (const double reach : {0.0, 1e-12, 5e-10}) {
+        const Point vertex(reach, 0);
+        std::vector<Point> points{{0, 0}};
+        const double offsets[] = {0.5e-9, 1.1e-9, 0.9e-9, 3e-9};
+        for (std::size_t k = 0; k < std::size(offsets); ++k) {
+            const double angle = 1 + 1.3 * static_cast<double>(k);
+            points.push_back(vertex + (reach + offsets[k]) * Point(std::cos(angle), std::sin(angle)));
+        }
+        std::vector<int> found;
+        VertexMotion::equidistant_neighbours(0, points, vertex, all_other_sites(points), found);
+        EXPECT_EQ(found, (std::vector<int>{1, 3})) << "reach " << reach;
+    }
+}
+
+// Vertices a few roundings either side of r: a vertex takes part exactly
+// when the square root of its squared distance less r is positive, which
+// the radius slope shows (-2 e for it, nothing otherwise).
+TEST(VertexMotion, VerticesBeyondTheRadiusAreThoseOfPositiveExcess) {
+    const Region region(kTen, {}, true);
+    const RegionEdgeGrid grid(region);
+    VertexMotion motion(grid);
+    const std::vector<Point> points{{2, 3}};
+    const std::vector<int> no_neighbours;
+    for (const double r : {-1.0, 0.0, 1e-12, 0.3, 1.0, 7.0}) {
+        for (const double direction : {0.0, 0.7, 2.0}) {
+            const Point unit(std::cos(direction), std::sin(direction));
+            for (int steps = -3; steps <= 3; ++steps) {
+                double d = std::max(r, 0.0);
+                for (int k = 0; k < std::abs(steps); ++k) d = std::nextafter(d, steps > 0 ? 10.0 : -10.0);
+                const Point v = points[0] + std::fabs(d) * unit;
+                const double e = points[0].getDistance(v) - r;
+                double radius_slope = 0;
+                motion.site_gradient(0, points, r, {v}, no_neighbours, radius_slope);
+                EXPECT_EQ(radius_slope, e > 0 ? -2 * e : 0.0) << "r " << r << ", steps " << steps;
+            }
+        }
     }
 }
 
