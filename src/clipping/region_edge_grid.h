@@ -63,13 +63,13 @@ public:
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
+        // The stretches within the clear squares round the ends hold no edge,
+        // and the walk passes buckets clear of edges at little cost.
         const GridSegment s = grid_segment(p, q);
-        if (clear(s.range())) return;
-        // The stretches within the clear squares round the ends hold no edge.
         const Point d = q - p;
         const double length = std::sqrt(d.dot(d));
-        const double reach_p = clear_reach(s.u0, s.v0);
-        const double reach_q = clear_reach(s.u1, s.v1);
+        const double reach_p = clear_reach(s.u0, s.v0, s.slack);
+        const double reach_q = clear_reach(s.u1, s.v1, s.slack);
         if (reach_p + reach_q >= length) return;
         for_each_listed_bucket(s.part(reach_p / length, 1 - reach_q / length), [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
@@ -165,13 +165,11 @@ private:
         double v1;
         double margin_u;
         double margin_v;
+        // The contact tolerance with that room, in the region's units.
+        double slack;
         int columns;
         int rows;
 
-        Range range() const {
-            return {bucket_at(std::min(u0, u1) - margin_u, columns), bucket_at(std::max(u0, u1) + margin_u, columns),
-                    bucket_at(std::min(v0, v1) - margin_v, rows), bucket_at(std::max(v0, v1) + margin_v, rows)};
-        }
         // The part between the fractions t0 and t1 of the way.
         GridSegment part(double t0, double t1) const {
             GridSegment s = *this;
@@ -195,6 +193,7 @@ private:
                 (q.y - mRowLimits.bottom) / mRowLimits.height,
                 slack / mWidth,
                 slack / mRowLimits.height,
+                slack,
                 mColumns,
                 mRowLimits.rows};
     }
@@ -297,11 +296,16 @@ private:
     bool clear(const Range& range) const;
     int middle_of(const Range& range) const;
     // How far from the point at (u, v) in bucket units every point lies in
-    // buckets clear of edges, by the clearance of its bucket, less half a
-    // bucket for roundings.
-    double clear_reach(double u, double v) const {
-        const int clearance = mClearance[bucket_at(v, mRowLimits.rows) * mColumns + bucket_at(u, mColumns)];
-        return clearance >= 2 ? (clearance - 1.5) * std::min(mWidth, mRowLimits.height) : 0;
+    // the square of buckets clear of edges round its bucket, less the slack
+    // for roundings: no edge comes within the tolerance of a clear bucket.
+    double clear_reach(double u, double v, double slack) const {
+        const int column = bucket_at(u, mColumns);
+        const int row = bucket_at(v, mRowLimits.rows);
+        const int clearance = mClearance[row * mColumns + column];
+        if (clearance == 0) return 0;
+        const double across = std::min(u - (column - clearance + 1), column + clearance - u) * mWidth;
+        const double up = std::min(v - (row - clearance + 1), row + clearance - v) * mRowLimits.height;
+        return std::min(across, up) - slack;
     }
     void index_path_starts();
     // Whether a path's first vertex lies in the range, from the prefix sums.
