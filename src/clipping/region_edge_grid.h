@@ -151,8 +151,8 @@ private:
     // The bucket holding position t of count in bucket units; truncation is
     // the floor here. A NaN takes the first bucket.
     static int bucket_at(double t, int count) {
-        if (!(t >= 0)) return 0;
-        return t >= count ? count - 1 : static_cast<int>(t);
+        // std::max(0.0, NaN) is 0.
+        return static_cast<int>(std::min(std::max(0.0, t), count - 1.0));
     }
     // A segment in bucket units from the box's corner (by the quotients
     // column_of and row_of take), with the contact tolerance in those units
