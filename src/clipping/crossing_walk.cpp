@@ -90,16 +90,11 @@ bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const Bo
     if (!(side_a * side_b < 0)) return false;
     const Point crossing = c1 + (side_c1 / (side_c1 - side_c2)) * (c2 - c1);
     const Point along = c2 - c1;
+    mCrossings.push_back({i, (crossing - c1).dot(along) / along.dot(along), e, side_a < 0, crossing});
     if (mCrossedStamp[e] != mCellStamp) {
         mCrossedStamp[e] = mCellStamp;
         mCrossingCount[e] = 0;
-    } else if (mCrossedCellEdge[e] == i) {
-        // Two segments cross once: this is the crossing met before, from
-        // another bucket that lists the edge.
-        return true;
     }
-    mCrossedCellEdge[e] = i;
-    mCrossings.push_back({i, (crossing - c1).dot(along) / along.dot(along), e, side_a < 0, crossing});
     ++mCrossingCount[e];
     return true;
 }
@@ -129,14 +124,17 @@ bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGr
         const Point c2 = cell.edge_end(i);
         const BoundingBox& cell_edge_box = cell.edge_box(i);
         // Most edges listed along the cell edge stay apart from its line, and
-        // few come twice: the box test and meet's check for a crossing found
-        // before are left to those that do not.
+        // few come twice: the box test and the check for a crossing found
+        // before (two segments cross once) are left to those that do not.
         grid.for_each_edge_along(p, q, [&](int e) {
             if (contact) return;
             const double side_a = orientation(c1, c2, edges[e].a);
             const double side_b = orientation(c1, c2, edges[e].b);
             if (apart(cell, i, side_a, side_b) || !edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
+            if (crossed(e) && mCrossedCellEdge[e] == i) return;
+            const std::size_t recorded = mCrossings.size();
             contact = !meet(cell, i, e, edges[e], side_a, side_b);
+            if (mCrossings.size() > recorded) mCrossedCellEdge[e] = i;
         });
         if (contact) return false;
     }

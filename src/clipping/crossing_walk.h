@@ -74,8 +74,8 @@ private:
     std::vector<unsigned> mCrossedStamp;
     std::vector<unsigned char> mCrossingCount;
     // The cell edge each region edge crossed last, for those crossed for
-    // this cell, so that one listed in several buckets along a cell edge is
-    // recorded once there.
+    // this cell along the grid's buckets, so that one listed in several
+    // buckets along a cell edge is recorded once there.
     std::vector<std::size_t> mCrossedCellEdge;
     unsigned mCellStamp = 0;
 };
