@@ -22,6 +22,8 @@ unsigned next_stamp(unsigned stamp, std::vector<unsigned>& marks) {
 // from the segment by roundings, far below the tolerance the buckets are
 // widened by.
 bool cut_to_box(Point& p, Point& q, const BoundingBox& box) {
+    const double m = kContactTolerance;
+    if (box.holds(p, m) && box.holds(q, m)) return true;
     double t0 = 0;
     double t1 = 1;
     const Point d = q - p;
@@ -36,7 +38,6 @@ bool cut_to_box(Point& p, Point& q, const BoundingBox& box) {
         }
         return t0 <= t1;
     };
-    const double m = kContactTolerance;
     if (!keep(p.x - (box.left - m), -d.x) || !keep(box.right + m - p.x, d.x) || !keep(p.y - (box.bottom - m), -d.y) ||
         !keep(box.top + m - p.y, d.y)) {
         return false;
@@ -57,8 +58,8 @@ bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b
 }  // namespace
 
 void CrossingWalk::prepare_marks(std::size_t edges) {
-    if (mMetStamp.size() >= edges) return;
-    mMetStamp.resize(edges, 0);
+    if (mCrossedStamp.size() >= edges) return;
+    mCrossedCellEdge.resize(edges, 0);
     mCrossedStamp.resize(edges, 0);
     mCrossingCount.resize(edges, 0);
 }
@@ -118,18 +119,22 @@ bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGr
         Point p = cell.vertex(i);
         Point q = cell.edge_end(i);
         if (!cut_to_box(p, q, grid.box())) continue;
-        mEdgeStamp = next_stamp(mEdgeStamp, mMetStamp);
         bool contact = false;
         const Point c1 = cell.vertex(i);
         const Point c2 = cell.edge_end(i);
         const BoundingBox& cell_edge_box = cell.edge_box(i);
+        // Most edges listed along the cell edge stay apart from its line, and
+        // few come twice: the box test and the check for a crossing found
+        // before (two segments cross once) are left to those that do not.
         grid.for_each_edge_along(p, q, [&](int e) {
-            if (contact || mMetStamp[e] == mEdgeStamp) return;
-            mMetStamp[e] = mEdgeStamp;
-            if (!edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
+            if (contact) return;
             const double side_a = orientation(c1, c2, edges[e].a);
             const double side_b = orientation(c1, c2, edges[e].b);
-            contact = !apart(cell, i, side_a, side_b) && !meet(cell, i, e, edges[e], side_a, side_b);
+            if (apart(cell, i, side_a, side_b) || !edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
+            if (crossed(e) && mCrossedCellEdge[e] == i) return;
+            const std::size_t recorded = mCrossings.size();
+            contact = !meet(cell, i, e, edges[e], side_a, side_b);
+            if (mCrossings.size() > recorded) mCrossedCellEdge[e] = i;
         });
         if (contact) return false;
     }

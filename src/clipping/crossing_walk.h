@@ -71,12 +71,12 @@ private:
     void prepare_marks(std::size_t edges);
 
     std::vector<Crossing> mCrossings;
-    // The cell edge at which each region edge was last met, by stamp, so that
-    // one listed in several buckets along a cell edge is met once there.
-    std::vector<unsigned> mMetStamp;
-    unsigned mEdgeStamp = 0;
     std::vector<unsigned> mCrossedStamp;
     std::vector<unsigned char> mCrossingCount;
+    // The cell edge each region edge crossed last, for those crossed for
+    // this cell along the grid's buckets, so that one listed in several
+    // buckets along a cell edge is recorded once there.
+    std::vector<std::size_t> mCrossedCellEdge;
     unsigned mCellStamp = 0;
 };
 

@@ -63,18 +63,16 @@ public:
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
-        if (clear(segment_range(p, q))) return;
-        // The stretches within the clear squares round the ends hold no edge.
+        // The stretches within the clear squares round the ends hold no edge,
+        // and the walk passes buckets clear of edges at little cost.
+        const GridSegment s = grid_segment(p, q);
         const Point d = q - p;
         const double length = std::sqrt(d.dot(d));
-        const double reach_p = clear_reach(p);
-        const double reach_q = clear_reach(q);
+        const double reach_p = clear_reach(s.u0, s.v0, s.slack);
+        const double reach_q = clear_reach(s.u1, s.v1, s.slack);
         if (reach_p + reach_q >= length) return;
-        const Point from = reach_p > 0 ? p + (reach_p / length) * d : p;
-        const Point to = reach_q > 0 ? q - (reach_q / length) * d : q;
-        for_each_bucket_along(from, to, [&](int bucket) {
+        for_each_listed_bucket(s.part(reach_p / length, 1 - reach_q / length), [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
-            return true;
         });
     }
 
@@ -151,6 +149,92 @@ private:
         int row0;
         int row1;
     };
+    // The bucket holding position t of count in bucket units; truncation is
+    // the floor here. A NaN takes the first bucket.
+    static int bucket_at(double t, int count) {
+        // std::max(0.0, NaN) is 0.
+        return static_cast<int>(std::min(std::max(0.0, t), count - 1.0));
+    }
+    // A segment in bucket units from the box's corner (by the quotients
+    // column_of and row_of take), with the contact tolerance in those units
+    // and room for the roundings of the change of units, which grow with the
+    // coordinates.
+    struct GridSegment {
+        double u0;
+        double v0;
+        double u1;
+        double v1;
+        double margin_u;
+        double margin_v;
+        // The contact tolerance with that room, in the region's units.
+        double slack;
+        int columns;
+        int rows;
+
+        // The part between the fractions t0 and t1 of the way.
+        GridSegment part(double t0, double t1) const {
+            GridSegment s = *this;
+            if (t0 > 0) {
+                s.u0 = u0 + t0 * (u1 - u0);
+                s.v0 = v0 + t0 * (v1 - v0);
+            }
+            if (t1 < 1) {
+                s.u1 = u0 + t1 * (u1 - u0);
+                s.v1 = v0 + t1 * (v1 - v0);
+            }
+            return s;
+        }
+    };
+    GridSegment grid_segment(Point p, Point q) const {
+        const double slack =
+            kContactTolerance + 1e-14 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
+        return {(p.x - mBox.left) / mWidth,
+                (p.y - mRowLimits.bottom) / mRowLimits.height,
+                (q.x - mBox.left) / mWidth,
+                (q.y - mRowLimits.bottom) / mRowLimits.height,
+                slack / mWidth,
+                slack / mRowLimits.height,
+                slack,
+                mColumns,
+                mRowLimits.rows};
+    }
+    // Calls visit(bucket) for the buckets with edges that the segment,
+    // widened by its margins, meets: row by row, those of the columns its
+    // part in the widened row spans, widened again. The outer rows and
+    // columns reach on for ever.
+    template <class Visit>
+    void for_each_listed_bucket(const GridSegment& s, Visit visit) const {
+        const bool rising = s.v0 <= s.v1;
+        const double ua = rising ? s.u0 : s.u1;
+        const double va = rising ? s.v0 : s.v1;
+        const double ub = rising ? s.u1 : s.u0;
+        const double vb = rising ? s.v1 : s.v0;
+        const double u_low = std::min(ua, ub);
+        const double u_high = std::max(ua, ub);
+        // A level segment, or one so steep in u that the slope overflows,
+        // spans its whole width in every row it passes.
+        const double slope = (ub - ua) / (vb - va);
+        const bool level = !std::isfinite(slope);
+        const auto u_at = [&](double v) { return std::clamp(ua + (v - va) * slope, u_low, u_high); };
+        const int row0 = bucket_at(va - s.margin_v, s.rows);
+        const int row1 = bucket_at(vb + s.margin_v, s.rows);
+        for (int row = row0; row <= row1; ++row) {
+            double from_u = u_low;
+            double to_u = u_high;
+            if (!level) {
+                const double from = row == 0 ? va : std::max(va, row - s.margin_v);
+                const double to = row == s.rows - 1 ? vb : std::min(vb, row + 1 + s.margin_v);
+                from_u = u_at(from);
+                to_u = u_at(to);
+                if (from_u > to_u) std::swap(from_u, to_u);
+            }
+            const int first = row * mColumns;
+            const int column1 = bucket_at(to_u + s.margin_u, s.columns);
+            for (int column = bucket_at(from_u - s.margin_u, s.columns); column <= column1; ++column) {
+                if (mBucketStart[first + column] != mBucketStart[first + column + 1]) visit(first + column);
+            }
+        }
+    }
     // Truncation is the floor here: the quotient is not negative. A NaN
     // coordinate takes the first bucket.
     int column_of(double x) const {
@@ -212,11 +296,17 @@ private:
     // middle bucket (false does not say the opposite).
     bool clear(const Range& range) const;
     int middle_of(const Range& range) const;
-    // How far from p every point lies in buckets clear of edges, by the
-    // clearance of p's bucket, less half a bucket for roundings.
-    double clear_reach(Point p) const {
-        const int clearance = mClearance[row_of(p.y) * mColumns + column_of(p.x)];
-        return clearance >= 2 ? (clearance - 1.5) * std::min(mWidth, mRowLimits.height) : 0;
+    // How far from the point at (u, v) in bucket units every point lies in
+    // the square of buckets clear of edges round its bucket, less the slack
+    // for roundings: no edge comes within the tolerance of a clear bucket.
+    double clear_reach(double u, double v, double slack) const {
+        const int column = bucket_at(u, mColumns);
+        const int row = bucket_at(v, mRowLimits.rows);
+        const int clearance = mClearance[row * mColumns + column];
+        if (clearance == 0) return 0;
+        const double across = std::min(u - (column - clearance + 1), column + clearance - u) * mWidth;
+        const double up = std::min(v - (row - clearance + 1), row + clearance - v) * mRowLimits.height;
+        return std::min(across, up) - slack;
     }
     void index_path_starts();
     // Whether a path's first vertex lies in the range, from the prefix sums.

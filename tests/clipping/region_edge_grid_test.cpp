@@ -111,6 +111,14 @@ double distance_to_region_boundary(const Region& region, Point p) {
     return d;
 }
 
+// Whether two segments cross or come within the contact tolerance.
+bool near_segment(const BoundaryEdge& edge, Point c1, Point c2) {
+    return segment_crossing(c1, c2, edge.a, edge.b).has_value() ||
+           std::min({distance_to_segment(c1, c2, edge.a), distance_to_segment(c1, c2, edge.b),
+                     distance_to_segment(edge.a, edge.b, c1), distance_to_segment(edge.a, edge.b, c2)}) <=
+               kContactTolerance;
+}
+
 // Against brute force over every edge: containment of scattered points, the
 // zone of scattered boxes and triangles (one called inside or outside is so
 // at its corners and has no boundary near it), and the edges met near one
@@ -119,12 +127,7 @@ double distance_to_region_boundary(const Region& region, Point p) {
 bool near_polygon(const BoundaryEdge& edge, const Polygon& convex) {
     if (winding(convex, edge.a) != 0) return true;
     bool near = false;
-    for_each_edge(convex, [&](Point c1, Point c2) {
-        near = near || segment_crossing(c1, c2, edge.a, edge.b).has_value() ||
-               std::min({distance_to_segment(c1, c2, edge.a), distance_to_segment(c1, c2, edge.b),
-                         distance_to_segment(edge.a, edge.b, c1), distance_to_segment(edge.a, edge.b, c2)}) <=
-                   kContactTolerance;
-    });
+    for_each_edge(convex, [&](Point c1, Point c2) { near = near || near_segment(edge, c1, c2); });
     return near;
 }
 
@@ -180,6 +183,63 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
             }
         }
         EXPECT_GT(zoned, 100);
+    }
+}
+
+// Against brute force over every edge: a segment meets each edge it crosses
+// or comes within the tolerance of, whether it is long or short, level,
+// upright or slanting, runs from a vertex, just clears an edge or passes a
+// bucket's corner within the tolerance.
+TEST(RegionEdgeGrid, SegmentsMeetEveryEdgeNearThem) {
+    for (const Region& region : grid_regions()) {
+        const RegionEdgeGrid grid(region);
+        MinStdRandom rng(5);
+        const BoundingBox& box = region.box();
+        const double span = std::max(box.right - box.left, box.top - box.bottom);
+        const auto random_point = [&] {
+            return Point(rng.uniform(box.left - 0.05 * span, box.right + 0.05 * span),
+                         rng.uniform(box.bottom - 0.05 * span, box.top + 0.05 * span));
+        };
+        const auto random_edge = [&]() -> const BoundaryEdge& {
+            return grid.edges()[static_cast<std::size_t>(rng.uniform(0, 1) * (grid.edges().size() - 1))];
+        };
+        std::vector<std::pair<Point, Point>> segments;
+        for (int k = 0; k < 300; ++k) {
+            const Point p = random_point();
+            const Point step(rng.uniform(-0.3, 0.3) * span, rng.uniform(-0.3, 0.3) * span);
+            segments.emplace_back(p, p + step);
+            segments.emplace_back(p, p + 1e-3 * step);
+            segments.emplace_back(p, Point(p.x + step.x, p.y));
+            segments.emplace_back(p, Point(p.x, p.y + step.y));
+            const BoundaryEdge& edge = random_edge();
+            segments.emplace_back(edge.a, edge.a + step);
+            // Beside the edge, within and just beyond the tolerance.
+            const Point d = edge.b - edge.a;
+            const Point normal = (1 / std::sqrt(d.dot(d))) * d.getOrthogonal();
+            for (const double offset : {0.9e-9, 1.1e-9, -0.9e-9}) {
+                segments.emplace_back(edge.a + offset * normal - 0.5 * d, edge.b + offset * normal + 0.5 * d);
+            }
+            // Ending just short of the edge's middle, across it.
+            const Point middle = 0.5 * (edge.a + edge.b);
+            segments.emplace_back(middle + 0.1 * span * normal, middle + 0.9e-9 * normal);
+            // Passing a bucket corner within the tolerance, for the grid
+            // sides of these regions.
+            const double side = k % 3 == 0 ? 32 : (k % 3 == 1 ? 40 : 54);
+            const double corner_x = box.left + (box.right - box.left) * std::round(rng.uniform(0, 1) * side) / side;
+            const double corner_y = box.bottom + (box.top - box.bottom) * std::round(rng.uniform(0, 1) * side) / side;
+            segments.emplace_back(Point(corner_x - 0.05 * span, corner_y + 0.9e-9),
+                                  Point(corner_x + 0.05 * span, corner_y - 0.05 * span + 0.9e-9));
+        }
+        for (const auto& [p, q] : segments) {
+            std::set<int> met;
+            grid.for_each_edge_along(p, q, [&](int e) { met.insert(e); });
+            for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
+                if (near_segment(grid.edges()[e], p, q)) {
+                    EXPECT_TRUE(met.count(e) == 1)
+                        << "edge " << e << " segment " << p.x << " " << p.y << " " << q.x << " " << q.y;
+                }
+            }
+        }
     }
 }
 
