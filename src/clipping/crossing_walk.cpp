@@ -47,6 +47,28 @@ bool cut_to_box(Point& p, Point& q, const BoundingBox& box) {
     return true;
 }
 
+// A box tested against many boxes, its far sides widened by the tolerance
+// once: meets(b) is b.overlaps(box, kContactTolerance) to the bit, the test
+// being symmetric.
+class WidenedBox {
+public:
+    explicit WidenedBox(const BoundingBox& box)
+        : mLeft(box.left),
+          mBottom(box.bottom),
+          mRight(box.right + kContactTolerance),
+          mTop(box.top + kContactTolerance) {}
+    bool meets(const BoundingBox& b) const {
+        return !(b.left > mRight || mLeft > b.right + kContactTolerance || b.bottom > mTop ||
+                 mBottom > b.top + kContactTolerance);
+    }
+
+private:
+    double mLeft;
+    double mBottom;
+    double mRight;
+    double mTop;
+};
+
 // Both ends of a region edge on one side of cell edge i's line, beyond the
 // tolerance: the two stay apart. Inline: most edges met are such.
 bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b) {
@@ -101,9 +123,10 @@ bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const Bo
 template <class Paths>
 bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e) {
     const BoundaryEdge& edge = paths.edges()[e];
-    const BoundingBox& edge_box = paths.edge_boxes()[e];
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (!edge_box.overlaps(cell.edge_box(i), kContactTolerance)) continue;
+    const WidenedBox edge_box(paths.edge_boxes()[e]);
+    const std::size_t n = cell.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!edge_box.meets(cell.edge_box(i))) continue;
         const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edge.a);
         const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edge.b);
         if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, edge, side_a, side_b)) return false;
@@ -158,8 +181,10 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& gri
     const auto meet_edges = [&] {
         if (!grid.few_edges()) return meet_edges_along(cell, grid);
         const std::vector<BoundingBox>& boxes = grid.edge_boxes();
-        for (int e = 0; e < static_cast<int>(boxes.size()); ++e) {
-            if (boxes[e].overlaps(cell.box(), kContactTolerance) && !meet_edge(cell, grid, e)) return false;
+        const WidenedBox cell_box(cell.box());
+        const int count = static_cast<int>(boxes.size());
+        for (int e = 0; e < count; ++e) {
+            if (cell_box.meets(boxes[e]) && !meet_edge(cell, grid, e)) return false;
         }
         return true;
     };
@@ -179,6 +204,24 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, s
         cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, out);
 }
 
+// A cell meets few crossings: sorting them by insertion costs least. Any
+// order that sorts them does: equal keys make the walk decline.
+void CrossingWalk::sort_crossings() {
+    const auto before = [](const Crossing& p, const Crossing& q) {
+        return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
+    };
+    if (mCrossings.size() > kFewCrossings) {
+        std::sort(mCrossings.begin(), mCrossings.end(), before);
+        return;
+    }
+    for (std::size_t k = 1; k < mCrossings.size(); ++k) {
+        const Crossing crossing = mCrossings[k];
+        std::size_t j = k;
+        for (; j > 0 && before(crossing, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];
+        mCrossings[j] = crossing;
+    }
+}
+
 // Along the cell's boundary the crossings alternate: where the region's edge
 // enters the cell, the cell's boundary leaves the region, and the other way
 // round; between them it stays on one side.
@@ -195,9 +238,7 @@ bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, 
         return add_paths_inside(cell, paths, out);
     }
     if (mCrossings.size() % 2 != 0) return false;
-    std::sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& p, const Crossing& q) {
-        return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
-    });
+    sort_crossings();
     for (std::size_t k = 0; k + 1 < mCrossings.size(); ++k) {
         if (mCrossings[k].cell_edge == mCrossings[k + 1].cell_edge &&
             !(mCrossings[k].along < mCrossings[k + 1].along)) {

@@ -45,6 +45,10 @@ private:
         bool entering;
         Point point;
     };
+    // Up to this many crossings, sort_crossings sorts by insertion.
+    static constexpr std::size_t kFewCrossings = 16;
+    // Into the order of the cell's boundary: by cell edge, then along it.
+    void sort_crossings();
     template <class Paths, class Meet, class Contains>
     bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
                         std::vector<Point>& out);

@@ -25,7 +25,8 @@ constexpr double kRepeatsAreNear = 7000;
 
 }  // namespace
 
-bool OrientedCell::turn_strictly_convex() {
+template <class OnEdge>
+bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
     const std::size_t n = mPoints.size();
     if (n < 3) return false;
     // A strictly convex cell turns one way at every corner; any other fails
@@ -35,7 +36,12 @@ bool OrientedCell::turn_strictly_convex() {
     for (std::size_t i = 0; i < n; ++i) {
         const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
-        if (within_contact_tolerance(here, next) || !(orientation(prev, here, next) > 0)) return false;
+        const Point d = next - here;
+        const double length_squared = d.dot(d);
+        if (length_squared <= kContactTolerance * kContactTolerance || !(orientation(prev, here, next) > 0)) {
+            return false;
+        }
+        on_edge(i, here, next, length_squared);
         prev = here;
     }
     return true;
@@ -45,41 +51,49 @@ bool OrientedCell::turn_strictly_convex() {
 // copies apart by rounding only: one copy is the cell's vertex, as the
 // clipper's grid makes it. Where such copies would be near neighbours, a
 // strictly convex cell without near neighbours has none and is taken as it
-// is; any other is looked at again with its repeats merged.
-bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
+// is, with the cell's box; any other is looked at again with its repeats
+// merged.
+template <class OnEdge>
+bool OrientedCell::take_points(const Polygon& cell, const BoundingBox& box, OnEdge on_edge) {
     const double scale =
         std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
     if (scale <= kRepeatsAreNear) {
         mPoints.assign(cell.begin(), cell.end());
-        if (turn_strictly_convex()) return true;
+        if (turn_strictly_convex(on_edge)) {
+            mBox = box;
+            return true;
+        }
     }
     mPoints.clear();
     for (const Point& p : cell) {
         if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
     }
     while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
-    return turn_strictly_convex();
+    if (!turn_strictly_convex(on_edge)) return false;
+    mBox = bounding_box(mPoints);
+    return true;
 }
 
+bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
+    return take_points(cell, box, [](std::size_t, Point, Point, double) {});
+}
+
+// The edges are measured in the same pass as the corners are tested.
 bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
-    if (!orient_points(cell, box)) return false;
-    const std::size_t n = mPoints.size();
-    mLineLimit.resize(n);
-    mEdgeBoxes.resize(n);
-    BoundingBox own_box;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point here = mPoints[i];
-        const Point next = mPoints[i + 1 == n ? 0 : i + 1];
-        const Point d = next - here;
-        mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
+    // Merging repeats only drops points: the cell's count bounds the edges'.
+    mLineLimit.resize(cell.size());
+    mEdgeBoxes.resize(cell.size());
+    const bool convex = take_points(cell, box, [this](std::size_t i, Point here, Point next, double length_squared) {
+        mLineLimit[i] = kContactTolerance * kContactTolerance * length_squared;
         BoundingBox& edge_box = mEdgeBoxes[i];
         edge_box.left = std::min(here.x, next.x);
         edge_box.right = std::max(here.x, next.x);
         edge_box.bottom = std::min(here.y, next.y);
         edge_box.top = std::max(here.y, next.y);
-        own_box.add(here);
-    }
-    mBox = own_box;
+    });
+    if (!convex) return false;
+    mLineLimit.resize(mPoints.size());
+    mEdgeBoxes.resize(mPoints.size());
     return true;
 }
 
