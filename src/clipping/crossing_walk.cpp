@@ -1,6 +1,8 @@
 #include "clipping/crossing_walk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "geometry/polygon_contact.h"
 
@@ -89,8 +91,8 @@ void CrossingWalk::prepare_marks(std::size_t edges) {
 // within the tolerance is left to the contact rules, as is a crossing whose
 // ends do not lie strictly apart. The crossing is segment_crossing's, from the
 // same doubled areas.
-bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a,
-                        double side_b) {
+inline bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a,
+                               double side_b) {
     const Point a = edge.a;
     const Point b = edge.b;
     const Point c1 = cell.vertex(i);
@@ -180,16 +182,26 @@ bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& ou
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
     const auto meet_edges = [&] {
         if (!grid.few_edges()) return meet_edges_along(cell, grid);
-        const std::vector<BoundingBox>& boxes = grid.edge_boxes();
-        const WidenedBox cell_box(cell.box());
-        const int count = static_cast<int>(boxes.size());
-        for (int e = 0; e < count; ++e) {
-            if (cell_box.meets(boxes[e]) && !meet_edge(cell, grid, e)) return false;
-        }
-        return true;
+        return meet_edges_in(cell, grid, (std::uint32_t{1} << grid.edges().size()) - 1);
     };
     return intersect_with(
         cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, out);
+}
+
+bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near,
+                             std::vector<Point>& out) {
+    return intersect_with(
+        cell, grid, [&] { return meet_edges_in(cell, grid, near); }, [&](Point p) { return grid.contains(p); }, out);
+}
+
+bool CrossingWalk::meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near) {
+    const std::vector<BoundingBox>& boxes = grid.edge_boxes();
+    const WidenedBox cell_box(cell.box());
+    for (std::uint32_t rest = near; rest != 0; rest &= rest - 1) {
+        const int e = std::countr_zero(rest);
+        if (cell_box.meets(boxes[e]) && !meet_edge(cell, grid, e)) return false;
+    }
+    return true;
 }
 
 bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // cell's edges. Replaces `out` by the vertex set and returns true, or
     // returns false with `out` unspecified.
     bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out);
+    // The same for a grid of few edges, trying only the edges e whose bit
+    // 1 << e `near` sets (as EdgeStrips lists them), each by its box: every
+    // edge whose box comes within the tolerance of the cell's must be among
+    // them.
+    bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near, std::vector<Point>& out);
     // The same for a piece, given the indices of the edges (in path order)
     // that may come near the cell, each tried by its box, and the piece's
     // containment of points on no edge.
@@ -60,6 +66,9 @@ private:
     template <class Paths>
     bool meet_edge(const OrientedCell& cell, const Paths& paths, int e);
     bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
+    // Meets the edges of a grid of few edges that `near` sets and whose
+    // boxes reach the cell's.
+    bool meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near);
     // Appends the region's vertices from the crossing where edge e enters the
     // cell to the one where its path leaves; false when the walk finds a
     // pinched vertex or no way out.

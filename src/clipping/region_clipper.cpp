@@ -43,13 +43,26 @@ RegionClipper::RegionClipper(const Region& region)
       mBoundary(region),
       mGrid(mBoundary.grid()),
       mContainment(mGrid),
-      mGathered(mGrid.edges().size(), 0) {}
+      mGathered(mGrid.edges().size(), 0),
+      mRegionBoxInRange(within_clipping_range({region.box().left, region.box().bottom}) &&
+                        within_clipping_range({region.box().right, region.box().top})) {
+    if (mGrid.few_edges() && mGrid.edges().size() > EdgeStrips::kTestedDirectly) {
+        mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
+    }
+}
 
 bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
     const BoundingBox box = bounding_box(cell);
     // Beyond the clipper's range the clipper route must fail the call; the
-    // box's corners reach farthest.
-    if (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top})) return false;
+    // box's corners reach farthest, and a box within the region's reaches no
+    // farther than its corners.
+    const BoundingBox& region_box = mRegion.box();
+    const bool within_region_box = box.left >= region_box.left && box.right <= region_box.right &&
+                                   box.bottom >= region_box.bottom && box.top <= region_box.top;
+    if (!(within_region_box && mRegionBoxInRange) &&
+        (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top}))) {
+        return false;
+    }
     switch (mGrid.zone_of(cell, box)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
@@ -61,7 +74,9 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::boundary: break;
     }
     if (!mCell.orient(cell, box)) return false;
-    if (mWalk.intersect(mCell, mGrid, out)) return true;
+    if (mStrips ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out) : mWalk.intersect(mCell, mGrid, out)) {
+        return true;
+    }
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     // A bucket reaches beyond the cell: keep only edges that come near it.

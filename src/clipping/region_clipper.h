@@ -6,6 +6,7 @@
 #include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
 #include "clipping/crossing_walk.h"
+#include "clipping/edge_strips.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
@@ -86,6 +87,8 @@ private:
     GridContainment mContainment;
     OrientedCell mCell;
     CrossingWalk mWalk;
+    // For a region of few edges, the edges near each cell.
+    std::optional<EdgeStrips> mStrips;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;
     // The call at which each edge was last gathered, so that one listed in
@@ -94,6 +97,7 @@ private:
     unsigned mGathering = 0;
     long mClipperCells = 0;
     std::vector<char> mKeptWhole;
+    bool mRegionBoxInRange;
 };
 
 }  // namespace polycover

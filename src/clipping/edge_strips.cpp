@@ -1,0 +1,50 @@
+#include "clipping/edge_strips.h"
+
+#include <algorithm>
+
+namespace polycover {
+
+namespace {
+
+// A strip no narrower than this, so that a point-like region still divides.
+constexpr double kLeastStrip = 1e-300;
+
+}  // namespace
+
+// The overlap test passes exactly when b.left <= box.right + tolerance and
+// box.left <= b.right + tolerance (and so for the heights), both sums
+// rounded: so an edge is listed from its low side to its high side plus the
+// tolerance, and a box is looked up the same way. Ranges that overlap then
+// share a strip, to the bit.
+EdgeStrips::EdgeStrips(const std::vector<BoundingBox>& edge_boxes, const BoundingBox& region_box)
+    : mLeft(region_box.left),
+      mBottom(region_box.bottom),
+      mWidth(std::max((region_box.right - region_box.left) / kStrips, kLeastStrip)),
+      mHeight(std::max((region_box.top - region_box.bottom) / kStrips, kLeastStrip)),
+      mEvery(edge_boxes.size() >= kMaxEdges ? ~std::uint32_t{0} : (std::uint32_t{1} << edge_boxes.size()) - 1) {
+    for (std::size_t e = 0; e < edge_boxes.size() && e < kMaxEdges; ++e) {
+        const BoundingBox& b = edge_boxes[e];
+        const std::uint32_t bit = std::uint32_t{1} << e;
+        const int right = strip_of(b.right + kContactTolerance, mLeft, mWidth);
+        for (int k = strip_of(b.left, mLeft, mWidth); k <= right; ++k) mColumns[k] |= bit;
+        const int top = strip_of(b.top + kContactTolerance, mBottom, mHeight);
+        for (int k = strip_of(b.bottom, mBottom, mHeight); k <= top; ++k) mRows[k] |= bit;
+    }
+}
+
+std::uint32_t EdgeStrips::strips_mask(const std::uint32_t* masks, int low, int high) {
+    std::uint32_t mask = 0;
+    for (int k = low; k <= high; ++k) mask |= masks[k];
+    return mask;
+}
+
+std::uint32_t EdgeStrips::near(const BoundingBox& box) const {
+    if (!(box.left <= box.right) || !(box.bottom <= box.top)) return mEvery;
+    const std::uint32_t columns = strips_mask(mColumns, strip_of(box.left, mLeft, mWidth),
+                                              strip_of(box.right + kContactTolerance, mLeft, mWidth));
+    if (columns == 0) return 0;
+    return columns & strips_mask(mRows, strip_of(box.bottom, mBottom, mHeight),
+                                 strip_of(box.top + kContactTolerance, mBottom, mHeight));
+}
+
+}  // namespace polycover
