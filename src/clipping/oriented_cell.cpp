@@ -81,9 +81,12 @@ bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
 // The edges are measured in the same pass as the corners are tested.
 bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
     // Merging repeats only drops points: the cell's count bounds the edges'.
-    mLineLimit.resize(cell.size());
-    mEdgeBoxes.resize(cell.size());
-    const bool convex = take_points(cell, box, [this](std::size_t i, Point here, Point next, double length_squared) {
+    // The buffers only grow; entries past the cell's edges mean nothing.
+    if (mLineLimit.size() < cell.size()) {
+        mLineLimit.resize(cell.size());
+        mEdgeBoxes.resize(cell.size());
+    }
+    return take_points(cell, box, [this](std::size_t i, Point here, Point next, double length_squared) {
         mLineLimit[i] = kContactTolerance * kContactTolerance * length_squared;
         BoundingBox& edge_box = mEdgeBoxes[i];
         edge_box.left = std::min(here.x, next.x);
@@ -91,10 +94,6 @@ bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
         edge_box.bottom = std::min(here.y, next.y);
         edge_box.top = std::max(here.y, next.y);
     });
-    if (!convex) return false;
-    mLineLimit.resize(mPoints.size());
-    mEdgeBoxes.resize(mPoints.size());
-    return true;
 }
 
 }  // namespace polycover
