@@ -29,6 +29,17 @@ bool non_finite(const Polygon& polygon) {
                        [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
 }
 
+// The polygon's box, and whether all its coordinates are finite: x - x is
+// zero for those only, so that one pass over the points finds both.
+bool finite_box(const Polygon& polygon, BoundingBox& box) {
+    double zero = 0;
+    for (const Point& p : polygon) {
+        box.add(p);
+        zero += (p.x - p.x) + (p.y - p.y);
+    }
+    return zero == 0;
+}
+
 std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
 
 // Boxes closer than this count as overlapping, so that rounding to the
@@ -51,8 +62,8 @@ RegionClipper::RegionClipper(const Region& region)
     }
 }
 
-bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
-    const BoundingBox box = bounding_box(cell);
+bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
+                                         bool& kept_whole) {
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest, and a box within the region's reaches no
     // farther than its corners.
@@ -109,12 +120,13 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
     out.resize(cells.size());
     mKeptWhole.assign(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (non_finite(cells[i])) {
+        BoundingBox box;
+        if (!finite_box(cells[i], box)) {
             out[i].clear();
             continue;
         }
         bool whole = false;
-        if (clip_without_clipper(cells[i], out[i], whole)) {
+        if (clip_without_clipper(cells[i], box, out[i], whole)) {
             mKeptWhole[i] = whole;
             continue;
         }

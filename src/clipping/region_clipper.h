@@ -64,7 +64,8 @@ public:
 private:
     // The cell's piece of the region into `piece`; false beyond the range.
     bool clipped_piece(const Polygon& cell, Paths& piece);
-    bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole);
+    // The cell, with its box, decided without the clipper, or false.
+    bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
 
     class GridContainment final : public Containment {
     public:
