@@ -71,6 +71,13 @@ private:
     double mTop;
 };
 
+// Visits the paths whose first vertex lies in the cell's box, widened by the
+// tolerance: those that may lie wholly inside the cell are among them.
+template <class Paths>
+auto starting_in_box(const OrientedCell& cell, const Paths& paths) {
+    return [&cell, &paths](auto visit) { paths.for_each_path_starting_in(cell.box(), visit); };
+}
+
 // Both ends of a region edge on one side of cell edge i's line, beyond the
 // tolerance: the two stay apart. Inline: most edges met are such.
 bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b) {
@@ -185,13 +192,27 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& gri
         return meet_edges_in(cell, grid, (std::uint32_t{1} << grid.edges().size()) - 1);
     };
     return intersect_with(
-        cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, out);
+        cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, starting_in_box(cell, grid), out);
 }
 
+// A path wholly inside the cell starts inside its box, so its first edge's
+// box meets the cell's: the first edge is among the near ones. With few
+// paths the grid visits them in path order too.
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near,
                              std::vector<Point>& out) {
+    const auto starting_near = [&](auto visit) {
+        if (grid.path_count() > RegionEdgeGrid::kFewPaths) {
+            grid.for_each_path_starting_in(cell.box(), visit);
+            return;
+        }
+        for (int path = 0; path < grid.path_count(); ++path) {
+            const int first = grid.first_edge_of(path);
+            if (first >= 0 && (near >> first & 1) != 0) visit(path);
+        }
+    };
     return intersect_with(
-        cell, grid, [&] { return meet_edges_in(cell, grid, near); }, [&](Point p) { return grid.contains(p); }, out);
+        cell, grid, [&] { return meet_edges_in(cell, grid, near); }, [&](Point p) { return grid.contains(p); },
+        starting_near, out);
 }
 
 bool CrossingWalk::meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near) {
@@ -213,7 +234,7 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, s
         });
     };
     return intersect_with(
-        cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, out);
+        cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, starting_in_box(cell, paths), out);
 }
 
 // A cell meets few crossings: sorting them by insertion costs least. Any
@@ -237,9 +258,9 @@ void CrossingWalk::sort_crossings() {
 // Along the cell's boundary the crossings alternate: where the region's edge
 // enters the cell, the cell's boundary leaves the region, and the other way
 // round; between them it stays on one side.
-template <class Paths, class Meet, class Contains>
+template <class Paths, class Meet, class Contains, class Starts>
 bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
-                                  std::vector<Point>& out) {
+                                  Starts starts, std::vector<Point>& out) {
     out.clear();
     prepare_marks(paths.edges().size());
     mCrossings.clear();
@@ -247,7 +268,7 @@ bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, 
     if (!meet_edges()) return false;
     if (mCrossings.empty()) {
         if (contains(cell.vertex(0))) out = cell.points();
-        return add_paths_inside(cell, paths, out);
+        return add_paths_inside(cell, paths, starts, out);
     }
     if (mCrossings.size() % 2 != 0) return false;
     sort_crossings();
@@ -269,15 +290,16 @@ bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, 
             inside = !crossing.entering;
         }
     }
-    return add_paths_inside(cell, paths, out);
+    return add_paths_inside(cell, paths, starts, out);
 }
 
 // A path that neither crosses the cell nor comes near it lies wholly inside
 // or wholly outside, as its first vertex does.
-template <class Paths>
-bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const {
+template <class Paths, class Starts>
+bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const Paths& paths, Starts starts,
+                                    std::vector<Point>& out) const {
     bool pinched = false;
-    paths.for_each_path_starting_in(cell.box(), [&](int path) {
+    starts([&](int path) {
         const auto crosses = [&](const Crossing& crossing) { return paths.path_of(crossing.edge) == path; };
         if (pinched || std::any_of(mCrossings.begin(), mCrossings.end(), crosses)) return;
         const int first = paths.first_edge_of(path);

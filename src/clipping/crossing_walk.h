@@ -55,8 +55,10 @@ private:
     static constexpr std::size_t kFewCrossings = 16;
     // Into the order of the cell's boundary: by cell edge, then along it.
     void sort_crossings();
-    template <class Paths, class Meet, class Contains>
-    bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
+    // starts(visit) calls visit(path) for every path that may lie wholly
+    // inside the cell, and maybe for others, in path order.
+    template <class Paths, class Meet, class Contains, class Starts>
+    bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains, Starts starts,
                         std::vector<Point>& out);
     // Records how region edge e meets cell edge i, given the doubled areas
     // of its ends with the cell edge; false at a contact.
@@ -74,10 +76,10 @@ private:
     // pinched vertex or no way out.
     template <class Paths>
     bool walk_inside(const Paths& paths, int e, std::vector<Point>& out) const;
-    // Appends the vertices of the paths wholly inside the cell; false when one
-    // of them is pinched.
-    template <class Paths>
-    bool add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const;
+    // Appends the vertices of the paths wholly inside the cell, of those
+    // `starts` visits; false when one of them is pinched.
+    template <class Paths, class Starts>
+    bool add_paths_inside(const OrientedCell& cell, const Paths& paths, Starts starts, std::vector<Point>& out) const;
     // Marks the edges crossed for this cell, by stamp.
     bool crossed(int e) const { return mCrossedStamp[e] == mCellStamp; }
     // Makes room for marks of `edges` edges.

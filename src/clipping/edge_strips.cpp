@@ -22,29 +22,26 @@ EdgeStrips::EdgeStrips(const std::vector<BoundingBox>& edge_boxes, const Boundin
       mWidth(std::max((region_box.right - region_box.left) / kStrips, kLeastStrip)),
       mHeight(std::max((region_box.top - region_box.bottom) / kStrips, kLeastStrip)),
       mEvery(edge_boxes.size() >= kMaxEdges ? ~std::uint32_t{0} : (std::uint32_t{1} << edge_boxes.size()) - 1) {
+    std::uint32_t columns[kStrips] = {};
+    std::uint32_t rows[kStrips] = {};
     for (std::size_t e = 0; e < edge_boxes.size() && e < kMaxEdges; ++e) {
         const BoundingBox& b = edge_boxes[e];
         const std::uint32_t bit = std::uint32_t{1} << e;
         const int right = strip_of(b.right + kContactTolerance, mLeft, mWidth);
-        for (int k = strip_of(b.left, mLeft, mWidth); k <= right; ++k) mColumns[k] |= bit;
+        for (int k = strip_of(b.left, mLeft, mWidth); k <= right; ++k) columns[k] |= bit;
         const int top = strip_of(b.top + kContactTolerance, mBottom, mHeight);
-        for (int k = strip_of(b.bottom, mBottom, mHeight); k <= top; ++k) mRows[k] |= bit;
+        for (int k = strip_of(b.bottom, mBottom, mHeight); k <= top; ++k) rows[k] |= bit;
     }
-}
-
-std::uint32_t EdgeStrips::strips_mask(const std::uint32_t* masks, int low, int high) {
-    std::uint32_t mask = 0;
-    for (int k = low; k <= high; ++k) mask |= masks[k];
-    return mask;
-}
-
-std::uint32_t EdgeStrips::near(const BoundingBox& box) const {
-    if (!(box.left <= box.right) || !(box.bottom <= box.top)) return mEvery;
-    const std::uint32_t columns = strips_mask(mColumns, strip_of(box.left, mLeft, mWidth),
-                                              strip_of(box.right + kContactTolerance, mLeft, mWidth));
-    if (columns == 0) return 0;
-    return columns & strips_mask(mRows, strip_of(box.bottom, mBottom, mHeight),
-                                 strip_of(box.top + kContactTolerance, mBottom, mHeight));
+    for (int low = 0; low < kStrips; ++low) {
+        std::uint32_t column_mask = 0;
+        std::uint32_t row_mask = 0;
+        for (int high = low; high < kStrips; ++high) {
+            column_mask |= columns[high];
+            row_mask |= rows[high];
+            mColumns[low][high] = column_mask;
+            mRows[low][high] = row_mask;
+        }
+    }
 }
 
 }  // namespace polycover

@@ -28,7 +28,15 @@ public:
     // Every edge whose box b has b.overlaps(box, kContactTolerance) is in
     // the mask; every edge is for a box whose bounds are out of order (NaN,
     // or empty).
-    std::uint32_t near(const BoundingBox& box) const;
+    // Inline: every cell at the boundary asks.
+    std::uint32_t near(const BoundingBox& box) const {
+        if (!(box.left <= box.right) || !(box.bottom <= box.top)) return mEvery;
+        const std::uint32_t columns =
+            mColumns[strip_of(box.left, mLeft, mWidth)][strip_of(box.right + kContactTolerance, mLeft, mWidth)];
+        if (columns == 0) return 0;
+        return columns &
+               mRows[strip_of(box.bottom, mBottom, mHeight)][strip_of(box.top + kContactTolerance, mBottom, mHeight)];
+    }
 
 private:
     static constexpr int kStrips = 16;
@@ -39,16 +47,16 @@ private:
         if (!(t >= 0)) return 0;
         return t >= kStrips ? kStrips - 1 : static_cast<int>(t);
     }
-    // The strips' masks from low to high.
-    static std::uint32_t strips_mask(const std::uint32_t* masks, int low, int high);
 
     double mLeft;
     double mBottom;
     double mWidth;
     double mHeight;
     std::uint32_t mEvery;
-    std::uint32_t mColumns[kStrips] = {};
-    std::uint32_t mRows[kStrips] = {};
+    // The edges reaching any of the column (row) strips low to high, at
+    // [low][high].
+    std::uint32_t mColumns[kStrips][kStrips] = {};
+    std::uint32_t mRows[kStrips][kStrips] = {};
 };
 
 }  // namespace polycover

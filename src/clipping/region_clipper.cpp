@@ -54,9 +54,18 @@ RegionClipper::RegionClipper(const Region& region)
       mBoundary(region),
       mGrid(mBoundary.grid()),
       mContainment(mGrid),
-      mGathered(mGrid.edges().size(), 0),
-      mRegionBoxInRange(within_clipping_range({region.box().left, region.box().bottom}) &&
-                        within_clipping_range({region.box().right, region.box().top})) {
+      mGathered(mGrid.edges().size(), 0) {
+    // Cells reach somewhat beyond the region: its box widened by its size
+    // on every side holds them.
+    const BoundingBox& box = region.box();
+    const double width = box.right - box.left;
+    const double height = box.top - box.bottom;
+    BoundingBox around;
+    around.add(Point(box.left - width, box.bottom - height));
+    around.add(Point(box.right + width, box.top + height));
+    if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
+        mInRange = around;
+    }
     if (mGrid.few_edges() && mGrid.edges().size() > EdgeStrips::kTestedDirectly) {
         mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
     }
@@ -65,12 +74,11 @@ RegionClipper::RegionClipper(const Region& region)
 bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
                                          bool& kept_whole) {
     // Beyond the clipper's range the clipper route must fail the call; the
-    // box's corners reach farthest, and a box within the region's reaches no
-    // farther than its corners.
-    const BoundingBox& region_box = mRegion.box();
-    const bool within_region_box = box.left >= region_box.left && box.right <= region_box.right &&
-                                   box.bottom >= region_box.bottom && box.top <= region_box.top;
-    if (!(within_region_box && mRegionBoxInRange) &&
+    // box's corners reach farthest, and a box within one in range reaches no
+    // farther than that one's corners.
+    const bool within_safe_box = box.left >= mInRange.left && box.right <= mInRange.right &&
+                                 box.bottom >= mInRange.bottom && box.top <= mInRange.top;
+    if (!within_safe_box &&
         (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top}))) {
         return false;
     }

@@ -98,7 +98,9 @@ private:
     unsigned mGathering = 0;
     long mClipperCells = 0;
     std::vector<char> mKeptWhole;
-    bool mRegionBoxInRange;
+    // A box within the clipper's range, so that cells inside it need no
+    // test of their own; empty when the region's surroundings are not.
+    BoundingBox mInRange;
 };
 
 }  // namespace polycover
