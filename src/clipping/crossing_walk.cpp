@@ -87,8 +87,7 @@ bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b
 
 }  // namespace
 
-void CrossingWalk::prepare_marks(std::size_t edges) {
-    if (mMetStamp.size() >= edges) return;
+void CrossingWalk::grow_marks(std::size_t edges) {
     mMetStamp.resize(edges, 0);
     mCrossedStamp.resize(edges, 0);
     mCrossingCount.resize(edges, 0);
@@ -196,8 +195,9 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& gri
 }
 
 // A path wholly inside the cell starts inside its box, so its first edge's
-// box meets the cell's: the first edge is among the near ones. With few
-// paths the grid visits them in path order too.
+// box meets the cell's: the first edge is among the near ones. Paths come
+// in the order of their first edges, which the grid's paths follow; with
+// few paths the grid visits them in that order too.
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near,
                              std::vector<Point>& out) {
     const auto starting_near = [&](auto visit) {
@@ -205,9 +205,10 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& gri
             grid.for_each_path_starting_in(cell.box(), visit);
             return;
         }
-        for (int path = 0; path < grid.path_count(); ++path) {
-            const int first = grid.first_edge_of(path);
-            if (first >= 0 && (near >> first & 1) != 0) visit(path);
+        for (std::uint32_t rest = near; rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            const int path = grid.path_of(e);
+            if (grid.first_edge_of(path) == e) visit(path);
         }
     };
     return intersect_with(
@@ -247,7 +248,10 @@ void CrossingWalk::sort_crossings() {
         std::sort(mCrossings.begin(), mCrossings.end(), before);
         return;
     }
+    // The crossings of one region edge come in the order of the cell's
+    // edges, so most are in place already.
     for (std::size_t k = 1; k < mCrossings.size(); ++k) {
+        if (!before(mCrossings[k], mCrossings[k - 1])) continue;
         const Crossing crossing = mCrossings[k];
         std::size_t j = k;
         for (; j > 0 && before(crossing, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];

@@ -82,8 +82,11 @@ private:
     bool add_paths_inside(const OrientedCell& cell, const Paths& paths, Starts starts, std::vector<Point>& out) const;
     // Marks the edges crossed for this cell, by stamp.
     bool crossed(int e) const { return mCrossedStamp[e] == mCellStamp; }
-    // Makes room for marks of `edges` edges.
-    void prepare_marks(std::size_t edges);
+    // Makes room for marks of `edges` edges; inline, as every cell asks.
+    void prepare_marks(std::size_t edges) {
+        if (mMetStamp.size() < edges) grow_marks(edges);
+    }
+    void grow_marks(std::size_t edges);
 
     std::vector<Crossing> mCrossings;
     // The cell edge at which each region edge was last met, by stamp, so that

@@ -33,8 +33,8 @@ bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
     // the corner tests whichever way it is turned.
     if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
     Point prev = mPoints[n - 1];
+    Point here = mPoints[0];
     for (std::size_t i = 0; i < n; ++i) {
-        const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
         const Point d = next - here;
         const double length_squared = d.dot(d);
@@ -43,6 +43,7 @@ bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
         }
         on_edge(i, here, next, length_squared);
         prev = here;
+        here = next;
     }
     return true;
 }
@@ -55,8 +56,8 @@ bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
 // merged.
 template <class OnEdge>
 bool OrientedCell::take_points(const Polygon& cell, const BoundingBox& box, OnEdge on_edge) {
-    const double scale =
-        std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
+    const double scale = std::max(std::max(std::fabs(box.left), std::fabs(box.right)),
+                                  std::max(std::fabs(box.bottom), std::fabs(box.top)));
     if (scale <= kRepeatsAreNear) {
         mPoints.assign(cell.begin(), cell.end());
         if (turn_strictly_convex(on_edge)) {
@@ -86,9 +87,11 @@ bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
         mLineLimit.resize(cell.size());
         mEdgeBoxes.resize(cell.size());
     }
-    return take_points(cell, box, [this](std::size_t i, Point here, Point next, double length_squared) {
-        mLineLimit[i] = kContactTolerance * kContactTolerance * length_squared;
-        BoundingBox& edge_box = mEdgeBoxes[i];
+    double* const line_limits = mLineLimit.data();
+    BoundingBox* const edge_boxes = mEdgeBoxes.data();
+    return take_points(cell, box, [=](std::size_t i, Point here, Point next, double length_squared) {
+        line_limits[i] = kContactTolerance * kContactTolerance * length_squared;
+        BoundingBox& edge_box = edge_boxes[i];
         edge_box.left = std::min(here.x, next.x);
         edge_box.right = std::max(here.x, next.x);
         edge_box.bottom = std::min(here.y, next.y);
