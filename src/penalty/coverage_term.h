@@ -13,12 +13,12 @@ using CellVertices = std::vector<std::vector<Point>>;
 
 // Calls visit(i, vertex, dist, e) for every vertex of cell i lying farther
 // than r from site i, with dist its distance and e = dist - r > 0 its excess.
-// Most vertices lie well within r: below a squared distance whose margin
-// exceeds the roundings of the square and the root, the root cannot exceed r
-// and is not taken. Tiny radii, whose squares lose precision, keep no bound.
+// Most vertices lie well within r: a squared distance below r * r, rounded
+// as it is, lies below the exact square, so that its root, correctly
+// rounded, is r at most. Such vertices have no excess and no root is taken.
 template <class Visit>
 void for_each_excess(const std::vector<Point>& points, const CellVertices& voronoi, double r, Visit visit) {
-    const double within = r > 1e-100 ? r * r * (1 - 1e-12) : 0;
+    const double within = r > 0 ? r * r : 0;
     for (std::size_t i = 0; i < voronoi.size(); ++i) {
         const Point site = points[i];
         for (const Point& v : voronoi[i]) {
