@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "clipping/edge_strips.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
@@ -188,7 +189,7 @@ bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& ou
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
     const auto meet_edges = [&] {
         if (!grid.few_edges()) return meet_edges_along(cell, grid);
-        return meet_edges_in(cell, grid, (std::uint32_t{1} << grid.edges().size()) - 1);
+        return meet_edges_in(cell, grid, first_edges_mask(grid.edges().size()));
     };
     return intersect_with(
         cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, starting_in_box(cell, grid), out);

@@ -56,7 +56,7 @@ private:
     // Into the order of the cell's boundary: by cell edge, then along it.
     void sort_crossings();
     // starts(visit) calls visit(path) for every path that may lie wholly
-    // inside the cell, and maybe for others, in path order.
+    // inside the cell, and maybe for others.
     template <class Paths, class Meet, class Contains, class Starts>
     bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains, Starts starts,
                         std::vector<Point>& out);

@@ -21,7 +21,7 @@ EdgeStrips::EdgeStrips(const std::vector<BoundingBox>& edge_boxes, const Boundin
       mBottom(region_box.bottom),
       mWidth(std::max((region_box.right - region_box.left) / kStrips, kLeastStrip)),
       mHeight(std::max((region_box.top - region_box.bottom) / kStrips, kLeastStrip)),
-      mEvery(edge_boxes.size() >= kMaxEdges ? ~std::uint32_t{0} : (std::uint32_t{1} << edge_boxes.size()) - 1) {
+      mEvery(first_edges_mask(edge_boxes.size())) {
     std::uint32_t columns[kStrips] = {};
     std::uint32_t rows[kStrips] = {};
     for (std::size_t e = 0; e < edge_boxes.size() && e < kMaxEdges; ++e) {

@@ -8,6 +8,11 @@
 
 namespace polycover {
 
+// The mask of edges 0 to edges - 1 (of all 32 from 32 edges on).
+inline std::uint32_t first_edges_mask(std::size_t edges) {
+    return edges >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << edges) - 1;
+}
+
 // For a region of few edges, the edges whose boxes may reach a box, as a bit
 // mask (bit e for edge e), from a few vertical and horizontal strips across
 // the region's box: two boxes that overlap share a column strip and a row

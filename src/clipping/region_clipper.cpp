@@ -66,7 +66,8 @@ RegionClipper::RegionClipper(const Region& region)
     if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
         mInRange = around;
     }
-    if (mGrid.few_edges() && mGrid.edges().size() > EdgeStrips::kTestedDirectly) {
+    const std::size_t edges = mGrid.edges().size();
+    if (mGrid.few_edges() && edges > EdgeStrips::kTestedDirectly && edges <= EdgeStrips::kMaxEdges) {
         mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
     }
 }
