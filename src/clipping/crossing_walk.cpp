@@ -1,7 +1,10 @@
 #include "clipping/crossing_walk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
+#include "clipping/edge_strips.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
@@ -48,6 +51,35 @@ bool cut_to_box(Point& p, Point& q, const BoundingBox& box) {
     return true;
 }
 
+// A box tested against many boxes, its far sides widened by the tolerance
+// once: meets(b) is b.overlaps(box, kContactTolerance) to the bit, the test
+// being symmetric.
+class WidenedBox {
+public:
+    explicit WidenedBox(const BoundingBox& box)
+        : mLeft(box.left),
+          mBottom(box.bottom),
+          mRight(box.right + kContactTolerance),
+          mTop(box.top + kContactTolerance) {}
+    bool meets(const BoundingBox& b) const {
+        return !(b.left > mRight || mLeft > b.right + kContactTolerance || b.bottom > mTop ||
+                 mBottom > b.top + kContactTolerance);
+    }
+
+private:
+    double mLeft;
+    double mBottom;
+    double mRight;
+    double mTop;
+};
+
+// Visits the paths whose first vertex lies in the cell's box, widened by the
+// tolerance: those that may lie wholly inside the cell are among them.
+template <class Paths>
+auto starting_in_box(const OrientedCell& cell, const Paths& paths) {
+    return [&cell, &paths](auto visit) { paths.for_each_path_starting_in(cell.box(), visit); };
+}
+
 // Both ends of a region edge on one side of cell edge i's line, beyond the
 // tolerance: the two stay apart. Inline: most edges met are such.
 bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b) {
@@ -57,8 +89,7 @@ bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b
 
 }  // namespace
 
-void CrossingWalk::prepare_marks(std::size_t edges) {
-    if (mCrossedStamp.size() >= edges) return;
+void CrossingWalk::grow_marks(std::size_t edges) {
     mCrossedCellEdge.resize(edges, 0);
     mCrossedStamp.resize(edges, 0);
     mCrossingCount.resize(edges, 0);
@@ -68,8 +99,8 @@ void CrossingWalk::prepare_marks(std::size_t edges) {
 // within the tolerance is left to the contact rules, as is a crossing whose
 // ends do not lie strictly apart. The crossing is segment_crossing's, from the
 // same doubled areas.
-bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a,
-                        double side_b) {
+inline bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const BoundaryEdge& edge, double side_a,
+                               double side_b) {
     const Point a = edge.a;
     const Point b = edge.b;
     const Point c1 = cell.vertex(i);
@@ -102,9 +133,10 @@ bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, const Bo
 template <class Paths>
 bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e) {
     const BoundaryEdge& edge = paths.edges()[e];
-    const BoundingBox& edge_box = paths.edge_boxes()[e];
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (!edge_box.overlaps(cell.edge_box(i), kContactTolerance)) continue;
+    const WidenedBox edge_box(paths.edge_boxes()[e]);
+    const std::size_t n = cell.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!edge_box.meets(cell.edge_box(i))) continue;
         const double side_a = orientation(cell.vertex(i), cell.edge_end(i), edge.a);
         const double side_b = orientation(cell.vertex(i), cell.edge_end(i), edge.b);
         if (!apart(cell, i, side_a, side_b) && !meet(cell, i, e, edge, side_a, side_b)) return false;
@@ -162,14 +194,42 @@ bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& ou
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {
     const auto meet_edges = [&] {
         if (!grid.few_edges()) return meet_edges_along(cell, grid);
-        const std::vector<BoundingBox>& boxes = grid.edge_boxes();
-        for (int e = 0; e < static_cast<int>(boxes.size()); ++e) {
-            if (boxes[e].overlaps(cell.box(), kContactTolerance) && !meet_edge(cell, grid, e)) return false;
-        }
-        return true;
+        return meet_edges_in(cell, grid, first_edges_mask(grid.edges().size()));
     };
     return intersect_with(
-        cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, out);
+        cell, grid, meet_edges, [&](Point p) { return grid.contains(p); }, starting_in_box(cell, grid), out);
+}
+
+// A path wholly inside the cell starts inside its box, so its first edge's
+// box meets the cell's: the first edge is among the near ones. Paths come
+// in the order of their first edges, which the grid's paths follow; with
+// few paths the grid visits them in that order too.
+bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near,
+                             std::vector<Point>& out) {
+    const auto starting_near = [&](auto visit) {
+        if (grid.path_count() > RegionEdgeGrid::kFewPaths) {
+            grid.for_each_path_starting_in(cell.box(), visit);
+            return;
+        }
+        for (std::uint32_t rest = near; rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            const int path = grid.path_of(e);
+            if (grid.first_edge_of(path) == e) visit(path);
+        }
+    };
+    return intersect_with(
+        cell, grid, [&] { return meet_edges_in(cell, grid, near); }, [&](Point p) { return grid.contains(p); },
+        starting_near, out);
+}
+
+bool CrossingWalk::meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near) {
+    const std::vector<BoundingBox>& boxes = grid.edge_boxes();
+    const WidenedBox cell_box(cell.box());
+    for (std::uint32_t rest = near; rest != 0; rest &= rest - 1) {
+        const int e = std::countr_zero(rest);
+        if (cell_box.meets(boxes[e]) && !meet_edge(cell, grid, e)) return false;
+    }
+    return true;
 }
 
 bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
@@ -181,15 +241,36 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, s
         });
     };
     return intersect_with(
-        cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, out);
+        cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, starting_in_box(cell, paths), out);
+}
+
+// A cell meets few crossings: sorting them by insertion costs least. Any
+// order that sorts them does: equal keys make the walk decline.
+void CrossingWalk::sort_crossings() {
+    const auto before = [](const Crossing& p, const Crossing& q) {
+        return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
+    };
+    if (mCrossings.size() > kFewCrossings) {
+        std::sort(mCrossings.begin(), mCrossings.end(), before);
+        return;
+    }
+    // The crossings of one region edge come in the order of the cell's
+    // edges, so most are in place already.
+    for (std::size_t k = 1; k < mCrossings.size(); ++k) {
+        if (!before(mCrossings[k], mCrossings[k - 1])) continue;
+        const Crossing crossing = mCrossings[k];
+        std::size_t j = k;
+        for (; j > 0 && before(crossing, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];
+        mCrossings[j] = crossing;
+    }
 }
 
 // Along the cell's boundary the crossings alternate: where the region's edge
 // enters the cell, the cell's boundary leaves the region, and the other way
 // round; between them it stays on one side.
-template <class Paths, class Meet, class Contains>
+template <class Paths, class Meet, class Contains, class Starts>
 bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
-                                  std::vector<Point>& out) {
+                                  Starts starts, std::vector<Point>& out) {
     out.clear();
     prepare_marks(paths.edges().size());
     mCrossings.clear();
@@ -197,12 +278,10 @@ bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, 
     if (!meet_edges()) return false;
     if (mCrossings.empty()) {
         if (contains(cell.vertex(0))) out = cell.points();
-        return add_paths_inside(cell, paths, out);
+        return add_paths_inside(cell, paths, starts, out);
     }
     if (mCrossings.size() % 2 != 0) return false;
-    std::sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& p, const Crossing& q) {
-        return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
-    });
+    sort_crossings();
     for (std::size_t k = 0; k + 1 < mCrossings.size(); ++k) {
         if (mCrossings[k].cell_edge == mCrossings[k + 1].cell_edge &&
             !(mCrossings[k].along < mCrossings[k + 1].along)) {
@@ -221,15 +300,16 @@ bool CrossingWalk::intersect_with(const OrientedCell& cell, const Paths& paths, 
             inside = !crossing.entering;
         }
     }
-    return add_paths_inside(cell, paths, out);
+    return add_paths_inside(cell, paths, starts, out);
 }
 
 // A path that neither crosses the cell nor comes near it lies wholly inside
 // or wholly outside, as its first vertex does.
-template <class Paths>
-bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const {
+template <class Paths, class Starts>
+bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const Paths& paths, Starts starts,
+                                    std::vector<Point>& out) const {
     bool pinched = false;
-    paths.for_each_path_starting_in(cell.box(), [&](int path) {
+    starts([&](int path) {
         const auto crosses = [&](const Crossing& crossing) { return paths.path_of(crossing.edge) == path; };
         if (pinched || std::any_of(mCrossings.begin(), mCrossings.end(), crosses)) return;
         const int first = paths.first_edge_of(path);

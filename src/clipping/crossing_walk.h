@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // cell's edges. Replaces `out` by the vertex set and returns true, or
     // returns false with `out` unspecified.
     bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out);
+    // The same for a grid of few edges, trying only the edges e whose bit
+    // 1 << e `near` sets (as EdgeStrips lists them), each by its box: every
+    // edge whose box comes within the tolerance of the cell's must be among
+    // them.
+    bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near, std::vector<Point>& out);
     // The same for a piece, given the indices of the edges (in path order)
     // that may come near the cell, each tried by its box, and the piece's
     // containment of points on no edge.
@@ -45,8 +51,14 @@ private:
         bool entering;
         Point point;
     };
-    template <class Paths, class Meet, class Contains>
-    bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains,
+    // Up to this many crossings, sort_crossings sorts by insertion.
+    static constexpr std::size_t kFewCrossings = 16;
+    // Into the order of the cell's boundary: by cell edge, then along it.
+    void sort_crossings();
+    // starts(visit) calls visit(path) for every path that may lie wholly
+    // inside the cell, and maybe for others.
+    template <class Paths, class Meet, class Contains, class Starts>
+    bool intersect_with(const OrientedCell& cell, const Paths& paths, Meet meet_edges, Contains contains, Starts starts,
                         std::vector<Point>& out);
     // Records how region edge e meets cell edge i, given the doubled areas
     // of its ends with the cell edge; false at a contact.
@@ -56,19 +68,25 @@ private:
     template <class Paths>
     bool meet_edge(const OrientedCell& cell, const Paths& paths, int e);
     bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
+    // Meets the edges of a grid of few edges that `near` sets and whose
+    // boxes reach the cell's.
+    bool meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near);
     // Appends the region's vertices from the crossing where edge e enters the
     // cell to the one where its path leaves; false when the walk finds a
     // pinched vertex or no way out.
     template <class Paths>
     bool walk_inside(const Paths& paths, int e, std::vector<Point>& out) const;
-    // Appends the vertices of the paths wholly inside the cell; false when one
-    // of them is pinched.
-    template <class Paths>
-    bool add_paths_inside(const OrientedCell& cell, const Paths& paths, std::vector<Point>& out) const;
+    // Appends the vertices of the paths wholly inside the cell, of those
+    // `starts` visits; false when one of them is pinched.
+    template <class Paths, class Starts>
+    bool add_paths_inside(const OrientedCell& cell, const Paths& paths, Starts starts, std::vector<Point>& out) const;
     // Marks the edges crossed for this cell, by stamp.
     bool crossed(int e) const { return mCrossedStamp[e] == mCellStamp; }
-    // Makes room for marks of `edges` edges.
-    void prepare_marks(std::size_t edges);
+    // Makes room for marks of `edges` edges; inline, as every cell asks.
+    void prepare_marks(std::size_t edges) {
+        if (mCrossedStamp.size() < edges) grow_marks(edges);
+    }
+    void grow_marks(std::size_t edges);
 
     std::vector<Crossing> mCrossings;
     std::vector<unsigned> mCrossedStamp;

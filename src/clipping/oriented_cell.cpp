@@ -25,18 +25,25 @@ constexpr double kRepeatsAreNear = 7000;
 
 }  // namespace
 
-bool OrientedCell::turn_strictly_convex() {
+template <class OnEdge>
+bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
     const std::size_t n = mPoints.size();
     if (n < 3) return false;
     // A strictly convex cell turns one way at every corner; any other fails
     // the corner tests whichever way it is turned.
     if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
     Point prev = mPoints[n - 1];
+    Point here = mPoints[0];
     for (std::size_t i = 0; i < n; ++i) {
-        const Point here = mPoints[i];
         const Point next = mPoints[i + 1 == n ? 0 : i + 1];
-        if (within_contact_tolerance(here, next) || !(orientation(prev, here, next) > 0)) return false;
+        const Point d = next - here;
+        const double length_squared = d.dot(d);
+        if (length_squared <= kContactTolerance * kContactTolerance || !(orientation(prev, here, next) > 0)) {
+            return false;
+        }
+        on_edge(i, here, next, length_squared);
         prev = here;
+        here = next;
     }
     return true;
 }
@@ -45,42 +52,51 @@ bool OrientedCell::turn_strictly_convex() {
 // copies apart by rounding only: one copy is the cell's vertex, as the
 // clipper's grid makes it. Where such copies would be near neighbours, a
 // strictly convex cell without near neighbours has none and is taken as it
-// is; any other is looked at again with its repeats merged.
-bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
-    const double scale =
-        std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
+// is, with the cell's box; any other is looked at again with its repeats
+// merged.
+template <class OnEdge>
+bool OrientedCell::take_points(const Polygon& cell, const BoundingBox& box, OnEdge on_edge) {
+    const double scale = std::max(std::max(std::fabs(box.left), std::fabs(box.right)),
+                                  std::max(std::fabs(box.bottom), std::fabs(box.top)));
     if (scale <= kRepeatsAreNear) {
         mPoints.assign(cell.begin(), cell.end());
-        if (turn_strictly_convex()) return true;
+        if (turn_strictly_convex(on_edge)) {
+            mBox = box;
+            return true;
+        }
     }
     mPoints.clear();
     for (const Point& p : cell) {
         if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
     }
     while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
-    return turn_strictly_convex();
+    if (!turn_strictly_convex(on_edge)) return false;
+    mBox = bounding_box(mPoints);
+    return true;
 }
 
+bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
+    return take_points(cell, box, [](std::size_t, Point, Point, double) {});
+}
+
+// The edges are measured in the same pass as the corners are tested.
 bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
-    if (!orient_points(cell, box)) return false;
-    const std::size_t n = mPoints.size();
-    mLineLimit.resize(n);
-    mEdgeBoxes.resize(n);
-    BoundingBox own_box;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point here = mPoints[i];
-        const Point next = mPoints[i + 1 == n ? 0 : i + 1];
-        const Point d = next - here;
-        mLineLimit[i] = kContactTolerance * kContactTolerance * d.dot(d);
-        BoundingBox& edge_box = mEdgeBoxes[i];
+    // Merging repeats only drops points: the cell's count bounds the edges'.
+    // The buffers only grow; entries past the cell's edges mean nothing.
+    if (mLineLimit.size() < cell.size()) {
+        mLineLimit.resize(cell.size());
+        mEdgeBoxes.resize(cell.size());
+    }
+    double* const line_limits = mLineLimit.data();
+    BoundingBox* const edge_boxes = mEdgeBoxes.data();
+    return take_points(cell, box, [=](std::size_t i, Point here, Point next, double length_squared) {
+        line_limits[i] = kContactTolerance * kContactTolerance * length_squared;
+        BoundingBox& edge_box = edge_boxes[i];
         edge_box.left = std::min(here.x, next.x);
         edge_box.right = std::max(here.x, next.x);
         edge_box.bottom = std::min(here.y, next.y);
         edge_box.top = std::max(here.y, next.y);
-        own_box.add(here);
-    }
-    mBox = own_box;
-    return true;
+    });
 }
 
 }  // namespace polycover

@@ -36,9 +36,15 @@ public:
     bool far_from_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
 
 private:
+    // Takes the cell's points, with repeats merged where needed, and its box;
+    // whether they turn strictly convex (below).
+    template <class OnEdge>
+    bool take_points(const Polygon& cell, const BoundingBox& box, OnEdge on_edge);
     // Turns the points counter-clockwise; whether every corner then turns
-    // left and no edge is shorter than the tolerance.
-    bool turn_strictly_convex();
+    // left and no edge is shorter than the tolerance. Calls
+    // on_edge(i, start, end, squared length) for each edge tested.
+    template <class OnEdge>
+    bool turn_strictly_convex(OnEdge on_edge);
 
     Polygon mPoints;
     // For each edge, the squared tolerance times its squared length.

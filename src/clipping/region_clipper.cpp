@@ -29,6 +29,17 @@ bool non_finite(const Polygon& polygon) {
                        [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
 }
 
+// The polygon's box, and whether all its coordinates are finite: x - x is
+// zero for those only, so that one pass over the points finds both.
+bool finite_box(const Polygon& polygon, BoundingBox& box) {
+    double zero = 0;
+    for (const Point& p : polygon) {
+        box.add(p);
+        zero += (p.x - p.x) + (p.y - p.y);
+    }
+    return zero == 0;
+}
+
 std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
 
 // Boxes closer than this count as overlapping, so that rounding to the
@@ -43,13 +54,35 @@ RegionClipper::RegionClipper(const Region& region)
       mBoundary(region),
       mGrid(mBoundary.grid()),
       mContainment(mGrid),
-      mGathered(mGrid.edges().size(), 0) {}
+      mGathered(mGrid.edges().size(), 0) {
+    // Cells reach somewhat beyond the region: its box widened by its size
+    // on every side holds them.
+    const BoundingBox& box = region.box();
+    const double width = box.right - box.left;
+    const double height = box.top - box.bottom;
+    BoundingBox around;
+    around.add(Point(box.left - width, box.bottom - height));
+    around.add(Point(box.right + width, box.top + height));
+    if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
+        mInRange = around;
+    }
+    const std::size_t edges = mGrid.edges().size();
+    if (mGrid.few_edges() && edges > EdgeStrips::kTestedDirectly && edges <= EdgeStrips::kMaxEdges) {
+        mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
+    }
+}
 
-bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole) {
-    const BoundingBox box = bounding_box(cell);
+bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
+                                         bool& kept_whole) {
     // Beyond the clipper's range the clipper route must fail the call; the
-    // box's corners reach farthest.
-    if (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top})) return false;
+    // box's corners reach farthest, and a box within one in range reaches no
+    // farther than that one's corners.
+    const bool within_safe_box = box.left >= mInRange.left && box.right <= mInRange.right &&
+                                 box.bottom >= mInRange.bottom && box.top <= mInRange.top;
+    if (!within_safe_box &&
+        (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top}))) {
+        return false;
+    }
     switch (mGrid.zone_of(cell, box)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
@@ -61,7 +94,9 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, std::vector<Point>
     case RegionEdgeGrid::Zone::boundary: break;
     }
     if (!mCell.orient(cell, box)) return false;
-    if (mWalk.intersect(mCell, mGrid, out)) return true;
+    if (mStrips ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out) : mWalk.intersect(mCell, mGrid, out)) {
+        return true;
+    }
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     // A bucket reaches beyond the cell: keep only edges that come near it.
@@ -94,12 +129,13 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
     out.resize(cells.size());
     mKeptWhole.assign(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (non_finite(cells[i])) {
+        BoundingBox box;
+        if (!finite_box(cells[i], box)) {
             out[i].clear();
             continue;
         }
         bool whole = false;
-        if (clip_without_clipper(cells[i], out[i], whole)) {
+        if (clip_without_clipper(cells[i], box, out[i], whole)) {
             mKeptWhole[i] = whole;
             continue;
         }

@@ -6,6 +6,7 @@
 #include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
 #include "clipping/crossing_walk.h"
+#include "clipping/edge_strips.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
@@ -63,7 +64,8 @@ public:
 private:
     // The cell's piece of the region into `piece`; false beyond the range.
     bool clipped_piece(const Polygon& cell, Paths& piece);
-    bool clip_without_clipper(const Polygon& cell, std::vector<Point>& out, bool& kept_whole);
+    // The cell, with its box, decided without the clipper, or false.
+    bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
 
     class GridContainment final : public Containment {
     public:
@@ -86,6 +88,8 @@ private:
     GridContainment mContainment;
     OrientedCell mCell;
     CrossingWalk mWalk;
+    // For a region of few edges, the edges near each cell.
+    std::optional<EdgeStrips> mStrips;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;
     // The call at which each edge was last gathered, so that one listed in
@@ -94,6 +98,9 @@ private:
     unsigned mGathering = 0;
     long mClipperCells = 0;
     std::vector<char> mKeptWhole;
+    // A box within the clipper's range, so that cells inside it need no
+    // test of their own; empty when the region's surroundings are not.
+    BoundingBox mInRange;
 };
 
 }  // namespace polycover

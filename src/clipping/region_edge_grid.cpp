@@ -196,17 +196,19 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
           box.bottom > mBox.bottom - kContactTolerance && box.top < mBox.top + kContactTolerance)) {
         return box.overlaps(mBox, kContactTolerance) ? Zone::boundary : Zone::outside;
     }
+    // The buckets of the polygon's vertices are among those it meets: when
+    // they disagree, or one has edges, so would the whole walk. A vertex's
+    // bucket with edges, the commonest such case, is also the cheapest to
+    // find; it lies in the box's buckets, which are then not all clear.
+    const auto zone_at = [&](Point p) { return mZones[row_of(p.y) * mColumns + column_of(p.x)]; };
+    if (!convex.empty() && zone_at(convex.front()) == Zone::boundary) return Zone::boundary;
     // Most cells lie in buckets of one zone with their whole box: then the
     // buckets the cell itself meets need not be found. Edge-free buckets next
     // to each other share their zone, so a clear square round the middle
     // bucket that holds the box says so at once.
     const Range range = buckets_of(box, kContactTolerance);
     if (clear(range)) return mZones[middle_of(range)];
-    // The buckets of the polygon's vertices are among those it meets: when
-    // they already disagree, or one has edges, so would the whole walk.
-    const auto zone_at = [&](Point p) { return mZones[row_of(p.y) * mColumns + column_of(p.x)]; };
     const Zone corner = zone_at(convex.front());
-    if (corner == Zone::boundary) return Zone::boundary;
     for (const Point& p : convex) {
         if (zone_at(p) != corner) return Zone::boundary;
     }

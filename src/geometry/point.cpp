@@ -5,10 +5,6 @@
 
 namespace polycover {
 
-double Point::getNorm() const { return std::sqrt(x * x + y * y); }
-
-double Point::getDistance(const Point& q) const { return (*this - q).getNorm(); }
-
 bool ray_counts_edge(Point p, Point a, Point b) {
     constexpr double delta = kCrossingBand;
     const double maxx = std::max(a.x, b.x);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 namespace polycover {
@@ -35,8 +36,9 @@ public:
 
     Point getOrthogonal() const { return Point(-y, x); }
     double dot(const Point& q) const { return x * q.x + y * q.y; }
-    double getNorm() const;
-    double getDistance(const Point& q) const;
+    // Inline: the penalties take them for every cell vertex.
+    double getNorm() const { return std::sqrt(x * x + y * y); }
+    double getDistance(const Point& q) const { return Point(x - q.x, y - q.y).getNorm(); }
     double getDet(const Point& q) const { return x * q.y - y * q.x; }
 
     // Crossing count of a ray towards +x with a 1e-10 tolerance band. The band
