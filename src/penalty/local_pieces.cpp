@@ -1,7 +1,9 @@
 #include "penalty/local_pieces.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -26,6 +28,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mPieces = std::move(pieces);
     mRows.resize(mPieces.size());
     mPaths.resize(mPieces.size());
+    mStrips.resize(mPieces.size());
     mRectangle.assign(mPieces.size(), false);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
@@ -33,6 +36,13 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
         // rows find has the same index in both.
         mPaths[i].assign(mPieces[i]);
         mRows[i].assign(mPaths[i].edges());
+        const std::vector<BoundingBox>& edge_boxes = mPaths[i].edge_boxes();
+        mStrips[i].reset();
+        if (edge_boxes.size() > EdgeStrips::kTestedDirectly && edge_boxes.size() <= EdgeStrips::kMaxEdges) {
+            BoundingBox piece_box;
+            for (const Polygon& path : mPieces[i]) piece_box.add(path);
+            mStrips[i].emplace(edge_boxes, piece_box);
+        }
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }
@@ -74,7 +84,18 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         const auto add_index = [&](const BoundaryEdge& edge) {
             mNearIndices.push_back(static_cast<int>(&edge - first_edge));
         };
-        const bool any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
+        bool any_near = false;
+        if (mStrips[site]) {
+            // The strips list every edge whose box reaches the cell's.
+            const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
+            for (std::uint32_t rest = mStrips[site]->near(box); rest != 0; rest &= rest - 1) {
+                const int e = std::countr_zero(rest);
+                if (edge_boxes[e].overlaps(box, kContactTolerance)) mNearIndices.push_back(e);
+            }
+            any_near = !mNearIndices.empty();
+        } else {
+            any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
+        }
         // With no edge near, the cell lies wholly in the piece or wholly out
         // of it, as any one of its points does. A cell the piece's boundary
         // crosses only properly is the crossing walk's; contacts are the

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
 #include "clipping/cell_region_vertices.h"
 #include "clipping/crossing_walk.h"
 #include "clipping/edge_rows.h"
+#include "clipping/edge_strips.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/path_edges.h"
 #include "geometry/point.h"
@@ -45,6 +47,9 @@ private:
     // Per piece, its paths for the crossing walk; the rows are made from
     // their edges.
     std::vector<PathEdges> mPaths;
+    // Per piece of a few edges more than its box test takes at once, the
+    // edges whose boxes reach each strip of its box.
+    std::vector<std::optional<EdgeStrips>> mStrips;
     EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.
