@@ -14,9 +14,14 @@ struct Disc {
     double squared_radius;
 };
 
+// Both differences and squares at once, in one pair of lanes: each lane
+// rounds as the scalar steps would, so the sum is the same to the last bit,
+// for fewer instructions in the passes that test every point.
 inline double squared_distance(const Point& p, const Point& q) {
-    const Point d = p - q;
-    return d.dot(d);
+    using Lanes = double __attribute__((vector_size(16)));
+    Lanes d = Lanes{p.x, p.y} - Lanes{q.x, q.y};
+    d *= d;
+    return d[0] + d[1];
 }
 
 inline bool outside(const Disc& disc, const Point& p) { return squared_distance(p, disc.center) > disc.squared_radius; }
