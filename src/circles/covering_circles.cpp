@@ -2,8 +2,6 @@
 
 namespace polycover {
 
-Circle CoveringCircles::minimum(const std::vector<Point>& points) { return minimum_covering_circle(points); }
-
 std::optional<Circle> CoveringCircles::constrained(const std::vector<Point>& cell, const RegionBoundary& boundary) {
     const Circle unconstrained = minimum(cell);
     // Nothing to cover: there is no boundary point to search for.

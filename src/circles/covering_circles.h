@@ -17,7 +17,9 @@ namespace polycover {
 // grown. Not thread-safe: one per search.
 class CoveringCircles {
 public:
-    Circle minimum(const std::vector<Point>& points);
+    // Inline: most cells take only this, and the call goes straight on to
+    // the routine for their size.
+    Circle minimum(const std::vector<Point>& points) { return minimum_covering_circle(points); }
     std::optional<Circle> constrained(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 private:

@@ -27,27 +27,30 @@ struct SupportedDisc {
 // Every step of the search runs this over all the points, so it takes them
 // two at a time, halving the loop's own work per point.
 std::size_t farthest_index(const std::vector<Point>& points, const Point& center, double& farthest) {
-    std::size_t index = 0;
-    farthest = squared_distance(points[0], center);
-    const std::size_t n = points.size();
-    std::size_t i = 1;
-    for (; i + 1 < n; i += 2) {
-        const double d0 = squared_distance(points[i], center);
-        const double d1 = squared_distance(points[i + 1], center);
+    // Walked by pointer, the index taken only when the farthest changes: the
+    // loop then steps one variable, not three.
+    const Point* const first = points.data();
+    const Point* const last = first + points.size();
+    const Point* found = first;
+    farthest = squared_distance(*first, center);
+    const Point* p = first + 1;
+    for (; last - p >= 2; p += 2) {
+        const double d0 = squared_distance(p[0], center);
+        const double d1 = squared_distance(p[1], center);
         if (d0 > farthest) {
             farthest = d0;
-            index = i;
+            found = p;
         }
         if (d1 > farthest) {
             farthest = d1;
-            index = i + 1;
+            found = p + 1;
         }
     }
-    if (i < n && squared_distance(points[i], center) > farthest) {
-        farthest = squared_distance(points[i], center);
-        index = i;
+    if (p != last && squared_distance(*p, center) > farthest) {
+        farthest = squared_distance(*p, center);
+        found = p;
     }
-    return index;
+    return static_cast<std::size_t>(found - first);
 }
 
 // Smallest disc holding the support points with point q on its circle: the

@@ -9,17 +9,21 @@ namespace polycover {
 
 Circle incremental_covering_circle(const std::vector<Point>& points) {
     if (points.empty()) return {Point(0, 0), 0};
-    Disc disc{points[0], 0};
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (!outside(disc, points[i])) continue;
-        disc = {points[i], 0};
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!outside(disc, points[j])) continue;
-            disc = diameter_disc(points[i], points[j]);
-            for (std::size_t k = 0; k < j; ++k) {
+    // Pointers rather than indices: each test then pays one step of its loop,
+    // not two.
+    const Point* const first = points.data();
+    const Point* const last = first + points.size();
+    Disc disc{*first, 0};
+    for (const Point* i = first + 1; i != last; ++i) {
+        if (!outside(disc, *i)) continue;
+        disc = {*i, 0};
+        for (const Point* j = first; j != i; ++j) {
+            if (!outside(disc, *j)) continue;
+            disc = diameter_disc(*i, *j);
+            for (const Point* k = first; k != j; ++k) {
                 // A collinear point outside the diameter's disc only arises
                 // from rounding: it then duplicates an end point.
-                if (outside(disc, points[k])) circumscribed_disc(points[i], points[j], points[k], disc);
+                if (outside(disc, *k)) circumscribed_disc(*i, *j, *k, disc);
             }
         }
     }
