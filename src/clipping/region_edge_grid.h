@@ -112,7 +112,9 @@ public:
     // Inline for the buckets that answer it alone: the penalty asks it for
     // every site in every evaluation, and most sites lie in such buckets.
     bool well_inside(Point p) const {
-        const int bucket = row_of(p.y) * mColumns + column_of(p.x);
+        // The bucket of row_of and column_of, clamped without branches.
+        const int bucket = bucket_at((p.y - mRowLimits.bottom) / mRowLimits.height, mRowLimits.rows) * mColumns +
+                           bucket_at((p.x - mBox.left) / mWidth, mColumns);
         return mClearInnerInside[bucket] != 0 || well_inside_elsewhere(p, bucket);
     }
 
