@@ -14,6 +14,8 @@ namespace {
 // About two edges per bucket along the boundary, and buckets small against
 // cells even for a square, so that only cells at the boundary look at edges.
 constexpr int kMinSide = 32;
+// The most rows containment lists edges by.
+constexpr int kMaxCrossingRows = 4096;
 
 int side_for(std::size_t edges) {
     const int side = static_cast<int>(std::ceil(2 * std::sqrt(static_cast<double>(edges))));
@@ -67,6 +69,7 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             for (int row = row_of(box.bottom - kCrossingBand); row <= row_of(box.top + kCrossingBand); ++row) add(row);
         },
         mRowStart, mRowEdges);
+    index_crossing_rows();
     for (BoundaryEdge& edge : mEdges) {
         for_each_edge_near(Polygon{edge.a},
                            [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
@@ -84,6 +87,13 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
                 mInsideEveryPath[bucket] =
                     path_beyond(centre, [&](int e) { return ray_crossing(mEdges[e], centre) != 0; }) < 0;
             }
+        }
+    }
+    mClearInnerInside.assign(mZones.size(), 0);
+    for (int row = 1; row + 1 < mRowLimits.rows; ++row) {
+        for (int column = 1; column + 1 < mColumns; ++column) {
+            const int bucket = row * mColumns + column;
+            mClearInnerInside[bucket] = mZones[bucket] == Zone::inside ? 1 : 0;
         }
     }
     index_path_starts();
@@ -233,18 +243,40 @@ RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const Boundi
     return zone;
 }
 
-// The crossings of the edges of p's row are all the crossings there are.
+// About one row per edge, but not so many that the edges' lists, which grow
+// with the rows their heights span, hold more than a few entries per edge;
+// never fewer rows than the grid's.
+void RegionEdgeGrid::index_crossing_rows() {
+    const double height = mBox.top - mBox.bottom;
+    double rise = 0;
+    for (const BoundaryEdge& edge : mEdges) rise += std::fabs(edge.b.y - edge.a.y);
+    const double edges = static_cast<double>(mEdges.size());
+    const double rows = std::min({edges, rise > 0 ? 2 * edges * height / rise : edges, double{kMaxCrossingRows}});
+    mCrossingRows.rows = std::max(mRowLimits.rows, static_cast<int>(rows));
+    mCrossingRows.bottom = mBox.bottom;
+    mCrossingRows.height = std::max(height / mCrossingRows.rows, 1e-300);
+    compress(
+        mCrossingRows.rows, mEdges.size(),
+        [&](std::size_t e, auto add) {
+            const auto [low, high] = std::minmax(mEdges[e].a.y, mEdges[e].b.y);
+            for (int row = mCrossingRows.row_of(low); row <= mCrossingRows.row_of(high); ++row) add(row);
+        },
+        mCrossingStart, mCrossingEdges);
+}
+
+// An edge crosses the ray only when p's height lies in the edge's, and
+// row_of keeps the order of heights, so p's crossing row lists every edge
+// that crosses it.
 bool RegionEdgeGrid::contains_by_row(Point p) const {
-    const int row = row_of(p.y);
+    const int row = mCrossingRows.row_of(p.y);
     int w = 0;
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) w += ray_crossing(mEdges[mRowEdges[k]], p);
+    for (int k = mCrossingStart[row]; k < mCrossingStart[row + 1]; ++k) w += ray_crossing(mEdges[mCrossingEdges[k]], p);
     return (w & 1) != 0;
 }
 
 // The bucket's edges are all that come within the tolerance of p.
-bool RegionEdgeGrid::well_inside(Point p) const {
+bool RegionEdgeGrid::well_inside_elsewhere(Point p, int bucket) const {
     if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
-    const int bucket = row_of(p.y) * mColumns + column_of(p.x);
     if (mZones[bucket] != Zone::boundary) return mZones[bucket] == Zone::inside;
     for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) {
         const BoundaryEdge& edge = mEdges[mBucketEdges[k]];
@@ -254,7 +286,7 @@ bool RegionEdgeGrid::well_inside(Point p) const {
         if (side * side > kContactTolerance * kContactTolerance * d.dot(d)) continue;
         if (distance_to_segment(edge.a, edge.b, p) <= kContactTolerance) return false;
     }
-    return contains(p);
+    return contains_by_row(p);
 }
 
 // Holes lie inside the border and apart from each other, so a point is in the

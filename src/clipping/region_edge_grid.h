@@ -109,7 +109,14 @@ public:
 
     // True when p lies in the region farther than the contact tolerance from
     // every edge; false when it does not (it may be in the region then).
-    bool well_inside(Point p) const;
+    // Inline for the buckets that answer it alone: the penalty asks it for
+    // every site in every evaluation, and most sites lie in such buckets.
+    bool well_inside(Point p) const {
+        // The bucket of row_of and column_of, clamped without branches.
+        const int bucket = bucket_at((p.y - mRowLimits.bottom) / mRowLimits.height, mRowLimits.rows) * mColumns +
+                           bucket_at((p.x - mBox.left) / mWidth, mColumns);
+        return mClearInnerInside[bucket] != 0 || well_inside_elsewhere(p, bucket);
+    }
 
     // Region containment of a point that lies on no edge: the crossings of a
     // ray towards +x with the edges of the point's row only, which are all
@@ -291,6 +298,10 @@ private:
         }
     }
     bool contains_by_row(Point p) const;
+    void index_crossing_rows();
+    // well_inside for a point that row_of and column_of put in `bucket`,
+    // which is not one of mClearInnerInside.
+    bool well_inside_elsewhere(Point p, int bucket) const;
     void compute_clearance();
     // Whether no bucket of the range lists an edge, from the clearance of its
     // middle bucket (false does not say the opposite).
@@ -355,9 +366,20 @@ private:
     std::vector<int> mStartSums;
     std::vector<int> mRowStart;
     std::vector<int> mRowEdges;
+    // Rows for containment alone, finer than the grid's, each listing the
+    // edges whose height range meets it: only those can cross a ray from a
+    // point of the row, and a point near a long boundary meets few of them.
+    RowLimits mCrossingRows;
+    std::vector<int> mCrossingStart;
+    std::vector<int> mCrossingEdges;
     // Per bucket: clear of edges, with its points in the border and in no
     // hole (path by path, not by the parity of zones).
     std::vector<bool> mInsideEveryPath;
+    // Per bucket: clear of edges, inside, and not in the outer rows and
+    // columns. A point outside the box falls in an outer bucket (the indices
+    // are clamped, and rounding moves them by less than a bucket), so a point
+    // put in one of these lies in the box and well inside.
+    std::vector<unsigned char> mClearInnerInside;
     // The heights of all vertices, ascending.
     std::vector<double> mVertexHeights;
     // Per bucket: the edges listed in it and in the eight buckets round it,

@@ -46,9 +46,10 @@ void CoveragePenalty::gather_boundary_sites() {
     const RegionEdgeGrid& grid = mCells.edge_grid();
     mBoundarySites.clear();
     mBoundaryIndex.clear();
+    const Point* const sites = mSites.data();
     for (std::size_t i = 0; i < mSites.size(); ++i) {
-        if (grid.well_inside(mSites[i])) continue;
-        mBoundarySites.push_back(mSites[i]);
+        if (grid.well_inside(sites[i])) continue;
+        mBoundarySites.push_back(sites[i]);
         mBoundaryIndex.push_back(i);
     }
 }

@@ -186,6 +186,47 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
     }
 }
 
+// Against brute force over every edge: containment and well_inside (in the
+// region and farther than the tolerance from every edge) at points level with
+// vertices, near edges, either side of the tolerance off them, on the box and
+// a rounding beyond it, and in the buckets round the box's sides.
+TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
+    for (const Region& region : grid_regions()) {
+        const RegionEdgeGrid grid(region);
+        const BoundingBox& box = region.box();
+        std::vector<Point> points = query_points(region);
+        for_each_region_edge(region, [&](Point a, Point b) {
+            const Point d = b - a;
+            const Point normal = (1 / std::sqrt(d.dot(d))) * d.getOrthogonal();
+            for (const double offset : {0.5e-9, 2e-9, -0.5e-9, -2e-9})
+                points.push_back(0.5 * (a + b) + offset * normal);
+        });
+        const double inf = std::numeric_limits<double>::infinity();
+        for (const double t : {0.0, 0.013, 0.3, 0.5, 0.977, 1.0}) {
+            const double x = box.left + t * (box.right - box.left);
+            const double y = box.bottom + t * (box.top - box.bottom);
+            for (const Point p : {Point(x, box.bottom), Point(x, box.top), Point(box.left, y), Point(box.right, y),
+                                  Point(x, std::nextafter(box.bottom, -inf)), Point(x, std::nextafter(box.top, inf)),
+                                  Point(std::nextafter(box.left, -inf), y), Point(std::nextafter(box.right, inf), y)}) {
+                points.push_back(p);
+            }
+        }
+        int well_inside = 0;
+        for (const Point& p : points) {
+            SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
+            const bool inside = in_region(region, p);
+            const bool off_edges = distance_to_region_boundary(region, p) > kContactTolerance;
+            EXPECT_EQ(grid.well_inside(p), inside && off_edges);
+            if (off_edges) {
+                EXPECT_EQ(grid.contains(p), inside);
+            }
+            well_inside += grid.well_inside(p);
+        }
+        EXPECT_GT(well_inside, 100);
+        EXPECT_FALSE(grid.well_inside(Point(std::numeric_limits<double>::quiet_NaN(), box.bottom)));
+    }
+}
+
 // Against brute force over every edge: a segment meets each edge it crosses
 // or comes within the tolerance of, whether it is long or short, level,
 // upright or slanting, runs from a vertex, just clears an edge or passes a
