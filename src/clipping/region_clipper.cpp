@@ -29,17 +29,6 @@ bool non_finite(const Polygon& polygon) {
                        [](const Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
 }
 
-// The polygon's box, and whether all its coordinates are finite: x - x is
-// zero for those only, so that one pass over the points finds both.
-bool finite_box(const Polygon& polygon, BoundingBox& box) {
-    double zero = 0;
-    for (const Point& p : polygon) {
-        box.add(p);
-        zero += (p.x - p.x) + (p.y - p.y);
-    }
-    return zero == 0;
-}
-
 std::span<const Polygon> single(const Polygon& polygon) { return std::span<const Polygon>(&polygon, 1); }
 
 // Boxes closer than this count as overlapping, so that rounding to the
@@ -130,7 +119,7 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
     mKeptWhole.assign(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         BoundingBox box;
-        if (!finite_box(cells[i], box)) {
+        if (!finite_bounding_box(cells[i], box)) {
             out[i].clear();
             continue;
         }

@@ -59,6 +59,17 @@ inline BoundingBox bounding_box(const Polygon& path) {
     return box;
 }
 
+// The path's box into `box`, and whether all its coordinates are finite:
+// x - x is zero for those only, so that one pass over the points finds both.
+inline bool finite_bounding_box(const Polygon& path, BoundingBox& box) {
+    double zero = 0;
+    for (const Point& p : path) {
+        box.add(p);
+        zero += (p.x - p.x) + (p.y - p.y);
+    }
+    return zero == 0;
+}
+
 // Whether two points lie within the contact tolerance of each other.
 inline bool within_contact_tolerance(Point p, Point q) {
     const Point d = p - q;

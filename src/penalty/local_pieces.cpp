@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -64,10 +63,8 @@ bool LocalPieceClipper::clear_cell(const Polygon& cell, const BoundingBox& box, 
 
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
                              std::vector<const Polygon*>& near) {
-    const BoundingBox box = bounding_box(cell);
-    const bool finite =
-        std::all_of(cell.begin(), cell.end(), [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-    if (finite) {
+    BoundingBox box;
+    if (finite_bounding_box(cell, box)) {
         // Well inside a rectangle no edge comes near and every point is in
         // the piece.
         const BoundingBox& piece_box = mBoxes[site];
