@@ -27,6 +27,10 @@ public:
     // the strips.
     static constexpr std::size_t kTestedDirectly = 8;
 
+    // Whether strips pay for a set of this many edges: more than are tested
+    // directly, no more than a mask holds.
+    static bool suits(std::size_t edges) { return edges > kTestedDirectly && edges <= kMaxEdges; }
+
     // At most kMaxEdges boxes; `region_box` holds them.
     EdgeStrips(const std::vector<BoundingBox>& edge_boxes, const BoundingBox& region_box);
 

@@ -55,8 +55,7 @@ RegionClipper::RegionClipper(const Region& region)
     if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
         mInRange = around;
     }
-    const std::size_t edges = mGrid.edges().size();
-    if (mGrid.few_edges() && edges > EdgeStrips::kTestedDirectly && edges <= EdgeStrips::kMaxEdges) {
+    if (mGrid.few_edges() && EdgeStrips::suits(mGrid.edges().size())) {
         mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
     }
 }

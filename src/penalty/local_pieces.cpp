@@ -37,7 +37,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
         mRows[i].assign(mPaths[i].edges());
         const std::vector<BoundingBox>& edge_boxes = mPaths[i].edge_boxes();
         mStrips[i].reset();
-        if (edge_boxes.size() > EdgeStrips::kTestedDirectly && edge_boxes.size() <= EdgeStrips::kMaxEdges) {
+        if (EdgeStrips::suits(edge_boxes.size())) {
             BoundingBox piece_box;
             for (const Polygon& path : mPieces[i]) piece_box.add(path);
             mStrips[i].emplace(edge_boxes, piece_box);
