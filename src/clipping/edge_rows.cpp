@@ -47,29 +47,19 @@ void EdgeRows::assign(const std::vector<BoundaryEdge>& edges) {
     }
 }
 
-void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& scratch) const {
+void EdgeRows::band_spans(const Polygon& convex, int first, int last, Scratch& scratch, bool sides_apart) const {
     constexpr double forever = std::numeric_limits<double>::infinity();
     const std::size_t bands = static_cast<std::size_t>(last - first + 1);
     scratch.left.assign(bands, forever);
     scratch.right.assign(bands, -forever);
+    if (sides_apart) {
+        scratch.rising_left.assign(bands, forever);
+        scratch.rising_right.assign(bands, -forever);
+    }
     for_each_edge(convex, [&](Point p, Point q) {
-        mRowLimits.add_segment(p, q, first, last, scratch.left.data(), scratch.right.data());
-    });
-}
-
-void EdgeRows::boundary_spans(const Polygon& convex, int first, int last, Scratch& scratch) const {
-    constexpr double forever = std::numeric_limits<double>::infinity();
-    const std::size_t bands = static_cast<std::size_t>(last - first + 1);
-    scratch.left.assign(bands, forever);
-    scratch.right.assign(bands, -forever);
-    scratch.rising_left.assign(bands, forever);
-    scratch.rising_right.assign(bands, -forever);
-    for_each_edge(convex, [&](Point p, Point q) {
-        if (q.y > p.y) {
-            mRowLimits.add_segment(p, q, first, last, scratch.rising_left.data(), scratch.rising_right.data());
-        } else {
-            mRowLimits.add_segment(p, q, first, last, scratch.left.data(), scratch.right.data());
-        }
+        const bool rising = sides_apart && q.y > p.y;
+        mRowLimits.add_segment(p, q, first, last, (rising ? scratch.rising_left : scratch.left).data(),
+                               (rising ? scratch.rising_right : scratch.right).data());
     });
 }
 

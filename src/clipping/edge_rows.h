@@ -61,7 +61,7 @@ public:
         if (listed <= kFewListed) {
             for (int row = first; row <= last; ++row) mark_reaching(row, box, box.left, box.right, scratch);
         } else {
-            band_spans(convex, first, last, scratch);
+            band_spans(convex, first, last, scratch, false);
             for (int row = first; row <= last; ++row) {
                 const std::size_t k = static_cast<std::size_t>(row - first);
                 mark_reaching(row, box, scratch.left[k], scratch.right[k], scratch);
@@ -97,7 +97,7 @@ public:
                               [&](int e) { any = any || mBoxes[e].overlaps(box, kContactTolerance); });
         }
         if (!any) return false;
-        boundary_spans(convex, first, last, scratch);
+        band_spans(convex, first, last, scratch, true);
         scratch.marks.assign((mEdges.size() + 63) / 64, 0);
         for (int row = first; row <= last; ++row) {
             const std::size_t k = static_cast<std::size_t>(row - first);
@@ -164,14 +164,12 @@ private:
     }
     // The x-extent of the polygon's part in each band first..last, the
     // band widened by the contact tolerance (the outer bands reach on for
-    // ever) and the extent by its rounding: empty (left > right) where the
-    // polygon misses the band.
-    void band_spans(const Polygon& convex, int first, int last, Scratch& scratch) const;
-    // The same for the boundary of a convex polygon, its two sides apart:
-    // into rising_left and rising_right the side whose edges run up, into
-    // left and right the other (with the level edges, which close the gap
-    // between the sides in their band).
-    void boundary_spans(const Polygon& convex, int first, int last, Scratch& scratch) const;
+    // ever) and the extent by its rounding, into left and right: empty
+    // (left > right) where the polygon misses the band. With its sides
+    // apart, the side whose edges run up goes into rising_left and
+    // rising_right instead; the level edges stay with the other side and
+    // close the gap between the sides in their band.
+    void band_spans(const Polygon& convex, int first, int last, Scratch& scratch, bool sides_apart) const;
 
     std::vector<BoundaryEdge> mEdges;
     std::vector<BoundingBox> mBoxes;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "clipping/row_limits.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
@@ -51,11 +52,7 @@ private:
     static constexpr int kStrips = 16;
     // The strip of a coordinate, by a monotone map: where two ranges
     // overlap, so do their ranges of strips.
-    static int strip_of(double v, double low, double size) {
-        const double t = (v - low) / size;
-        if (!(t >= 0)) return 0;
-        return t >= kStrips ? kStrips - 1 : static_cast<int>(t);
-    }
+    static int strip_of(double v, double low, double size) { return slot_at((v - low) / size, kStrips); }
 
     double mLeft;
     double mBottom;

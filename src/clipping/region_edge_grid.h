@@ -112,9 +112,7 @@ public:
     // Inline for the buckets that answer it alone: the penalty asks it for
     // every site in every evaluation, and most sites lie in such buckets.
     bool well_inside(Point p) const {
-        // The bucket of row_of and column_of, clamped without branches.
-        const int bucket = bucket_at((p.y - mRowLimits.bottom) / mRowLimits.height, mRowLimits.rows) * mColumns +
-                           bucket_at((p.x - mBox.left) / mWidth, mColumns);
+        const int bucket = row_of(p.y) * mColumns + column_of(p.x);
         return mClearInnerInside[bucket] != 0 || well_inside_elsewhere(p, bucket);
     }
 
@@ -156,12 +154,6 @@ private:
         int row0;
         int row1;
     };
-    // The bucket holding position t of count in bucket units; truncation is
-    // the floor here. A NaN takes the first bucket.
-    static int bucket_at(double t, int count) {
-        // std::max(0.0, NaN) is 0.
-        return static_cast<int>(std::min(std::max(0.0, t), count - 1.0));
-    }
     // A segment in bucket units from the box's corner (by the quotients
     // column_of and row_of take), with the contact tolerance in those units
     // and room for the roundings of the change of units, which grow with the
@@ -223,8 +215,8 @@ private:
         const double slope = (ub - ua) / (vb - va);
         const bool level = !std::isfinite(slope);
         const auto u_at = [&](double v) { return std::clamp(ua + (v - va) * slope, u_low, u_high); };
-        const int row0 = bucket_at(va - s.margin_v, s.rows);
-        const int row1 = bucket_at(vb + s.margin_v, s.rows);
+        const int row0 = slot_at(va - s.margin_v, s.rows);
+        const int row1 = slot_at(vb + s.margin_v, s.rows);
         for (int row = row0; row <= row1; ++row) {
             double from_u = u_low;
             double to_u = u_high;
@@ -236,19 +228,13 @@ private:
                 if (from_u > to_u) std::swap(from_u, to_u);
             }
             const int first = row * mColumns;
-            const int column1 = bucket_at(to_u + s.margin_u, s.columns);
-            for (int column = bucket_at(from_u - s.margin_u, s.columns); column <= column1; ++column) {
+            const int column1 = slot_at(to_u + s.margin_u, s.columns);
+            for (int column = slot_at(from_u - s.margin_u, s.columns); column <= column1; ++column) {
                 if (mBucketStart[first + column] != mBucketStart[first + column + 1]) visit(first + column);
             }
         }
     }
-    // Truncation is the floor here: the quotient is not negative. A NaN
-    // coordinate takes the first bucket.
-    int column_of(double x) const {
-        const double t = (x - mBox.left) / mWidth;
-        if (!(t >= 0)) return 0;
-        return t >= mColumns ? mColumns - 1 : static_cast<int>(t);
-    }
+    int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
     int row_of(double y) const { return mRowLimits.row_of(y); }
     Range buckets_of(const BoundingBox& box, double margin) const;
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
@@ -311,8 +297,8 @@ private:
     // the square of buckets clear of edges round its bucket, less the slack
     // for roundings: no edge comes within the tolerance of a clear bucket.
     double clear_reach(double u, double v, double slack) const {
-        const int column = bucket_at(u, mColumns);
-        const int row = bucket_at(v, mRowLimits.rows);
+        const int column = slot_at(u, mColumns);
+        const int row = slot_at(v, mRowLimits.rows);
         const int clearance = mClearance[row * mColumns + column];
         if (clearance == 0) return 0;
         const double across = std::min(u - (column - clearance + 1), column + clearance - u) * mWidth;

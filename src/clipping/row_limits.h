@@ -1,11 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <limits>
 
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
+
+// The slot of count equal slots that position t, in slot units, falls in:
+// truncation is the floor there, and a position before the first slot (or
+// NaN; std::max(0.0, NaN) is 0) takes the first, one beyond the last the last.
+// The rows, the grid's buckets and the edge strips all count this way.
+inline int slot_at(double t, int count) { return static_cast<int>(std::min(std::max(0.0, t), count - 1.0)); }
 
 // Rows of equal height from `bottom` up, as the edge grid and a piece's edge
 // rows list edges by. A height below the first row belongs to it and one above
@@ -16,13 +23,7 @@ struct RowLimits {
     double height = 1;
     int rows = 1;
 
-    // Truncation is the floor here: the quotient is not negative. A NaN
-    // height takes the first row.
-    int row_of(double y) const {
-        const double t = (y - bottom) / height;
-        if (!(t >= 0)) return 0;
-        return t >= rows ? rows - 1 : static_cast<int>(t);
-    }
+    int row_of(double y) const { return slot_at((y - bottom) / height, rows); }
     double low(int row) const {
         return row == 0 ? -std::numeric_limits<double>::infinity() : bottom + row * height - kContactTolerance;
     }

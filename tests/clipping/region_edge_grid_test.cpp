@@ -61,6 +61,13 @@ void for_each_region_edge(const Region& region, Visit visit) {
     for (const Polygon& hole : region.holes()) for_each_edge(hole, visit);
 }
 
+// A random point of the region's box widened on every side by `margin`
+// times its larger side.
+Point random_point_round(MinStdRandom& rng, const BoundingBox& box, double margin) {
+    const double reach = margin * std::max(box.right - box.left, box.top - box.bottom);
+    return Point(rng.uniform(box.left - reach, box.right + reach), rng.uniform(box.bottom - reach, box.top + reach));
+}
+
 // Points where the banded crossing rule and ties matter: scattered ones, the
 // vertices, edge midpoints, points level with a vertex (up to a few times
 // the band) and a little off the edges on either side.
@@ -70,8 +77,7 @@ std::vector<Point> query_points(const Region& region) {
     const double span = std::max(box.right - box.left, box.top - box.bottom);
     std::vector<Point> points;
     for (int k = 0; k < 1500; ++k) {
-        points.emplace_back(rng.uniform(box.left - 0.2 * span, box.right + 0.2 * span),
-                            rng.uniform(box.bottom - 0.2 * span, box.top + 0.2 * span));
+        points.push_back(random_point_round(rng, box, 0.2));
     }
     for_each_region_edge(region, [&](Point a, Point b) {
         const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
@@ -139,8 +145,7 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
         const double span = std::max(box.right - box.left, box.top - box.bottom);
         int zoned = 0;
         for (int k = 0; k < 2000; ++k) {
-            const Point p(rng.uniform(box.left - 0.05 * span, box.right + 0.05 * span),
-                          rng.uniform(box.bottom - 0.05 * span, box.top + 0.05 * span));
+            const Point p = random_point_round(rng, box, 0.05);
             EXPECT_EQ(grid.contains(p), in_region(region, p));
             BoundingBox query;
             query.add(p);
@@ -237,10 +242,7 @@ TEST(RegionEdgeGrid, SegmentsMeetEveryEdgeNearThem) {
         MinStdRandom rng(5);
         const BoundingBox& box = region.box();
         const double span = std::max(box.right - box.left, box.top - box.bottom);
-        const auto random_point = [&] {
-            return Point(rng.uniform(box.left - 0.05 * span, box.right + 0.05 * span),
-                         rng.uniform(box.bottom - 0.05 * span, box.top + 0.05 * span));
-        };
+        const auto random_point = [&] { return random_point_round(rng, box, 0.05); };
         const auto random_edge = [&]() -> const BoundaryEdge& {
             return grid.edges()[static_cast<std::size_t>(rng.uniform(0, 1) * (grid.edges().size() - 1))];
         };
