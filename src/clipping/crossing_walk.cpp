@@ -173,6 +173,41 @@ bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGr
     return true;
 }
 
+template <class Paths>
+bool CrossingWalk::meet_edges_by_chains(const OrientedCell& cell, const Paths& paths, const MonotoneChains& chains) {
+    const std::vector<BoundaryEdge>& edges = paths.edges();
+    const std::vector<BoundingBox>& edge_boxes = paths.edge_boxes();
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const Point c1 = cell.vertex(i);
+        const Point c2 = cell.edge_end(i);
+        const WidenedBox cell_edge_box(cell.edge_box(i));
+        // A run whose box lies on one side of the cell edge's line, twice the
+        // tolerance away, holds only edges apart from it. The doubled area
+        // with the edge is linear in the point: over a box it is least and
+        // greatest at the corners its gradient picks.
+        const Point d = c2 - c1;
+        const auto keep = [&](const BoundingBox& run) {
+            if (!cell_edge_box.meets(run)) return false;
+            const double low_x = d.y > 0 ? run.right : run.left;
+            const double high_x = d.y > 0 ? run.left : run.right;
+            const double low_y = d.x > 0 ? run.bottom : run.top;
+            const double high_y = d.x > 0 ? run.top : run.bottom;
+            const double least = d.x * (low_y - c1.y) - d.y * (low_x - c1.x);
+            const double greatest = d.x * (high_y - c1.y) - d.y * (high_x - c1.x);
+            return !((least > 0 && cell.far_from_line(i, 0.5 * least)) ||
+                     (greatest < 0 && cell.far_from_line(i, 0.5 * greatest)));
+        };
+        const bool clear = chains.for_each_edge_kept(keep, [&](int e) {
+            if (!cell_edge_box.meets(edge_boxes[e])) return true;
+            const double side_a = orientation(c1, c2, edges[e].a);
+            const double side_b = orientation(c1, c2, edges[e].b);
+            return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
+        });
+        if (!clear) return false;
+    }
+    return true;
+}
+
 // A path that enters a convex cell along an edge it also leaves by holds no
 // vertex inside; otherwise its vertices are inside up to the next edge that
 // crosses, which leaves.
@@ -242,6 +277,13 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, s
     };
     return intersect_with(
         cell, paths, meet_edges, [&](Point p) { return piece.contains(p); }, starting_in_box(cell, paths), out);
+}
+
+bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, const MonotoneChains& chains,
+                             const Containment& piece, std::vector<Point>& out) {
+    return intersect_with(
+        cell, paths, [&] { return meet_edges_by_chains(cell, paths, chains); },
+        [&](Point p) { return piece.contains(p); }, starting_in_box(cell, paths), out);
 }
 
 // A cell meets few crossings: sorting them by insertion costs least. Any

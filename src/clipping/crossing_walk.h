@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clipping/cell_region_vertices.h"
+#include "clipping/monotone_chains.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/path_edges.h"
 #include "clipping/region_edge_grid.h"
@@ -40,6 +41,10 @@ public:
     // containment of points on no edge.
     bool intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
                    const Containment& piece, std::vector<Point>& out);
+    // The same for a piece whose edges `chains` holds by monotone runs: each
+    // cell edge meets the edges whose boxes reach its own.
+    bool intersect(const OrientedCell& cell, const PathEdges& paths, const MonotoneChains& chains,
+                   const Containment& piece, std::vector<Point>& out);
 
 private:
     struct Crossing {
@@ -68,6 +73,10 @@ private:
     template <class Paths>
     bool meet_edge(const OrientedCell& cell, const Paths& paths, int e);
     bool meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid);
+    // Meets each cell edge with the edges of the chains whose boxes reach its
+    // box.
+    template <class Paths>
+    bool meet_edges_by_chains(const OrientedCell& cell, const Paths& paths, const MonotoneChains& chains);
     // Meets the edges of a grid of few edges that `near` sets and whose
     // boxes reach the cell's.
     bool meet_edges_in(const OrientedCell& cell, const RegionEdgeGrid& grid, std::uint32_t near);

@@ -28,6 +28,8 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mRows.resize(mPieces.size());
     mPaths.resize(mPieces.size());
     mStrips.resize(mPieces.size());
+    mChains.resize(mPieces.size());
+    mChainsPay.assign(mPieces.size(), false);
     mRectangle.assign(mPieces.size(), false);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
@@ -42,6 +44,10 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
             for (const Polygon& path : mPieces[i]) piece_box.add(path);
             mStrips[i].emplace(edge_boxes, piece_box);
         }
+        const PathEdges& paths = mPaths[i];
+        mChains[i].assign(paths.edges(), [&](int e) { return paths.path_of(e); });
+        mChainsPay[i] =
+            !mStrips[i] && paths.edges().size() > EdgeStrips::kMaxEdges && mChains[i].count() <= kMostChains;
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }
@@ -61,6 +67,58 @@ bool LocalPieceClipper::clear_cell(const Polygon& cell, const BoundingBox& box, 
     return true;
 }
 
+bool LocalPieceClipper::walk_by_chains(std::size_t site, const Polygon& cell, const BoundingBox& box,
+                                       std::vector<Point>& vertices) {
+    const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
+    const bool any_near =
+        !mChains[site].for_each_edge_kept([&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); },
+                                          [&](int e) { return !edge_boxes[e].overlaps(box, kContactTolerance); });
+    if (!any_near) return clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices);
+    if (!mCell.orient(cell, box)) return false;
+    return mWalk.intersect(mCell, mPaths[site], mChains[site], mContainment, vertices) ||
+           by_contact_rules(site, cell, box, vertices);
+}
+
+bool LocalPieceClipper::walk_by_rows(std::size_t site, const Polygon& cell, const BoundingBox& box,
+                                     std::vector<Point>& vertices) {
+    // An edge that stays clear of the cell's boundary can cross it nowhere:
+    // the crossing walk needs no other.
+    mNearIndices.clear();
+    const EdgeRows& rows = mRows[site];
+    const BoundaryEdge* const first_edge = rows.edges().data();
+    const auto add_index = [&](const BoundaryEdge& edge) {
+        mNearIndices.push_back(static_cast<int>(&edge - first_edge));
+    };
+    bool any_near = false;
+    if (mStrips[site]) {
+        // The strips list every edge whose box reaches the cell's.
+        const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
+        for (std::uint32_t rest = mStrips[site]->near(box); rest != 0; rest &= rest - 1) {
+            const int e = std::countr_zero(rest);
+            if (edge_boxes[e].overlaps(box, kContactTolerance)) mNearIndices.push_back(e);
+        }
+        any_near = !mNearIndices.empty();
+    } else {
+        any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
+    }
+    // With no edge near, the cell lies wholly in the piece or wholly out
+    // of it, as any one of its points does. A cell the piece's boundary
+    // crosses only properly is the crossing walk's; contacts are the
+    // contact rules', which need every edge near the cell.
+    if (!any_near) return clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices);
+    if (!mCell.orient(cell, box)) return false;
+    return mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
+           by_contact_rules(site, cell, box, vertices);
+}
+
+bool LocalPieceClipper::by_contact_rules(std::size_t site, const Polygon& cell, const BoundingBox& box,
+                                         std::vector<Point>& vertices) {
+    const EdgeRows& rows = mRows[site];
+    mNearEdges.clear();
+    rows.for_each_edge_near(cell, box, mScratch, [&](const BoundaryEdge& edge) { mNearEdges.push_back(edge); });
+    return mVertices.intersect(mCell, mNearEdges, mContainment, vertices);
+}
+
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
                              std::vector<const Polygon*>& near) {
     BoundingBox box;
@@ -73,40 +131,9 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
             box.top < piece_box.top - kContactTolerance && clear_cell(cell, box, true, vertices)) {
             return true;
         }
-        // An edge that stays clear of the cell's boundary can cross it
-        // nowhere: the crossing walk needs no other.
-        mNearIndices.clear();
-        const EdgeRows& rows = mRows[site];
-        const BoundaryEdge* const first_edge = rows.edges().data();
-        const auto add_index = [&](const BoundaryEdge& edge) {
-            mNearIndices.push_back(static_cast<int>(&edge - first_edge));
-        };
-        bool any_near = false;
-        if (mStrips[site]) {
-            // The strips list every edge whose box reaches the cell's.
-            const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
-            for (std::uint32_t rest = mStrips[site]->near(box); rest != 0; rest &= rest - 1) {
-                const int e = std::countr_zero(rest);
-                if (edge_boxes[e].overlaps(box, kContactTolerance)) mNearIndices.push_back(e);
-            }
-            any_near = !mNearIndices.empty();
-        } else {
-            any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
-        }
-        // With no edge near, the cell lies wholly in the piece or wholly out
-        // of it, as any one of its points does. A cell the piece's boundary
-        // crosses only properly is the crossing walk's; contacts are the
-        // contact rules', which need every edge near the cell.
-        mContainment.rows = &rows;
-        if (!any_near) {
-            if (clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
-        } else if (mCell.orient(cell, box)) {
-            if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices)) return true;
-            mNearIndices.clear();
-            rows.for_each_edge_near(cell, box, mScratch, add_index);
-            mNearEdges.clear();
-            for (const int e : mNearIndices) mNearEdges.push_back(rows.edges()[e]);
-            if (mVertices.intersect(mCell, mNearEdges, mContainment, vertices)) return true;
+        mContainment.rows = &mRows[site];
+        if (mChainsPay[site] ? walk_by_chains(site, cell, box, vertices) : walk_by_rows(site, cell, box, vertices)) {
+            return true;
         }
     }
     near.clear();

@@ -9,6 +9,7 @@
 #include "clipping/crossing_walk.h"
 #include "clipping/edge_rows.h"
 #include "clipping/edge_strips.h"
+#include "clipping/monotone_chains.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/path_edges.h"
 #include "geometry/point.h"
@@ -40,6 +41,16 @@ private:
         const EdgeRows* rows = nullptr;
         bool contains(Point p) const override { return rows->winding(p) != 0; }
     };
+    // A piece whose boundary makes more monotone chains than this turns too
+    // often for them: its edges are found by their rows instead.
+    static constexpr std::size_t kMostChains = 24;
+    // The cell cut by a piece whose edges come near its box, or by none,
+    // found from the piece's chains or from its rows; false for what is left
+    // to the clipper.
+    bool walk_by_chains(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
+    bool walk_by_rows(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
+    // The cell, oriented, cut by the contact rules from every edge near it.
+    bool by_contact_rules(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
     bool clear_cell(const Polygon& cell, const BoundingBox& box, bool inside, std::vector<Point>& vertices);
 
     std::vector<std::vector<Polygon>> mPieces;
@@ -50,6 +61,9 @@ private:
     // Per piece of a few edges more than its box test takes at once, the
     // edges whose boxes reach each strip of its box.
     std::vector<std::optional<EdgeStrips>> mStrips;
+    // Per piece, its edges by monotone chains, and whether they pay.
+    std::vector<MonotoneChains> mChains;
+    std::vector<bool> mChainsPay;
     EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.
