@@ -46,8 +46,28 @@ public:
     // call, returning false.
     template <class Keep, class Visit>
     bool for_each_edge_kept(Keep keep, Visit visit) const {
+        // Halving keeps the runs waiting on the stack to one per level.
+        struct Run {
+            int from;
+            int to;
+        };
+        Run waiting[64];
         for (const Chain& chain : mChains) {
-            if (!visit_run(chain, 0, chain.count - 1, keep, visit)) return false;
+            int count = 0;
+            waiting[count++] = {0, chain.count - 1};
+            while (count > 0) {
+                const Run run = waiting[--count];
+                if (!keep(run_box(chain, run.from, run.to))) continue;
+                if (run.to - run.from < kFewEdges) {
+                    for (int k = run.from; k <= run.to; ++k) {
+                        if (!visit(chain.first + k)) return false;
+                    }
+                    continue;
+                }
+                const int middle = run.from + (run.to - run.from) / 2;
+                waiting[count++] = {middle + 1, run.to};
+                waiting[count++] = {run.from, middle};
+            }
         }
         return true;
     }
@@ -78,26 +98,17 @@ private:
     // Runs of up to this many edges are visited edge by edge.
     static constexpr int kFewEdges = 4;
 
+    // The box of a run is that of its ends, the way the chain runs telling
+    // which bound each gives.
     BoundingBox run_box(const Chain& chain, int from, int to) const {
+        const Point start = mVertices[chain.vertices + static_cast<std::size_t>(from)];
+        const Point end = mVertices[chain.vertices + static_cast<std::size_t>(to) + 1];
         BoundingBox box;
-        box.add(mVertices[chain.vertices + static_cast<std::size_t>(from)]);
-        box.add(mVertices[chain.vertices + static_cast<std::size_t>(to) + 1]);
+        box.left = chain.x_way < 0 ? end.x : start.x;
+        box.right = chain.x_way < 0 ? start.x : end.x;
+        box.bottom = chain.y_way < 0 ? end.y : start.y;
+        box.top = chain.y_way < 0 ? start.y : end.y;
         return box;
-    }
-    template <class Keep, class Visit>
-    bool visit_run(const Chain& chain, int from, int to, Keep& keep, Visit& visit) const {
-        while (keep(run_box(chain, from, to))) {
-            if (to - from < kFewEdges) {
-                for (int k = from; k <= to; ++k) {
-                    if (!visit(chain.first + k)) return false;
-                }
-                return true;
-            }
-            const int middle = from + (to - from) / 2;
-            if (!visit_run(chain, from, middle, keep, visit)) return false;
-            from = middle + 1;
-        }
-        return true;
     }
 
     std::vector<Chain> mChains;
