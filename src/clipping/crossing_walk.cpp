@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "clipping/edge_strips.h"
@@ -197,7 +198,9 @@ bool CrossingWalk::meet_edges_by_chains(const OrientedCell& cell, const Paths& p
             return !((least > 0 && cell.far_from_line(i, 0.5 * least)) ||
                      (greatest < 0 && cell.far_from_line(i, 0.5 * greatest)));
         };
-        const bool clear = chains.for_each_edge_kept(keep, [&](int e) {
+        // Twice the tolerance in doubled-area units of this edge.
+        const double margin = 2 * std::sqrt(cell.line_limit(i));
+        const bool clear = chains.for_each_edge_near_line(c1, d, margin, keep, [&](int e) {
             if (!cell_edge_box.meets(edge_boxes[e])) return true;
             const double side_a = orientation(c1, c2, edges[e].a);
             const double side_b = orientation(c1, c2, edges[e].b);

@@ -29,7 +29,7 @@ public:
             const Point d = edges[e].b - edges[e].a;
             if (mChains.empty() || path_of(e) != path_of(e - 1) || !mChains.back().extend(d)) {
                 if (!mChains.empty()) mVertices.push_back(edges[e - 1].b);
-                mChains.push_back({e, 0, mVertices.size(), 0, 0});
+                mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0)});
                 mChains.back().extend(d);
             }
             mVertices.push_back(edges[e].a);
@@ -46,27 +46,39 @@ public:
     // call, returning false.
     template <class Keep, class Visit>
     bool for_each_edge_kept(Keep keep, Visit visit) const {
-        // Halving keeps the runs waiting on the stack to one per level.
-        struct Run {
-            int from;
-            int to;
-        };
-        Run waiting[64];
         for (const Chain& chain : mChains) {
-            int count = 0;
-            waiting[count++] = {0, chain.count - 1};
-            while (count > 0) {
-                const Run run = waiting[--count];
-                if (!keep(run_box(chain, run.from, run.to))) continue;
-                if (run.to - run.from < kFewEdges) {
-                    for (int k = run.from; k <= run.to; ++k) {
-                        if (!visit(chain.first + k)) return false;
-                    }
-                    continue;
-                }
-                const int middle = run.from + (run.to - run.from) / 2;
-                waiting[count++] = {middle + 1, run.to};
-                waiting[count++] = {run.from, middle};
+            if (!visit_kept(chain, keep, visit)) return false;
+        }
+        return true;
+    }
+
+    // As for_each_edge_kept, for the edges near the line through p in
+    // direction d: where the doubled area with the line, d x (v - p), only
+    // grows or only falls along a chain (as along a curved border that the
+    // line crosses), the edges whose ends it takes within `margin` of zero,
+    // and next to them, are found by bisection; other chains are halved as
+    // keep says.
+    template <class Keep, class Visit>
+    bool for_each_edge_near_line(Point p, Point d, double margin, Keep keep, Visit visit) const {
+        for (const Chain& chain : mChains) {
+            if (!keep(run_box(chain, 0, chain.count - 1))) continue;
+            // Along the chain the area grows by d x (step): of one sign for
+            // every step when it is for the cone's two sides.
+            const double at_low = d.getDet(chain.low);
+            const double at_high = d.getDet(chain.high);
+            const int way = at_low >= 0 && at_high >= 0 ? 1 : at_low <= 0 && at_high <= 0 ? -1 : 0;
+            if (way == 0) {
+                if (!visit_kept(chain, keep, visit)) return false;
+                continue;
+            }
+            const Point* const vertices = mVertices.data() + chain.vertices;
+            const auto area = [&](int k) { return way * (d.x * (vertices[k].y - p.y) - d.y * (vertices[k].x - p.x)); };
+            // The first vertex past -margin and the first past margin: edge k
+            // runs from area(k) to area(k + 1).
+            const int from = std::max(first_above(area, chain.count, -margin) - 1, 0);
+            const int to = std::min(first_above(area, chain.count, margin), chain.count) - 1;
+            for (int k = from; k <= to; ++k) {
+                if (!visit(chain.first + k)) return false;
             }
         }
         return true;
@@ -84,6 +96,12 @@ private:
         int x_way;
         int y_way;
 
+        // The edges' directions turn within a quarter turn, from low to
+        // high counter-clockwise: any direction outside that cone sees every
+        // step of the chain on one side.
+        Point low;
+        Point high;
+
         // Takes in an edge of direction d when both coordinates keep their
         // ways along it.
         bool extend(Point d) {
@@ -92,9 +110,59 @@ private:
             if (dx * x_way < 0 || dy * y_way < 0) return false;
             if (x_way == 0) x_way = dx;
             if (y_way == 0) y_way = dy;
+            if (d.x == 0 && d.y == 0) return true;
+            if (low.x == 0 && low.y == 0) {
+                low = d;
+                high = d;
+            } else if (d.getDet(low) > 0) {
+                low = d;
+            } else if (high.getDet(d) > 0) {
+                high = d;
+            }
             return true;
         }
     };
+    // The first of vertices 0..count whose area(k) is at least `level`
+    // (count + 1 for none), area(k) growing with k.
+    template <class Area>
+    static int first_above(const Area& area, int count, double level) {
+        int low = 0;
+        int high = count + 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (area(middle) < level) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+    template <class Keep, class Visit>
+    bool visit_kept(const Chain& chain, Keep& keep, Visit& visit) const {
+        // Halving keeps the runs waiting on the stack to one per level.
+        struct Run {
+            int from;
+            int to;
+        };
+        Run waiting[64];
+        int count = 0;
+        waiting[count++] = {0, chain.count - 1};
+        while (count > 0) {
+            const Run run = waiting[--count];
+            if (!keep(run_box(chain, run.from, run.to))) continue;
+            if (run.to - run.from < kFewEdges) {
+                for (int k = run.from; k <= run.to; ++k) {
+                    if (!visit(chain.first + k)) return false;
+                }
+                continue;
+            }
+            const int middle = run.from + (run.to - run.from) / 2;
+            waiting[count++] = {middle + 1, run.to};
+            waiting[count++] = {run.from, middle};
+        }
+        return true;
+    }
     // Runs of up to this many edges are visited edge by edge.
     static constexpr int kFewEdges = 4;
 
