@@ -168,6 +168,69 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     EXPECT_LT(left_to_clipper, 20);
 }
 
+Polygon circle_path(Point centre, double radius, int vertices, bool clockwise) {
+    Polygon path;
+    for (int k = 0; k < vertices; ++k) {
+        const double a = (clockwise ? -1 : 1) * 6.283185307179586 * k / vertices;
+        path.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+    }
+    return path;
+}
+
+// A border of many spikes: its pieces turn too often for monotone chains.
+Polygon star_path() {
+    Polygon path;
+    for (int k = 0; k < 192; ++k) {
+        const double a = 6.283185307179586 * k / 192;
+        const double radius = k % 2 == 0 ? 0.55 : 0.45;
+        path.emplace_back(0.5 + radius * std::cos(a), 0.5 + radius * std::sin(a));
+    }
+    return path;
+}
+
+// Pieces of many edges, cut from regions by the clipper as the penalty cuts
+// them: a curved border of short edges (searched along monotone chains), a
+// curved hole, and a spiked border (searched by rows). Cells of every size
+// land across them.
+TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
+    const std::vector<Region> regions{
+        Region(circle_path({0.5, 0.5}, 0.5, 720, false), {}, false),
+        Region(kSquare, {circle_path({0.5, 0.5}, 0.3, 200, true)}, false),
+        Region(star_path(), {}, false),
+    };
+    MinStdRandom rng(79);
+    int answered = 0, cut = 0;
+    std::vector<Point> vertices;
+    std::vector<const Polygon*> near;
+    LocalPieceClipper clipper;
+    for (const Region& region : regions) {
+        RegionClipper region_clipper(region);
+        for (int square = 0; square < 12; ++square) {
+            const Point site(rng.uniform(0, 1), rng.uniform(0, 1));
+            const double h = rng.uniform(0.1, 0.35);
+            const auto pieces = region_clipper.clip_pieces({{{site.x - h, site.y - h},
+                                                             {site.x + h, site.y - h},
+                                                             {site.x + h, site.y + h},
+                                                             {site.x - h, site.y + h}}});
+            ASSERT_TRUE(pieces.has_value());
+            const std::vector<Polygon>& piece = (*pieces)[0];
+            for (int trial = 0; trial < 60; ++trial) {
+                const Polygon cell = random_pentagon(rng);
+                const std::vector<Point> expected = clipper_vertices(cell, piece);
+                if (!clip_cell_locally(cell, piece, vertices, near, clipper)) {
+                    EXPECT_TRUE(same_vertex_set(clipper_vertices(cell, near), expected)) << "trial " << trial;
+                    continue;
+                }
+                ++answered;
+                cut += !vertices.empty() && vertices != cell;
+                EXPECT_TRUE(same_vertex_set(vertices, expected)) << "square " << square << ", trial " << trial;
+            }
+        }
+    }
+    EXPECT_GT(answered, 3 * 12 * 60 * 9 / 10);
+    EXPECT_GT(cut, 300);
+}
+
 // What is left to the clipper (here degenerate cells) must still meet every
 // path that can matter.
 TEST(ClipCellLocally, LeavesDegenerateCellsToTheClipperWithTheNearPaths) {
