@@ -50,7 +50,6 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
         box.add(edge.b);
         mEdgeBoxes.push_back(box);
     }
-    const auto edge_box = [&](std::size_t e) { return mEdgeBoxes[e]; };
     compress(
         mColumns * mRowLimits.rows, mEdges.size(),
         [&](std::size_t e, auto add) {
@@ -60,15 +59,6 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             });
         },
         mBucketStart, mBucketEdges);
-    compress(
-        mRowLimits.rows, mEdges.size(),
-        [&](std::size_t e, auto add) {
-            // Wide enough for both crossing rules: the exact one of contains
-            // and the banded one of crossed_path.
-            const BoundingBox box = edge_box(e);
-            for (int row = row_of(box.bottom - kCrossingBand); row <= row_of(box.top + kCrossingBand); ++row) add(row);
-        },
-        mRowStart, mRowEdges);
     index_crossing_rows();
     for (BoundaryEdge& edge : mEdges) {
         for_each_edge_near(Polygon{edge.a},
@@ -258,8 +248,13 @@ void RegionEdgeGrid::index_crossing_rows() {
     compress(
         mCrossingRows.rows, mEdges.size(),
         [&](std::size_t e, auto add) {
+            // Wide enough for both crossing rules: the exact one of contains
+            // and the banded one of crossed_path.
             const auto [low, high] = std::minmax(mEdges[e].a.y, mEdges[e].b.y);
-            for (int row = mCrossingRows.row_of(low); row <= mCrossingRows.row_of(high); ++row) add(row);
+            for (int row = mCrossingRows.row_of(low - kCrossingBand); row <= mCrossingRows.row_of(high + kCrossingBand);
+                 ++row) {
+                add(row);
+            }
         },
         mCrossingStart, mCrossingEdges);
 }
@@ -313,12 +308,12 @@ bool RegionEdgeGrid::later_in_paths(int e, int f) const {
 // counted in one run of the list; a path with no edge in the row has none.
 template <class Counts>
 int RegionEdgeGrid::path_beyond(Point p, Counts counts) const {
-    const int row = row_of(p.y);
+    const int row = mCrossingRows.row_of(p.y);
     int path = 0;
     int crossings = 0;
     const auto beyond = [&] { return path == 0 ? crossings % 2 == 0 : crossings % 2 == 1; };
-    for (int k = mRowStart[row]; k < mRowStart[row + 1]; ++k) {
-        const int e = mRowEdges[k];
+    for (int k = mCrossingStart[row]; k < mCrossingStart[row + 1]; ++k) {
+        const int e = mCrossingEdges[k];
         if (mSources[e].path != path) {
             if (beyond()) return path;
             path = mSources[e].path;

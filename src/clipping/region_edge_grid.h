@@ -350,11 +350,10 @@ private:
     std::vector<int> mStartStart;
     std::vector<int> mStartPaths;
     std::vector<int> mStartSums;
-    std::vector<int> mRowStart;
-    std::vector<int> mRowEdges;
-    // Rows for containment alone, finer than the grid's, each listing the
-    // edges whose height range meets it: only those can cross a ray from a
-    // point of the row, and a point near a long boundary meets few of them.
+    // Rows for containment, finer than the grid's, each listing the edges
+    // whose height range, widened by the crossing band, meets it: only those
+    // can cross a ray from a point of the row, by either crossing rule, and a
+    // point near a long boundary meets few of them.
     RowLimits mCrossingRows;
     std::vector<int> mCrossingStart;
     std::vector<int> mCrossingEdges;
