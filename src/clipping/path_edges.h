@@ -27,8 +27,10 @@ public:
 
     // Calls visit(path) for every path whose first vertex lies in the box
     // widened by the contact tolerance.
+    // Always inline: the walk's every cell asks, with a visitor that
+    // returns at once for most paths.
     template <class Visit>
-    void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
+    [[gnu::always_inline]] void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
         for (int path = 0; path < path_count(); ++path) {
             if (mFirst[path] < 0) continue;
             if (box.holds(mEdges[mFirst[path]].a, kContactTolerance)) visit(path);

@@ -79,38 +79,6 @@ bool LocalPieceClipper::walk_by_chains(std::size_t site, const Polygon& cell, co
            by_contact_rules(site, cell, box, vertices);
 }
 
-bool LocalPieceClipper::walk_by_rows(std::size_t site, const Polygon& cell, const BoundingBox& box,
-                                     std::vector<Point>& vertices) {
-    // An edge that stays clear of the cell's boundary can cross it nowhere:
-    // the crossing walk needs no other.
-    mNearIndices.clear();
-    const EdgeRows& rows = mRows[site];
-    const BoundaryEdge* const first_edge = rows.edges().data();
-    const auto add_index = [&](const BoundaryEdge& edge) {
-        mNearIndices.push_back(static_cast<int>(&edge - first_edge));
-    };
-    bool any_near = false;
-    if (mStrips[site]) {
-        // The strips list every edge whose box reaches the cell's.
-        const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
-        for (std::uint32_t rest = mStrips[site]->near(box); rest != 0; rest &= rest - 1) {
-            const int e = std::countr_zero(rest);
-            if (edge_boxes[e].overlaps(box, kContactTolerance)) mNearIndices.push_back(e);
-        }
-        any_near = !mNearIndices.empty();
-    } else {
-        any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
-    }
-    // With no edge near, the cell lies wholly in the piece or wholly out
-    // of it, as any one of its points does. A cell the piece's boundary
-    // crosses only properly is the crossing walk's; contacts are the
-    // contact rules', which need every edge near the cell.
-    if (!any_near) return clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices);
-    if (!mCell.orient(cell, box)) return false;
-    return mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
-           by_contact_rules(site, cell, box, vertices);
-}
-
 bool LocalPieceClipper::by_contact_rules(std::size_t site, const Polygon& cell, const BoundingBox& box,
                                          std::vector<Point>& vertices) {
     const EdgeRows& rows = mRows[site];
@@ -132,8 +100,41 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
             return true;
         }
         mContainment.rows = &mRows[site];
-        if (mChainsPay[site] ? walk_by_chains(site, cell, box, vertices) : walk_by_rows(site, cell, box, vertices)) {
-            return true;
+        if (mChainsPay[site]) {
+            if (walk_by_chains(site, cell, box, vertices)) return true;
+        } else {
+            // An edge that stays clear of the cell's boundary can cross it
+            // nowhere: the crossing walk needs no other.
+            mNearIndices.clear();
+            const EdgeRows& rows = mRows[site];
+            const BoundaryEdge* const first_edge = rows.edges().data();
+            const auto add_index = [&](const BoundaryEdge& edge) {
+                mNearIndices.push_back(static_cast<int>(&edge - first_edge));
+            };
+            bool any_near = false;
+            if (mStrips[site]) {
+                // The strips list every edge whose box reaches the cell's.
+                const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
+                for (std::uint32_t rest = mStrips[site]->near(box); rest != 0; rest &= rest - 1) {
+                    const int e = std::countr_zero(rest);
+                    if (edge_boxes[e].overlaps(box, kContactTolerance)) mNearIndices.push_back(e);
+                }
+                any_near = !mNearIndices.empty();
+            } else {
+                any_near = rows.for_each_edge_near_boundary(cell, box, mScratch, add_index);
+            }
+            // With no edge near, the cell lies wholly in the piece or wholly
+            // out of it, as any one of its points does. A cell the piece's
+            // boundary crosses only properly is the crossing walk's; contacts
+            // are the contact rules', which need every edge near the cell.
+            if (!any_near) {
+                if (clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices)) return true;
+            } else if (mCell.orient(cell, box)) {
+                if (mWalk.intersect(mCell, mPaths[site], mNearIndices, mContainment, vertices) ||
+                    by_contact_rules(site, cell, box, vertices)) {
+                    return true;
+                }
+            }
         }
     }
     near.clear();

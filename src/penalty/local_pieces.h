@@ -44,11 +44,9 @@ private:
     // A piece whose boundary makes more monotone chains than this turns too
     // often for them: its edges are found by their rows instead.
     static constexpr std::size_t kMostChains = 24;
-    // The cell cut by a piece whose edges come near its box, or by none,
-    // found from the piece's chains or from its rows; false for what is left
-    // to the clipper.
+    // The cell cut by a piece whose edges the piece's chains find; false for
+    // what is left to the clipper.
     bool walk_by_chains(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
-    bool walk_by_rows(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
     // The cell, oriented, cut by the contact rules from every edge near it.
     bool by_contact_rules(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
     bool clear_cell(const Polygon& cell, const BoundingBox& box, bool inside, std::vector<Point>& vertices);
