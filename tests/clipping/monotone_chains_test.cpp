@@ -9,24 +9,19 @@
 
 #include "clipping/boundary_edge.h"
 #include "geometry/polygon_contact.h"
+#include "polygon_oracles.h"
 
 namespace polycover {
 
 namespace {
 
+using clipping_test::regular_polygon;
+using clipping_test::reversed;
+
 struct PathSet {
     std::string name;
     std::vector<Polygon> paths;
 };
-
-Polygon circle(Point centre, double radius, int vertices, bool clockwise) {
-    Polygon path;
-    for (int k = 0; k < vertices; ++k) {
-        const double a = (clockwise ? -1 : 1) * 6.283185307179586 * k / vertices;
-        path.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
-    }
-    return path;
-}
 
 std::vector<PathSet> path_sets() {
     Polygon spikes;
@@ -39,11 +34,12 @@ std::vector<PathSet> path_sets() {
     const Polygon staircase{{0, 0},     {0.25, 0},  {0.5, 0},   {0.5, 0},   {1, 0},   {1, 0.2}, {0.8, 0.2},
                             {0.8, 0.4}, {0.6, 0.4}, {0.6, 0.6}, {0.4, 0.6}, {0.4, 1}, {0, 1}};
     return {
-        {"disk of 720 edges", {circle({0.5, 0.5}, 0.5, 720, false)}},
-        {"square with a hole of 200 edges", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, circle({0.5, 0.5}, 0.3, 200, true)}},
+        {"disk of 720 edges", {regular_polygon({0.5, 0.5}, 0.5, 720)}},
+        {"square with a hole of 200 edges",
+         {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, reversed(regular_polygon({0.5, 0.5}, 0.3, 200))}},
         {"spikes", {spikes}},
         {"staircase", {staircase}},
-        {"two disks", {circle({0.3, 0.3}, 0.2, 90, false), circle({0.7, 0.7}, 0.2, 90, false)}},
+        {"two disks", {regular_polygon({0.3, 0.3}, 0.2, 90), regular_polygon({0.7, 0.7}, 0.2, 90)}},
     };
 }
 

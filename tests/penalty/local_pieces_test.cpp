@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clipping/polygon_oracles.h"
 #include "clipping/region_clipper.h"
 #include "problem/random.h"
 #include "problem/region.h"
@@ -168,15 +169,6 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     EXPECT_LT(left_to_clipper, 20);
 }
 
-Polygon circle_path(Point centre, double radius, int vertices, bool clockwise) {
-    Polygon path;
-    for (int k = 0; k < vertices; ++k) {
-        const double a = (clockwise ? -1 : 1) * 6.283185307179586 * k / vertices;
-        path.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
-    }
-    return path;
-}
-
 // A border of many spikes: its pieces turn too often for monotone chains.
 Polygon star_path() {
     Polygon path;
@@ -194,8 +186,8 @@ Polygon star_path() {
 // land across them.
 TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
     const std::vector<Region> regions{
-        Region(circle_path({0.5, 0.5}, 0.5, 720, false), {}, false),
-        Region(kSquare, {circle_path({0.5, 0.5}, 0.3, 200, true)}, false),
+        Region(clipping_test::regular_polygon({0.5, 0.5}, 0.5, 720), {}, false),
+        Region(kSquare, {clipping_test::reversed(clipping_test::regular_polygon({0.5, 0.5}, 0.3, 200))}, false),
         Region(star_path(), {}, false),
     };
     MinStdRandom rng(79);
