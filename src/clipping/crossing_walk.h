@@ -46,6 +46,9 @@ public:
     bool intersect(const OrientedCell& cell, const PathEdges& paths, const MonotoneChains& chains,
                    const Containment& piece, std::vector<Point>& out);
 
+    // The crossings the last intersect met.
+    std::size_t crossings() const { return mCrossings.size(); }
+
 private:
     struct Crossing {
         std::size_t cell_edge;

@@ -30,6 +30,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mStrips.resize(mPieces.size());
     mChains.resize(mPieces.size());
     mChainsPay.assign(mPieces.size(), false);
+    mCrossedBefore.assign(mPieces.size(), 0);
     mRectangle.assign(mPieces.size(), false);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
@@ -69,14 +70,20 @@ bool LocalPieceClipper::clear_cell(const Polygon& cell, const BoundingBox& box, 
 
 bool LocalPieceClipper::walk_by_chains(std::size_t site, const Polygon& cell, const BoundingBox& box,
                                        std::vector<Point>& vertices) {
-    const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
-    const bool any_near =
-        !mChains[site].for_each_edge_kept([&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); },
-                                          [&](int e) { return !edge_boxes[e].overlaps(box, kContactTolerance); });
-    if (!any_near) return clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices);
+    // A cell no edge comes near comes out of the walk as out of clear_cell,
+    // only dearer; a cell the boundary crossed in the last evaluation mostly
+    // is crossed again, and skips the search for a near edge.
+    if (!mCrossedBefore[site]) {
+        const std::vector<BoundingBox>& edge_boxes = mPaths[site].edge_boxes();
+        const bool any_near = !mChains[site].for_each_edge_kept(
+            [&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); },
+            [&](int e) { return !edge_boxes[e].overlaps(box, kContactTolerance); });
+        if (!any_near) return clear_cell(cell, box, !cell.empty() && mContainment.contains(cell.front()), vertices);
+    }
     if (!mCell.orient(cell, box)) return false;
-    return mWalk.intersect(mCell, mPaths[site], mChains[site], mContainment, vertices) ||
-           by_contact_rules(site, cell, box, vertices);
+    const bool walked = mWalk.intersect(mCell, mPaths[site], mChains[site], mContainment, vertices);
+    mCrossedBefore[site] = walked && mWalk.crossings() > 0;
+    return walked || by_contact_rules(site, cell, box, vertices);
 }
 
 bool LocalPieceClipper::by_contact_rules(std::size_t site, const Polygon& cell, const BoundingBox& box,

@@ -62,6 +62,9 @@ private:
     // Per piece, its edges by monotone chains, and whether they pay.
     std::vector<MonotoneChains> mChains;
     std::vector<bool> mChainsPay;
+    // Per piece: whether its boundary crossed the site's cell the last time
+    // the chains' walk cut it.
+    std::vector<unsigned char> mCrossedBefore;
     EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.

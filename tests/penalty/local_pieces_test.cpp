@@ -181,7 +181,7 @@ Polygon star_path() {
 }
 
 // Pieces of many edges, cut from regions by the clipper as the penalty cuts
-// them: a curved border of short edges (searched along monotone chains), a
+// them, each cutting many cells in turn: a curved border of short edges (searched along monotone chains), a
 // curved hole, and a spiked border (searched by rows). Cells of every size
 // land across them.
 TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
@@ -195,6 +195,7 @@ TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
     std::vector<Point> vertices;
     std::vector<const Polygon*> near;
     LocalPieceClipper clipper;
+    LocalPieceClipper fresh;
     for (const Region& region : regions) {
         RegionClipper region_clipper(region);
         for (int square = 0; square < 12; ++square) {
@@ -206,16 +207,25 @@ TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
                                                              {site.x - h, site.y + h}}});
             ASSERT_TRUE(pieces.has_value());
             const std::vector<Polygon>& piece = (*pieces)[0];
+            // One cell after another on the same piece, as the penalty cuts a
+            // site's cell at every evaluation: cells come after crossed cells
+            // and after clear ones.
+            clipper.set_pieces(*pieces);
             for (int trial = 0; trial < 60; ++trial) {
                 const Polygon cell = random_pentagon(rng);
                 const std::vector<Point> expected = clipper_vertices(cell, piece);
-                if (!clip_cell_locally(cell, piece, vertices, near, clipper)) {
+                if (!clipper.clip(0, cell, vertices, near)) {
                     EXPECT_TRUE(same_vertex_set(clipper_vertices(cell, near), expected)) << "trial " << trial;
                     continue;
                 }
                 ++answered;
                 cut += !vertices.empty() && vertices != cell;
                 EXPECT_TRUE(same_vertex_set(vertices, expected)) << "square " << square << ", trial " << trial;
+                // What came before on the piece changes only the way, never
+                // a bit of the answer.
+                std::vector<Point> first_cut;
+                ASSERT_TRUE(clip_cell_locally(cell, piece, first_cut, near, fresh));
+                EXPECT_EQ(vertices, first_cut) << "square " << square << ", trial " << trial;
             }
         }
     }
