@@ -73,11 +73,17 @@ MonotoneChains chains_of(const Edges& edges) {
 // Boxes and segments all over the paths' box and beyond, from points a few
 // tolerances off the paths' vertices as well as anywhere.
 Point random_point(std::mt19937& rng, const Edges& edges) {
+    // One draw per statement: the order of a call's arguments is the
+    // compiler's.
     std::uniform_real_distribution<double> unit(-0.1, 1.1);
-    if (rng() % 2 == 0) return Point(unit(rng), unit(rng));
+    if (rng() % 2 == 0) {
+        const double x = unit(rng);
+        return Point(x, unit(rng));
+    }
     const BoundaryEdge& edge = edges.edges[rng() % edges.edges.size()];
     std::uniform_real_distribution<double> off(-3 * kContactTolerance, 3 * kContactTolerance);
-    return Point(edge.a.x + off(rng), edge.a.y + off(rng));
+    const double dx = off(rng);
+    return Point(edge.a.x + dx, edge.a.y + off(rng));
 }
 
 TEST(MonotoneChains, EveryEdgeBelongsToOneChain) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "clipping/boundary_edge.h"
+#include "clipping/cell_region_vertices.h"
 #include "clipping/polygon_oracles.h"
 #include "clipping/region_clipper.h"
 #include "problem/random.h"
@@ -19,7 +22,11 @@ const Polygon kSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const Polygon kClockwiseHole{{0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}};
 
 Polygon random_pentagon(MinStdRandom& rng) {
-    const Point c(rng.uniform(-0.1, 1.1), rng.uniform(-0.1, 1.1));
+    // One draw per statement: the order of a call's arguments is the
+    // compiler's.
+    const double x = rng.uniform(-0.1, 1.1);
+    const double y = rng.uniform(-0.1, 1.1);
+    const Point c(x, y);
     const double r = rng.uniform(0.02, 0.3);
     const double turn = rng.uniform(0, 6.283185307179586);
     Polygon cell;
@@ -40,11 +47,12 @@ bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, s
     return answered;
 }
 
-// Same points, in any order, within the clipper's rounding.
-bool same_vertex_set(std::vector<Point> a, std::vector<Point> b) {
+// Same points, in any order, within the clipper's rounding or a tolerance.
+bool same_vertex_set(std::vector<Point> a, std::vector<Point> b, double tolerance = 1e-9) {
     if (a.size() != b.size()) return false;
     for (const Point& p : a) {
-        const auto match = std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.getDistance(q) < 1e-9; });
+        const auto match =
+            std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.getDistance(q) < tolerance; });
         if (match == b.end()) return false;
         b.erase(match);
     }
@@ -169,6 +177,31 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
     EXPECT_LT(left_to_clipper, 20);
 }
 
+// Non-zero winding over a piece's directed paths.
+class PieceWinding final : public Containment {
+public:
+    explicit PieceWinding(const std::vector<Polygon>& piece) : mPiece(piece) {}
+    bool contains(Point p) const override { return clipping_test::winding(mPiece, p) != 0; }
+
+private:
+    const std::vector<Polygon>& mPiece;
+};
+
+// The contact rules' vertex set of the cell cut by the piece, from every edge
+// and without the clipper's rounding (which moves a crossing at a grazing
+// angle by far more than its grid); nothing where they leave it to the
+// clipper.
+std::optional<std::vector<Point>> contact_rules_vertices(const Polygon& cell, const std::vector<Polygon>& piece) {
+    std::vector<BoundaryEdge> edges;
+    for (const Polygon& path : piece) append_directed_edges(path, edges);
+    mark_pinched_vertices(edges);
+    const PieceWinding containment(piece);
+    CellRegionVertices rules;
+    std::vector<Point> vertices;
+    if (!rules.intersect(cell, edges, containment, vertices)) return std::nullopt;
+    return vertices;
+}
+
 // A border of many spikes: its pieces turn too often for monotone chains.
 Polygon star_path() {
     Polygon path;
@@ -181,17 +214,19 @@ Polygon star_path() {
 }
 
 // Pieces of many edges, cut from regions by the clipper as the penalty cuts
-// them, each cutting many cells in turn: a curved border of short edges (searched along monotone chains), a
-// curved hole, and a spiked border (searched by rows). Cells of every size
-// land across them.
-TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
+// them, each cutting many cells in turn: a curved border of short edges
+// (searched along monotone chains), a curved hole, and a spiked border
+// (searched by rows). Cells of every size land across them; the answers are
+// the contact rules' over every edge of the piece, and what is left to the
+// clipper is the clipper's over the near paths.
+TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheContactRules) {
     const std::vector<Region> regions{
         Region(clipping_test::regular_polygon({0.5, 0.5}, 0.5, 720), {}, false),
         Region(kSquare, {clipping_test::reversed(clipping_test::regular_polygon({0.5, 0.5}, 0.3, 200))}, false),
         Region(star_path(), {}, false),
     };
     MinStdRandom rng(79);
-    int answered = 0, cut = 0;
+    int answered = 0, cut = 0, compared = 0;
     std::vector<Point> vertices;
     std::vector<const Polygon*> near;
     LocalPieceClipper clipper;
@@ -199,7 +234,9 @@ TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
     for (const Region& region : regions) {
         RegionClipper region_clipper(region);
         for (int square = 0; square < 12; ++square) {
-            const Point site(rng.uniform(0, 1), rng.uniform(0, 1));
+            const double x = rng.uniform(0, 1);
+            const double y = rng.uniform(0, 1);
+            const Point site(x, y);
             const double h = rng.uniform(0.1, 0.35);
             const auto pieces = region_clipper.clip_pieces({{{site.x - h, site.y - h},
                                                              {site.x + h, site.y - h},
@@ -213,14 +250,18 @@ TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
             clipper.set_pieces(*pieces);
             for (int trial = 0; trial < 60; ++trial) {
                 const Polygon cell = random_pentagon(rng);
-                const std::vector<Point> expected = clipper_vertices(cell, piece);
                 if (!clipper.clip(0, cell, vertices, near)) {
-                    EXPECT_TRUE(same_vertex_set(clipper_vertices(cell, near), expected)) << "trial " << trial;
+                    EXPECT_TRUE(same_vertex_set(clipper_vertices(cell, near), clipper_vertices(cell, piece)))
+                        << "trial " << trial;
                     continue;
                 }
                 ++answered;
                 cut += !vertices.empty() && vertices != cell;
-                EXPECT_TRUE(same_vertex_set(vertices, expected)) << "square " << square << ", trial " << trial;
+                const std::optional<std::vector<Point>> exact = contact_rules_vertices(cell, piece);
+                if (exact) {
+                    ++compared;
+                    EXPECT_TRUE(same_vertex_set(vertices, *exact, 1e-12)) << "square " << square << ", trial " << trial;
+                }
                 // What came before on the piece changes only the way, never
                 // a bit of the answer.
                 std::vector<Point> first_cut;
@@ -230,6 +271,7 @@ TEST(ClipCellLocally, PiecesOfManyEdgesAgreeWithTheClipper) {
         }
     }
     EXPECT_GT(answered, 3 * 12 * 60 * 9 / 10);
+    EXPECT_GT(compared, answered * 9 / 10);
     EXPECT_GT(cut, 300);
 }
 
