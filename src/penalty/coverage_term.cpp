@@ -1,53 +1,10 @@
 #include "penalty/coverage_term.h"
 
-#include <cmath>
-#include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "penalty/lanes.h"
 
 namespace polycover {
 
 namespace {
-
-// Two vertices at once, one per lane: each lane rounds as the scalar steps
-// would, so every term is the same to the last bit, for about half the
-// instructions of a vertex at a time and no branch per vertex.
-using Lanes = double __attribute__((vector_size(16)));
-using LaneMask = std::int64_t __attribute__((vector_size(16)));
-
-// Both roots correctly rounded, as std::sqrt's; one instruction where the
-// lanes are the machine's.
-Lanes lane_sqrt(Lanes a) {
-#if defined(__SSE2__)
-    return _mm_sqrt_pd(a);
-#else
-    return Lanes{std::sqrt(a[0]), std::sqrt(a[1])};
-#endif
-}
-
-// e where e > 0, else +0 (for -0 and NaN too).
-Lanes positive_part(Lanes e) {
-#if defined(__SSE2__)
-    // The maximum's second operand is taken unless the first is greater.
-    return _mm_max_pd(e, _mm_setzero_pd());
-#else
-    return e > 0 ? e : Lanes{0, 0};
-#endif
-}
-
-// Whether either lane is set; one instruction where the lanes are the
-// machine's.
-bool any_lane(LaneMask m) {
-#if defined(__SSE2__)
-    return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) != 0;
-#else
-    return (m[0] | m[1]) != 0;
-#endif
-}
-
-// a where m is set, +0 elsewhere.
-Lanes masked(LaneMask m, Lanes a) { return reinterpret_cast<Lanes>(m & reinterpret_cast<LaneMask>(a)); }
 
 // Two vertices of one cell, their abscissae and ordinates apart, with their
 // distances from the cell's site and their excesses over r, +0 where the
