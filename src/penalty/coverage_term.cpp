@@ -50,15 +50,12 @@ void for_each_vertex_pair(Point site, const std::vector<Point>& cell, double r, 
 
 // f only grows from +0, so that adding a +0 excess squared leaves it as is.
 double coverage_value(const std::vector<Point>& points, const CellVertices& voronoi, double r) {
-    double f = 0;
+    Lanes f{0, 0};
     for (std::size_t i = 0; i < voronoi.size(); ++i) {
-        for_each_vertex_pair(points[i], voronoi[i], r, [&](const VertexPair& pair) {
-            const Lanes squares = pair.excess * pair.excess;
-            f += squares[0];
-            f += squares[1];
-        });
+        for_each_vertex_pair(points[i], voronoi[i], r,
+                             [&](const VertexPair& pair) { f = add_lanes(f, pair.excess * pair.excess); });
     }
-    return f;
+    return f[0];
 }
 
 // Vertices without excess must leave g as it is, even a -0 entry: every term

@@ -45,6 +45,17 @@ inline bool any_lane(LaneMask m) {
 #endif
 }
 
+// sum with (sum[0] + a[0]) + a[1] in lane 0, rounded at each step: a sum
+// kept in lane 0 needs no moves between lanes and scalars.
+inline Lanes add_lanes(Lanes sum, Lanes a) {
+#if defined(__SSE2__)
+    return _mm_add_sd(_mm_add_sd(sum, a), _mm_unpackhi_pd(a, a));
+#else
+    sum[0] = (sum[0] + a[0]) + a[1];
+    return sum;
+#endif
+}
+
 // a where m is set, +0 elsewhere.
 inline Lanes masked(LaneMask m, Lanes a) { return reinterpret_cast<Lanes>(m & reinterpret_cast<LaneMask>(a)); }
 
