@@ -43,7 +43,15 @@ void for_each_vertex_pair(Point site, const std::vector<Point>& cell, double r, 
         visit(first);
         ++v;
     }
-    for (; v != end; v += 2) visit(vertex_pair(x, y, v[0], v[1], radius));
+    if (cell.size() % 4 >= 2) {
+        visit(vertex_pair(x, y, v[0], v[1], radius));
+        v += 2;
+    }
+    // Two pairs a round, for half the loop's own instructions.
+    for (; v != end; v += 4) {
+        visit(vertex_pair(x, y, v[0], v[1], radius));
+        visit(vertex_pair(x, y, v[2], v[3], radius));
+    }
 }
 
 }  // namespace

@@ -62,10 +62,11 @@ void expect_terms(const std::vector<Point>& sites, const CellVertices& cells, do
 
 // Vertices round each site at the radius and a few roundings either side
 // of it, in several directions, and some well within and beyond; the cells
-// then cut to lengths of either parity, one of them empty, so that vertices
-// at every position of the lanes meet each kind of distance.
+// then cut to lengths of every remainder by 4, one of them empty, so that
+// vertices at every position of the lanes and rounds meet each kind of
+// distance.
 CellVertices vertices_round(const std::vector<Point>& sites, double r) {
-    const std::vector<std::size_t> lengths{126, 0, 1, 7, 2, 3, 125, 5};
+    const std::vector<std::size_t> lengths{126, 0, 1, 7, 2, 3, 125, 8};
     CellVertices cells(sites.size());
     for (std::size_t i = 0; i < sites.size(); ++i) {
         for (const double angle : {0.0, 0.3, 1.1, 2.0, 3.9, 5.5}) {
