@@ -34,18 +34,22 @@ TEST(DecisionVector, SitesFromTakesTheWholePairs) {
     }
 }
 
+// A bad entry at every position of vectors of either parity, first and last
+// included, is found, and one beyond the first n entries is not.
 TEST(DecisionVector, AllFiniteLooksAtTheFirstNEntriesOnly) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<double> x{1, -2, 1e308, 0};
-    EXPECT_TRUE(all_finite(x.data(), 4));
-    EXPECT_TRUE(all_finite(x.data(), 0));
+    const std::vector<double> x{1, -2, 1e308, 0, -0.0, -1e308, 5e-324};
+    for (long n = 0; n <= static_cast<long>(x.size()); ++n) EXPECT_TRUE(all_finite(x.data(), n)) << n;
     for (const double bad : {nan, inf, -inf}) {
-        std::vector<double> y = x;
-        y[2] = bad;
-        EXPECT_FALSE(all_finite(y.data(), 4)) << bad;
-        EXPECT_FALSE(is_finite(y)) << bad;
-        EXPECT_TRUE(all_finite(y.data(), 2)) << bad;
+        for (std::size_t at = 0; at < x.size(); ++at) {
+            std::vector<double> y = x;
+            y[at] = bad;
+            for (long n = 0; n <= static_cast<long>(y.size()); ++n) {
+                EXPECT_EQ(all_finite(y.data(), n), n <= static_cast<long>(at)) << bad << " at " << at << " n " << n;
+            }
+            EXPECT_FALSE(is_finite(y)) << bad;
+        }
         EXPECT_FALSE(is_finite(std::vector<Point>{{0, 0}, {bad, 1}})) << bad;
         EXPECT_FALSE(is_finite(std::vector<Point>{{1, bad}})) << bad;
     }
