@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "certify/placement_file.h"
 #include "support/coverage_oracle.h"
 
 namespace polycover {
@@ -84,6 +86,57 @@ TEST(CoveringCertifier, AgreesWithTheExactOracleOnRandomPlacements) {
         EXPECT_GE(certificate.radius, truth.radius) << trial;
         EXPECT_NEAR(certificate.radius, truth.radius, 1e-13 * truth.radius) << trial;
     }
+}
+
+// The unit square with 1000 vertices a side at multiples of 1/1000.
+Polygon square_of_collinear_runs() {
+    Polygon border;
+    const int m = 1000;
+    for (int i = 0; i < m; ++i) border.emplace_back(i / double(m), 0);
+    for (int i = 0; i < m; ++i) border.emplace_back(1, i / double(m));
+    for (int i = 0; i < m; ++i) border.emplace_back(1 - i / double(m), 1);
+    for (int i = 0; i < m; ++i) border.emplace_back(0, 1 - i / double(m));
+    return border;
+}
+
+struct NearlyCocircular {
+    const char* name;
+    std::vector<Point> centres;
+};
+
+// Four centres next to the square's quarter points, as runs wrote them (the
+// fixture file, and one more) and a few units in the 15th digit off them:
+// nearly cocircular, so the library's diagram listed one cell turned inside
+// out, the cells' areas did not add up, and no radius could be certified. On
+// the plain square and on one whose sides are long collinear runs.
+TEST(CoveringCertifier, CertifiesNearlyCocircularCentresOnTheSquare) {
+    const PlacementFile written =
+        read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/SquareCellTurnedInsideOutByNearlyCocircularCentres.txt");
+    const std::vector<NearlyCocircular> placements{
+        {"Fixture", written.centres},
+        {"Written",
+         {{0.749999999987925, 0.750000000012078}, {0.75, 0.25}, {0.25, 0.75}, {0.250000000012071, 0.249999999987932}}},
+        {"Rounded",
+         {{0.250000000000001, 0.25},
+          {0.25, 0.75},
+          {0.750000000000001, 0.250000000000001},
+          {0.749999999999998, 0.750000000000003}}},
+    };
+    for (const Polygon& border : {kUnitSquare, square_of_collinear_runs()}) {
+        const Region region(border, {}, true);
+        CoveringCertifier certifier(region);
+        for (const NearlyCocircular& placement : placements) {
+            SCOPED_TRACE(std::string(placement.name) + " on " + std::to_string(border.size()) + " vertices");
+            const Certificate certificate = certifier.certify(placement.centres);
+            const auto truth = test_support::brute_force_covering_radius(border, {}, placement.centres);
+            EXPECT_GE(certificate.radius, truth.radius);
+            EXPECT_NEAR(certificate.radius, truth.radius, 1e-14);
+            EXPECT_TRUE(certificate.outside.empty());
+        }
+    }
+    // The radius the run claimed covers, so the file passes a check.
+    const auto truth = test_support::brute_force_covering_radius(kUnitSquare, {}, written.centres);
+    EXPECT_LE(truth.radius, written.claimed_radius);
 }
 
 TEST(CoveringCertifier, ListsTheCentresOutsideTheRegionWithTheBoundaryInside) {
