@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "certify/bisector_cells.h"
@@ -83,12 +84,13 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
     }
 }
 
-// The area of the cell's part in the region; its vertices go to `into`.
-double CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
+// The area of the cell's part in the region, its vertices added to `into`;
+// nothing when the library's overlay refuses the cell (a twisted ring).
+std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = mContext.handle();
     if (GEOSPreparedIntersects_r(handle, mPrepared, cell) != 1) return 0.0;
     const geos::Geometry part = geos::own(mContext, GEOSIntersection_r(handle, cell, mPolygon.get()));
-    if (!part) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
+    if (!part) return std::nullopt;
     double area = 0.0;
     if (GEOSArea_r(handle, part.get(), &area) != 1) area = 0.0;
     add_vertices(part.get(), into);
@@ -111,17 +113,28 @@ bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::
                                std::to_string(sites.size()) + " distinct centres");
     }
     double covered_area = 0.0;
-    for (int i = 0; i < cells; ++i) covered_area += add_part(GEOSGetGeometryN_r(handle, diagram.get(), i), into);
+    for (int i = 0; i < cells; ++i) {
+        const std::optional<double> area = add_part(GEOSGetGeometryN_r(handle, diagram.get(), i), into);
+        if (!area) return false;
+        covered_area += *area;
+    }
     return tiles(covered_area);
 }
 
+// Each cell is taken as the hull of its vertices: a crossing rounded past a
+// neighbouring bisector can leave a vertex a rounding's width off convex,
+// which would twist the ring.
 bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
+    const GEOSContextHandle_t handle = mContext.handle();
     double covered_area = 0.0;
     for (const Polygon& cell : bisector_cells(sites, mBoxLow, mBoxHigh)) {
         if (cell.empty()) continue;
-        const geos::Geometry polygon = geos::make_polygon(mContext, cell, {});
-        if (!polygon) throw CertificateError("cannot make a polygon of a cell: " + mContext.last_error());
-        covered_area += add_part(polygon.get(), into);
+        const geos::Geometry vertices = geos::make_multipoint(mContext, cell);
+        const geos::Geometry hull = geos::own(mContext, GEOSConvexHull_r(handle, vertices.get()));
+        if (!hull) throw CertificateError("cannot take the hull of a cell: " + mContext.last_error());
+        const std::optional<double> area = add_part(hull.get(), into);
+        if (!area) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
+        covered_area += *area;
     }
     return tiles(covered_area);
 }
@@ -132,8 +145,9 @@ std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Poi
     std::vector<Point> candidates;
     if (distinct.size() < 2) return candidates;
     // Where centres are nearly cocircular the library can list a cell turned
-    // inside out (the rest of its box for the cell), and the areas show it;
-    // the cells are then cut from the bisectors, which no rounding turns.
+    // inside out (the rest of its box for the cell: the areas show it) or
+    // twisted (its overlay refuses it); the cells are then cut from the
+    // bisectors, which no rounding turns over.
     if (!add_library_cells(distinct, candidates)) {
         candidates.clear();
         if (!add_bisector_cells(distinct, candidates))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -69,7 +70,7 @@ public:
 
 private:
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
-    double add_part(const GEOSGeometry* cell, std::vector<Point>& into);
+    std::optional<double> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
     bool tiles(double covered_area) const;
     // The vertices of the cells' parts in the region into `into`; false when
     // the parts' areas do not add up to the region's.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "certify/placement_file.h"
+
 namespace polycover {
 
 namespace {
@@ -40,7 +42,8 @@ struct Sites {
 };
 
 // The square's quarter points a few units in the 15th digit apart from
-// cocircular, where the library's diagram turned a cell inside out; two
+// cocircular, where the library's diagram turned a cell inside out; a 5 x 5
+// lattice as nearly cocircular, where a cut rounded a vertex off convex; two
 // sites 1e-15 apart; a row of sites, all bisectors parallel; random sites.
 std::vector<Sites> site_sets() {
     std::mt19937_64 random(5);
@@ -54,6 +57,8 @@ std::vector<Sites> site_sets() {
           {0.749999999999998, 0.750000000000003},
           {0.750000000000001, 0.250000000000001}}},
         {"NearlyCoincident", {{0.3, 0.3}, {0.3 + 1e-15, 0.3}, {0.7, 0.6}}},
+        {"NearlyCocircularLattice",
+         read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/SquareBisectorCellRoundedOffConvex.txt").centres},
         {"Row", {{0.1, 0.5}, {0.3, 0.5}, {0.5, 0.5}, {0.7, 0.5}, {0.9, 0.5}}},
         {"Scattered", scattered},
     };
@@ -61,7 +66,8 @@ std::vector<Sites> site_sets() {
 
 class BisectorCells : public ::testing::TestWithParam<Sites> {};
 
-// Against brute force: every cell is convex and counter-clockwise, every
+// Against brute force: every cell is convex (to rounding) and
+// counter-clockwise, every
 // vertex is as near its own site as the nearest site is, the cells' areas add
 // up to the box's, and a random point lies in the cell of its nearest site
 // (when no other site is about as near).
@@ -77,7 +83,7 @@ TEST_P(BisectorCells, AreTheNearestSiteRegionsAndTileTheBox) {
         total += area(cells[i]);
         for (const Point& v : cells[i]) {
             EXPECT_NEAR(v.getDistance(sites[i]), nearest(sites, v), 1e-14) << i;
-            EXPECT_TRUE(in_convex(cells[i], v, 0.0)) << i;
+            EXPECT_TRUE(in_convex(cells[i], v, 1e-15)) << i;
         }
     }
     EXPECT_NEAR(total, 9.0, 1e-12);
