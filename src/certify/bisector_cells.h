@@ -12,7 +12,9 @@ namespace polycover {
 // no cell can come out turned over where sites are nearly cocircular or
 // nearly coincide; each vertex is within rounding of its bisectors, and a
 // vertex may lie that far off convex. Cell i belongs to sites[i]; a cell cut
-// away to fewer than three vertices is empty. O(n^2) tests of site pairs.
+// away to fewer than three vertices is empty. A cell meets the other sites
+// in the order of their distance in x and stops where that is twice its
+// reach: about n^1.5 pairs for sites spread over the box, n^2 at worst.
 std::vector<Polygon> bisector_cells(const std::vector<Point>& sites, Point low, Point high);
 
 }  // namespace polycover
