@@ -150,8 +150,9 @@ std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Poi
     // bisectors, which no rounding turns over.
     if (!add_library_cells(distinct, candidates)) {
         candidates.clear();
-        if (!add_bisector_cells(distinct, candidates))
+        if (!add_bisector_cells(distinct, candidates)) {
             throw CertificateError("the Voronoi cells do not tile the region");
+        }
     }
     candidates = sorted_distinct(std::move(candidates));
     std::vector<Point> constructed;

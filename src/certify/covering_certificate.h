@@ -35,9 +35,9 @@ public:
 
 // Computes covering radii by a route that shares nothing with the solver's
 // diagram, clipper or covering circles: the geometry library's Voronoi
-// diagram of the centres (or, where its cells do not tile the region, cells
-// cut from the centres' bisectors), each cell intersected with the region by
-// the library's overlay. The distance to the nearest centre is largest over
+// diagram of the centres (or, where its cells do not tile the region or its
+// overlay refuses one, cells cut from the centres' bisectors), each cell
+// intersected with the region by the library's overlay. The distance to the nearest centre is largest over
 // the region at a vertex of some cell's part in the region, so every such
 // vertex (and every region vertex) is evaluated against all centres; taking
 // the nearest centre rather than the cell's own makes the result independent
@@ -73,7 +73,8 @@ private:
     std::optional<double> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
     bool tiles(double covered_area) const;
     // The vertices of the cells' parts in the region into `into`; false when
-    // the parts' areas do not add up to the region's.
+    // the parts' areas do not add up to the region's, or (the library's
+    // cells) when the overlay refuses a cell.
     bool add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into);
     bool add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into);
 
