@@ -4,7 +4,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+
+#include "certify/bisector_cells.h"
 
 namespace polycover {
 
@@ -51,7 +54,17 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     if (!mPolygon) throw CertificateError("the region is not a polygon: " + mContext.last_error());
     mPrepared = GEOSPrepare_r(mContext.handle(), mPolygon.get());
     if (mPrepared == nullptr) throw CertificateError("cannot prepare the region: " + mContext.last_error());
-    for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+    mBoxLow = mBoxHigh = region.border().front();
+    for (const Point& p : region.border()) {
+        mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+        mBoxLow = Point(std::min(mBoxLow.x, p.x), std::min(mBoxLow.y, p.y));
+        mBoxHigh = Point(std::max(mBoxHigh.x, p.x), std::max(mBoxHigh.y, p.y));
+    }
+    // Widened so that the region's boundary stays off the box's.
+    const double margin = std::max(mBoxHigh.x - mBoxLow.x, mBoxHigh.y - mBoxLow.y) / 8;
+    mBoxLow -= Point(margin, margin);
+    mBoxHigh += Point(margin, margin);
+    GEOSArea_r(mContext.handle(), mPolygon.get(), &mArea);
     std::vector<Point> vertices = region.border();
     for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
     mRegionVertices = sorted_distinct(std::move(vertices));
@@ -71,37 +84,75 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
     }
 }
 
+// The area of the cell's part in the region, its vertices added to `into`;
+// nothing when the library's overlay refuses the cell (a twisted ring).
+std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    if (GEOSPreparedIntersects_r(handle, mPrepared, cell) != 1) return 0.0;
+    const geos::Geometry part = geos::own(mContext, GEOSIntersection_r(handle, cell, mPolygon.get()));
+    if (!part) return std::nullopt;
+    double area = 0.0;
+    if (GEOSArea_r(handle, part.get(), &area) != 1) area = 0.0;
+    add_vertices(part.get(), into);
+    return area;
+}
+
+// A cell the diagram lost, or listed twice, would leave part of the region
+// unexamined or hide a loss elsewhere.
+bool CoveringCertifier::tiles(double covered_area) const { return std::fabs(covered_area - mArea) <= 1e-9 * mArea; }
+
+bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    const geos::Geometry points = geos::make_multipoint(mContext, sites);
+    const geos::Geometry diagram =
+        geos::own(mContext, GEOSVoronoiDiagram_r(handle, points.get(), mPolygon.get(), 0.0, 0));
+    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + mContext.last_error());
+    const int cells = GEOSGetNumGeometries_r(handle, diagram.get());
+    if (cells != static_cast<int>(sites.size())) {
+        throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
+                               std::to_string(sites.size()) + " distinct centres");
+    }
+    double covered_area = 0.0;
+    for (int i = 0; i < cells; ++i) {
+        const std::optional<double> area = add_part(GEOSGetGeometryN_r(handle, diagram.get(), i), into);
+        if (!area) return false;
+        covered_area += *area;
+    }
+    return tiles(covered_area);
+}
+
+// Each cell is taken as the hull of its vertices: a crossing rounded past a
+// neighbouring bisector can leave a vertex a rounding's width off convex,
+// which would twist the ring.
+bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
+    const GEOSContextHandle_t handle = mContext.handle();
+    double covered_area = 0.0;
+    for (const Polygon& cell : bisector_cells(sites, mBoxLow, mBoxHigh)) {
+        if (cell.empty()) continue;
+        const geos::Geometry vertices = geos::make_multipoint(mContext, cell);
+        const geos::Geometry hull = geos::own(mContext, GEOSConvexHull_r(handle, vertices.get()));
+        if (!hull) throw CertificateError("cannot take the hull of a cell: " + mContext.last_error());
+        const std::optional<double> area = add_part(hull.get(), into);
+        if (!area) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
+        covered_area += *area;
+    }
+    return tiles(covered_area);
+}
+
 std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& centres) {
     check_centres(centres);
     const std::vector<Point> distinct = sorted_distinct(centres);
     std::vector<Point> candidates;
     if (distinct.size() < 2) return candidates;
-
-    const GEOSContextHandle_t handle = mContext.handle();
-    const geos::Geometry sites = geos::make_multipoint(mContext, distinct);
-    const geos::Geometry diagram =
-        geos::own(mContext, GEOSVoronoiDiagram_r(handle, sites.get(), mPolygon.get(), 0.0, 0));
-    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + mContext.last_error());
-    const int cells = GEOSGetNumGeometries_r(handle, diagram.get());
-    if (cells != static_cast<int>(distinct.size())) {
-        throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
-                               std::to_string(distinct.size()) + " distinct centres");
-    }
-    double covered_area = 0.0;
-    for (int i = 0; i < cells; ++i) {
-        const GEOSGeometry* cell = GEOSGetGeometryN_r(handle, diagram.get(), i);
-        if (GEOSPreparedIntersects_r(handle, mPrepared, cell) != 1) continue;
-        const geos::Geometry part = geos::own(mContext, GEOSIntersection_r(handle, cell, mPolygon.get()));
-        if (!part) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
-        double area = 0.0;
-        if (GEOSArea_r(handle, part.get(), &area) == 1) covered_area += area;
-        add_vertices(part.get(), candidates);
-    }
-    // A cell the library lost would leave part of the region unexamined.
-    double region_area = 0.0;
-    GEOSArea_r(handle, mPolygon.get(), &region_area);
-    if (!(std::fabs(covered_area - region_area) <= 1e-9 * region_area)) {
-        throw CertificateError("the Voronoi cells do not tile the region");
+    // Where centres are nearly cocircular the library can list a cell turned
+    // inside out (the rest of its box for the cell: the areas show it) or
+    // twisted (its overlay refuses it); the cells are then cut from the
+    // bisectors, which no rounding turns over.
+    if (!add_library_cells(distinct, candidates)) {
+        candidates.clear();
+        if (!add_bisector_cells(distinct, candidates)) {
+            throw CertificateError("the Voronoi cells do not tile the region");
+        }
     }
     candidates = sorted_distinct(std::move(candidates));
     std::vector<Point> constructed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,13 +35,15 @@ public:
 
 // Computes covering radii by a route that shares nothing with the solver's
 // diagram, clipper or covering circles: the geometry library's Voronoi
-// diagram of the centres, each cell intersected with the region by its
-// overlay. The distance to the nearest centre is largest over the region at
-// a vertex of some cell's part in the region, so every such vertex (and every
-// region vertex) is evaluated against all centres; taking the nearest centre
-// rather than the cell's own makes the result independent of which cell the
-// library lists first, and can only err by how far the library's vertices
-// are rounded, which is bounded and added on. Not thread-safe: one per thread.
+// diagram of the centres (or, where its cells do not tile the region or its
+// overlay refuses one, cells cut from the centres' bisectors), each cell
+// intersected with the region by the library's overlay. The distance to the nearest centre is largest over
+// the region at a vertex of some cell's part in the region, so every such
+// vertex (and every region vertex) is evaluated against all centres; taking
+// the nearest centre rather than the cell's own makes the result independent
+// of which cell the library lists first, and can only err by how far the
+// vertices are rounded, which is bounded and added on. Not thread-safe: one
+// per thread.
 class CoveringCertifier {
 public:
     explicit CoveringCertifier(const Region& region);
@@ -67,12 +70,21 @@ public:
 
 private:
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
+    std::optional<double> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
+    bool tiles(double covered_area) const;
+    // The vertices of the cells' parts in the region into `into`; false when
+    // the parts' areas do not add up to the region's, or (the library's
+    // cells) when the overlay refuses a cell.
+    bool add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into);
+    bool add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into);
 
     const Region& mRegion;
     geos::Context mContext;
     geos::Geometry mPolygon;
     const GEOSPreparedGeometry* mPrepared = nullptr;
     double mExtent = 0.0;
+    double mArea = 0.0;
+    Point mBoxLow, mBoxHigh;             // around the region, for the bisector cells
     std::vector<Point> mRegionVertices;  // sorted, each once
 };
 

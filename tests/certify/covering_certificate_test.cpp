@@ -1,11 +1,14 @@
 #include "certify/covering_certificate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "certify/placement_file.h"
 #include "support/coverage_oracle.h"
 
 namespace polycover {
@@ -84,6 +87,72 @@ TEST(CoveringCertifier, AgreesWithTheExactOracleOnRandomPlacements) {
         EXPECT_GE(certificate.radius, truth.radius) << trial;
         EXPECT_NEAR(certificate.radius, truth.radius, 1e-13 * truth.radius) << trial;
     }
+}
+
+// The unit square with 1000 vertices a side at multiples of 1/1000.
+Polygon square_of_collinear_runs() {
+    Polygon border;
+    const int m = 1000;
+    for (int i = 0; i < m; ++i) border.emplace_back(i / double(m), 0);
+    for (int i = 0; i < m; ++i) border.emplace_back(1, i / double(m));
+    for (int i = 0; i < m; ++i) border.emplace_back(1 - i / double(m), 1);
+    for (int i = 0; i < m; ++i) border.emplace_back(0, 1 - i / double(m));
+    return border;
+}
+
+double outside_unit_square(Point p) {
+    return std::hypot(std::max({0.0, -p.x, p.x - 1}), std::max({0.0, -p.y, p.y - 1}));
+}
+
+struct NearlyCocircular {
+    std::string name;
+    std::vector<Point> centres;
+};
+
+PlacementFile placement_fixture(const std::string& name) {
+    return read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/" + name + ".txt");
+}
+
+// Centres next to the square's quarter points (as runs wrote them: the first
+// fixture, and one more) or next to a 5 x 5 lattice (the other fixtures), or
+// a few units in the 15th digit off the quarter points: nearly cocircular, so
+// the library's diagram listed a cell turned inside out (the cells' areas did
+// not add up) or twisted (its overlay refused the cell), and no radius could
+// be certified; on the last fixture a cell cut from the bisectors came out a
+// rounding's width off convex. On the plain square and on one whose sides are
+// long collinear runs.
+TEST(CoveringCertifier, CertifiesNearlyCocircularCentresOnTheSquare) {
+    std::vector<NearlyCocircular> placements{
+        {"Written",
+         {{0.749999999987925, 0.750000000012078}, {0.75, 0.25}, {0.25, 0.75}, {0.250000000012071, 0.249999999987932}}},
+        {"Rounded",
+         {{0.250000000000001, 0.25},
+          {0.25, 0.75},
+          {0.750000000000001, 0.250000000000001},
+          {0.749999999999998, 0.750000000000003}}},
+    };
+    for (const char* name : {"SquareCellTurnedInsideOutByNearlyCocircularCentres",
+                             "SquareCellTwistedByNearlyCocircularCentres", "SquareBisectorCellRoundedOffConvex"}) {
+        placements.push_back({name, placement_fixture(name).centres});
+    }
+    for (const Polygon& border : {kUnitSquare, square_of_collinear_runs()}) {
+        const Region region(border, {}, true);
+        CoveringCertifier certifier(region);
+        for (const NearlyCocircular& placement : placements) {
+            SCOPED_TRACE(placement.name + " on " + std::to_string(border.size()) + " vertices");
+            const Certificate certificate = certifier.certify(placement.centres);
+            const auto truth = test_support::brute_force_covering_radius(border, {}, placement.centres);
+            // The oracle takes candidates up to 1e-12 outside the region,
+            // which can raise its radius by as much as they are outside.
+            EXPECT_GE(certificate.radius, truth.radius - outside_unit_square(truth.witness));
+            EXPECT_NEAR(certificate.radius, truth.radius, 1e-14);
+            EXPECT_TRUE(certificate.outside.empty());
+        }
+    }
+    // The radius the run claimed covers, so its file passes a check.
+    const PlacementFile written = placement_fixture("SquareCellTurnedInsideOutByNearlyCocircularCentres");
+    EXPECT_LE(test_support::brute_force_covering_radius(kUnitSquare, {}, written.centres).radius,
+              written.claimed_radius);
 }
 
 TEST(CoveringCertifier, ListsTheCentresOutsideTheRegionWithTheBoundaryInside) {
