@@ -29,9 +29,9 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     mPaths.resize(mPieces.size());
     mStrips.resize(mPieces.size());
     mChains.resize(mPieces.size());
-    mChainsPay.assign(mPieces.size(), false);
+    mChainsPay.assign(mPieces.size(), 0);
     mCrossedBefore.assign(mPieces.size(), 0);
-    mRectangle.assign(mPieces.size(), false);
+    mRectangle.assign(mPieces.size(), 0);
     mBoxes.resize(mPieces.size());
     for (std::size_t i = 0; i < mPieces.size(); ++i) {
         // The rows hold the paths' edges in their order, so that an edge the
@@ -48,8 +48,8 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
         const PathEdges& paths = mPaths[i];
         mChains[i].assign(paths.edges(), [&](int e) { return paths.path_of(e); });
         mChainsPay[i] =
-            !mStrips[i] && paths.edges().size() > EdgeStrips::kMaxEdges && mChains[i].count() <= kMostChains;
-        mRectangle[i] = axis_aligned_rectangle(mPieces[i]);
+            !mStrips[i] && paths.edges().size() > EdgeStrips::kMaxEdges && mChains[i].count() <= kMostChains ? 1 : 0;
+        mRectangle[i] = axis_aligned_rectangle(mPieces[i]) ? 1 : 0;
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }
 }
@@ -101,13 +101,13 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         // Well inside a rectangle no edge comes near and every point is in
         // the piece.
         const BoundingBox& piece_box = mBoxes[site];
-        if (mRectangle[site] && box.left > piece_box.left + kContactTolerance &&
+        if (mRectangle[site] != 0 && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
             box.top < piece_box.top - kContactTolerance && clear_cell(cell, box, true, vertices)) {
             return true;
         }
         mContainment.rows = &mRows[site];
-        if (mChainsPay[site]) {
+        if (mChainsPay[site] != 0) {
             if (walk_by_chains(site, cell, box, vertices)) return true;
         } else {
             // An edge that stays clear of the cell's boundary can cross it

@@ -61,14 +61,14 @@ private:
     std::vector<std::optional<EdgeStrips>> mStrips;
     // Per piece, its edges by monotone chains, and whether they pay.
     std::vector<MonotoneChains> mChains;
-    std::vector<bool> mChainsPay;
+    std::vector<unsigned char> mChainsPay;
     // Per piece: whether its boundary crossed the site's cell the last time
     // the chains' walk cut it.
     std::vector<unsigned char> mCrossedBefore;
     EdgeRows::Scratch mScratch;
     // Per piece: whether it is one axis-aligned rectangle (a square around a
     // site well inside the region), and its box.
-    std::vector<bool> mRectangle;
+    std::vector<unsigned char> mRectangle;
     std::vector<BoundingBox> mBoxes;
     std::vector<BoundaryEdge> mNearEdges;
     // The rows' indices of the edges near the cell.
