@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 #include "clipping/edge_strips.h"
@@ -146,38 +145,27 @@ bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e
 }
 
 bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid) {
-    const BoundaryEdge* const edges = grid.edges().data();
-    const BoundingBox* const edge_boxes = grid.edge_boxes().data();
+    const std::vector<BoundaryEdge>& edges = grid.edges();
+    const std::vector<BoundingBox>& edge_boxes = grid.edge_boxes();
     for (std::size_t i = 0; i < cell.size(); ++i) {
+        Point p = cell.vertex(i);
+        Point q = cell.edge_end(i);
+        if (!cut_to_box(p, q, grid.box())) continue;
+        bool contact = false;
         const Point c1 = cell.vertex(i);
         const Point c2 = cell.edge_end(i);
-        Point p = c1;
-        Point q = c2;
-        if (!cut_to_box(p, q, grid.box())) continue;
-        // The cell edge's line, held apart from the cell, whose buffers the
-        // calls to meet below might change for all the compiler knows.
-        const Point d = c2 - c1;
-        const double limit = cell.line_limit(i);
-        const BoundingBox cell_edge_box = cell.edge_box(i);
-        bool contact = false;
+        const BoundingBox& cell_edge_box = cell.edge_box(i);
         // Most edges listed along the cell edge stay apart from its line, and
         // few come twice: the box test and the check for a crossing found
         // before (two segments cross once) are left to those that do not.
-        // Both ends beyond the tolerance rule out a zero or NaN doubled area,
-        // so that their signs compare as the signs of nonzero numbers do.
         grid.for_each_edge_along(p, q, [&](int e) {
             if (contact) return;
-            const BoundaryEdge& edge = edges[e];
-            const double side_a = d.getDet(edge.a - c1);
-            const double side_b = d.getDet(edge.b - c1);
-            if ((side_a * side_a > limit) & (side_b * side_b > limit) &
-                (std::signbit(side_a) == std::signbit(side_b))) {
-                return;
-            }
-            if (!edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
+            const double side_a = orientation(c1, c2, edges[e].a);
+            const double side_b = orientation(c1, c2, edges[e].b);
+            if (apart(cell, i, side_a, side_b) || !edge_boxes[e].overlaps(cell_edge_box, kContactTolerance)) return;
             if (crossed(e) && mCrossedCellEdge[e] == i) return;
             const std::size_t recorded = mCrossings.size();
-            contact = !meet(cell, i, e, edge, side_a, side_b);
+            contact = !meet(cell, i, e, edges[e], side_a, side_b);
             if (mCrossings.size() > recorded) mCrossedCellEdge[e] = i;
         });
         if (contact) return false;

@@ -34,9 +34,6 @@ public:
     // Whether a point whose doubled area with edge i is `side` lies farther
     // than the contact tolerance from the edge's line.
     bool far_from_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
-    // The bound far_from_line compares the squared doubled area with, for
-    // loops that keep it at hand.
-    double line_limit(std::size_t i) const { return mLineLimit[i]; }
 
 private:
     // Takes the cell's points, with repeats merged where needed, and its box;
