@@ -58,20 +58,54 @@ public:
         });
     }
 
+    // The room a walk along a segment leaves for the roundings of the change
+    // to bucket units, which grow with the coordinates, for ends whose |x| +
+    // |y| sum to at most `magnitude`: the contact tolerance and more, in the
+    // region's units and in bucket units.
+    struct WalkSlack {
+        double slack;
+        double margin_u;
+        double margin_v;
+    };
+    WalkSlack walk_slack(double magnitude) const {
+        const double slack = kContactTolerance + 1e-14 * magnitude;
+        return {slack, slack / mWidth, slack / mRowLimits.height};
+    }
+    // A segment's end in bucket units from the box's corner (by the quotients
+    // column_of and row_of take), with how far from it every point lies in the
+    // square of buckets clear of edges round its bucket, less the slack.
+    struct WalkEnd {
+        double u;
+        double v;
+        double reach;
+    };
+    WalkEnd walk_end(Point p, const WalkSlack& slack) const {
+        const double u = (p.x - mBox.left) / mWidth;
+        const double v = (p.y - mRowLimits.bottom) / mRowLimits.height;
+        return {u, v, clear_reach(u, v, slack.slack)};
+    }
+
     // Calls visit(edge index) for every edge listed in a bucket the segment
     // pq, widened by the contact tolerance, meets: every edge within the
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
+        const WalkSlack slack = walk_slack(std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
+        for_each_edge_along(p, walk_end(p, slack), q, walk_end(q, slack), slack, visit);
+    }
+    // The same with the ends in bucket units at hand, both by a slack for
+    // their magnitude or more, so that the ends a path's segments share are
+    // taken to bucket units once.
+    template <class Visit>
+    void for_each_edge_along(Point p, const WalkEnd& from, Point q, const WalkEnd& to, const WalkSlack& slack,
+                             Visit visit) const {
         // The stretches within the clear squares round the ends hold no edge,
         // and the walk passes buckets clear of edges at little cost.
-        const GridSegment s = grid_segment(p, q);
         const Point d = q - p;
         const double length = std::sqrt(d.dot(d));
-        const double reach_p = clear_reach(s.u0, s.v0, s.slack);
-        const double reach_q = clear_reach(s.u1, s.v1, s.slack);
-        if (reach_p + reach_q >= length) return;
-        for_each_listed_bucket(s.part(reach_p / length, 1 - reach_q / length), [&](int bucket) {
+        if (from.reach + to.reach >= length) return;
+        const GridSegment s{from.u, from.v, to.u, to.v, slack.margin_u, slack.margin_v, mColumns, mRowLimits.rows};
+        for_each_listed_bucket(s.part(from.reach / length, 1 - to.reach / length), [&](int bucket) {
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
         });
     }
@@ -154,10 +188,8 @@ private:
         int row0;
         int row1;
     };
-    // A segment in bucket units from the box's corner (by the quotients
-    // column_of and row_of take), with the contact tolerance in those units
-    // and room for the roundings of the change of units, which grow with the
-    // coordinates.
+    // A segment in bucket units, with the contact tolerance and the room for
+    // roundings in those units (as WalkSlack).
     struct GridSegment {
         double u0;
         double v0;
@@ -165,8 +197,6 @@ private:
         double v1;
         double margin_u;
         double margin_v;
-        // The contact tolerance with that room, in the region's units.
-        double slack;
         int columns;
         int rows;
 
@@ -184,19 +214,6 @@ private:
             return s;
         }
     };
-    GridSegment grid_segment(Point p, Point q) const {
-        const double slack =
-            kContactTolerance + 1e-14 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
-        return {(p.x - mBox.left) / mWidth,
-                (p.y - mRowLimits.bottom) / mRowLimits.height,
-                (q.x - mBox.left) / mWidth,
-                (q.y - mRowLimits.bottom) / mRowLimits.height,
-                slack / mWidth,
-                slack / mRowLimits.height,
-                slack,
-                mColumns,
-                mRowLimits.rows};
-    }
     // Calls visit(bucket) for the buckets with edges that the segment,
     // widened by its margins, meets: row by row, those of the columns its
     // part in the widened row spans, widened again. The outer rows and
