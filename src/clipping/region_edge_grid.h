@@ -105,8 +105,9 @@ public:
         const double length = std::sqrt(d.dot(d));
         if (from.reach + to.reach >= length) return;
         const GridSegment s{from.u, from.v, to.u, to.v, slack.margin_u, slack.margin_v, mColumns, mRowLimits.rows};
-        for_each_listed_bucket(s.part(from.reach / length, 1 - to.reach / length), [&](int bucket) {
-            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+        const int* const listed = mBucketEdges.data();
+        for_each_row_run(s.part(from.reach / length, 1 - to.reach / length), [&](int begin, int end) {
+            for (const int* k = listed + begin; k != listed + end; ++k) visit(*k);
         });
     }
 
@@ -214,12 +215,13 @@ private:
             return s;
         }
     };
-    // Calls visit(bucket) for the buckets with edges that the segment,
-    // widened by its margins, meets: row by row, those of the columns its
-    // part in the widened row spans, widened again. The outer rows and
-    // columns reach on for ever.
+    // Calls visit(begin, end) with the run of mBucketEdges that lists the
+    // edges of the buckets the segment, widened by its margins, meets: row by
+    // row, those of the columns its part in the widened row spans, widened
+    // again. A row's buckets are listed side by side, so that each row's
+    // buckets make one run. The outer rows and columns reach on for ever.
     template <class Visit>
-    void for_each_listed_bucket(const GridSegment& s, Visit visit) const {
+    void for_each_row_run(const GridSegment& s, Visit visit) const {
         const bool rising = s.v0 <= s.v1;
         const double ua = rising ? s.u0 : s.u1;
         const double va = rising ? s.v0 : s.v1;
@@ -245,10 +247,9 @@ private:
                 if (from_u > to_u) std::swap(from_u, to_u);
             }
             const int first = row * mColumns;
-            const int column1 = slot_at(to_u + s.margin_u, s.columns);
-            for (int column = slot_at(from_u - s.margin_u, s.columns); column <= column1; ++column) {
-                if (mBucketStart[first + column] != mBucketStart[first + column + 1]) visit(first + column);
-            }
+            const int begin = mBucketStart[first + slot_at(from_u - s.margin_u, s.columns)];
+            const int end = mBucketStart[first + slot_at(to_u + s.margin_u, s.columns) + 1];
+            if (begin != end) visit(begin, end);
         }
     }
     int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
