@@ -254,7 +254,11 @@ private:
     }
     int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
     int row_of(double y) const { return mRowLimits.row_of(y); }
-    Range buckets_of(const BoundingBox& box, double margin) const;
+    // Inline: every cell's zone asks it.
+    Range buckets_of(const BoundingBox& box, double margin) const {
+        return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
+                row_of(box.top + margin)};
+    }
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
     Range segment_range(Point p, Point q) const {
@@ -308,9 +312,17 @@ private:
     bool well_inside_elsewhere(Point p, int bucket) const;
     void compute_clearance();
     // Whether no bucket of the range lists an edge, from the clearance of its
-    // middle bucket (false does not say the opposite).
-    bool clear(const Range& range) const;
-    int middle_of(const Range& range) const;
+    // middle bucket (false does not say the opposite). Inline, as
+    // buckets_of.
+    bool clear(const Range& range) const {
+        const int middle_row = (range.row0 + range.row1) / 2;
+        const int middle_column = (range.column0 + range.column1) / 2;
+        return mClearance[middle_row * mColumns + middle_column] >
+               std::max(range.row1 - middle_row, range.column1 - middle_column);
+    }
+    int middle_of(const Range& range) const {
+        return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
+    }
     // How far from the point at (u, v) in bucket units every point lies in
     // the square of buckets clear of edges round its bucket, less the slack
     // for roundings: no edge comes within the tolerance of a clear bucket.
