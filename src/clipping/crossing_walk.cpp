@@ -145,21 +145,43 @@ bool CrossingWalk::meet_edge(const OrientedCell& cell, const Paths& paths, int e
     return true;
 }
 
+// An end a cell edge shares with the edge before (or, for the last, with the
+// first) is taken to bucket units once, with a slack for the largest
+// coordinates of the cell's box, where the cut ends lie too.
 bool CrossingWalk::meet_edges_along(const OrientedCell& cell, const RegionEdgeGrid& grid) {
     const std::vector<BoundaryEdge>& edges = grid.edges();
     const std::vector<BoundingBox>& edge_boxes = grid.edge_boxes();
-    for (std::size_t i = 0; i < cell.size(); ++i) {
+    const BoundingBox& box = cell.box();
+    const RegionEdgeGrid::WalkSlack slack = grid.walk_slack(2 * (std::max(std::fabs(box.left), std::fabs(box.right)) +
+                                                                 std::max(std::fabs(box.bottom), std::fabs(box.top))));
+    const std::size_t n = cell.size();
+    RegionEdgeGrid::WalkEnd first_end{};
+    bool first_kept = false;
+    RegionEdgeGrid::WalkEnd carried{};
+    bool carried_kept = false;
+    for (std::size_t i = 0; i < n; ++i) {
         Point p = cell.vertex(i);
         Point q = cell.edge_end(i);
+        const bool start_carried = carried_kept;
+        carried_kept = false;
         if (!cut_to_box(p, q, grid.box())) continue;
-        bool contact = false;
         const Point c1 = cell.vertex(i);
         const Point c2 = cell.edge_end(i);
+        const bool whole_start = p == c1;
+        const bool whole_end = q == c2;
+        const RegionEdgeGrid::WalkEnd from = whole_start && start_carried ? carried : grid.walk_end(p, slack);
+        if (i == 0 && whole_start) {
+            first_end = from;
+            first_kept = true;
+        }
+        carried = whole_end && i + 1 == n && first_kept ? first_end : grid.walk_end(q, slack);
+        carried_kept = whole_end;
+        bool contact = false;
         const BoundingBox& cell_edge_box = cell.edge_box(i);
         // Most edges listed along the cell edge stay apart from its line, and
         // few come twice: the box test and the check for a crossing found
         // before (two segments cross once) are left to those that do not.
-        grid.for_each_edge_along(p, q, [&](int e) {
+        grid.for_each_edge_along(p, from, q, carried, slack, [&](int e) {
             if (contact) return;
             const double side_a = orientation(c1, c2, edges[e].a);
             const double side_b = orientation(c1, c2, edges[e].b);

@@ -60,8 +60,10 @@ RegionClipper::RegionClipper(const Region& region)
     }
 }
 
-bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
-                                         bool& kept_whole) {
+// Inline in clip_cells, its one caller: most cells end here, inside or
+// outside.
+inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
+                                                bool& kept_whole) {
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest, and a box within one in range reaches no
     // farther than that one's corners.
@@ -81,6 +83,10 @@ bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox&
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
+    return clip_across_boundary(cell, box, out);
+}
+
+bool RegionClipper::clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out) {
     if (!mCell.orient(cell, box)) return false;
     if (mStrips ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out) : mWalk.intersect(mCell, mGrid, out)) {
         return true;

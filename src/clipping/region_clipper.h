@@ -66,6 +66,8 @@ private:
     bool clipped_piece(const Polygon& cell, Paths& piece);
     // The cell, with its box, decided without the clipper, or false.
     bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
+    // The same for a cell whose buckets the boundary passes.
+    bool clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out);
 
     class GridContainment final : public Containment {
     public:

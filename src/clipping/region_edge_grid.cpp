@@ -150,11 +150,6 @@ void RegionEdgeGrid::compute_clearance() {
     }
 }
 
-RegionEdgeGrid::Range RegionEdgeGrid::buckets_of(const BoundingBox& box, double margin) const {
-    return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
-            row_of(box.top + margin)};
-}
-
 void RegionEdgeGrid::clear_spans(const Range& range, RowSpans& spans) const {
     constexpr double kForever = std::numeric_limits<double>::infinity();
     for (int k = 0; k <= range.row1 - range.row0; ++k) {
@@ -168,17 +163,6 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
     for_each_edge(convex, [&](Point p, Point q) {
         mRowLimits.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
     });
-}
-
-int RegionEdgeGrid::middle_of(const Range& range) const {
-    return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
-}
-
-bool RegionEdgeGrid::clear(const Range& range) const {
-    const int middle_row = (range.row0 + range.row1) / 2;
-    const int middle_column = (range.column0 + range.column1) / 2;
-    return mClearance[middle_row * mColumns + middle_column] >
-           std::max(range.row1 - middle_row, range.column1 - middle_column);
 }
 
 bool RegionEdgeGrid::starts_in(const Range& range) const {

@@ -58,21 +58,56 @@ public:
         });
     }
 
+    // The room a walk along a segment leaves for the roundings of the change
+    // to bucket units, which grow with the coordinates, for ends whose |x| +
+    // |y| sum to at most `magnitude`: the contact tolerance and more, in the
+    // region's units and in bucket units.
+    struct WalkSlack {
+        double slack;
+        double margin_u;
+        double margin_v;
+    };
+    WalkSlack walk_slack(double magnitude) const {
+        const double slack = kContactTolerance + 1e-14 * magnitude;
+        return {slack, slack / mWidth, slack / mRowLimits.height};
+    }
+    // A segment's end in bucket units from the box's corner (by the quotients
+    // column_of and row_of take), with how far from it every point lies in the
+    // square of buckets clear of edges round its bucket, less the slack.
+    struct WalkEnd {
+        double u;
+        double v;
+        double reach;
+    };
+    WalkEnd walk_end(Point p, const WalkSlack& slack) const {
+        const double u = (p.x - mBox.left) / mWidth;
+        const double v = (p.y - mRowLimits.bottom) / mRowLimits.height;
+        return {u, v, clear_reach(u, v, slack.slack)};
+    }
+
     // Calls visit(edge index) for every edge listed in a bucket the segment
     // pq, widened by the contact tolerance, meets: every edge within the
     // tolerance of the segment is among them. An edge may come more than once.
     template <class Visit>
     void for_each_edge_along(Point p, Point q, Visit visit) const {
+        const WalkSlack slack = walk_slack(std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
+        for_each_edge_along(p, walk_end(p, slack), q, walk_end(q, slack), slack, visit);
+    }
+    // The same with the ends in bucket units at hand, both by a slack for
+    // their magnitude or more, so that the ends a path's segments share are
+    // taken to bucket units once.
+    template <class Visit>
+    void for_each_edge_along(Point p, const WalkEnd& from, Point q, const WalkEnd& to, const WalkSlack& slack,
+                             Visit visit) const {
         // The stretches within the clear squares round the ends hold no edge,
         // and the walk passes buckets clear of edges at little cost.
-        const GridSegment s = grid_segment(p, q);
         const Point d = q - p;
         const double length = std::sqrt(d.dot(d));
-        const double reach_p = clear_reach(s.u0, s.v0, s.slack);
-        const double reach_q = clear_reach(s.u1, s.v1, s.slack);
-        if (reach_p + reach_q >= length) return;
-        for_each_listed_bucket(s.part(reach_p / length, 1 - reach_q / length), [&](int bucket) {
-            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+        if (from.reach + to.reach >= length) return;
+        const GridSegment s{from.u, from.v, to.u, to.v, slack.margin_u, slack.margin_v, mColumns, mRowLimits.rows};
+        const int* const listed = mBucketEdges.data();
+        for_each_row_run(s.part(from.reach / length, 1 - to.reach / length), [&](int begin, int end) {
+            for (const int* k = listed + begin; k != listed + end; ++k) visit(*k);
         });
     }
 
@@ -154,10 +189,8 @@ private:
         int row0;
         int row1;
     };
-    // A segment in bucket units from the box's corner (by the quotients
-    // column_of and row_of take), with the contact tolerance in those units
-    // and room for the roundings of the change of units, which grow with the
-    // coordinates.
+    // A segment in bucket units, with the contact tolerance and the room for
+    // roundings in those units (as WalkSlack).
     struct GridSegment {
         double u0;
         double v0;
@@ -165,8 +198,6 @@ private:
         double v1;
         double margin_u;
         double margin_v;
-        // The contact tolerance with that room, in the region's units.
-        double slack;
         int columns;
         int rows;
 
@@ -184,25 +215,13 @@ private:
             return s;
         }
     };
-    GridSegment grid_segment(Point p, Point q) const {
-        const double slack =
-            kContactTolerance + 1e-14 * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
-        return {(p.x - mBox.left) / mWidth,
-                (p.y - mRowLimits.bottom) / mRowLimits.height,
-                (q.x - mBox.left) / mWidth,
-                (q.y - mRowLimits.bottom) / mRowLimits.height,
-                slack / mWidth,
-                slack / mRowLimits.height,
-                slack,
-                mColumns,
-                mRowLimits.rows};
-    }
-    // Calls visit(bucket) for the buckets with edges that the segment,
-    // widened by its margins, meets: row by row, those of the columns its
-    // part in the widened row spans, widened again. The outer rows and
-    // columns reach on for ever.
+    // Calls visit(begin, end) with the run of mBucketEdges that lists the
+    // edges of the buckets the segment, widened by its margins, meets: row by
+    // row, those of the columns its part in the widened row spans, widened
+    // again. A row's buckets are listed side by side, so that each row's
+    // buckets make one run. The outer rows and columns reach on for ever.
     template <class Visit>
-    void for_each_listed_bucket(const GridSegment& s, Visit visit) const {
+    void for_each_row_run(const GridSegment& s, Visit visit) const {
         const bool rising = s.v0 <= s.v1;
         const double ua = rising ? s.u0 : s.u1;
         const double va = rising ? s.v0 : s.v1;
@@ -228,15 +247,18 @@ private:
                 if (from_u > to_u) std::swap(from_u, to_u);
             }
             const int first = row * mColumns;
-            const int column1 = slot_at(to_u + s.margin_u, s.columns);
-            for (int column = slot_at(from_u - s.margin_u, s.columns); column <= column1; ++column) {
-                if (mBucketStart[first + column] != mBucketStart[first + column + 1]) visit(first + column);
-            }
+            const int begin = mBucketStart[first + slot_at(from_u - s.margin_u, s.columns)];
+            const int end = mBucketStart[first + slot_at(to_u + s.margin_u, s.columns) + 1];
+            if (begin != end) visit(begin, end);
         }
     }
     int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
     int row_of(double y) const { return mRowLimits.row_of(y); }
-    Range buckets_of(const BoundingBox& box, double margin) const;
+    // Inline: every cell's zone asks it.
+    Range buckets_of(const BoundingBox& box, double margin) const {
+        return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
+                row_of(box.top + margin)};
+    }
     // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
     // from visit stops.
     Range segment_range(Point p, Point q) const {
@@ -290,9 +312,17 @@ private:
     bool well_inside_elsewhere(Point p, int bucket) const;
     void compute_clearance();
     // Whether no bucket of the range lists an edge, from the clearance of its
-    // middle bucket (false does not say the opposite).
-    bool clear(const Range& range) const;
-    int middle_of(const Range& range) const;
+    // middle bucket (false does not say the opposite). Inline, as
+    // buckets_of.
+    bool clear(const Range& range) const {
+        const int middle_row = (range.row0 + range.row1) / 2;
+        const int middle_column = (range.column0 + range.column1) / 2;
+        return mClearance[middle_row * mColumns + middle_column] >
+               std::max(range.row1 - middle_row, range.column1 - middle_column);
+    }
+    int middle_of(const Range& range) const {
+        return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
+    }
     // How far from the point at (u, v) in bucket units every point lies in
     // the square of buckets clear of edges round its bucket, less the slack
     // for roundings: no edge comes within the tolerance of a clear bucket.
