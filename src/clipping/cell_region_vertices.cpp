@@ -131,7 +131,23 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     const auto beyond = [&](std::size_t i, double side_a, double side_b) {
         return side_a < 0 && side_b < 0 && far_from_cell_line(i, side_a) && far_from_cell_line(i, side_b);
     };
-    for (const BoundaryEdge& edge : edges) {
+    prepare_inside_margins();
+    // Where a run fails, its edges are tested one by one before the next run
+    // is tried, so that each edge is boxed once.
+    std::size_t tested_until = 0;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        // Runs of a path well inside the cell, as along a curved border the
+        // cell holds, skip the tests by their box.
+        if (k >= tested_until) {
+            if (const std::size_t run = inside_run(edges, k); run > 0) {
+                for (std::size_t j = 0; j < run; ++j) out.push_back(edges[k + j].a);
+                k += run - 1;
+                previous = nullptr;
+                continue;
+            }
+            tested_until = k + kRunLength;
+        }
+        const BoundaryEdge& edge = edges[k];
         const Point m1 = cell[last_miss];
         const Point m2 = cell[(last_miss + 1) % n];
         if (beyond(last_miss, orientation(m1, m2, edge.a), orientation(m1, m2, edge.b))) {
@@ -163,6 +179,43 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
         }
     }
     return true;
+}
+
+void CellRegionVertices::prepare_inside_margins() {
+    const Polygon& cell = mCell->points();
+    const BoundingBox& box = mCell->box();
+    const double scale =
+        std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
+    mInsideMargin.resize(cell.size());
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        // tolerance * length, and the roundings of an area, which grow with
+        // the length and the coordinates (the runs tried lie in the cell's box).
+        const double reach = std::sqrt(mCell->line_limit(i));
+        mInsideMargin[i] = 2 * reach + 1e-13 * (reach / kContactTolerance) * (1 + scale);
+    }
+}
+
+std::size_t CellRegionVertices::inside_run(std::span<const BoundaryEdge> edges, std::size_t first) const {
+    const std::size_t last = std::min(edges.size(), first + kRunLength);
+    if (last - first < 2) return 0;
+    BoundingBox run;
+    run.add(edges[first].a);
+    for (std::size_t k = first; k < last; ++k) {
+        if (edges[k].pinched || (k > first && !(edges[k].a == edges[k - 1].b))) return 0;
+        run.add(edges[k].b);
+    }
+    // The doubled area with a cell edge is linear in the point: over the box
+    // it is least at the corner its gradient picks.
+    const Polygon& cell = mCell->points();
+    const std::size_t n = cell.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point c1 = cell[i];
+        const Point d = cell[(i + 1) % n] - c1;
+        const double x = d.y > 0 ? run.right : run.left;
+        const double y = d.x > 0 ? run.bottom : run.top;
+        if (!(d.x * (y - c1.y) - d.y * (x - c1.x) > mInsideMargin[i])) return 0;
+    }
+    return last - first;
 }
 
 bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out) {

@@ -49,6 +49,13 @@ private:
     bool add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region, std::vector<Point>& out);
     bool add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out);
     bool add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out);
+    // The number of edges from `first` on, up to kRunLength of them, that run
+    // along one path, none pinched, inside a box well inside the cell: each
+    // start is then a vertex of the intersection and no edge crosses the
+    // cell. Zero when the run leaves that box.
+    std::size_t inside_run(std::span<const BoundaryEdge> edges, std::size_t first) const;
+    void prepare_inside_margins();
+    static constexpr std::size_t kRunLength = 16;
     void add_crossings(const BoundaryEdge& edge);
 
     bool far_from_cell_line(std::size_t i, double side) const { return mCell->far_from_line(i, side); }
@@ -59,6 +66,9 @@ private:
     // Doubled areas of an edge's ends with each cell edge.
     std::vector<double> mSideA;
     std::vector<double> mSideB;
+    // Per cell edge, how far inside its line a run's box must lie, in doubled
+    // areas: twice the tolerance, and room for the roundings of the areas.
+    std::vector<double> mInsideMargin;
     // Crossings found, with the cell edge each lies on.
     std::vector<std::pair<std::size_t, Point>> mCrossings;
 };
