@@ -235,20 +235,47 @@ bool CrossingWalk::meet_edges_by_chains(const OrientedCell& cell, const Paths& p
 
 // A path that enters a convex cell along an edge it also leaves by holds no
 // vertex inside; otherwise its vertices are inside up to the next edge that
-// crosses, which leaves.
+// crosses, which leaves. Most paths leave within a few edges; past those,
+// the leaving edge is the nearest crossed one ahead along the path (the
+// entering edge itself, round the whole path, when no other one is), found
+// from the few crossings, and the vertices up to it come in one run.
 template <class Paths>
 bool CrossingWalk::walk_inside(const Paths& paths, int e, std::vector<Point>& out) const {
     if (mCrossingCount[e] > 1) return true;
     const std::vector<BoundaryEdge>& edges = paths.edges();
     int k = paths.next_edge(e);
-    for (std::size_t steps = 0; steps < edges.size(); ++steps) {
+    for (int step = 0; step < kFewSteps; ++step) {
         const BoundaryEdge& edge = edges[k];
         if (edge.pinched) return false;
         out.push_back(edge.a);
         if (crossed(k)) return true;
         k = paths.next_edge(k);
     }
-    return false;
+    const int first = paths.first_edge_of(paths.path_of(e));
+    const int end = paths.path_end(paths.path_of(e));
+    const int size = end - first;
+    int ahead = size;
+    for (const Crossing& crossing : mCrossings) {
+        const int c = crossing.edge;
+        if (c == e || c < first || c >= end) continue;
+        ahead = std::min(ahead, c > e ? c - e : c - e + size);
+    }
+    // Edges e + kFewSteps + 1 .. e + ahead, past the path's end from its
+    // first edge on.
+    const int from = e + kFewSteps + 1;
+    const int to = e + ahead;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(to - from + 1));
+    Point* into = out.data() + start;
+    for (int j = std::min(from, end); j <= std::min(to, end - 1); ++j) {
+        if (edges[j].pinched) return false;
+        *into++ = edges[j].a;
+    }
+    for (int j = std::max(from, end) - size; j <= to - size; ++j) {
+        if (edges[j].pinched) return false;
+        *into++ = edges[j].a;
+    }
+    return true;
 }
 
 bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, std::vector<Point>& out) {

@@ -59,6 +59,8 @@ private:
         bool entering;
         Point point;
     };
+    // A path is walked edge by edge this far into the cell, then in one run.
+    static constexpr int kFewSteps = 4;
     // Up to this many crossings, sort_crossings sorts by insertion.
     static constexpr std::size_t kFewCrossings = 16;
     // Into the order of the cell's boundary: by cell edge, then along it.

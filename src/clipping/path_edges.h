@@ -23,6 +23,8 @@ public:
     int next_edge(int e) const { return mNext[e]; }
     int path_of(int e) const { return mPath[e]; }
     int first_edge_of(int path) const { return mFirst[path]; }
+    // One past the last edge of a path: its edges run from first_edge_of on.
+    int path_end(int path) const { return mEnd[path]; }
     int path_count() const { return static_cast<int>(mFirst.size()); }
 
     // Calls visit(path) for every path whose first vertex lies in the box
@@ -43,6 +45,7 @@ private:
     std::vector<int> mNext;
     std::vector<int> mPath;
     std::vector<int> mFirst;
+    std::vector<int> mEnd;
 };
 
 }  // namespace polycover

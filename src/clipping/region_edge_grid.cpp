@@ -33,8 +33,10 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     append_path(region.border(), 0);
     for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
     mPathFirstEdge.assign(region.holes().size() + 1, -1);
+    mPathEnd.assign(region.holes().size() + 1, 0);
     for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
         if (mPathFirstEdge[mSources[e].path] < 0) mPathFirstEdge[mSources[e].path] = e;
+        mPathEnd[mSources[e].path] = e + 1;
         mNextEdge.push_back(e + 1 < static_cast<int>(mEdges.size()) && mSources[e + 1].path == mSources[e].path
                                 ? e + 1
                                 : mPathFirstEdge[mSources[e].path]);

@@ -117,6 +117,8 @@ public:
     // edge of a path.
     int path_of(int e) const { return mSources[e].path; }
     int first_edge_of(int path) const { return mPathFirstEdge[path]; }
+    // One past the last edge of a path: its edges run from first_edge_of on.
+    int path_end(int path) const { return mPathEnd[path]; }
     // The number of paths; one without edges has first edge -1.
     int path_count() const { return static_cast<int>(mPathFirstEdge.size()); }
     // Calls visit(path) for every path whose first vertex lies in a bucket the
@@ -374,6 +376,7 @@ private:
     std::vector<int> mClearance;
     std::vector<int> mNextEdge;
     std::vector<int> mPathFirstEdge;
+    std::vector<int> mPathEnd;
     // The paths whose first vertex lies in each bucket, and prefix sums of
     // their count: entry (row + 1) * (columns + 1) + column + 1 counts those
     // in rows 0..row and columns 0..column.
