@@ -13,11 +13,12 @@ namespace polycover {
 // which both coordinates run one way (each edge's ends in the same order in
 // x, and in y, as the chain's), so that the box of any run of a chain's
 // edges is the box of the run's two ends. A search halves runs whose box may
-// hold what it looks for and drops the others: a cell edge crossing a curved
-// border of hundreds of short edges meets the few near the crossing at the
-// cost of a few boxes per chain. A path that turns often makes many short
-// chains, each tried by its box: `count()` tells the caller whether that
-// pays. Immutable once built.
+// hold what it looks for and drops the others, and along a line it bisects
+// the chains that the line's doubled area runs one way along: a cell edge
+// crossing a curved border of hundreds of short edges meets the few near the
+// crossing at the cost of a few boxes or areas per chain. A path that turns
+// often makes many short chains, each tried by its box: `count()` tells the
+// caller whether that pays. Immutable once built.
 class MonotoneChains {
 public:
     // Edges e of one path are consecutive; path_of(e) numbers them.
