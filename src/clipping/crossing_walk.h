@@ -16,9 +16,10 @@ namespace polycover {
 
 // The vertex set of a convex cell cut down to a region whose boundary meets
 // the cell's only in proper crossings, far from the other boundary's
-// vertices. The region's edges are looked up along the cell's edges only (or,
-// for a piece of few edges, tried by their boxes), and
-// its vertices inside the cell come from walking its paths from the crossing
+// vertices. The region's edges are looked up along the cell's edges only
+// (along the grid's buckets or a piece's monotone chains; for a piece of few
+// edges, tried by their boxes), and its vertices inside the cell come from
+// walking its paths from the crossing
 // where one enters the cell to the one where it leaves, so that a cell pays
 // for the buckets along its edges and the vertices it holds, not for every
 // edge in its area. The set is the one CellRegionVertices gives, in the order
@@ -42,7 +43,8 @@ public:
     bool intersect(const OrientedCell& cell, const PathEdges& paths, std::span<const int> near,
                    const Containment& piece, std::vector<Point>& out);
     // The same for a piece whose edges `chains` holds by monotone runs: each
-    // cell edge meets the edges whose boxes reach its own.
+    // cell edge meets the edges whose boxes reach its own and that come near
+    // its line.
     bool intersect(const OrientedCell& cell, const PathEdges& paths, const MonotoneChains& chains,
                    const Containment& piece, std::vector<Point>& out);
 

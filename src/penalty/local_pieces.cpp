@@ -45,10 +45,13 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
             for (const Polygon& path : mPieces[i]) piece_box.add(path);
             mStrips[i].emplace(edge_boxes, piece_box);
         }
+        // Below a few dozen edges the strips or the rows find the near edges
+        // for less.
         const PathEdges& paths = mPaths[i];
-        mChains[i].assign(paths.edges(), [&](int e) { return paths.path_of(e); });
-        mChainsPay[i] =
-            !mStrips[i] && paths.edges().size() > EdgeStrips::kMaxEdges && mChains[i].count() <= kMostChains ? 1 : 0;
+        if (paths.edges().size() > EdgeStrips::kMaxEdges) {
+            mChains[i].assign(paths.edges(), [&](int e) { return paths.path_of(e); });
+            mChainsPay[i] = mChains[i].count() <= kMostChains ? 1 : 0;
+        }
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]) ? 1 : 0;
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
     }

@@ -20,9 +20,11 @@ namespace polycover {
 // set per site, non-zero fill, as the polygon clipper returns them: outer
 // paths counter-clockwise, holes clockwise) without the clipper: the vertex
 // set of the intersection as CellRegionVertices finds it, from the piece's
-// edges near the cell only, found (as the containment of points) from bands
-// of the piece's edges. Keeps the pieces' edges and every buffer between
-// calls; not thread-safe.
+// edges near the cell only: for a piece of many edges along few monotone
+// chains, those near each cell edge, from the chains; otherwise those near
+// the cell, from edge strips or (as the containment of points) from bands of
+// the piece's edges. Keeps the pieces' edges and every buffer between calls,
+// and per site whether its last cell was crossed; not thread-safe.
 class LocalPieceClipper {
 public:
     // Replaces the pieces, one per site in site order.
