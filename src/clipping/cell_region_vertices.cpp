@@ -82,7 +82,14 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
         int vertex_hits = 0;
         int edge_hits = 0;
         const BoundaryEdge* hit = nullptr;
-        for (const BoundaryEdge& edge : edges) {
+        // Runs well inside the cell lie far from its vertices.
+        std::size_t next_run = 0;
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
+                k += mInsideRuns[next_run++].second - 1;
+                continue;
+            }
+            const BoundaryEdge& edge = edges[k];
             if (!near_box_of(v, edge.a, edge.b) || far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, v)) ||
                 distance_to_segment(edge.a, edge.b, v) > kContactTolerance) {
                 continue;
@@ -131,21 +138,16 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     const auto beyond = [&](std::size_t i, double side_a, double side_b) {
         return side_a < 0 && side_b < 0 && far_from_cell_line(i, side_a) && far_from_cell_line(i, side_b);
     };
-    prepare_inside_margins();
-    // Where a run fails, its edges are tested one by one before the next run
-    // is tried, so that each edge is boxed once.
-    std::size_t tested_until = 0;
+    std::size_t next_run = 0;
     for (std::size_t k = 0; k < edges.size(); ++k) {
         // Runs of a path well inside the cell, as along a curved border the
         // cell holds, skip the tests by their box.
-        if (k >= tested_until) {
-            if (const std::size_t run = inside_run(edges, k); run > 0) {
-                for (std::size_t j = 0; j < run; ++j) out.push_back(edges[k + j].a);
-                k += run - 1;
-                previous = nullptr;
-                continue;
-            }
-            tested_until = k + kRunLength;
+        if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
+            const std::size_t run = mInsideRuns[next_run++].second;
+            for (std::size_t j = 0; j < run; ++j) out.push_back(edges[k + j].a);
+            k += run - 1;
+            previous = nullptr;
+            continue;
         }
         const BoundaryEdge& edge = edges[k];
         const Point m1 = cell[last_miss];
@@ -179,6 +181,18 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
         }
     }
     return true;
+}
+
+// Where a run fails, its edges are left to the tests one by one before the
+// next run is tried, so that each edge is boxed once.
+void CellRegionVertices::find_inside_runs(std::span<const BoundaryEdge> edges) {
+    prepare_inside_margins();
+    mInsideRuns.clear();
+    for (std::size_t k = 0; k < edges.size();) {
+        const std::size_t run = inside_run(edges, k);
+        if (run > 0) mInsideRuns.emplace_back(k, run);
+        k += run > 0 ? run : kRunLength;
+    }
 }
 
 void CellRegionVertices::prepare_inside_margins() {
@@ -292,6 +306,7 @@ bool CellRegionVertices::intersect(const OrientedCell& cell, std::span<const Bou
                                    const Containment& region, std::vector<Point>& out) {
     out.clear();
     mCell = &cell;
+    find_inside_runs(edges);
     return add_cell_vertices(edges, region, out) && add_region_side(edges, out);
 }
 

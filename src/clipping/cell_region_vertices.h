@@ -55,7 +55,10 @@ private:
     // cell. Zero when the run leaves that box.
     std::size_t inside_run(std::span<const BoundaryEdge> edges, std::size_t first) const;
     void prepare_inside_margins();
-    static constexpr std::size_t kRunLength = 16;
+    // The runs of inside_run along the edges, each as its first edge and its
+    // length, into mInsideRuns.
+    void find_inside_runs(std::span<const BoundaryEdge> edges);
+    static constexpr std::size_t kRunLength = 4;
     void add_crossings(const BoundaryEdge& edge);
 
     bool far_from_cell_line(std::size_t i, double side) const { return mCell->far_from_line(i, side); }
@@ -69,6 +72,7 @@ private:
     // Per cell edge, how far inside its line a run's box must lie, in doubled
     // areas: twice the tolerance, and room for the roundings of the areas.
     std::vector<double> mInsideMargin;
+    std::vector<std::pair<std::size_t, std::size_t>> mInsideRuns;
     // Crossings found, with the cell edge each lies on.
     std::vector<std::pair<std::size_t, Point>> mCrossings;
 };
