@@ -54,16 +54,13 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     if (!mPolygon) throw CertificateError("the region is not a polygon: " + mContext.last_error());
     mPrepared = GEOSPrepare_r(mContext.handle(), mPolygon.get());
     if (mPrepared == nullptr) throw CertificateError("cannot prepare the region: " + mContext.last_error());
-    mBoxLow = mBoxHigh = region.border().front();
-    for (const Point& p : region.border()) {
-        mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
-        mBoxLow = Point(std::min(mBoxLow.x, p.x), std::min(mBoxLow.y, p.y));
-        mBoxHigh = Point(std::max(mBoxHigh.x, p.x), std::max(mBoxHigh.y, p.y));
-    }
-    // Widened so that the region's boundary stays off the box's.
-    const double margin = std::max(mBoxHigh.x - mBoxLow.x, mBoxHigh.y - mBoxLow.y) / 8;
-    mBoxLow -= Point(margin, margin);
-    mBoxHigh += Point(margin, margin);
+    for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+    // The region's box, widened so that the region's boundary stays off the
+    // box's.
+    const BoundingBox& box = region.box();
+    const double margin = std::max(box.right - box.left, box.top - box.bottom) / 8;
+    mBoxLow = Point(box.left - margin, box.bottom - margin);
+    mBoxHigh = Point(box.right + margin, box.top + margin);
     GEOSArea_r(mContext.handle(), mPolygon.get(), &mArea);
     std::vector<Point> vertices = region.border();
     for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());

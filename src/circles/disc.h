@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/lanes.h"
 #include "geometry/point.h"
 
 namespace polycover {
@@ -18,7 +19,6 @@ struct Disc {
 // rounds as the scalar steps would, so the sum is the same to the last bit,
 // for fewer instructions in the passes that test every point.
 inline double squared_distance(const Point& p, const Point& q) {
-    using Lanes = double __attribute__((vector_size(16)));
     Lanes d = Lanes{p.x, p.y} - Lanes{q.x, q.y};
     d *= d;
     return d[0] + d[1];
@@ -41,7 +41,6 @@ inline constexpr double kCollinear = 1e-12;
 // in `disc`. False for (numerically) collinear points, leaving `disc` as it
 // was. Rounding makes the result depend on which point comes first.
 inline bool circumscribed_disc(const Point& a, const Point& b, const Point& c, Disc& disc) {
-    using Lanes = double __attribute__((vector_size(16)));
     const Lanes ab = Lanes{b.x, b.y} - Lanes{a.x, a.y};
     const Lanes ac = Lanes{c.x, c.y} - Lanes{a.x, a.y};
     const double ab2 = squared_distance(b, a);

@@ -5,11 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/lanes.h"
 #include "geometry/point.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace polycover {
 
@@ -65,34 +62,24 @@ inline BoundingBox bounding_box(const Polygon& path) {
 
 // The path's box into `box`, and whether all its coordinates are finite:
 // x - x is zero for those only, so that one pass over the points finds both.
-// Every cell of every evaluation is measured so: where the processor has
-// them, x and y go side by side through packed operations that choose as
-// add does (the new coordinate only when it lies strictly beyond the bound),
-// so that the box is the same to the bit.
+// Every cell of every evaluation is measured so: x and y go side by side in
+// lanes that choose as add does (the new coordinate only when it lies
+// strictly beyond the bound), so that the box is the same to the bit.
 inline bool finite_bounding_box(const Polygon& path, BoundingBox& box) {
-#if defined(__SSE2__)
-    __m128d low = _mm_set_pd(box.bottom, box.left);
-    __m128d high = _mm_set_pd(box.top, box.right);
-    __m128d zero = _mm_setzero_pd();
+    Lanes low{box.left, box.bottom};
+    Lanes high{box.right, box.top};
+    Lanes zero{0, 0};
     for (const Point& p : path) {
-        const __m128d at = _mm_set_pd(p.y, p.x);
-        low = _mm_min_pd(at, low);
-        high = _mm_max_pd(at, high);
-        zero = _mm_add_pd(zero, _mm_sub_pd(at, at));
+        const Lanes at{p.x, p.y};
+        low = lane_min(at, low);
+        high = lane_max(at, high);
+        zero += at - at;
     }
-    box.left = _mm_cvtsd_f64(low);
-    box.bottom = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
-    box.right = _mm_cvtsd_f64(high);
-    box.top = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
-    return _mm_cvtsd_f64(zero) + _mm_cvtsd_f64(_mm_unpackhi_pd(zero, zero)) == 0;
-#else
-    double zero = 0;
-    for (const Point& p : path) {
-        box.add(p);
-        zero += (p.x - p.x) + (p.y - p.y);
-    }
-    return zero == 0;
-#endif
+    box.left = low[0];
+    box.bottom = low[1];
+    box.right = high[0];
+    box.top = high[1];
+    return zero[0] + zero[1] == 0;
 }
 
 // Whether two points lie within the contact tolerance of each other.

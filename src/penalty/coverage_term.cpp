@@ -1,6 +1,6 @@
 #include "penalty/coverage_term.h"
 
-#include "penalty/lanes.h"
+#include "geometry/lanes.h"
 
 namespace polycover {
 

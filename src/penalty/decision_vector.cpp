@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "penalty/lanes.h"
+#include "geometry/lanes.h"
 
 namespace polycover {
 

@@ -56,6 +56,25 @@ inline Lanes add_lanes(Lanes sum, Lanes a) {
 #endif
 }
 
+// The lesser and the greater of each lane's pair, choosing as std::min(b, a)
+// and std::max(b, a) do: a only where it lies strictly beyond b, b on ties
+// (so that the sign of a zero and NaN in b are kept as BoundingBox::add
+// keeps them).
+inline Lanes lane_min(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+    return _mm_min_pd(a, b);
+#else
+    return Lanes{a[0] < b[0] ? a[0] : b[0], a[1] < b[1] ? a[1] : b[1]};
+#endif
+}
+inline Lanes lane_max(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+    return _mm_max_pd(a, b);
+#else
+    return Lanes{a[0] > b[0] ? a[0] : b[0], a[1] > b[1] ? a[1] : b[1]};
+#endif
+}
+
 // a where m is set, +0 elsewhere.
 inline Lanes masked(LaneMask m, Lanes a) { return reinterpret_cast<Lanes>(m & reinterpret_cast<LaneMask>(a)); }
 
