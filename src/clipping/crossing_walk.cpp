@@ -200,35 +200,41 @@ template <class Paths>
 bool CrossingWalk::meet_edges_by_chains(const OrientedCell& cell, const Paths& paths, const MonotoneChains& chains) {
     const std::vector<BoundaryEdge>& edges = paths.edges();
     const std::vector<BoundingBox>& edge_boxes = paths.edge_boxes();
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        const Point c1 = cell.vertex(i);
-        const Point c2 = cell.edge_end(i);
-        const WidenedBox cell_edge_box(cell.edge_box(i));
-        // A run whose box lies on one side of the cell edge's line, twice the
-        // tolerance away, holds only edges apart from it. The doubled area
-        // with the edge is linear in the point: over a box it is least and
-        // greatest at the corners its gradient picks.
-        const Point d = c2 - c1;
-        const auto keep = [&](const BoundingBox& run) {
-            if (!cell_edge_box.meets(run)) return false;
-            const double low_x = d.y > 0 ? run.right : run.left;
-            const double high_x = d.y > 0 ? run.left : run.right;
-            const double low_y = d.x > 0 ? run.bottom : run.top;
-            const double high_y = d.x > 0 ? run.top : run.bottom;
-            const double least = d.x * (low_y - c1.y) - d.y * (low_x - c1.x);
-            const double greatest = d.x * (high_y - c1.y) - d.y * (high_x - c1.x);
-            return !((least > 0 && cell.far_from_line(i, 0.5 * least)) ||
-                     (greatest < 0 && cell.far_from_line(i, 0.5 * greatest)));
-        };
-        // Twice the tolerance in doubled-area units of this edge.
-        const double margin = 2 * std::sqrt(cell.line_limit(i));
-        const bool clear = chains.for_each_edge_near_line(c1, d, margin, keep, [&](int e) {
-            if (!cell_edge_box.meets(edge_boxes[e])) return true;
-            const double side_a = orientation(c1, c2, edges[e].a);
-            const double side_b = orientation(c1, c2, edges[e].b);
-            return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
-        });
-        if (!clear) return false;
+    const WidenedBox cell_box(cell.box());
+    // Chain by chain: most chains keep clear of the whole cell, and the
+    // crossings are sorted before they are walked.
+    for (std::size_t c = 0; c < chains.count(); ++c) {
+        if (!cell_box.meets(chains.box(c))) continue;
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            const Point c1 = cell.vertex(i);
+            const Point c2 = cell.edge_end(i);
+            const WidenedBox cell_edge_box(cell.edge_box(i));
+            // A run whose box lies on one side of the cell edge's line, twice
+            // the tolerance away, holds only edges apart from it. The doubled
+            // area with the edge is linear in the point: over a box it is
+            // least and greatest at the corners its gradient picks.
+            const Point d = c2 - c1;
+            auto keep = [&](const BoundingBox& run) {
+                if (!cell_edge_box.meets(run)) return false;
+                const double low_x = d.y > 0 ? run.right : run.left;
+                const double high_x = d.y > 0 ? run.left : run.right;
+                const double low_y = d.x > 0 ? run.bottom : run.top;
+                const double high_y = d.x > 0 ? run.top : run.bottom;
+                const double least = d.x * (low_y - c1.y) - d.y * (low_x - c1.x);
+                const double greatest = d.x * (high_y - c1.y) - d.y * (high_x - c1.x);
+                return !((least > 0 && cell.far_from_line(i, 0.5 * least)) ||
+                         (greatest < 0 && cell.far_from_line(i, 0.5 * greatest)));
+            };
+            auto visit = [&](int e) {
+                if (!cell_edge_box.meets(edge_boxes[e])) return true;
+                const double side_a = orientation(c1, c2, edges[e].a);
+                const double side_b = orientation(c1, c2, edges[e].b);
+                return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
+            };
+            // Twice the tolerance in doubled-area units of this edge.
+            const double margin = 2 * std::sqrt(cell.line_limit(i));
+            if (!chains.for_each_edge_near_line(c, c1, d, margin, keep, visit)) return false;
+        }
     }
     return true;
 }

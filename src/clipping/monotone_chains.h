@@ -30,16 +30,18 @@ public:
             const Point d = edges[e].b - edges[e].a;
             if (mChains.empty() || path_of(e) != path_of(e - 1) || !mChains.back().extend(d)) {
                 if (!mChains.empty()) mVertices.push_back(edges[e - 1].b);
-                mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0)});
+                mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0), BoundingBox()});
                 mChains.back().extend(d);
             }
             mVertices.push_back(edges[e].a);
             mChains.back().count += 1;
         }
         if (!edges.empty()) mVertices.push_back(edges.back().b);
+        for (Chain& chain : mChains) chain.box = run_box(chain, 0, chain.count - 1);
     }
 
     std::size_t count() const { return mChains.size(); }
+    const BoundingBox& box(std::size_t chain) const { return mChains[chain].box; }
 
     // Calls visit(edge index) for the edges of the runs, down to a few edges
     // each, whose boxes keep(run box) keeps; a run is kept where any of its
@@ -61,26 +63,31 @@ public:
     // keep says.
     template <class Keep, class Visit>
     bool for_each_edge_near_line(Point p, Point d, double margin, Keep keep, Visit visit) const {
-        for (const Chain& chain : mChains) {
-            if (!keep(run_box(chain, 0, chain.count - 1))) continue;
-            // Along the chain the area grows by d x (step): of one sign for
-            // every step when it is for the cone's two sides.
-            const double at_low = d.getDet(chain.low);
-            const double at_high = d.getDet(chain.high);
-            const int way = at_low >= 0 && at_high >= 0 ? 1 : at_low <= 0 && at_high <= 0 ? -1 : 0;
-            if (way == 0) {
-                if (!visit_kept(chain, keep, visit)) return false;
-                continue;
-            }
-            const Point* const vertices = mVertices.data() + chain.vertices;
-            const auto area = [&](int k) { return way * (d.x * (vertices[k].y - p.y) - d.y * (vertices[k].x - p.x)); };
-            // The first vertex past -margin and the first past margin: edge k
-            // runs from area(k) to area(k + 1).
-            const int from = std::max(first_above(area, chain.count, -margin) - 1, 0);
-            const int to = std::min(first_above(area, chain.count, margin), chain.count) - 1;
-            for (int k = from; k <= to; ++k) {
-                if (!visit(chain.first + k)) return false;
-            }
+        for (std::size_t chain = 0; chain < mChains.size(); ++chain) {
+            if (!for_each_edge_near_line(chain, p, d, margin, keep, visit)) return false;
+        }
+        return true;
+    }
+    // The same along one chain.
+    template <class Keep, class Visit>
+    bool for_each_edge_near_line(std::size_t c, Point p, Point d, double margin, Keep& keep, Visit& visit) const {
+        const Chain& chain = mChains[c];
+        if (!keep(chain.box)) return true;
+        // Along the chain the area grows by d x (step): of one sign for
+        // every step when it is for the cone's two sides.
+        const double at_low = d.getDet(chain.low);
+        const double at_high = d.getDet(chain.high);
+        const int way = at_low >= 0 && at_high >= 0 ? 1 : at_low <= 0 && at_high <= 0 ? -1 : 0;
+        if (way == 0) return visit_kept(chain, keep, visit);
+        const Point* const vertices = mVertices.data() + chain.vertices;
+        const auto area = [&](int k) { return way * (d.x * (vertices[k].y - p.y) - d.y * (vertices[k].x - p.x)); };
+        // From the first vertex past -margin to the first past margin:
+        // edge k runs from area(k) to area(k + 1). The second lies a few
+        // vertices on, and is found by stepping.
+        const int above = first_above(area, chain.count, -margin);
+        for (int k = std::max(above - 1, 0); k < chain.count; ++k) {
+            if (k >= above && !(area(k) < margin)) break;
+            if (!visit(chain.first + k)) return false;
         }
         return true;
     }
@@ -97,29 +104,32 @@ private:
         int x_way;
         int y_way;
 
-        // The edges' directions turn within a quarter turn, from low to
-        // high counter-clockwise: any direction outside that cone sees every
-        // step of the chain on one side.
+        // The edges' directions turn within kWidestCone, from low to high
+        // counter-clockwise: any direction outside that cone sees every step
+        // of the chain on one side.
         Point low;
         Point high;
+        BoundingBox box;
 
         // Takes in an edge of direction d when both coordinates keep their
-        // ways along it.
+        // ways along it and the cone stays narrow enough.
         bool extend(Point d) {
             const int dx = (d.x > 0) - (d.x < 0);
             const int dy = (d.y > 0) - (d.y < 0);
             if (dx * x_way < 0 || dy * y_way < 0) return false;
+            if (d.x == 0 && d.y == 0) return true;
+            Point new_low = d;
+            Point new_high = d;
+            if (low.x != 0 || low.y != 0) {
+                new_low = d.getDet(low) > 0 ? d : low;
+                new_high = d.getDet(low) <= 0 && high.getDet(d) > 0 ? d : high;
+                const double det = new_low.getDet(new_high);
+                if (det * det > kWidestCone * new_low.dot(new_low) * new_high.dot(new_high)) return false;
+            }
             if (x_way == 0) x_way = dx;
             if (y_way == 0) y_way = dy;
-            if (d.x == 0 && d.y == 0) return true;
-            if (low.x == 0 && low.y == 0) {
-                low = d;
-                high = d;
-            } else if (d.getDet(low) > 0) {
-                low = d;
-            } else if (high.getDet(d) > 0) {
-                high = d;
-            }
+            low = new_low;
+            high = new_high;
             return true;
         }
     };
@@ -164,6 +174,10 @@ private:
         }
         return true;
     }
+    // The sine squared of a chain's widest cone, 60 degrees: a cell edge's
+    // direction within a chain's cone makes it halve the chain by boxes, and
+    // a quarter turn would leave that to half of all directions.
+    static constexpr double kWidestCone = 0.75;
     // Runs of up to this many edges are visited edge by edge.
     static constexpr int kFewEdges = 4;
 
