@@ -344,6 +344,13 @@ bool CrossingWalk::intersect(const OrientedCell& cell, const PathEdges& paths, c
         [&](Point p) { return piece.contains(p); }, starting_in_box(cell, paths), out);
 }
 
+bool CrossingWalk::intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, const MonotoneChains& chains,
+                             std::vector<Point>& out) {
+    return intersect_with(
+        cell, grid, [&] { return meet_edges_by_chains(cell, grid, chains); }, [&](Point p) { return grid.contains(p); },
+        starting_in_box(cell, grid), out);
+}
+
 // A cell meets few crossings: sorting them by insertion costs least. Any
 // order that sorts them does: equal keys make the walk decline.
 void CrossingWalk::sort_crossings() {

@@ -47,6 +47,9 @@ public:
     // its line.
     bool intersect(const OrientedCell& cell, const PathEdges& paths, const MonotoneChains& chains,
                    const Containment& piece, std::vector<Point>& out);
+    // The same for the grid's edges held by monotone runs.
+    bool intersect(const OrientedCell& cell, const RegionEdgeGrid& grid, const MonotoneChains& chains,
+                   std::vector<Point>& out);
 
     // The crossings the last intersect met.
     std::size_t crossings() const { return mCrossings.size(); }

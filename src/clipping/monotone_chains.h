@@ -41,6 +41,10 @@ public:
     }
 
     std::size_t count() const { return mChains.size(); }
+    // Up to this many chains, a cell meets a boundary chain by chain for
+    // less than through an index of its edges; a boundary of more turns too
+    // often for them.
+    static constexpr std::size_t kFewChains = 24;
     const BoundingBox& box(std::size_t chain) const { return mChains[chain].box; }
 
     // Calls visit(edge index) for the edges of the runs, down to a few edges

@@ -57,6 +57,10 @@ RegionClipper::RegionClipper(const Region& region)
     }
     if (mGrid.few_edges() && EdgeStrips::suits(mGrid.edges().size())) {
         mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
+    } else if (!mGrid.few_edges()) {
+        MonotoneChains chains;
+        chains.assign(mGrid.edges(), [&](int e) { return mGrid.path_of(e); });
+        if (chains.count() <= MonotoneChains::kFewChains) mChains = std::move(chains);
     }
 }
 
@@ -88,9 +92,10 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
 
 bool RegionClipper::clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out) {
     if (!mCell.orient(cell, box)) return false;
-    if (mStrips ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out) : mWalk.intersect(mCell, mGrid, out)) {
-        return true;
-    }
+    const bool walked = mStrips   ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out)
+                        : mChains ? mWalk.intersect(mCell, mGrid, *mChains, out)
+                                  : mWalk.intersect(mCell, mGrid, out);
+    if (walked) return true;
     mNearEdges.clear();
     const std::vector<BoundaryEdge>& edges = mGrid.edges();
     // A bucket reaches beyond the cell: keep only edges that come near it.

@@ -7,6 +7,7 @@
 #include "clipping/clipper_adapter.h"
 #include "clipping/crossing_walk.h"
 #include "clipping/edge_strips.h"
+#include "clipping/monotone_chains.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
@@ -90,8 +91,10 @@ private:
     GridContainment mContainment;
     OrientedCell mCell;
     CrossingWalk mWalk;
-    // For a region of few edges, the edges near each cell.
+    // For a region of few edges, the edges near each cell; for one of more
+    // edges in few monotone chains, those chains.
     std::optional<EdgeStrips> mStrips;
+    std::optional<MonotoneChains> mChains;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;
     // The call at which each edge was last gathered, so that one listed in

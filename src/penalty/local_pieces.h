@@ -43,9 +43,6 @@ private:
         const EdgeRows* rows = nullptr;
         bool contains(Point p) const override { return rows->winding(p) != 0; }
     };
-    // A piece whose boundary makes more monotone chains than this turns too
-    // often for them: its edges are found by their rows instead.
-    static constexpr std::size_t kMostChains = 24;
     // The cell cut by a piece whose edges the piece's chains find; false for
     // what is left to the clipper.
     bool walk_by_chains(std::size_t site, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
