@@ -25,7 +25,8 @@ struct SupportedDisc {
 
 // The first of the points farthest from `center`, with its squared distance.
 // Every step of the search runs this over all the points, so it takes them
-// two at a time, halving the loop's own work per point.
+// two at a time, one per lane, each lane rounding as squared_distance does;
+// a pair that brings no farther point costs one comparison.
 std::size_t farthest_index(const std::vector<Point>& points, const Point& center, double& farthest) {
     // Walked by pointer, the index taken only when the farthest changes: the
     // loop then steps one variable, not three.
@@ -33,16 +34,20 @@ std::size_t farthest_index(const std::vector<Point>& points, const Point& center
     const Point* const last = first + points.size();
     const Point* found = first;
     farthest = squared_distance(*first, center);
+    const Lanes center_x{center.x, center.x};
+    const Lanes center_y{center.y, center.y};
     const Point* p = first + 1;
     for (; last - p >= 2; p += 2) {
-        const double d0 = squared_distance(p[0], center);
-        const double d1 = squared_distance(p[1], center);
-        if (d0 > farthest) {
-            farthest = d0;
+        const Lanes dx = Lanes{p[0].x, p[1].x} - center_x;
+        const Lanes dy = Lanes{p[0].y, p[1].y} - center_y;
+        const Lanes d = dx * dx + dy * dy;
+        if (!any_lane(d > Lanes{farthest, farthest})) continue;
+        if (d[0] > farthest) {
+            farthest = d[0];
             found = p;
         }
-        if (d1 > farthest) {
-            farthest = d1;
+        if (d[1] > farthest) {
+            farthest = d[1];
             found = p + 1;
         }
     }
