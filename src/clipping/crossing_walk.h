@@ -17,7 +17,7 @@ namespace polycover {
 // The vertex set of a convex cell cut down to a region whose boundary meets
 // the cell's only in proper crossings, far from the other boundary's
 // vertices. The region's edges are looked up along the cell's edges only
-// (along the grid's buckets or a piece's monotone chains; for a piece of few
+// (along the grid's buckets or the monotone chains of a piece or of a region of few chains; for a piece of few
 // edges, tried by their boxes), and its vertices inside the cell come from
 // walking its paths from the crossing
 // where one enters the cell to the one where it leaves, so that a cell pays

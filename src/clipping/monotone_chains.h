@@ -11,8 +11,9 @@ namespace polycover {
 
 // The edges of closed paths split into chains of consecutive edges along
 // which both coordinates run one way (each edge's ends in the same order in
-// x, and in y, as the chain's), so that the box of any run of a chain's
-// edges is the box of the run's two ends. A search halves runs whose box may
+// x, and in y, as the chain's) and the direction turns by 60 degrees at
+// most, so that the box of any run of a chain's edges is the box of the
+// run's two ends. A search halves runs whose box may
 // hold what it looks for and drops the others, and along a line it bisects
 // the chains that the line's doubled area runs one way along: a cell edge
 // crossing a curved border of hundreds of short edges meets the few near the
