@@ -17,15 +17,16 @@ namespace polycover {
 // The vertex set of a convex cell cut down to a region whose boundary meets
 // the cell's only in proper crossings, far from the other boundary's
 // vertices. The region's edges are looked up along the cell's edges only
-// (along the grid's buckets or the monotone chains of a piece or of a region of few chains; for a piece of few
-// edges, tried by their boxes), and its vertices inside the cell come from
-// walking its paths from the crossing
+// (along the grid's buckets, or the monotone chains of a piece or of a
+// region of few chains; for a piece of few edges, tried by their boxes), and
+// its vertices inside the cell come from walking its paths from the crossing
 // where one enters the cell to the one where it leaves, so that a cell pays
 // for the buckets along its edges and the vertices it holds, not for every
 // edge in its area. The set is the one CellRegionVertices gives, in the order
 // of the intersection's boundary where that is one path. Declines (false)
 // whatever those rules decide by angles: a boundary within the contact
-// tolerance of the other, or a pinched vertex inside the cell. Keeps its buffers between calls; not thread-safe.
+// tolerance of the other, or a pinched vertex inside the cell. Keeps its
+// buffers between calls; not thread-safe.
 class CrossingWalk {
 public:
     // The cell cut down to the region, whose edges the grid finds along the
