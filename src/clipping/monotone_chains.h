@@ -11,15 +11,15 @@ namespace polycover {
 
 // The edges of closed paths split into chains of consecutive edges along
 // which both coordinates run one way (each edge's ends in the same order in
-// x, and in y, as the chain's) and the direction turns by 60 degrees at
-// most, so that the box of any run of a chain's edges is the box of the
-// run's two ends. A search halves runs whose box may
-// hold what it looks for and drops the others, and along a line it bisects
-// the chains that the line's doubled area runs one way along: a cell edge
-// crossing a curved border of hundreds of short edges meets the few near the
-// crossing at the cost of a few boxes or areas per chain. A path that turns
-// often makes many short chains, each tried by its box: `count()` tells the
-// caller whether that pays. Immutable once built.
+// x, and in y, as the chain's), so that the box of any run of a chain's
+// edges is the box of the run's two ends, and the direction turns by 60
+// degrees at most. A search halves runs whose box may hold what it looks for
+// and drops the others, and along a line it bisects the chains that the
+// line's doubled area runs one way along: a cell edge crossing a curved
+// border of hundreds of short edges meets the few near the crossing at the
+// cost of a few boxes or areas per chain. A path that turns often makes many
+// short chains, each tried by its box: `count()` tells the caller whether
+// that pays. Immutable once built.
 class MonotoneChains {
 public:
     // Edges e of one path are consecutive; path_of(e) numbers them.
@@ -60,20 +60,12 @@ public:
         return true;
     }
 
-    // As for_each_edge_kept, for the edges near the line through p in
-    // direction d: where the doubled area with the line, d x (v - p), only
-    // grows or only falls along a chain (as along a curved border that the
-    // line crosses), the edges whose ends it takes within `margin` of zero,
-    // and next to them, are found by bisection; other chains are halved as
-    // keep says.
-    template <class Keep, class Visit>
-    bool for_each_edge_near_line(Point p, Point d, double margin, Keep keep, Visit visit) const {
-        for (std::size_t chain = 0; chain < mChains.size(); ++chain) {
-            if (!for_each_edge_near_line(chain, p, d, margin, keep, visit)) return false;
-        }
-        return true;
-    }
-    // The same along one chain.
+    // As for_each_edge_kept along chain c, for the edges near the line
+    // through p in direction d: where the doubled area with the line,
+    // d x (v - p), only grows or only falls along the chain (as along a
+    // curved border that the line crosses), the edges whose ends it takes
+    // within `margin` of zero, and next to them, are found by bisection;
+    // another chain is halved as keep says.
     template <class Keep, class Visit>
     bool for_each_edge_near_line(std::size_t c, Point p, Point d, double margin, Keep& keep, Visit& visit) const {
         const Chain& chain = mChains[c];

@@ -147,13 +147,14 @@ TEST(MonotoneChains, EdgesNearALineAreAllVisited) {
             segment.add(c1);
             segment.add(c2);
             std::vector<int> visits(edges.edges.size(), 0);
-            chains.for_each_edge_near_line(
-                c1, d, 2 * kContactTolerance * length,
-                [&](const BoundingBox& run) { return run.overlaps(segment, kContactTolerance); },
-                [&](int e) {
-                    ++visits[e];
-                    return true;
-                });
+            auto keep = [&](const BoundingBox& run) { return run.overlaps(segment, kContactTolerance); };
+            auto visit = [&](int e) {
+                ++visits[e];
+                return true;
+            };
+            for (std::size_t c = 0; c < chains.count(); ++c) {
+                chains.for_each_edge_near_line(c, c1, d, 2 * kContactTolerance * length, keep, visit);
+            }
             const double limit = kContactTolerance * length;
             for (std::size_t e = 0; e < visits.size(); ++e) {
                 EXPECT_LE(visits[e], 1);
