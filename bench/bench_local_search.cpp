@@ -79,7 +79,7 @@ void BM_LocalSearchIteration(benchmark::State& state) {
     double diagram = 0.0, clipping = 0.0, circles = 0.0;
     const auto iterate = [&] {
         auto start = Clock::now();
-        generate_diagram(points, shape.box(), sweep)->result_into(cells);
+        generate_diagram(points, clipper.diagram_box(), sweep)->result_into(cells);
         diagram += seconds_since(start);
 
         start = Clock::now();

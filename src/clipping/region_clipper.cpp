@@ -35,6 +35,10 @@ std::span<const Polygon> single(const Polygon& polygon) { return std::span<const
 // clipping grid cannot make a hole that touches a piece matter.
 constexpr double box_margin = 1e-9;
 
+// How far, relative to the region's size, a region of many edges lies inside
+// the box its diagrams are closed against.
+constexpr double kDiagramMargin = 1.0 / 64;
+
 }  // namespace
 
 RegionClipper::RegionClipper(const Region& region)
@@ -54,6 +58,12 @@ RegionClipper::RegionClipper(const Region& region)
     around.add(Point(box.right + width, box.top + height));
     if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
         mInRange = around;
+    }
+    mDiagramBox = box;
+    if (!mGrid.few_edges()) {
+        const double margin = kDiagramMargin * std::max(width, height);
+        mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
+        mDiagramBox.add(Point(box.right + margin, box.top + margin));
     }
     if (mGrid.few_edges() && EdgeStrips::suits(mGrid.edges().size())) {
         mStrips.emplace(mGrid.edge_boxes(), mGrid.box());

@@ -55,6 +55,13 @@ public:
     // into `out` like an entry of clip_cells. Empty when no paths are given.
     [[nodiscard]] bool clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out);
 
+    // The box to close a diagram of centres against before its cells come
+    // here: the region's, widened for a region of many edges, so that the
+    // cells closed along it keep clear of the region's extreme vertices.
+    // Touching one, a cell would be left to the contact rules over every
+    // edge near it.
+    const BoundingBox& diagram_box() const { return mDiagramBox; }
+
     const RegionEdgeGrid& edge_grid() const { return mGrid; }
     // The nearest-boundary rules from the same grid.
     const RegionBoundary& boundary() const { return mBoundary; }
@@ -106,6 +113,7 @@ private:
     // A box within the clipper's range, so that cells inside it need no
     // test of their own; empty when the region's surroundings are not.
     BoundingBox mInRange;
+    BoundingBox mDiagramBox;
 };
 
 }  // namespace polycover

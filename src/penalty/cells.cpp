@@ -29,13 +29,13 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
         }
         mUnclipped.resize(points.size());
         if (!points.empty()) {
-            const BoundingBox& box = mRegion.box();
+            const BoundingBox& box = mClipper.diagram_box();
             mUnclipped[0].assign(
                 {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}});
         }
         return true;
     }
-    const VoronoiDiagram* diagram = generate_diagram(points, mRegion.box(), mSweep);
+    const VoronoiDiagram* diagram = generate_diagram(points, mClipper.diagram_box(), mSweep);
     if (diagram == nullptr) return false;
     if (lists == NeighbourLists::rebuild) {
         diagram->result_with_neighbors_into(mUnclipped, mNeighbours);

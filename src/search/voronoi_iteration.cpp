@@ -67,7 +67,7 @@ void clipped_cells(SearchContext& context, const std::vector<Point>& points, std
     // A diagram that cannot be closed, or cells beyond the clipper's range,
     // give no cells: callers see fewer cells than centres, as for coincident
     // centres.
-    const VoronoiDiagram* diagram = generate_diagram(points, context.region.box(), context.sweep);
+    const VoronoiDiagram* diagram = generate_diagram(points, context.clipper.diagram_box(), context.sweep);
     if (diagram == nullptr) {
         cells.clear();
         return;

@@ -13,6 +13,7 @@
 #include "clipping/region_clipper.h"
 #include "clipping/region_edge_grid.h"
 #include "geos/geos_context.h"
+#include "overlay_oracle.h"
 #include "polygon_oracles.h"
 #include "problem/random.h"
 #include "problem/random_placement.h"
@@ -22,7 +23,9 @@ namespace polycover {
 
 namespace {
 
+using clipping_test::each_once;
 using clipping_test::NamedRegion;
+using clipping_test::overlay_vertices;
 using clipping_test::rectangle;
 using clipping_test::regular_polygon;
 using clipping_test::reversed;
@@ -32,56 +35,7 @@ using clipping_test::test_regions;
 using clipping_test::voronoi_cells;
 using clipping_test::winding;
 using clipping_test::WindingContainment;
-
-// The vertices of the double-precision overlay of an independent geometry
-// library, without those in the middle of a straight edge; each point once.
-std::vector<Point> overlay_vertices(const geos::Context& context, const Region& region, const Polygon& cell) {
-    const geos::Geometry area = geos::make_polygon(context, region.border(), region.holes());
-    const geos::Geometry subject = geos::make_polygon(context, cell, {});
-    const geos::Geometry both = geos::own(context, GEOSIntersection_r(context.handle(), subject.get(), area.get()));
-    std::vector<Point> points;
-    const auto add_ring = [&](const GEOSGeometry* ring) {
-        const Polygon path = geos::ring_vertices(context, ring);
-        const std::size_t n = path.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point prev = path[(i + n - 1) % n];
-            const Point next = path[(i + 1) % n];
-            const double cross = (path[i] - prev).getDet(next - path[i]);
-            if (std::fabs(cross) > 1e-13 * prev.getDistance(path[i]) * path[i].getDistance(next)) {
-                points.push_back(path[i]);
-            }
-        }
-    };
-    for (int g = 0; g < GEOSGetNumGeometries_r(context.handle(), both.get()); ++g) {
-        const GEOSGeometry* part = GEOSGetGeometryN_r(context.handle(), both.get(), g);
-        if (GEOSGeomTypeId_r(context.handle(), part) != GEOS_POLYGON) continue;
-        add_ring(GEOSGetExteriorRing_r(context.handle(), part));
-        for (int h = 0; h < GEOSGetNumInteriorRings_r(context.handle(), part); ++h) {
-            add_ring(GEOSGetInteriorRingN_r(context.handle(), part, h));
-        }
-    }
-    return points;
-}
-
-std::vector<Point> each_once(std::vector<Point> points) {
-    std::vector<Point> unique;
-    for (const Point& p : points) {
-        if (std::none_of(unique.begin(), unique.end(), [&](const Point& q) { return q.getDistance(p) <= 1e-12; })) {
-            unique.push_back(p);
-        }
-    }
-    return unique;
-}
-
-// The cell without a vertex repeated a rounding apart, which the overlay
-// library cannot take: the same polygon.
-Polygon without_repeats(const Polygon& cell) {
-    Polygon path;
-    for (const Point& p : cell) {
-        if (path.empty() || path.back().getDistance(p) > 1e-12) path.push_back(p);
-    }
-    return path;
-}
+using clipping_test::without_repeats;
 
 // The clipper alone: the cell within the border, less the holes.
 std::vector<Point> clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {

@@ -10,16 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include "geos/geos_context.h"
+#include "overlay_oracle.h"
 #include "polygon_oracles.h"
 
 namespace polycover {
 
 namespace {
 
+using clipping_test::each_once;
+using clipping_test::overlay_vertices;
 using clipping_test::rectangle;
+using clipping_test::regular_polygon;
 using clipping_test::reversed;
+using clipping_test::set_distance;
 using clipping_test::sorted;
 using clipping_test::sorted_areas;
+using clipping_test::voronoi_cells;
+using clipping_test::without_repeats;
 
 using CellVertices = std::vector<std::vector<Point>>;
 using Pieces = std::vector<std::vector<Polygon>>;
@@ -374,6 +382,55 @@ ClipperResults clip_all(RegionClipper& clipper, const std::vector<Polygon>& cell
         EXPECT_TRUE(clipper.clip_to_piece(local.cells[i], refs(results.pieces[i]), results.cells_in_pieces[i]));
     }
     return results;
+}
+
+// A region of many edges has its diagrams closed against a wider box than
+// its own, so that the cells along the box keep clear of its extreme
+// vertices; a region of few edges keeps its box. Either way the cells cut
+// down to the region are the cells of the region's own box, cut as an
+// independent overlay cuts them. The sites next to the disk's extreme
+// vertices own cells that the region's box would close right through them.
+TEST(RegionClipper, CellsOfTheDiagramBoxAreCutAsThoseOfTheRegionsBox) {
+    struct Case {
+        const char* name;
+        Region region;
+        bool widened;
+    };
+    const std::vector<Case> cases{
+        {"square", Region(kSquare, {kHole}, false), false},
+        {"disk of 720 edges", Region(regular_polygon({5, 5}, 5, 720), {}, false), true},
+        {"square with a hole of 200 edges", Region(kSquare, {reversed(regular_polygon({5, 5}, 2, 200))}, false), true},
+    };
+    std::vector<Point> sites{{5, 5}};
+    for (int k = 0; k < 12; ++k) {
+        const double angle = 2 * 3.14159265358979323846 * k / 12;
+        sites.emplace_back(5 + 4.2 * std::cos(angle), 5 + 4.2 * std::sin(angle));
+        sites.emplace_back(5 + 2.6 * std::cos(angle + 0.3), 5 + 2.6 * std::sin(angle + 0.3));
+    }
+    const geos::Context context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegionClipper clipper(c.region);
+        const BoundingBox& box = c.region.box();
+        const BoundingBox& diagram_box = clipper.diagram_box();
+        if (c.widened) {
+            EXPECT_TRUE(diagram_box.left < box.left && diagram_box.bottom < box.bottom &&
+                        diagram_box.right > box.right && diagram_box.top > box.top);
+        } else {
+            EXPECT_TRUE(diagram_box.left == box.left && diagram_box.bottom == box.bottom &&
+                        diagram_box.right == box.right && diagram_box.top == box.top);
+        }
+        const std::vector<Polygon> cells = voronoi_cells(sites, diagram_box);
+        const std::vector<Polygon> own_box_cells = voronoi_cells(sites, box);
+        CellVertices clipped;
+        ASSERT_TRUE(clipper.clip_cells(cells, clipped));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_LE(set_distance(each_once(clipped[i]),
+                                   each_once(overlay_vertices(context, c.region, without_repeats(own_box_cells[i])))),
+                      1e-12)
+                << "cell " << i;
+        }
+    }
 }
 
 // A search keeps one clipper for all its evaluations: an engine and buffers
