@@ -8,7 +8,7 @@
 
 namespace polycover {
 
-ClippedCells::ClippedCells(const Region& region) : mRegion(region), mClipper(region) {}
+ClippedCells::ClippedCells(const Region& region) : mClipper(region) {}
 
 void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double h) {
     std::vector<Polygon> squares;

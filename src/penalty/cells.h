@@ -59,7 +59,6 @@ private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
     bool clip_to_local_pieces(CellVertices& cells);
 
-    const Region& mRegion;
     VoronoiSweep mSweep;
     RegionClipper mClipper;
     LocalPieceClipper mPieces;
