@@ -218,16 +218,11 @@ std::size_t CellRegionVertices::inside_run(std::span<const BoundaryEdge> edges, 
         if (edges[k].pinched || (k > first && !(edges[k].a == edges[k - 1].b))) return 0;
         run.add(edges[k].b);
     }
-    // The doubled area with a cell edge is linear in the point: over the box
-    // it is least at the corner its gradient picks.
     const Polygon& cell = mCell->points();
     const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Point c1 = cell[i];
-        const Point d = cell[(i + 1) % n] - c1;
-        const double x = d.y > 0 ? run.right : run.left;
-        const double y = d.x > 0 ? run.bottom : run.top;
-        if (!(d.x * (y - c1.y) - d.y * (x - c1.x) > mInsideMargin[i])) return 0;
+        if (!(doubled_area_range(c1, cell[(i + 1) % n] - c1, run).least > mInsideMargin[i])) return 0;
     }
     return last - first;
 }

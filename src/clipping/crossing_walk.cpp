@@ -210,20 +210,13 @@ bool CrossingWalk::meet_edges_by_chains(const OrientedCell& cell, const Paths& p
             const Point c2 = cell.edge_end(i);
             const WidenedBox cell_edge_box(cell.edge_box(i));
             // A run whose box lies on one side of the cell edge's line, twice
-            // the tolerance away, holds only edges apart from it. The doubled
-            // area with the edge is linear in the point: over a box it is
-            // least and greatest at the corners its gradient picks.
+            // the tolerance away, holds only edges apart from it.
             const Point d = c2 - c1;
             auto keep = [&](const BoundingBox& run) {
                 if (!cell_edge_box.meets(run)) return false;
-                const double low_x = d.y > 0 ? run.right : run.left;
-                const double high_x = d.y > 0 ? run.left : run.right;
-                const double low_y = d.x > 0 ? run.bottom : run.top;
-                const double high_y = d.x > 0 ? run.top : run.bottom;
-                const double least = d.x * (low_y - c1.y) - d.y * (low_x - c1.x);
-                const double greatest = d.x * (high_y - c1.y) - d.y * (high_x - c1.x);
-                return !((least > 0 && cell.far_from_line(i, 0.5 * least)) ||
-                         (greatest < 0 && cell.far_from_line(i, 0.5 * greatest)));
+                const AreaRange area = doubled_area_range(c1, d, run);
+                return !((area.least > 0 && cell.far_from_line(i, 0.5 * area.least)) ||
+                         (area.greatest < 0 && cell.far_from_line(i, 0.5 * area.greatest)));
             };
             auto visit = [&](int e) {
                 if (!cell_edge_box.meets(edge_boxes[e])) return true;

@@ -42,10 +42,9 @@ public:
     }
 
     std::size_t count() const { return mChains.size(); }
-    // Up to this many chains, a cell meets a boundary chain by chain for
-    // less than through an index of its edges; a boundary of more turns too
-    // often for them.
-    static constexpr std::size_t kFewChains = 24;
+    // Whether a cell meets these chains chain by chain for less than through
+    // an index of their edges: a boundary of more chains turns too often.
+    bool few() const { return mChains.size() <= kFewChains; }
     const BoundingBox& box(std::size_t chain) const { return mChains[chain].box; }
 
     // Calls visit(edge index) for the edges of the runs, down to a few edges
@@ -175,6 +174,7 @@ private:
     // direction within a chain's cone makes it halve the chain by boxes, and
     // a quarter turn would leave that to half of all directions.
     static constexpr double kWidestCone = 0.75;
+    static constexpr std::size_t kFewChains = 24;
     // Runs of up to this many edges are visited edge by edge.
     static constexpr int kFewEdges = 4;
 

@@ -60,18 +60,16 @@ RegionClipper::RegionClipper(const Region& region)
         mInRange = around;
     }
     mDiagramBox = box;
-    if (!mGrid.few_edges()) {
-        const double margin = kDiagramMargin * std::max(width, height);
-        mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
-        mDiagramBox.add(Point(box.right + margin, box.top + margin));
+    if (mGrid.few_edges()) {
+        if (EdgeStrips::suits(mGrid.edges().size())) mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
+        return;
     }
-    if (mGrid.few_edges() && EdgeStrips::suits(mGrid.edges().size())) {
-        mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
-    } else if (!mGrid.few_edges()) {
-        MonotoneChains chains;
-        chains.assign(mGrid.edges(), [&](int e) { return mGrid.path_of(e); });
-        if (chains.count() <= MonotoneChains::kFewChains) mChains = std::move(chains);
-    }
+    const double margin = kDiagramMargin * std::max(width, height);
+    mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
+    mDiagramBox.add(Point(box.right + margin, box.top + margin));
+    MonotoneChains chains;
+    chains.assign(mGrid.edges(), [&](int e) { return mGrid.path_of(e); });
+    if (chains.few()) mChains = std::move(chains);
 }
 
 // Inline in clip_cells, its one caller: most cells end here, inside or

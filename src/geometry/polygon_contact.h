@@ -92,6 +92,21 @@ inline bool within_contact_tolerance(Point p, Point q) {
 // the directed line a -> b.
 inline double orientation(Point a, Point b, Point p) { return (b - a).getDet(p - a); }
 
+// The least and the greatest doubled area d x (v - a) over the points v of
+// the box: the area is linear in v, so each is taken at the corner its
+// gradient picks.
+struct AreaRange {
+    double least;
+    double greatest;
+};
+inline AreaRange doubled_area_range(Point a, Point d, const BoundingBox& box) {
+    const double low_x = d.y > 0 ? box.right : box.left;
+    const double high_x = d.y > 0 ? box.left : box.right;
+    const double low_y = d.x > 0 ? box.bottom : box.top;
+    const double high_y = d.x > 0 ? box.top : box.bottom;
+    return {d.x * (low_y - a.y) - d.y * (low_x - a.x), d.x * (high_y - a.y) - d.y * (high_x - a.x)};
+}
+
 // Calls visit(start, end) for every edge of a closed path.
 template <class Visit>
 void for_each_edge(const Polygon& path, Visit visit) {

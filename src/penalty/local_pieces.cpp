@@ -50,7 +50,7 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
         const PathEdges& paths = mPaths[i];
         if (paths.edges().size() > EdgeStrips::kMaxEdges) {
             mChains[i].assign(paths.edges(), [&](int e) { return paths.path_of(e); });
-            mChainsPay[i] = mChains[i].count() <= MonotoneChains::kFewChains ? 1 : 0;
+            mChainsPay[i] = mChains[i].few() ? 1 : 0;
         }
         mRectangle[i] = axis_aligned_rectangle(mPieces[i]) ? 1 : 0;
         if (mRectangle[i]) mBoxes[i] = bounding_box(mPieces[i][0]);
