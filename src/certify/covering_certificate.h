@@ -37,13 +37,13 @@ public:
 // diagram, clipper or covering circles: the geometry library's Voronoi
 // diagram of the centres (or, where its cells do not tile the region or its
 // overlay refuses one, cells cut from the centres' bisectors), each cell
-// intersected with the region by the library's overlay. The distance to the nearest centre is largest over
-// the region at a vertex of some cell's part in the region, so every such
-// vertex (and every region vertex) is evaluated against all centres; taking
-// the nearest centre rather than the cell's own makes the result independent
-// of which cell the library lists first, and can only err by how far the
-// vertices are rounded, which is bounded and added on. Not thread-safe: one
-// per thread.
+// intersected with the region by the library's overlay. The distance to the
+// nearest centre is largest over the region at a vertex of some cell's part
+// in the region, so every such vertex (and every region vertex) is evaluated
+// against all centres; taking the nearest centre rather than the cell's own
+// makes the result independent of which cell the library lists first, and
+// can only err by how far the vertices are rounded, which is bounded and
+// added on. Not thread-safe: one per thread.
 class CoveringCertifier {
 public:
     explicit CoveringCertifier(const Region& region);

@@ -18,7 +18,7 @@ namespace polycover {
 // line's doubled area runs one way along: a cell edge crossing a curved
 // border of hundreds of short edges meets the few near the crossing at the
 // cost of a few boxes or areas per chain. A path that turns often makes many
-// short chains, each tried by its box: `count()` tells the caller whether
+// short chains, each tried by its box: `few()` tells the caller whether
 // that pays. Immutable once built.
 class MonotoneChains {
 public:
