@@ -115,4 +115,8 @@ double CoveragePenalty::value(const double* x, optimizer::INT n) { return evalua
 
 void CoveragePenalty::gradient(double* g, const double* x, optimizer::INT n) { evaluate(x, n, Request{false, g}); }
 
+double CoveragePenalty::value_and_gradient(double* g, const double* x, optimizer::INT n) {
+    return evaluate(x, n, Request{true, g});
+}
+
 }  // namespace polycover

@@ -86,6 +86,10 @@ public:
 
     double value(const double* x, optimizer::INT n) override;
     void gradient(double* g, const double* x, optimizer::INT n) override;
+    // The line search asks for both at most trial points: one diagram and one
+    // clipping serve them, where the two calls would build each twice.
+    bool has_value_and_gradient() const override { return true; }
+    double value_and_gradient(double* g, const double* x, optimizer::INT n) override;
 
     // Minimisations of this penalty end early once `stop` is requested (null:
     // never); the search that owns the penalty sets it.

@@ -238,6 +238,12 @@ TEST(CoveragePenalty, OneEvaluationGivesWhatValueAndGradientGiveApart) {
         EXPECT_EQ(f, value_of(penalty, x));
         EXPECT_EQ(g, gradient_of(penalty, x));
         EXPECT_TRUE(std::isnan(penalty.evaluate(x.data(), n, {false, nullptr})));
+        // The minimiser's combined request takes that one evaluation.
+        optimizer::Objective& objective = penalty;
+        ASSERT_TRUE(objective.has_value_and_gradient());
+        std::vector<double> combined(x.size(), -7.0);
+        EXPECT_EQ(objective.value_and_gradient(combined.data(), x.data(), n), f);
+        EXPECT_EQ(combined, g);
     }
 }
 
