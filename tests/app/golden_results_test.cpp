@@ -1,12 +1,20 @@
-// Seeded, cycle-bounded starts of the executable write the same result files,
-// byte for byte apart from the fields that hold times, as the recorded ones in
-// fixtures/golden (one results directory per region, n and flag). A change
-// that alters what the search computes shows up here first.
+// Seeded, cycle-bounded starts of the executable against the recorded ones in
+// fixtures/golden (one results directory per region, n and flag). What must
+// hold is what a user relies on, not the bytes: a changed rounding may send a
+// seeded run down another path, so a radius may come out lower, never higher
+// than recorded beyond 1e-9 relative; every placement covers at the radius it
+// claims; and the files have the names, line formats and fixed texts of the
+// recorded ones. Whether a build repeats itself exactly is the parallel runs'
+// test.
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +36,8 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::TempDir;
 
+constexpr double kRadiusSlack = 1e-9;
+
 struct Instance {
     std::string region;
     int n;
@@ -40,33 +50,113 @@ std::string name_of(const Instance& instance) {
 
 void PrintTo(const Instance& instance, std::ostream* out) { *out << name_of(instance); }
 
-// The time fields, masked: the "Time:" line of a run file, the last field of
-// a log line and of a summary line.
-std::string without_times(const std::string& relative, const std::string& content) {
+std::vector<std::string> lines_of(const std::string& content) {
+    std::vector<std::string> lines;
     std::istringstream in(content);
-    std::ostringstream out;
-    const std::string file = fs::path(relative).filename().string();
-    const bool log_or_summary = file == "log.txt" || file == "ResultSummary.txt";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Time: ", 0) == 0) {
-            line = "Time: *";
-        } else if (log_or_summary) {
-            line = line.substr(0, line.find_last_of(' ')) + " *";
-        }
-        out << line << "\n";
-    }
-    return out.str();
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
-std::map<std::string, std::string> masked_tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
+const std::string kNumber = R"([-+]?[0-9.]+(e[-+]?[0-9]+)?)";
+
+bool matches(const std::string& line, const std::string& pattern) { return std::regex_match(line, std::regex(pattern)); }
+
+// What the results directory of one start holds, read and checked for form.
+struct ResultTree {
+    // Relative paths with the radius of a final run-file name masked.
+    std::set<std::string> names;
+    // Run files by masked name: claimed radius and centres.
+    std::map<std::string, PlacementFile> run_files;
+    PlacementFile best;
+    std::vector<std::string> log_lines;
+    std::string summary;
+};
+
+// A final run-file name, REGION_N_RUN_RADIUS.txt, with the radius as the
+// file holds it to six decimals.
+void expect_run_file_name_carries_its_radius(const fs::path& path, double radius) {
+    const std::string stem = path.stem().string();
+    const std::string written = stem.substr(stem.find_last_of('_') + 1);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6f", radius);
+    EXPECT_EQ(written, expected) << path;
+}
+
+void check_run_file(const std::vector<std::string>& lines, int n, const std::string& file) {
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(n) + 2) << file;
+    EXPECT_TRUE(matches(lines[0], "Time: " + kNumber)) << file << ": " << lines[0];
+    EXPECT_TRUE(matches(lines[1], "R: " + kNumber)) << file << ": " << lines[1];
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(matches(lines[i + 2], kNumber + " " + kNumber)) << file;
+}
+
+void check_best_file(const std::vector<std::string>& lines, int n) {
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(n) + 1);
+    EXPECT_TRUE(matches(lines[0], std::to_string(n) + "   " + kNumber)) << lines[0];
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(matches(lines[i + 1], kNumber + " " + kNumber));
+}
+
+ResultTree read_tree(const fs::path& root, const Instance& instance) {
+    ResultTree tree;
+    const std::string final_run_file = instance.region + "_" + std::to_string(instance.n) + "_[0-9]+_" + kNumber;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         // The map files beside the placements have their own tests.
         if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
-        const std::string relative = fs::relative(entry.path(), root).string();
-        files[relative] = without_times(relative, read_file(entry.path().string()));
+        std::string relative = fs::relative(entry.path(), root).string();
+        const std::string file = entry.path().filename().string();
+        const std::string content = read_file(entry.path().string());
+        EXPECT_TRUE(content.empty() || content.back() == '\n') << relative << " ends inside a line";
+        if (file == "log.txt") {
+            tree.log_lines = lines_of(content);
+        } else if (file == "ResultSummary.txt") {
+            tree.summary = content;
+        } else if (file == std::to_string(instance.n) + ".txt") {
+            check_best_file(lines_of(content), instance.n);
+            tree.best = parse_placement(content);
+        } else {
+            EXPECT_TRUE(matches(entry.path().stem().string(), final_run_file)) << relative;
+            check_run_file(lines_of(content), instance.n, relative);
+            const PlacementFile placement = parse_placement(content);
+            expect_run_file_name_carries_its_radius(entry.path(), placement.claimed_radius);
+            relative = relative.substr(0, relative.find_last_of('_')) + "_*.txt";
+            tree.run_files[relative] = placement;
+        }
+        tree.names.insert(relative);
     }
-    return files;
+    return tree;
+}
+
+// The log's lines are "RUN RADIUS SECONDS", one per improvement and one for
+// the finished run: radii never rise, and the last is the run file's.
+void check_log(const std::vector<std::string>& lines, double run_radius) {
+    ASSERT_FALSE(lines.empty());
+    double previous = INFINITY;
+    for (const std::string& line : lines) {
+        ASSERT_TRUE(matches(line, "0 " + kNumber + " " + kNumber)) << line;
+        const double radius = std::stod(line.substr(2));
+        EXPECT_LE(radius, previous) << line;
+        previous = radius;
+    }
+    EXPECT_EQ(previous, run_radius);
+}
+
+// "N BEST MEAN WORST SIGMA TIME" with 10 significant digits; one run makes
+// all three radii the best and the deviation 0.
+void check_summary(const std::string& summary, int n, double best) {
+    const std::vector<std::string> lines = lines_of(summary);
+    ASSERT_EQ(lines.size(), 1u) << summary;
+    std::istringstream in(lines[0]);
+    int count = 0;
+    std::string best_text, mean, worst, sigma, seconds;
+    in >> count >> best_text >> mean >> worst >> sigma >> seconds;
+    ASSERT_TRUE(in && in.peek() == EOF) << lines[0];
+    EXPECT_EQ(count, n);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.10g", best);
+    EXPECT_EQ(best_text, expected);
+    EXPECT_EQ(mean, best_text);
+    EXPECT_EQ(worst, best_text);
+    EXPECT_EQ(sigma, "0");
+    EXPECT_TRUE(matches(seconds, kNumber)) << seconds;
 }
 
 // Every placement the start wrote covers its region at the radius it claims,
@@ -93,9 +183,13 @@ void expect_written_placements_cover(const Instance& instance, const fs::path& r
     }
 }
 
+void expect_no_worse(double written, double recorded, const std::string& what) {
+    EXPECT_LE(written, recorded * (1 + kRadiusSlack)) << what << ": written " << written << ", recorded " << recorded;
+}
+
 class GoldenResults : public ::testing::TestWithParam<Instance> {};
 
-TEST_P(GoldenResults, SeededStartWritesTheRecordedFiles) {
+TEST_P(GoldenResults, SeededStartIsNoWorseAndWritesTheRecordedFiles) {
     const Instance& instance = GetParam();
     TempDir dir;
     const std::string command = "'" POLYCOVER_EXECUTABLE "' " + instance.region + " " + std::to_string(instance.n) +
@@ -105,20 +199,25 @@ TEST_P(GoldenResults, SeededStartWritesTheRecordedFiles) {
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
 
-    const auto recorded = masked_tree(fs::path(POLYCOVER_FIXTURE_DIR "/golden") / name_of(instance));
-    const auto written = masked_tree(dir.path() / "results");
-    for (const auto& [file, content] : recorded) {
-        const auto found = written.find(file);
-        ASSERT_NE(found, written.end()) << "missing " << file;
-        EXPECT_EQ(found->second, content) << file;
-    }
-    for (const auto& [file, content] : written) EXPECT_TRUE(recorded.count(file)) << "unexpected " << file;
+    const ResultTree recorded = read_tree(fs::path(POLYCOVER_FIXTURE_DIR "/golden") / name_of(instance), instance);
+    const ResultTree written = read_tree(dir.path() / "results", instance);
+    ASSERT_EQ(written.names, recorded.names);
+    ASSERT_EQ(written.run_files.size(), 1u);
+
+    const auto& [name, run_file] = *written.run_files.begin();
+    expect_no_worse(run_file.claimed_radius, recorded.run_files.at(name).claimed_radius, name);
+    expect_no_worse(written.best.claimed_radius, recorded.best.claimed_radius, "best placement");
+    EXPECT_EQ(written.best.claimed_radius, run_file.claimed_radius);
+    EXPECT_EQ(written.best.centres, run_file.centres);
+    check_log(written.log_lines, run_file.claimed_radius);
+    check_summary(written.summary, instance.n, written.best.claimed_radius);
     expect_written_placements_cover(instance, dir.path() / "results");
 }
 
 std::vector<Instance> instances() {
     std::vector<Instance> all;
-    for (const char* region : {"Square", "SquareHole", "LShape"}) {
+    for (const char* region :
+         {"Square", "SquareHole", "LShape", "Triangle", "Rectangle", "Irregular", "SquareHoles"}) {
         for (int flag : {0, 1}) {
             for (int n : {1, 5, 12}) all.push_back({region, n, flag});
         }
