@@ -15,9 +15,8 @@ struct Disc {
     double squared_radius;
 };
 
-// Both differences and squares at once, in one pair of lanes: each lane
-// rounds as the scalar steps would, so the sum is the same to the last bit,
-// for fewer instructions in the passes that test every point.
+// Both differences and squares at once, in one pair of lanes: the passes
+// that test every point of a cell against a disc run on it.
 inline double squared_distance(const Point& p, const Point& q) {
     Lanes d = Lanes{p.x, p.y} - Lanes{q.x, q.y};
     d *= d;
@@ -41,16 +40,13 @@ inline constexpr double kCollinear = 1e-12;
 // in `disc`. False for (numerically) collinear points, leaving `disc` as it
 // was. Rounding makes the result depend on which point comes first.
 inline bool circumscribed_disc(const Point& a, const Point& b, const Point& c, Disc& disc) {
-    const Lanes ab = Lanes{b.x, b.y} - Lanes{a.x, a.y};
-    const Lanes ac = Lanes{c.x, c.y} - Lanes{a.x, a.y};
+    const Point ab = b - a;
+    const Point ac = c - a;
     const double ab2 = squared_distance(b, a);
     const double ac2 = squared_distance(c, a);
-    const double d = 2 * (ab[0] * ac[1] - ab[1] * ac[0]);
+    const double d = 2 * (ab.x * ac.y - ab.y * ac.x);
     if (!(std::fabs(d) > kCollinear * (ab2 + ac2))) return false;
-    // Both coordinates of the centre at once, each lane rounding as its
-    // scalar formula does.
-    const Lanes offset = (Lanes{ac[1], ab[0]} * Lanes{ab2, ac2} - Lanes{ab[1], ac[0]} * Lanes{ac2, ab2}) / Lanes{d, d};
-    const Point center(a.x + offset[0], a.y + offset[1]);
+    const Point center(a.x + (ac.y * ab2 - ab.y * ac2) / d, a.y + (ab.x * ac2 - ac.x * ab2) / d);
     disc = {center, std::max({squared_distance(a, center), squared_distance(b, center), squared_distance(c, center)})};
     return true;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/lanes.h"
-
 namespace polycover {
 
 std::vector<double> to_decision_vector(const std::vector<Point>& points) {
@@ -36,17 +34,8 @@ void sites_from(const double* x, long n, std::vector<Point>& sites) {
     for (std::size_t i = 0; i < sites.size(); ++i) sites[i] = Point(x[2 * i], x[2 * i + 1]);
 }
 
-// x - x is +0 for a finite x and NaN for the others, and a NaN stays in a
-// sum: the sum of the lanes tells, with no branch per entry.
 bool all_finite(const double* x, long n) {
-    Lanes sum{0, 0};
-    long k = 0;
-    for (; k + 1 < n; k += 2) {
-        const Lanes pair{x[k], x[k + 1]};
-        sum += pair - pair;
-    }
-    if (k < n) sum[0] += x[k] - x[k];
-    return sum[0] + sum[1] == 0;
+    return std::all_of(x, x + std::max(n, 0L), [](double v) { return std::isfinite(v); });
 }
 
 bool is_finite(const std::vector<Point>& points) {
