@@ -79,8 +79,10 @@ struct CoverOptions {
     // centres stay in longitude/latitude. Regions reaching beyond 150 km from
     // that centre are refused.
     bool geographic = false;
-    // The search's own console lines (cycles, radii tried, times) reach the
-    // progress callback as Progress::Kind::Message.
+    // The search's own events (Progress::Kind::InitialRadius to
+    // CellsRegenerated, and its warnings as Message) reach the progress
+    // callback; without it the callback hears of the runs' starts,
+    // improvements and ends and of the call's own messages.
     bool search_messages = false;
     // How error messages name where the region came from ("region file
     // <region_source>: ..."), e.g. its path; empty: "given as rings".
@@ -144,17 +146,32 @@ struct CoverResult {
 
 struct Progress {
     enum class Kind {
-        Improvement,  // a run found a better covering: `radius`, `seconds`
-        RunFinished,  // a run ended with `radius` after `seconds`
-        RunStarted,   // a run began from `seed`
-        Message,      // a console line, `text`; `run` is -1 for the call's own
+        Improvement,       // a run found a better covering: `radius`, `seconds`
+        RunFinished,       // a run ended with `radius` after `seconds`
+        RunStarted,        // a run began from `seed`
+        Message,           // a line of the call's own (`run` -1) or a warning of a run's search, `text`
+        InitialRadius,     // the radius of a run's first local search, `radius`
+        FirstCovering,     // the covering a run's search cycles start from, `radius`
+        CycleStarted,      // a search cycle starts below the run's best `radius`
+        Elapsed,           // `seconds` since the run started, at a write of its run file or its search's end
+        Refined,           // the refinement lowered the run's best to `radius`
+        CellsRegenerated,  // an empty Voronoi cell made the local search draw fresh points
+    };
+    // The part of its run an event comes from.
+    enum class Phase {
+        Call,        // no run: the call's own messages
+        Start,       // from a run's start to the covering its cycles start from
+        Cycles,      // the search cycles
+        Refinement,  // driving the best placement to its local optimum
+        Close,       // the run file's final name and the run's end
     };
     Kind kind = Kind::Improvement;
     int run = 0;
-    double radius = 0.0;
+    double radius = 0.0;   // in the region's units, as the result files have it
     double seconds = 0.0;  // since the run started
     std::uint64_t seed = 0;
     std::string text;
+    Phase phase = Phase::Call;
 };
 
 // Hears of progress from the search's threads, one call at a time, a run's

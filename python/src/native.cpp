@@ -152,8 +152,25 @@ std::string progress_kind(const Progress& progress) {
     case Progress::Kind::RunFinished: return "run finished";
     case Progress::Kind::RunStarted: return "run started";
     case Progress::Kind::Message: return "message";
+    case Progress::Kind::InitialRadius: return "initial radius";
+    case Progress::Kind::FirstCovering: return "first covering";
+    case Progress::Kind::CycleStarted: return "cycle started";
+    case Progress::Kind::Elapsed: return "elapsed";
+    case Progress::Kind::Refined: return "refined";
+    case Progress::Kind::CellsRegenerated: return "cells regenerated";
     }
     return "message";
+}
+
+std::string progress_phase(const Progress& progress) {
+    switch (progress.phase) {
+    case Progress::Phase::Call: return "call";
+    case Progress::Phase::Start: return "start";
+    case Progress::Phase::Cycles: return "cycles";
+    case Progress::Phase::Refinement: return "refinement";
+    case Progress::Phase::Close: return "close";
+    }
+    return "call";
 }
 
 }  // namespace
@@ -215,13 +232,17 @@ PYBIND11_MODULE(_native, module) {
         .def_property_readonly("kind", &progress_kind,
                                "'run started', 'improvement', 'run finished' or 'message'; a run's events come in "
                                "that order, 'run started' first and 'run finished' last.")
+        .def_property_readonly("phase", &progress_phase,
+                               "The part of its run the event comes from: 'start', 'cycles', 'refinement' or "
+                               "'close'; 'call' for a message about the whole call.")
         .def_readonly("run", &Progress::run, "Number of the run (-1 for a message about the whole call).")
         .def_readonly("radius", &Progress::radius, "The run's new best radius, or its final one.")
         .def_readonly("seconds", &Progress::seconds, "Seconds since the run started.")
         .def_readonly("seed", &Progress::seed, "Start value of the run's seeds, for 'run started'.")
         .def_readonly("text", &Progress::text, "The console line of a 'message'.")
         .def("__repr__", [](const Progress& progress) {
-            return "Progress(kind='" + progress_kind(progress) + "', run=" + std::to_string(progress.run) +
+            return "Progress(kind='" + progress_kind(progress) + "', phase='" + progress_phase(progress) +
+                   "', run=" + std::to_string(progress.run) +
                    ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
         });
 

@@ -183,6 +183,9 @@ def test_every_run_starts_improves_and_finishes_in_that_order():
         kinds = [event.kind for event in events if event.run == run]
         assert kinds[0] == "run started" and kinds[-1] == "run finished"
         assert set(kinds[1:-1]) <= {"improvement"}
+        phases = [event.phase for event in events if event.run == run]
+        assert phases[0] == "start" and phases[-1] == "close"
+        assert set(phases) <= {"start", "cycles", "refinement", "close"}
         assert [event.seed for event in events if event.run == run][0] == result.runs[run].seed
         assert [event.radius for event in events if event.run == run][-1] == result.runs[run].radius
 

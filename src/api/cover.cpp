@@ -79,20 +79,21 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings, c
         result.radius = std::numeric_limits<double>::infinity();
         return result;
     }
-    for (const Point& p : stats.points_best) {
+    for (const Point& p : stats.best_centres) {
         const Point c = map.to_file(p);
         result.centres.push_back({c.x, c.y});
     }
-    result.radius = stats.R_best ? map.length_to_file(*stats.R_best) : std::numeric_limits<double>::infinity();
+    result.radius =
+        stats.best_radius ? map.length_to_file(*stats.best_radius) : std::numeric_limits<double>::infinity();
     for (const RunRecord& record : stats.records) {
         result.runs.push_back({record.run, record.seed, map.length_to_file(record.radius), record.seconds,
                                record.progress.cycles, record.progress.improvements,
                                files_kept ? record.progress.final_file : std::string()});
     }
-    result.mean_radius = map.length_to_file(stats.R_avg);
-    result.worst_radius = map.length_to_file(stats.R_worst);
-    result.radius_deviation = map.length_to_file(stats.sigma);
-    result.mean_run_seconds = stats.Time_avg;
+    result.mean_radius = map.length_to_file(stats.mean_radius);
+    result.worst_radius = map.length_to_file(stats.worst_radius);
+    result.radius_deviation = map.length_to_file(stats.radius_deviation);
+    result.mean_run_seconds = stats.mean_seconds;
     return result;
 }
 
@@ -152,8 +153,8 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
         const std::jthread watcher = watch(stop_source, stop);
         stats = run_loop(solver_region, settings, files, relay, solve, &stop);
     }
-    if (region.geographic() != nullptr && stats.R_best) {
-        const double radius = files.map().length_to_file(*stats.R_best);
+    if (region.geographic() != nullptr && stats.best_radius) {
+        const double radius = files.map().length_to_file(*stats.best_radius);
         relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
     }
     if (directory.requested()) write_result_maps(files, region, stats);

@@ -23,8 +23,8 @@ public:
         : mCallback(callback), mStop(stop), mMap(map) {}
 
     void run_started(int run, std::uint64_t seed) override;
-    void line(int run, const std::string& text) override;
-    void improvement(int run, double radius, double seconds) override;
+    void search_event(int run, RunPhase phase, const SearchEvent& event) override;
+    void improvement(int run, RunPhase phase, double radius, double seconds) override;
     void run_finished(const RunRecord& record) override;
     // A line of the call's own, about no single run.
     void message(const std::string& text);

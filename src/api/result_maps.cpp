@@ -23,11 +23,11 @@ void write_text(const std::string& path, const std::string& text) {
 }  // namespace
 
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
-    if (!stats.R_best) return;
+    if (!stats.best_radius) return;
     const CoordinateMap& map = files.map();
     std::vector<Point> centres;
-    for (const Point& p : stats.points_best) centres.push_back(map.to_plane(p));
-    const double radius = map.length_to_file(*stats.R_best);
+    for (const Point& p : stats.best_centres) centres.push_back(map.to_plane(p));
+    const double radius = map.length_to_file(*stats.best_radius);
     std::string properties;
     std::string unit;
     if (const GeographicFrame* geographic = region.geographic()) {

@@ -27,13 +27,13 @@ public:
         const std::lock_guard lock(mMutex);
         mTarget.run_started(run, seed);
     }
-    void line(int run, const std::string& text) override {
+    void search_event(int run, RunPhase phase, const SearchEvent& event) override {
         const std::lock_guard lock(mMutex);
-        mTarget.line(run, text);
+        mTarget.search_event(run, phase, event);
     }
-    void improvement(int run, double radius, double seconds) override {
+    void improvement(int run, RunPhase phase, double radius, double seconds) override {
         const std::lock_guard lock(mMutex);
-        mTarget.improvement(run, radius, seconds);
+        mTarget.improvement(run, phase, radius, seconds);
     }
     void run_finished(const RunRecord& record) override {
         const std::lock_guard lock(mMutex);
@@ -45,21 +45,26 @@ private:
     std::mutex mMutex;
 };
 
-// One run's search reporter: its lines go to the listener under the run's
-// number, unless only the loop's own events are wanted.
+// One run's search reporter: its events go to the listener under the run's
+// number and phase, the search's own only when they are wanted.
 class RunReporter final : public Reporter {
 public:
-    RunReporter(RunEvents& target, int run, bool lines) : mTarget(target), mRun(run), mLines(lines) {}
+    RunReporter(RunEvents& target, int run, bool search_events)
+        : mTarget(target), mRun(run), mSearchEvents(search_events) {}
 
-    void line(const std::string& text) override {
-        if (mLines) mTarget.line(mRun, text);
+    void report(const SearchEvent& event) override {
+        if (mSearchEvents) mTarget.search_event(mRun, mPhase, event);
     }
-    void improvement(int run, double radius, double seconds) override { mTarget.improvement(run, radius, seconds); }
+    void phase(RunPhase phase) override { mPhase = phase; }
+    void improvement(int run, double radius, double seconds) override {
+        mTarget.improvement(run, mPhase, radius, seconds);
+    }
 
 private:
     RunEvents& mTarget;
     int mRun;
-    bool mLines;
+    bool mSearchEvents;
+    RunPhase mPhase = RunPhase::Start;
 };
 
 struct RunOutcome {
@@ -69,7 +74,7 @@ struct RunOutcome {
 
 RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& shared,
                        const RunSolver& solve, const StopRequest* stop, int run) {
-    RunReporter search_lines(shared, run, !settings.quiet);
+    RunReporter reporter(shared, run, !settings.quiet);
     RunRecord record;
     record.run = run;
     record.seed = run_start_value(settings.seed, run);
@@ -77,9 +82,10 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
 
     SeedSequence seeds(record.seed);
     RunContext context{
-        run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, search_lines,
+        run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, reporter,
         stop};
     Covering result = solve(region, context, settings.n);
+    reporter.phase(RunPhase::Close);
     record.seconds = context.report_time();
     record.radius = result.radius;
     record.progress = std::move(context.progress);
@@ -133,26 +139,27 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     for (std::optional<RunOutcome>& outcome : outcomes) {
         if (!outcome) continue;
         const double radius = outcome->record.radius;
-        stats.R_list.push_back(radius);
-        stats.R_avg += radius;
+        stats.radii.push_back(radius);
+        stats.mean_radius += radius;
         // A later run must beat the best by more than rounding noise to take
         // its place; the noise grows with the radius.
-        if (std::isfinite(radius) && (!stats.R_best || radius < *stats.R_best - kReplaceMargin * *stats.R_best)) {
-            stats.R_best = radius;
-            stats.points_best = std::move(outcome->centres);
+        if (std::isfinite(radius) &&
+            (!stats.best_radius || radius < *stats.best_radius - kReplaceMargin * *stats.best_radius)) {
+            stats.best_radius = radius;
+            stats.best_centres = std::move(outcome->centres);
         }
-        if (radius > stats.R_worst) stats.R_worst = radius;
-        stats.Time_avg += outcome->record.seconds;
+        if (radius > stats.worst_radius) stats.worst_radius = radius;
+        stats.mean_seconds += outcome->record.seconds;
         stats.records.push_back(std::move(outcome->record));
     }
     const int performed = static_cast<int>(stats.records.size());
     if (performed == 0) return stats;
-    stats.R_avg /= performed;
-    stats.Time_avg /= performed;
-    stats.sigma = deviation(stats.R_list, performed);
-    if (stats.R_best) files.write_best(stats.points_best, *stats.R_best);
-    files.append_summary(n, stats.R_best.value_or(std::numeric_limits<double>::infinity()), stats.R_avg, stats.R_worst,
-                         stats.sigma, stats.Time_avg);
+    stats.mean_radius /= performed;
+    stats.mean_seconds /= performed;
+    stats.radius_deviation = deviation(stats.radii, performed);
+    if (stats.best_radius) files.write_best(stats.best_centres, *stats.best_radius);
+    files.append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
+                         stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
     return stats;
 }
 

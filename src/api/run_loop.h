@@ -31,7 +31,7 @@ struct RunSettings {
     // Run k draws from SeedSequence(run_start_value(seed, k)), whatever the
     // order in which the runs are performed.
     std::uint64_t seed = 0;
-    // Only the run loop's own lines reach the reporter, not the search's.
+    // Only the run loop's own events reach the listener, not the search's.
     bool quiet = false;
 };
 
@@ -50,22 +50,22 @@ class RunEvents {
 public:
     virtual ~RunEvents() = default;
     virtual void run_started(int run, std::uint64_t seed) = 0;
-    // One console line of the run's search, without its line break.
-    virtual void line(int run, const std::string& text) = 0;
-    virtual void improvement(int run, double radius, double seconds) = 0;
+    // What the run's search reports, in the phase the run is in.
+    virtual void search_event(int run, RunPhase phase, const SearchEvent& event) = 0;
+    virtual void improvement(int run, RunPhase phase, double radius, double seconds) = 0;
     virtual void run_finished(const RunRecord& record) = 0;
 };
 
 // What the runs of one program start add up to.
 struct RunStatistics {
-    std::vector<Point> points_best;  // placement of the best run
-    std::optional<double> R_best;    // first run to reach the least finite radius (relative margin 1e-8)
-    double R_avg = 0.0;              // mean radius
-    double R_worst = 0.0;            // largest radius
-    double sigma = 0.0;              // population standard deviation of the radii
-    double Time_avg = 0.0;           // mean run duration in seconds
-    std::vector<double> R_list;      // radius of each performed run, in run order
-    std::vector<RunRecord> records;  // each performed run, in run order
+    std::vector<Point> best_centres;    // placement of the best run
+    std::optional<double> best_radius;  // first run to reach the least finite radius (relative margin 1e-8)
+    double mean_radius = 0.0;           // mean radius
+    double worst_radius = 0.0;          // largest radius
+    double radius_deviation = 0.0;      // population standard deviation of the radii
+    double mean_seconds = 0.0;          // mean run duration in seconds
+    std::vector<double> radii;          // radius of each performed run, in run order
+    std::vector<RunRecord> records;     // each performed run, in run order
 };
 
 // Performs the runs of `solve`, at most settings.jobs at once, each with a

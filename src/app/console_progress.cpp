@@ -2,13 +2,11 @@
 
 #include <sstream>
 
+#include "app/event_text.h"
+
 namespace polycover {
 
 namespace {
-
-// Radii on the console carry 20 significant digits, as the search's own
-// lines do: enough to tell apart radii the result files show as equal.
-constexpr int kConsoleDigits = 20;
 
 std::string final_radius_line(double radius) {
     std::ostringstream out;
@@ -26,12 +24,12 @@ void ConsoleProgress::show(const Progress& event) {
         print(event.run, "RUN " + std::to_string(event.run));
         print(event.run, "seed: " + std::to_string(event.seed));
         break;
-    case Progress::Kind::Message: print(event.run, event.text); break;
     case Progress::Kind::Improvement: mLine->improvement(event.radius); break;
     case Progress::Kind::RunFinished:
         print(event.run, final_radius_line(event.radius));
         mLine->run_finished(event.radius);
         break;
+    default: print(event.run, search_event_text(event)); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "problem/results.h"
 
@@ -19,6 +20,10 @@ bool is_identity(const CoordinateMap& map) {
 constexpr double kFirstPushUnits = 4e-16;
 constexpr int kPushes = 64;
 
+void warn(Reporter& reporter, std::string text) {
+    reporter.report({SearchEvent::Kind::Warning, 0.0, 0.0, std::move(text)});
+}
+
 }  // namespace
 
 WrittenRadius::WrittenRadius(const Region& solver_region, const ResultFiles& files, Reporter& reporter)
@@ -30,7 +35,7 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const ResultFiles& fil
     try {
         mCertifier.emplace(in_file_frame ? *files.file_region() : solver_region);
     } catch (const CertificateError& error) {
-        mReporter.line(std::string("cannot certify radii on this region: ") + error.what());
+        warn(mReporter, std::string("cannot certify radii on this region: ") + error.what());
     }
 }
 
@@ -46,7 +51,7 @@ double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius
         try {
             radius = mCertifier->certify(held).radius;
         } catch (const CertificateError& error) {
-            mReporter.line(std::string("cannot certify a radius: ") + error.what());
+            warn(mReporter, std::string("cannot certify a radius: ") + error.what());
         }
     }
     return rounded_up_as_written(radius) / mMap.scale;
@@ -57,7 +62,7 @@ std::vector<Point> WrittenRadius::inside(std::vector<Point> centres) {
     try {
         for (Point& c : centres) c = moved_inside(c);
     } catch (const CertificateError& error) {
-        mReporter.line(std::string("cannot move a centre into the region: ") + error.what());
+        warn(mReporter, std::string("cannot move a centre into the region: ") + error.what());
     }
     return centres;
 }

@@ -328,12 +328,12 @@ void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()));
 }
 
-void ResultFiles::append_summary(int n, double r_best, double r_avg, double r_worst, double sigma,
-                                 double time_avg) const {
+void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,
+                                 double radius_deviation, double mean_seconds) const {
     std::ostringstream out = text_with_precision(10);
     const auto file = [this](double length) { return mMap.length_to_file(length); };
-    out << n << " " << file(r_best) << " " << file(r_avg) << " " << file(r_worst) << " " << file(sigma) << " "
-        << time_avg << "\n";
+    out << n << " " << file(best_radius) << " " << file(mean_radius) << " " << file(worst_radius) << " "
+        << file(radius_deviation) << " " << mean_seconds << "\n";
     count(append_line(region_directory() + "/ResultSummary.txt", out.str()));
 }
 

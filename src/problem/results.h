@@ -81,7 +81,8 @@ public:
     void write_best(const std::vector<Point>& points, double r) const;
 
     // Appends the summary line of one program start, in one write.
-    void append_summary(int n, double r_best, double r_avg, double r_worst, double sigma, double time_avg) const;
+    void append_summary(int n, double best_radius, double mean_radius, double worst_radius, double radius_deviation,
+                        double mean_seconds) const;
 
     // Creates the result directories for n circles and checks that files can
     // be created in them; throws SetupError naming the directory otherwise.

@@ -45,10 +45,10 @@ struct RunContext {
     double elapsed_seconds() const { return polycover::elapsed_seconds(start); }
     // True once more than time_limit_ms have elapsed since the start.
     bool time_out() const { return static_cast<double>(elapsed_ms(start)) > time_limit_ms; }
-    // Reports the elapsed time as a console line and returns it in seconds.
+    // Reports the elapsed time and returns it in seconds.
     double report_time() const {
         const double seconds = elapsed_seconds();
-        reporter.line(format_duration(seconds));
+        reporter.report({SearchEvent::Kind::Elapsed, 0.0, seconds, {}});
         return seconds;
     }
 };

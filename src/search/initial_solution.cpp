@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "penalty/decision_vector.h"
-#include "problem/console_text.h"
 #include "problem/random_placement.h"
 #include "search/descent.h"
 #include "search/lattice.h"
@@ -22,9 +21,7 @@ std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, i
     const double radius = start.radius;
     std::vector<Point> best_points = std::move(start.centres);
     double R_min = radius;
-    std::ostringstream line = console_stream();
-    line << "initial R = " << radius;
-    context.reporter.line(line.str());
+    context.reporter.report({SearchEvent::Kind::InitialRadius, radius, 0.0, {}});
 
     // Without a finite first radius there is no lattice spacing to try.
     if (!std::isfinite(radius)) return {best_points, radius};

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "certify/written_radius.h"
-#include "problem/console_text.h"
 #include "problem/line_pacer.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
@@ -127,16 +126,13 @@ bool cycles_left(const RunContext& run, long long cycles) {
     return !run.time_out() && !(run.max_cycles && cycles >= *run.max_cycles) && !run.stop_requested();
 }
 
-void report_radius(Reporter& reporter, const char* label, double radius, const char* tail = "") {
-    std::ostringstream line = console_stream();
-    line << label << radius << tail;
-    reporter.line(line.str());
+void report_radius(Reporter& reporter, SearchEvent::Kind kind, double radius) {
+    reporter.report({kind, radius, 0.0, {}});
 }
 
 void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
     if (search.cycle_lines.due()) {
-        report_radius(search.reporter, "find R: ", best.radius(),
-                      " --------------------------------------------------");
+        report_radius(search.reporter, SearchEvent::Kind::CycleStarted, best.radius());
     }
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
     // A stop request ends the cycle after the phase that saw it.
@@ -168,17 +164,21 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
     if (n < 1) return {{}, 0.0};
     RunBest best(run, search, n);
     if (n == 1 || !best.take(phases.initial(n).first)) best.take(phases.polish(phases.random_start(n)).centres);
-    report_radius(search.reporter, "Raw R: ", best.radius());
+    report_radius(search.reporter, SearchEvent::Kind::FirstCovering, best.radius());
     best.save();
+
+    search.reporter.phase(RunPhase::Cycles);
 
     for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) {
         search_cycle(search, n, best, phases);
         run.progress.cycles = cycles + 1;
     }
     // Under a stop request the run closes at once, with what it has.
-    if (!run.stop_requested() && best.refine(phases)) {
-        report_radius(search.reporter, "Refined R: ", best.written_radius());
+    if (!run.stop_requested()) {
+        search.reporter.phase(RunPhase::Refinement);
+        if (best.refine(phases)) report_radius(search.reporter, SearchEvent::Kind::Refined, best.written_radius());
     }
+    search.reporter.phase(RunPhase::Close);
     run.progress.final_file = best.close();
     return {best.points(), best.written_radius()};
 }

@@ -52,7 +52,7 @@ Covering cover_with_one_circle(SearchContext& context) {
 }
 
 void report_restart(SearchContext& context) {
-    if (context.restart_lines.due()) context.reporter.line("Empty Voronoi cell found - regenerating initial points.");
+    if (context.restart_lines.due()) context.reporter.report({SearchEvent::Kind::CellsRegenerated, 0.0, 0.0, {}});
 }
 
 }  // namespace

@@ -251,11 +251,6 @@ TEST(CoverFiles, WithoutAResultsDirectoryNothingStays) {
     EXPECT_EQ(result.runs[0].file, "");
 }
 
-double number_after(const std::string& text, const std::string& label) {
-    const std::size_t at = text.find(label);
-    return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + label.size(), nullptr);
-}
-
 // A square of side 1000 far from the origin is solved scaled into the
 // solver's frame; whatever reaches the caller is in the region's units.
 TEST(CoverUnits, ResultsAndEventsAreInTheRegionsUnits) {
@@ -283,8 +278,10 @@ TEST(CoverUnits, ResultsAndEventsAreInTheRegionsUnits) {
             EXPECT_GE(event.radius, result.radius * (1 - 1e-12));
             EXPECT_LT(event.radius, side);
         }
-        if (event.kind == Progress::Kind::Message && std::isnan(initial)) {
-            initial = number_after(event.text, "initial R = ");
+        if (event.kind == Progress::Kind::InitialRadius) {
+            EXPECT_TRUE(std::isnan(initial)) << "one initial radius per run";
+            EXPECT_EQ(event.phase, Progress::Phase::Start);
+            initial = event.radius;
         }
     }
     EXPECT_GE(initial, result.radius * (1 - 1e-12));
@@ -296,8 +293,12 @@ TEST(CoverUnits, ResultsAndEventsAreInTheRegionsUnits) {
         events.push_back(event);
         return true;
     });
-    EXPECT_TRUE(std::none_of(events.begin(), events.end(),
-                             [](const Progress& event) { return event.kind == Progress::Kind::Message; }));
+    // Without the search's messages only the runs' own events remain.
+    for (const Progress& event : events) {
+        EXPECT_TRUE(event.kind == Progress::Kind::RunStarted || event.kind == Progress::Kind::Improvement ||
+                    event.kind == Progress::Kind::RunFinished)
+            << static_cast<int>(event.kind);
+    }
 }
 
 TEST(Verify, AcceptsTheKnownCoveringAndRejectsASmallerRadius) {

@@ -56,8 +56,13 @@ public:
     void run_started(int run, std::uint64_t seed) override {
         mText += "RUN " + std::to_string(run) + "\nseed: " + std::to_string(seed) + "\n";
     }
-    void line(int, const std::string& text) override { mText += text + "\n"; }
-    void improvement(int, double, double) override {}
+    void search_event(int, RunPhase phase, const SearchEvent& event) override {
+        std::ostringstream line;
+        line << "event " << static_cast<int>(event.kind) << " in phase " << static_cast<int>(phase) << ": "
+             << event.seconds << " s\n";
+        mText += line.str();
+    }
+    void improvement(int, RunPhase, double, double) override {}
     void run_finished(const RunRecord& record) override {
         std::ostringstream line;
         line << "final R: " << record.radius << "\n";
@@ -89,7 +94,7 @@ struct StatisticsCase {
     const char* name;
     std::vector<double> radii;
     int best_run;
-    double R_avg, R_worst, sigma;
+    double mean_radius, worst_radius, radius_deviation;
 };
 
 TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
@@ -104,12 +109,12 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
         SCOPED_TRACE(c.name);
         ScriptedSolver script(c.radii);
         const RunStatistics stats = run(script);
-        EXPECT_EQ(stats.R_best, c.radii[c.best_run]);
-        EXPECT_EQ(stats.points_best, ScriptedSolver::placement_of(c.best_run));
-        EXPECT_EQ(stats.R_list, c.radii);
-        EXPECT_NEAR(stats.R_avg, c.R_avg, 1e-12);
-        EXPECT_EQ(stats.R_worst, c.R_worst);
-        EXPECT_NEAR(stats.sigma, c.sigma, 1e-15);
+        EXPECT_EQ(stats.best_radius, c.radii[c.best_run]);
+        EXPECT_EQ(stats.best_centres, ScriptedSolver::placement_of(c.best_run));
+        EXPECT_EQ(stats.radii, c.radii);
+        EXPECT_NEAR(stats.mean_radius, c.mean_radius, 1e-12);
+        EXPECT_EQ(stats.worst_radius, c.worst_radius);
+        EXPECT_NEAR(stats.radius_deviation, c.radius_deviation, 1e-15);
     }
 }
 
@@ -122,8 +127,8 @@ TEST_F(RunLoop, TheMarginABetterRunNeedsGrowsWithTheRadius) {
         SCOPED_TRACE(radii[1]);
         ScriptedSolver script(radii);
         const RunStatistics stats = run(script);
-        EXPECT_EQ(stats.R_best, radii[best_run]);
-        EXPECT_EQ(stats.points_best, ScriptedSolver::placement_of(best_run));
+        EXPECT_EQ(stats.best_radius, radii[best_run]);
+        EXPECT_EQ(stats.best_centres, ScriptedSolver::placement_of(best_run));
     }
 }
 
@@ -149,9 +154,13 @@ TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
     ScriptedSolver script({0.5, 0.4});
     script.pretend_duration = std::chrono::milliseconds(1500);
     const RunStatistics stats = run(script);
-    EXPECT_GE(stats.Time_avg, 1.5);
-    EXPECT_LT(stats.Time_avg, 1.6);
-    EXPECT_THAT(console.text(), HasSubstr("RUN 0\nseed: 3\n1.5 s\nfinal R: 0.5\n"));
+    EXPECT_GE(stats.mean_seconds, 1.5);
+    EXPECT_LT(stats.mean_seconds, 1.6);
+    // The run's duration is reported once its search is over, as it closes.
+    std::ostringstream duration;
+    duration << "event " << static_cast<int>(SearchEvent::Kind::Elapsed) << " in phase "
+             << static_cast<int>(RunPhase::Close) << ": 1.5 s\n";
+    EXPECT_THAT(console.text(), HasSubstr("RUN 0\nseed: 3\n" + duration.str() + "final R: 0.5\n"));
 }
 
 TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {

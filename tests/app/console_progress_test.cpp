@@ -31,8 +31,8 @@ std::string console_text(const std::vector<Progress>& events, bool parallel) {
 TEST(ConsoleProgress, PrintsTheRunsLinesMarkedWhenRunsGoSideBySide) {
     Progress started = event(Progress::Kind::RunStarted, 1);
     started.seed = 18446744073709551615ULL;
-    Progress line = event(Progress::Kind::Message, 1);
-    line.text = "find R: 0.5 ---";
+    Progress line = event(Progress::Kind::CycleStarted, 1);
+    line.radius = 0.5;
     Progress own = event(Progress::Kind::Message, -1);
     own.text = "geographic region: solved";
     Progress better = event(Progress::Kind::Improvement, 1);
@@ -41,10 +41,12 @@ TEST(ConsoleProgress, PrintsTheRunsLinesMarkedWhenRunsGoSideBySide) {
     finished.radius = 0.1;
     const std::vector<Progress> events{own, started, line, better, finished};
     EXPECT_EQ(console_text(events, false),
-              "geographic region: solved\nRUN 1\nseed: 18446744073709551615\nfind R: 0.5 ---\n"
+              "geographic region: solved\nRUN 1\nseed: 18446744073709551615\nfind R: 0.5 "
+              "--------------------------------------------------\n"
               "final R: 0.10000000000000000555\n");
     EXPECT_EQ(console_text(events, true),
-              "geographic region: solved\n[run 1] RUN 1\n[run 1] seed: 18446744073709551615\n[run 1] find R: 0.5 ---\n"
+              "geographic region: solved\n[run 1] RUN 1\n[run 1] seed: 18446744073709551615\n[run 1] find R: 0.5 "
+              "--------------------------------------------------\n"
               "[run 1] final R: 0.10000000000000000555\n");
 }
 

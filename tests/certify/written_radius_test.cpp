@@ -16,7 +16,10 @@ namespace {
 
 class Lines final : public Reporter {
 public:
-    void line(const std::string& text) override { lines.push_back(text); }
+    void report(const SearchEvent& event) override {
+        EXPECT_EQ(event.kind, SearchEvent::Kind::Warning);
+        lines.push_back(event.text);
+    }
     std::vector<std::string> lines;
 };
 

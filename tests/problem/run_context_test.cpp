@@ -20,8 +20,8 @@ using test_support::CapturedOutput;
 
 class RecordingReporter final : public Reporter {
 public:
-    void line(const std::string& text) override { lines.push_back(text); }
-    std::vector<std::string> lines;
+    void report(const SearchEvent& event) override { events.push_back(event); }
+    std::vector<SearchEvent> events;
 };
 
 // A run context started at `start`; nothing is written under its results
@@ -54,7 +54,7 @@ TEST(RunContext, TimeOutOnlyPastTheLimitInWholeMilliseconds) {
             EXPECT_EQ(out.text(), "");
         });
         EXPECT_EQ(result, expected);
-        EXPECT_TRUE(run.reporter.lines.empty());
+        EXPECT_TRUE(run.reporter.events.empty());
     }
 }
 
@@ -69,21 +69,17 @@ TEST(RunContext, DefaultLimitIsFiftyNineMinutes) {
     }
 }
 
-// The elapsed time goes to the run's reporter as one line, not to the console.
-TEST(RunContext, ReportTimeSendsOneLineAndReturnsTheSeconds) {
-    const std::vector<std::tuple<long long, double, const char*>> cases{
-        {999, 0.999, "999 ms"},
-        {59999, 59.999, "59.999000000000002331 s"},
-        {7200000, 7200, "2 h"},
-    };
-    for (const auto& [ms, seconds, line] : cases) {
+// The elapsed time goes to the run's reporter as one event, not to the console.
+TEST(RunContext, ReportTimeSendsOneEventAndReturnsTheSeconds) {
+    const std::vector<std::pair<long long, double>> cases{{999, 0.999}, {59999, 59.999}, {7200000, 7200}};
+    for (const auto& [ms, seconds] : cases) {
         SCOPED_TRACE(ms);
         RunFixture run;
         double reported = -1;
         double elapsed = -1;
         std::string console;
         at_elapsed(ms, [&](SteadyTime start) {
-            run.reporter.lines.clear();
+            run.reporter.events.clear();
             CapturedOutput out(std::cout);
             const RunContext context = run.context(start);
             reported = context.report_time();
@@ -92,7 +88,9 @@ TEST(RunContext, ReportTimeSendsOneLineAndReturnsTheSeconds) {
         });
         EXPECT_EQ(reported, seconds);
         EXPECT_EQ(elapsed, seconds);
-        EXPECT_EQ(run.reporter.lines, std::vector<std::string>{line});
+        ASSERT_EQ(run.reporter.events.size(), 1u);
+        EXPECT_EQ(run.reporter.events[0].kind, SearchEvent::Kind::Elapsed);
+        EXPECT_EQ(run.reporter.events[0].seconds, seconds);
         EXPECT_EQ(console, "");
     }
 }

@@ -78,11 +78,10 @@ TEST(SequentialRadiusMinimization, ShrinksAGenerousRadius) {
 TEST(InitialSolution, GivesAPlacementNearALocalOptimum) {
     SearchSetup setup("Square", false);
     const auto [points, r] = initial_solution(setup.context, 4, 3);
-    const std::string prefix = "initial R = ";
-    ASSERT_EQ(setup.reporter.count_starting_with(prefix), 1u);
-    const std::string& line = setup.reporter.lines.back();
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    const double local_search_radius = std::stod(line.substr(prefix.size()));
+    ASSERT_EQ(setup.reporter.count(SearchEvent::Kind::InitialRadius), 1u);
+    const SearchEvent& event = setup.reporter.events.back();
+    ASSERT_EQ(event.kind, SearchEvent::Kind::InitialRadius);
+    const double local_search_radius = event.radius;
     ASSERT_EQ(points.size(), 4u);
     EXPECT_GT(r, 0.3);
     // The reported radius is the local search's, a covering one, never below

@@ -224,9 +224,8 @@ TEST(RunSchedule, CycleBoundAndConsoleLines) {
         // headers fall within its second and are held back.
         const auto expected = static_cast<std::size_t>(std::min(cycles, 1LL));
         EXPECT_EQ(script.hops, cycles);
-        EXPECT_EQ(run.reporter.count_starting_with("Raw R: "), 1u);
-        EXPECT_EQ(run.reporter.count_ending_with(" --------------------------------------------------"), expected);
-        EXPECT_EQ(run.reporter.count_starting_with("find R: "), expected);
+        EXPECT_EQ(run.reporter.count(SearchEvent::Kind::FirstCovering), 1u);
+        EXPECT_EQ(run.reporter.count(SearchEvent::Kind::CycleStarted), expected);
         run.expect_agreement(result);
     }
 }
@@ -261,9 +260,9 @@ TEST(SolveRun, RealRunsWriteCoveringsAtTheirRadius) {
         ASSERT_EQ(static_cast<int>(result.centres.size()), c.n);
         run.expect_agreement(result);
         if (c.n > 1) {
-            EXPECT_EQ(run.reporter.count_starting_with("initial R = "), 1u);
+            EXPECT_EQ(run.reporter.count(SearchEvent::Kind::InitialRadius), 1u);
             // One header per cycle at most, and at least the first.
-            const std::size_t headers = run.reporter.count_starting_with("find R: ");
+            const std::size_t headers = run.reporter.count(SearchEvent::Kind::CycleStarted);
             EXPECT_LE(headers, static_cast<std::size_t>(c.cycles));
             EXPECT_GE(headers, c.cycles > 0 ? 1u : 0u);
         }

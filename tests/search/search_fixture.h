@@ -34,24 +34,17 @@ inline Region bundled_region(const std::string& name, bool constrained) {
     return read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained);
 }
 
-// Keeps the lines a search reports, which used to go to the console.
+// Keeps the events a search reports.
 class RecordingReporter final : public Reporter {
 public:
-    void line(const std::string& text) override { lines.push_back(text); }
+    void report(const SearchEvent& event) override { events.push_back(event); }
 
-    std::size_t count_starting_with(const std::string& prefix) const {
-        return static_cast<std::size_t>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    std::size_t count(SearchEvent::Kind kind) const {
+        return static_cast<std::size_t>(
+            std::count_if(events.begin(), events.end(), [&](const SearchEvent& event) { return event.kind == kind; }));
     }
-    std::size_t count_ending_with(const std::string& suffix) const {
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.size() >= suffix.size() &&
-                   line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
-        }));
-    }
-    bool has_line(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
 
-    std::vector<std::string> lines;
+    std::vector<SearchEvent> events;
 };
 
 // One search on a bundled region, its seeds fixed so that a failing case

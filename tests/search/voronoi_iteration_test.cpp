@@ -64,7 +64,7 @@ TEST(LocalSearch, EmptyCellRestartsFromRandomPointsAndStillCovers) {
         SCOPED_TRACE(c.name);
         SearchSetup setup("Square", false);
         const auto [points, radius] = local_search(setup.context, c.start);
-        EXPECT_TRUE(setup.reporter.has_line("Empty Voronoi cell found - regenerating initial points."));
+        EXPECT_GE(setup.reporter.count(SearchEvent::Kind::CellsRegenerated), 1u);
         ASSERT_EQ(points.size(), c.start.size());
         EXPECT_TRUE(covers(setup.region, points, radius));
     }
@@ -83,7 +83,7 @@ TEST(LocalSearch, RegionTooThinForTheGridEndsWithoutACovering) {
     EXPECT_TRUE(std::isinf(result.radius));
     EXPECT_EQ(result.centres.size(), 2u);
     // Twenty restarts, reported once: at most one such line a second.
-    EXPECT_EQ(reporter.count_starting_with("Empty Voronoi cell found"), 1u);
+    EXPECT_EQ(reporter.count(SearchEvent::Kind::CellsRegenerated), 1u);
 }
 
 TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
