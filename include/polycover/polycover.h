@@ -180,11 +180,15 @@ struct Progress {
 // far and no further run starts).
 using ProgressCallback = std::function<bool(const Progress&)>;
 
-// Lets any thread ask a running cover() to stop, as the callback can.
+// Lets any thread ask a running cover() to stop, as the callback can. The
+// search reads the flag itself where it looks for a stop between its steps,
+// so no thread has to watch it.
 class StopSource {
 public:
     void request_stop() noexcept { mRequested.store(true); }
     bool stop_requested() const noexcept { return mRequested.load(); }
+    // The flag request_stop() raises, as the search reads it.
+    const std::atomic<bool>& flag() const noexcept { return mRequested; }
 
 private:
     std::atomic<bool> mRequested{false};

@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "api/available_cores.h"
@@ -53,21 +52,6 @@ std::optional<SteadyTime> deadline_of(const CoverOptions& options, SteadyTime st
     if (!options.total_time_seconds) return std::nullopt;
     return started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(*options.total_time_seconds));
-}
-
-// Passes a stop source's request on to the runs' stop request, which the
-// search phases look at.
-std::jthread watch(const StopSource* source, StopRequest& stop) {
-    if (source == nullptr) return {};
-    return std::jthread([source, &stop](std::stop_token done) {
-        while (!done.stop_requested()) {
-            if (source->stop_requested()) {
-                stop.request();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
 }
 
 CoverResult result_of(const RunStatistics& stats, const RunSettings& settings, const CoordinateMap& map,
@@ -143,16 +127,12 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     const ResultFiles files(directory.path(), options.results_name, region.solver_map(), &region.plane());
     if (directory.requested()) prepare_directory(files, options.n);
 
-    StopRequest stop(deadline_of(options, started));
+    StopRequest stop(deadline_of(options, started), stop_source != nullptr ? &stop_source->flag() : nullptr);
     const RunSettings settings = settings_of(options);
     ProgressRelay relay(progress, stop, files.map());
     if (const std::optional<std::string> announcement = region.announcement()) relay.message(*announcement);
     const Region solver_region = in_solver_frame(region.plane(), files.map());
-    RunStatistics stats;
-    {
-        const std::jthread watcher = watch(stop_source, stop);
-        stats = run_loop(solver_region, settings, files, relay, solve, &stop);
-    }
+    const RunStatistics stats = run_loop(solver_region, settings, files, relay, solve, &stop);
     if (region.geographic() != nullptr && stats.best_radius) {
         const double radius = files.map().length_to_file(*stats.best_radius);
         relay.message(projection_error_line(projection_error(*region.geographic(), radius)));

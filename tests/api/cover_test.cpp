@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -190,7 +192,52 @@ TEST(CoverStop, StopSourceFromAnotherThreadStopsTheSearch) {
     const CoverResult result = cover(kUnitSquare, unbounded(9), {}, &stop);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_TRUE(result.interrupted);
+    EXPECT_FALSE(result.budget_spent);
+    // The runs that were going close with their best, which is kept.
     EXPECT_GE(result.runs.size(), 1u);
+    ASSERT_EQ(result.centres.size(), 9u);
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
+}
+
+// The threads of this process, as the kernel lists them.
+std::size_t thread_count() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The search reads the flag where it looks for a stop request: one job runs
+// in the calling thread and no thread watches the flag, yet the run raised in
+// ends soon after with the best it had, and no further run starts.
+TEST(CoverStop, StopSourceIsReadByTheSearchWithoutAWatcherThread) {
+    CoverOptions options = unbounded(5);
+    options.jobs = 1;
+    options.total_time_seconds = 120;
+    StopSource stop;
+    const std::size_t threads_before = thread_count();
+    std::vector<std::size_t> threads_during;
+    std::optional<double> stopped_at;
+    std::chrono::steady_clock::time_point raised;
+    const CoverResult result = cover(
+        kUnitSquare, options,
+        [&](const Progress& progress) {
+            threads_during.push_back(thread_count());
+            if (progress.kind == Progress::Kind::Improvement && !stopped_at) {
+                stopped_at = progress.radius;
+                raised = std::chrono::steady_clock::now();
+                stop.request_stop();
+            }
+            return true;
+        },
+        &stop);
+    ASSERT_TRUE(stopped_at.has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - raised, std::chrono::seconds(10));
+    EXPECT_THAT(threads_during, ::testing::Each(threads_before));
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_FALSE(result.budget_spent);
+    ASSERT_EQ(result.runs.size(), 1u);
+    ASSERT_EQ(result.centres.size(), 5u);
+    EXPECT_LE(result.radius, *stopped_at);
+    EXPECT_NEAR(oracle_radius(kUnitSquare, result.centres), result.radius, 1e-9);
 }
 
 TEST(CoverStop, TotalTimeEndsTheCallAsABudget) {

@@ -3,6 +3,7 @@
 
 #include "problem/stop_request.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -56,6 +57,14 @@ TEST(StopRequest, RaisedOrPastItsDeadline) {
     EXPECT_FALSE(past.raised());
     const StopRequest future(std::chrono::steady_clock::now() + std::chrono::hours(1));
     EXPECT_FALSE(future.requested());
+
+    // A caller's flag is read at every look, as request() would be.
+    std::atomic<bool> flag{false};
+    const StopRequest flagged(std::nullopt, &flag);
+    EXPECT_FALSE(flagged.requested());
+    flag = true;
+    EXPECT_TRUE(flagged.requested());
+    EXPECT_TRUE(flagged.raised());
 }
 
 // Under a stop the Voronoi iteration still makes its one iteration, which
