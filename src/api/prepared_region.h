@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "geometry/coordinate_map.h"
 #include "problem/region.h"
-#include "problem/results.h"
 #include "regionio/geographic_frame.h"
 
 namespace polycover {

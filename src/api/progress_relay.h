@@ -6,8 +6,8 @@
 #include <string>
 
 #include "api/run_loop.h"
+#include "geometry/coordinate_map.h"
 #include "polycover/polycover.h"
-#include "problem/results.h"
 #include "problem/stop_request.h"
 
 namespace polycover {

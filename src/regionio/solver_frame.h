@@ -1,7 +1,7 @@
 #pragma once
 
+#include "geometry/coordinate_map.h"
 #include "problem/region.h"
-#include "problem/results.h"
 
 namespace polycover {
 
