@@ -91,8 +91,8 @@ struct CoverOptions {
     // under results_dir/results_name: per run N/<name>_N_<run>.txt, the log
     // N/log.txt, the best placement N.txt with its maps N.geojson (in the
     // region's coordinates) and N.svg, and a line in ResultSummary.txt.
-    // Empty: nothing is kept (the runs write into a temporary directory that
-    // is removed before cover() returns).
+    // Empty: no file is written and no directory made; the result carries
+    // everything.
     std::string results_dir;
     // The region's directory under results_dir (the program: the region's name).
     std::string results_name = "region";

@@ -12,7 +12,6 @@
 #include "api/prepared_region.h"
 #include "api/progress_relay.h"
 #include "api/region_rings.h"
-#include "api/result_directory.h"
 #include "api/result_maps.h"
 #include "problem/random.h"
 #include "problem/results.h"
@@ -35,7 +34,7 @@ void check_seconds(const std::string& field, double seconds) {
     }
 }
 
-RunSettings settings_of(const CoverOptions& options) {
+RunSettings settings_of(const CoverOptions& options, FileFrame frame) {
     RunSettings settings;
     settings.n = options.n;
     settings.runs = options.runs;
@@ -45,6 +44,7 @@ RunSettings settings_of(const CoverOptions& options) {
     // As on the command line: every run keeps a seed it can be replayed from.
     settings.seed = options.seed ? *options.seed : SeedSequence().next();
     settings.quiet = !options.search_messages;
+    settings.frame = std::move(frame);
     return settings;
 }
 
@@ -54,8 +54,8 @@ std::optional<SteadyTime> deadline_of(const CoverOptions& options, SteadyTime st
                          std::chrono::duration<double>(*options.total_time_seconds));
 }
 
-CoverResult result_of(const RunStatistics& stats, const RunSettings& settings, const CoordinateMap& map,
-                      bool files_kept) {
+CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
+    const CoordinateMap& map = settings.frame.map;
     CoverResult result;
     result.seed = settings.seed;
     result.jobs = settings.jobs;
@@ -72,7 +72,7 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings, c
     for (const RunRecord& record : stats.records) {
         result.runs.push_back({record.run, record.seed, map.length_to_file(record.radius), record.seconds,
                                record.progress.cycles, record.progress.improvements,
-                               files_kept ? record.progress.final_file : std::string()});
+                               record.progress.final_file});
     }
     result.mean_radius = map.length_to_file(stats.mean_radius);
     result.worst_radius = map.length_to_file(stats.worst_radius);
@@ -123,25 +123,30 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     const SteadyTime started = std::chrono::steady_clock::now();
     validate(options);
     const PreparedRegion region = prepare(rings, options);
-    const ResultDirectory directory(options.results_dir);
-    const ResultFiles files(directory.path(), options.results_name, region.solver_map(), &region.plane());
-    if (directory.requested()) prepare_directory(files, options.n);
+    const RunSettings settings = settings_of(options, {region.solver_map(), &region.plane()});
+    const CoordinateMap& map = settings.frame.map;
+    // Files only where the caller asked for them: without a directory the
+    // runs make none, not even temporary ones.
+    std::optional<ResultFiles> files;
+    if (!options.results_dir.empty()) {
+        files.emplace(options.results_dir, options.results_name, map);
+        prepare_directory(*files, options.n);
+    }
 
     StopRequest stop(deadline_of(options, started), stop_source != nullptr ? &stop_source->flag() : nullptr);
-    const RunSettings settings = settings_of(options);
-    ProgressRelay relay(progress, stop, files.map());
+    ProgressRelay relay(progress, stop, map);
     if (const std::optional<std::string> announcement = region.announcement()) relay.message(*announcement);
-    const Region solver_region = in_solver_frame(region.plane(), files.map());
-    const RunStatistics stats = run_loop(solver_region, settings, files, relay, solve, &stop);
+    const Region solver_region = in_solver_frame(region.plane(), map);
+    const RunStatistics stats = run_loop(solver_region, settings, files ? &*files : nullptr, relay, solve, &stop);
     if (region.geographic() != nullptr && stats.best_radius) {
-        const double radius = files.map().length_to_file(*stats.best_radius);
+        const double radius = map.length_to_file(*stats.best_radius);
         relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
     }
-    if (directory.requested()) write_result_maps(files, region, stats);
+    if (files) write_result_maps(*files, region, stats);
     relay.rethrow();
 
-    CoverResult result = result_of(stats, settings, files.map(), directory.requested());
-    result.file_failures = files.failures();
+    CoverResult result = result_of(stats, settings);
+    result.file_failures = files ? files->failures() : 0;
     result.interrupted = stop.raised();
     result.budget_spent = !result.interrupted && stop.requested();
     result.seconds = elapsed_seconds(started);

@@ -72,7 +72,7 @@ struct RunOutcome {
     std::vector<Point> centres;
 };
 
-RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& shared,
+RunOutcome perform_run(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& shared,
                        const RunSolver& solve, const StopRequest* stop, int run) {
     RunReporter reporter(shared, run, !settings.quiet);
     RunRecord record;
@@ -81,15 +81,14 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
     shared.run_started(run, record.seed);
 
     SeedSequence seeds(record.seed);
-    RunContext context{
-        run, std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds, files, reporter,
-        stop};
+    RunContext context{run,   std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds,
+                       files, settings.frame, reporter, stop};
     Covering result = solve(region, context, settings.n);
     reporter.phase(RunPhase::Close);
     record.seconds = context.report_time();
     record.radius = result.radius;
     record.progress = std::move(context.progress);
-    files.log(settings.n, run, record.radius, record.seconds);
+    if (files != nullptr) files->log(settings.n, run, record.radius, record.seconds);
     shared.run_finished(record);
     return {std::move(record), std::move(result.centres)};
 }
@@ -100,7 +99,7 @@ constexpr double kReplaceMargin = 1e-8;
 
 }  // namespace
 
-RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& events,
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,
                        const RunSolver& solve, const StopRequest* stop) {
     const int n = settings.n;
     std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
@@ -157,9 +156,10 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     stats.mean_radius /= performed;
     stats.mean_seconds /= performed;
     stats.radius_deviation = deviation(stats.radii, performed);
-    if (stats.best_radius) files.write_best(stats.best_centres, *stats.best_radius);
-    files.append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
-                         stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
+    if (files == nullptr) return stats;
+    if (stats.best_radius) files->write_best(stats.best_centres, *stats.best_radius);
+    files->append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
+                          stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
     return stats;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
 #include "problem/results.h"
@@ -33,6 +34,8 @@ struct RunSettings {
     std::uint64_t seed = 0;
     // Only the run loop's own events reach the listener, not the search's.
     bool quiet = false;
+    // The coordinates of the runs' results.
+    FileFrame frame;
 };
 
 // What one performed run gave.
@@ -69,15 +72,16 @@ struct RunStatistics {
 };
 
 // Performs the runs of `solve`, at most settings.jobs at once, each with a
-// fresh clock and its own seed sequence, telling `events` of each. Logs each
-// run's time and radius; after all runs writes the best placement and the
-// summary line, from the runs in run order, so that the files do not depend
-// on the scheduling. Once `stop` is requested the running runs close early
-// and no further run starts; the statistics and files cover the runs
-// performed (none: no best file and no summary). A run that runs out of
+// fresh clock and its own seed sequence, telling `events` of each. With
+// `files` (null: no file is written) logs each run's time and radius, and
+// after all runs writes the best placement and the summary line, from the
+// runs in run order, so that the files do not depend on the scheduling. Once
+// `stop` is requested the running runs close early and no further run
+// starts; the statistics and files cover the runs performed (none: no best
+// file and no summary). A run that runs out of
 // memory ends the start: no further run begins, and std::bad_alloc reaches
 // the caller after the other runs end.
-RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles& files, RunEvents& events,
+RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,
                        const RunSolver& solve, const StopRequest* stop = nullptr);
 
 }  // namespace polycover

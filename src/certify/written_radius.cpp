@@ -26,14 +26,14 @@ void warn(Reporter& reporter, std::string text) {
 
 }  // namespace
 
-WrittenRadius::WrittenRadius(const Region& solver_region, const ResultFiles& files, Reporter& reporter)
+WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame, Reporter& reporter)
     : mReporter(reporter), mConstrained(solver_region.constrained()) {
     // With the file's own region the certificate is made in the file's
     // frame; otherwise the identity map keeps it in the solver's.
-    const bool in_file_frame = files.file_region() != nullptr && !is_identity(files.map());
-    if (in_file_frame) mMap = files.map();
+    const bool in_file_frame = frame.region != nullptr && !is_identity(frame.map);
+    if (in_file_frame) mMap = frame.map;
     try {
-        mCertifier.emplace(in_file_frame ? *files.file_region() : solver_region);
+        mCertifier.emplace(in_file_frame ? *frame.region : solver_region);
     } catch (const CertificateError& error) {
         warn(mReporter, std::string("cannot certify radii on this region: ") + error.what());
     }

@@ -5,22 +5,23 @@
 
 #include "certify/covering_certificate.h"
 #include "geometry/point.h"
+#include "geometry/coordinate_map.h"
+#include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "problem/results.h"
 
 namespace polycover {
 
 // The radius to write for a placement: the certified radius of its centres
 // as a result file holds them (rounded to its digits), itself rounded up to
-// those digits, so that the file read back covers. Where the files are in
-// other coordinates than the solver's (`files.map()`), the certificate is
-// made on the file's own region with the centres as the file holds them. The
+// those digits, so that the file read back covers. Where the results are in
+// other coordinates than the solver's (`frame`), the certificate is made on
+// the frame's own region with the centres as a file holds them. The
 // solver's radius, rounded up, stands in only when no certificate can be
 // made, which is reported. Not thread-safe: one per search.
 class WrittenRadius {
 public:
-    WrittenRadius(const Region& solver_region, const ResultFiles& files, Reporter& reporter);
+    WrittenRadius(const Region& solver_region, const FileFrame& frame, Reporter& reporter);
 
     // In the solver's units: the file's radius divided by the map's scale, a
     // power of two, so that the file shows exactly the certified radius.

@@ -269,8 +269,8 @@ void remove_stale_temporaries(const std::string& directory) {
 
 }  // namespace
 
-ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, const Region* file_region)
-    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)), mMap(std::move(map)), mFileRegion(file_region) {}
+ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map)
+    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)), mMap(std::move(map)) {}
 
 std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
 

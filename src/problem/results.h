@@ -6,7 +6,6 @@
 
 #include "geometry/coordinate_map.h"
 #include "geometry/point.h"
-#include "problem/region.h"
 
 namespace polycover {
 
@@ -26,17 +25,11 @@ namespace polycover {
 // (failures()); the program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
-    // `file_region`, when given, is the region in the plane of the file's
-    // coordinates (for longitude/latitude, their projection), which the
-    // radius of a written placement is certified against; it must outlive
-    // this object.
-    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {},
-                const Region* file_region = nullptr);
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
     const CoordinateMap& map() const { return mMap; }
-    const Region* file_region() const { return mFileRegion; }
     // The directory of the best-placement files.
     std::string region_directory() const;
 
@@ -84,7 +77,6 @@ private:
     std::string mResultsDir;
     std::string mRegion;
     CoordinateMap mMap;
-    const Region* mFileRegion;
     mutable std::atomic<int> mFailures{0};
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "problem/clock.h"
+#include "problem/file_frame.h"
 #include "problem/random.h"
 #include "problem/reporter.h"
 #include "problem/results.h"
@@ -25,9 +26,10 @@ struct RunProgress {
 };
 
 // What one run needs besides the region: its number, clock and limits, the
-// source of its random seeds, where its files go, who hears about its
-// progress and the start's stop request (null: none). Made by the run loop
-// for every run.
+// source of its random seeds, where its files go (null: nowhere, the run
+// writes nothing), the coordinates its results are given in, who hears about
+// its progress and the start's stop request (null: none). Made by the run
+// loop for every run.
 struct RunContext {
     int run = 0;
     SteadyTime start{};
@@ -36,7 +38,8 @@ struct RunContext {
     // Upper bound on search cycles; empty means unbounded.
     std::optional<long long> max_cycles = std::nullopt;
     SeedSequence& seeds;
-    const ResultFiles& files;
+    const ResultFiles* files = nullptr;
+    FileFrame frame{};
     Reporter& reporter;
     const StopRequest* stop = nullptr;
     RunProgress progress{};

@@ -32,8 +32,8 @@ public:
         : mRunContext(run),
           mSearch(search),
           mN(n),
-          mPath(run.files.run_file_path(n, run.run)),
-          mWrittenRadius(search.region, run.files, search.reporter) {}
+          mPath(run.files != nullptr ? run.files->run_file_path(n, run.run) : std::string()),
+          mWrittenRadius(search.region, run.frame, search.reporter) {}
 
     const std::vector<Point>& points() const { return mPoints; }
     double radius() const { return mRadius; }
@@ -59,20 +59,22 @@ public:
         return true;
     }
 
-    // Writes the best to the run file, with its time on the console unless
-    // `quiet`; on failure the file keeps the last placement written, and the
-    // radius it holds stays known.
+    // Writes the best to the run file, if the run has one, with its time
+    // reported unless `quiet`; on failure the file keeps the last placement
+    // written, and the radius it holds stays known.
     void save(bool quiet = false) {
         const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
-        if (mRunContext.files.write_run_file(mPoints, mWritten, seconds, mPath)) mSaved = mWritten;
+        const ResultFiles* files = mRunContext.files;
+        if (files == nullptr || files->write_run_file(mPoints, mWritten, seconds, mPath)) mSaved = mWritten;
     }
 
     // Gives the run file its final name, after the radius it really holds,
     // once more trying to write a best the file does not hold yet. A run that
-    // never wrote its file renames nothing.
+    // never wrote its file, or has none, renames nothing.
     std::string close() {
         if (!mSaved || *mSaved != mWritten) save();
-        return mSaved ? mRunContext.files.rename_run_file(mPath, *mSaved) : std::string();
+        const ResultFiles* files = mRunContext.files;
+        return mSaved && files != nullptr ? files->rename_run_file(mPath, *mSaved) : std::string();
     }
 
     // take, and log and write the new best when there is one.
@@ -104,7 +106,7 @@ private:
     void record() {
         const bool quiet = !mImprovementLines.due();
         const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
-        mRunContext.files.log(mN, mRunContext.run, mWritten, seconds);
+        if (mRunContext.files != nullptr) mRunContext.files->log(mN, mRunContext.run, mWritten, seconds);
         mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
         ++mRunContext.progress.improvements;
         save(quiet);

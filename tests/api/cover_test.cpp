@@ -280,22 +280,66 @@ TEST(CoverFiles, ResultsDirectoryGetsTheProgramsFiles) {
     EXPECT_NEAR(oracle_radius(kUnitSquare, best.centres), result.radius, 1e-12);
 }
 
-// The runs write into a temporary directory of their own, here a private
-// one (the test runs in a process of its own), which must end up empty.
-TEST(CoverFiles, WithoutAResultsDirectoryNothingStays) {
-    const test_support::TempDir temporary;
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old != nullptr ? old : "";
-    ::setenv("TMPDIR", temporary.path().c_str(), 1);
-    const CoverResult result = cover(kUnitSquare, quick(3));
-    if (old != nullptr) {
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
+// Points TMPDIR and the working directory at the given directories while it lives.
+class ScopedPlace {
+public:
+    ScopedPlace(const std::filesystem::path& temporary, const std::filesystem::path& working)
+        : mWorking(std::filesystem::current_path()) {
+        const char* old = std::getenv("TMPDIR");
+        if (old != nullptr) mTemporary = old;
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        std::filesystem::current_path(working);
     }
+    ~ScopedPlace() {
+        std::filesystem::current_path(mWorking);
+        if (mTemporary) {
+            ::setenv("TMPDIR", mTemporary->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    ScopedPlace(const ScopedPlace&) = delete;
+    ScopedPlace& operator=(const ScopedPlace&) = delete;
+
+private:
+    std::filesystem::path mWorking;
+    std::optional<std::string> mTemporary;
+};
+
+// Without a results directory nothing is written, neither where temporary
+// files go nor where relative names would land, at no point of the call,
+// and the result in memory is whole: every run, and a best placement that
+// covers at its radius.
+TEST(CoverFiles, WithoutAResultsDirectoryNothingIsWritten) {
+    const test_support::TempDir temporary;
+    const test_support::TempDir working;
+    CoverOptions options = quick(4);
+    options.runs = 2;
+    options.results_name = "Square";
+    int events_with_files = 0;
+    const auto look = [&](const Progress&) {
+        if (!std::filesystem::is_empty(temporary.path()) || !std::filesystem::is_empty(working.path())) {
+            ++events_with_files;
+        }
+        return true;
+    };
+    CoverResult result;
+    {
+        const ScopedPlace place(temporary.path(), working.path());
+        result = cover(kUnitSquare, options, look);
+    }
+    EXPECT_EQ(events_with_files, 0);
     EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
-    ASSERT_EQ(result.runs.size(), 1u);
-    EXPECT_EQ(result.runs[0].file, "");
+    EXPECT_TRUE(std::filesystem::is_empty(working.path()));
+    EXPECT_EQ(result.file_failures, 0);
+    ASSERT_EQ(result.runs.size(), 2u);
+    for (const RunResult& run : result.runs) {
+        EXPECT_EQ(run.file, "");
+        EXPECT_GE(run.radius, result.radius);
+    }
+    ASSERT_EQ(result.centres.size(), 4u);
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
+    EXPECT_NEAR(oracle_radius(kUnitSquare, result.centres), result.radius, 1e-12);
 }
 
 // A square of side 1000 far from the origin is solved scaled into the

@@ -81,7 +81,7 @@ protected:
         settings.n = 2;
         settings.runs = static_cast<int>(script.radii.size());
         settings.seed = 3;
-        return run_loop(region, settings, files, console, script.solver());
+        return run_loop(region, settings, &files, console, script.solver());
     }
 
     TempDir results;
@@ -199,7 +199,7 @@ TEST_F(RunLoop, ParallelRunsOfTheRealSolverMatchTheSequentialOnes) {
         settings.jobs = jobs;
         settings.max_cycles = 1;
         settings.seed = 21;
-        records.push_back(run_loop(lshape, settings, own_files, console, solve_run).records);
+        records.push_back(run_loop(lshape, settings, &own_files, console, solve_run).records);
     }
     ASSERT_EQ(records[0].size(), 4u);
     ASSERT_EQ(records[1].size(), 4u);
@@ -220,7 +220,7 @@ TEST_F(RunLoop, StopBeforeTheRunsBeginPerformsNone) {
     RunSettings settings;
     settings.n = 2;
     settings.runs = 2;
-    const RunStatistics stats = run_loop(region, settings, files, console, script.solver(), &stop);
+    const RunStatistics stats = run_loop(region, settings, &files, console, script.solver(), &stop);
     EXPECT_TRUE(stats.records.empty());
     EXPECT_TRUE(script.runs_seen.empty());
     EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));

@@ -8,6 +8,7 @@
 
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
+#include "problem/file_frame.h"
 #include "problem/results.h"
 
 namespace polycover {
@@ -30,8 +31,8 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
         read_placement_file(POLYCOVER_FIXTURE_DIR "/placements/TriangleCornerCutOffByCloseCellVertices.txt").centres;
     const Region triangle(kTriangle, {}, true);
     Lines reporter;
-    const ResultFiles files("unused", "Triangle");
-    WrittenRadius written(triangle, files, reporter);
+    const FileFrame solver_frame;
+    WrittenRadius written(triangle, solver_frame, reporter);
     // The corner (0, 0) is 0.250000009500004 from the nearest centre.
     for (double claimed : {0.249999998600001, 0.3}) {
         const double r = written.of(placement, claimed);
@@ -42,7 +43,7 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
 
     // sqrt(2) / 4 = 0.35355339059327376, attained at vertices of the cells.
     const Region square({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false);
-    WrittenRadius on_square(square, files, reporter);
+    WrittenRadius on_square(square, solver_frame, reporter);
     const double r = on_square.of({{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}, 0.0);
     EXPECT_GE(r, 0.353553390593274);
     EXPECT_LE(r, 0.353553390593279);
@@ -54,8 +55,8 @@ TEST(WrittenRadius, IsTheCertifiedRadiusRoundedUpWhateverTheSolverClaims) {
 TEST(WrittenRadius, FallsBackToTheSolversRadiusWhenNoCertificateCanBeMade) {
     const Region bow_tie({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {}, false);
     Lines reporter;
-    const ResultFiles files("unused", "BowTie");
-    WrittenRadius written(bow_tie, files, reporter);
+    const FileFrame solver_frame;
+    WrittenRadius written(bow_tie, solver_frame, reporter);
     EXPECT_EQ(written.of({{0.25, 0.5}, {0.75, 0.5}}, 0.2499999986000013), 0.249999998600002);
     ASSERT_FALSE(reporter.lines.empty());
     EXPECT_NE(reporter.lines.back().find("cannot certify"), std::string::npos);
@@ -75,9 +76,9 @@ TEST(WrittenRadius, IsCertifiedInTheFilesCoordinates) {
     CoordinateMap map;
     map.origin = origin;
     map.scale = scale;
-    const ResultFiles files("unused", "Moved", map, &file_square);
+    const FileFrame file_frame{map, &file_square};
     Lines reporter;
-    WrittenRadius written(solver_square, files, reporter);
+    WrittenRadius written(solver_square, file_frame, reporter);
     // Centres a hair off the quarter points, so that their rounding to 15
     // digits in the file's coordinates matters.
     const std::vector<Point> centres{{0.25 + 1e-13, 0.25}, {0.75, 0.25 - 1e-13}, {0.25, 0.75}, {0.75, 0.75 + 3e-14}};
@@ -118,8 +119,8 @@ TEST(WrittenRadius, MovesCentresJustOutsideTheRegionInside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Lines reporter;
-        const ResultFiles files("unused", "Region");
-        WrittenRadius written(c.region, files, reporter);
+        const FileFrame solver_frame;
+        WrittenRadius written(c.region, solver_frame, reporter);
         const std::vector<Point> moved = written.inside(c.centres);
         ASSERT_EQ(moved.size(), c.centres.size());
         for (std::size_t i = 0; i < moved.size(); ++i) {
@@ -133,16 +134,16 @@ TEST(WrittenRadius, MovesCentresJustOutsideTheRegionInside) {
         EXPECT_TRUE(reporter.lines.empty());
     }
     // The sliver's base and the hole's edge, exactly: on or inside them.
-    const ResultFiles files("unused", "Region");
+    const FileFrame solver_frame;
     Lines reporter;
-    WrittenRadius on_sliver(sliver, files, reporter);
+    WrittenRadius on_sliver(sliver, solver_frame, reporter);
     EXPECT_GE(on_sliver.inside({{0.5, -1e-10}}).front().y, 0.0);
-    WrittenRadius on_square(square_with_hole, files, reporter);
+    WrittenRadius on_square(square_with_hole, solver_frame, reporter);
     EXPECT_LE(on_square.inside({{0.2 + 1e-10, 0.5}}).front().x, 0.2);
 
     // Without the constraint nothing moves.
     const Region free_sliver = sliver.with_constraint(false);
-    WrittenRadius unconstrained(free_sliver, files, reporter);
+    WrittenRadius unconstrained(free_sliver, solver_frame, reporter);
     const std::vector<Point> outside{{0.5, -1e-10}, {3, 3}};
     EXPECT_EQ(unconstrained.inside(outside), outside);
 }

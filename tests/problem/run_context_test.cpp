@@ -24,16 +24,13 @@ public:
     std::vector<SearchEvent> events;
 };
 
-// A run context started at `start`; nothing is written under its results
-// directory.
+// A run context started at `start`, without result files.
 struct RunFixture {
     SeedSequence seeds{1};
-    ResultFiles files{"unused-results", "Square"};
     RecordingReporter reporter;
 
     RunContext context(SteadyTime start) {
-        return RunContext{
-            .run = 1, .start = start, .max_cycles = std::nullopt, .seeds = seeds, .files = files, .reporter = reporter};
+        return RunContext{.run = 1, .start = start, .max_cycles = std::nullopt, .seeds = seeds, .reporter = reporter};
     }
 };
 

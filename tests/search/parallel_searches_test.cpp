@@ -33,7 +33,7 @@ Covering solve(const Instance& instance, const std::string& results) {
     SeedSequence seeds(11);
     const ResultFiles files(results, instance.region);
     SilentReporter reporter;
-    RunContext run{0, std::chrono::steady_clock::now(), 1e12, 1, seeds, files, reporter};
+    RunContext run{0, std::chrono::steady_clock::now(), 1e12, 1, seeds, &files, {}, reporter};
     // One cycle after the initial solution runs every phase of a search.
     return solve_run(region, run, instance.n);
 }

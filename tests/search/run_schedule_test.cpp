@@ -62,7 +62,7 @@ struct ScheduleRun {
               .start = std::chrono::steady_clock::now(),
               .max_cycles = cycles,
               .seeds = seeds,
-              .files = files,
+              .files = &files,
               .reporter = reporter},
           search(region, seeds, reporter) {}
     ScheduleRun(const ScheduleRun&) = delete;

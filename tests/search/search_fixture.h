@@ -71,7 +71,7 @@ struct OneCycleRun {
                   .start = std::chrono::steady_clock::now(),
                   .max_cycles = 1,
                   .seeds = seeds,
-                  .files = files,
+                  .files = &files,
                   .reporter = reporter} {}
     OneCycleRun(const OneCycleRun&) = delete;
     OneCycleRun& operator=(const OneCycleRun&) = delete;

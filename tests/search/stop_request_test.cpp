@@ -130,7 +130,7 @@ TEST(StopRequest, RunClosesWithItsRunFileNamedAfterItsCovering) {
                        .start = start,
                        .max_cycles = std::nullopt,
                        .seeds = seeds,
-                       .files = files,
+                       .files = &files,
                        .reporter = reporter,
                        .stop = &stop};
         Covering result;
