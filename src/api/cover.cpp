@@ -14,7 +14,7 @@
 #include "api/region_rings.h"
 #include "api/result_maps.h"
 #include "problem/random.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "problem/setup_error.h"
 #include "problem/stop_request.h"
 #include "regionio/solver_frame.h"
@@ -92,15 +92,6 @@ PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
     }
 }
 
-void prepare_directory(const ResultFiles& files, int n) {
-    try {
-        files.check_writable(n);
-    } catch (const SetupError& error) {
-        throw std::runtime_error(error.what());
-    }
-    files.recover_interrupted(n);
-}
-
 }  // namespace
 
 void validate(const CoverOptions& options) {
@@ -130,7 +121,8 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     std::optional<ResultFiles> files;
     if (!options.results_dir.empty()) {
         files.emplace(options.results_dir, options.results_name, map);
-        prepare_directory(*files, options.n);
+        files->check_writable(options.n);
+        files->recover_interrupted(options.n);
     }
 
     StopRequest stop(deadline_of(options, started), stop_source != nullptr ? &stop_source->flag() : nullptr);

@@ -1,6 +1,6 @@
 #include "api/geographic_report.h"
 
-#include "problem/console_text.h"
+#include <sstream>
 
 namespace polycover {
 
@@ -10,7 +10,7 @@ ProjectionError projection_error(const GeographicFrame& frame, double radius_met
 }
 
 std::string projection_line(const GeographicFrame& frame) {
-    std::ostringstream line = console_stream();
+    std::ostringstream line;
     line.precision(12);
     line << "geographic region: solved in the azimuthal equidistant projection centred at longitude "
          << frame.centre().x << ", latitude " << frame.centre().y << " (WGS84); radii in metres";
@@ -18,7 +18,7 @@ std::string projection_line(const GeographicFrame& frame) {
 }
 
 std::string projection_error_line(const ProjectionError& error) {
-    std::ostringstream line = console_stream();
+    std::ostringstream line;
     line.precision(3);
     line << "projection error: the radius is within " << error.metres << " m of the geodesic distance (scale "
          << error.relative << " relative)";
@@ -26,7 +26,7 @@ std::string projection_error_line(const ProjectionError& error) {
 }
 
 std::string projection_error_properties(const GeographicFrame& frame, const ProjectionError& error) {
-    std::ostringstream out = console_stream();
+    std::ostringstream out;
     out.precision(17);
     out << R"("radius_unit": "m", "projection": "aeqd", "projection_centre": [)" << frame.centre().x << ", "
         << frame.centre().y << R"(], "distance_error_m": )" << error.metres;

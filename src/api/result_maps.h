@@ -2,7 +2,7 @@
 
 #include "api/prepared_region.h"
 #include "api/run_loop.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 
 namespace polycover {
 

@@ -99,6 +99,15 @@ constexpr double kReplaceMargin = 1e-8;
 
 }  // namespace
 
+double deviation(const std::vector<double>& a, int n) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += a[i];
+    const double mean = sum / n;
+    double squares = 0.0;
+    for (int i = 0; i < n; ++i) squares += (a[i] - mean) * (a[i] - mean);
+    return std::sqrt(squares / n);
+}
+
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,
                        const RunSolver& solve, const StopRequest* stop) {
     const int n = settings.n;

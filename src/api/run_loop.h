@@ -10,7 +10,7 @@
 #include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "problem/run_context.h"
 #include "problem/stop_request.h"
 #include "search/search_context.h"
@@ -70,6 +70,9 @@ struct RunStatistics {
     std::vector<double> radii;          // radius of each performed run, in run order
     std::vector<RunRecord> records;     // each performed run, in run order
 };
+
+// Population standard deviation of the first n entries of a.
+double deviation(const std::vector<double>& a, int n);
 
 // Performs the runs of `solve`, at most settings.jobs at once, each with a
 // fresh clock and its own seed sequence, telling `events` of each. With

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "problem/results.h"
+#include "output/written_numbers.h"
 
 namespace polycover {
 

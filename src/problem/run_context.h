@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "problem/clock.h"
+#include "output/clock.h"
 #include "problem/file_frame.h"
 #include "problem/random.h"
 #include "problem/reporter.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "problem/stop_request.h"
 
 namespace polycover {

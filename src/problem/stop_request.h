@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "problem/clock.h"
+#include "output/clock.h"
 
 namespace polycover {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "certify/written_radius.h"
-#include "problem/line_pacer.h"
+#include "output/line_pacer.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
 #include "search/coverage.h"

@@ -6,7 +6,7 @@
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "penalty/coverage_penalty.h"
-#include "problem/line_pacer.h"
+#include "output/line_pacer.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -224,6 +225,18 @@ TEST_F(RunLoop, StopBeforeTheRunsBeginPerformsNone) {
     EXPECT_TRUE(stats.records.empty());
     EXPECT_TRUE(script.runs_seen.empty());
     EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
+}
+
+TEST(Deviation, IsThePopulationStandardDeviationOfTheFirstNEntries) {
+    const std::vector<std::tuple<std::vector<double>, int, double>> cases{
+        {{1, 2, 3, 4}, 4, std::sqrt(1.25)},
+        {std::vector<double>(10, 0.25), 10, 0.0},
+        {{1, 3, 100}, 2, 1.0},
+        {{5}, 1, 0.0},
+    };
+    for (const auto& [values, n, expected] : cases) {
+        EXPECT_DOUBLE_EQ(deviation(values, n), expected) << n;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
 #include "problem/file_frame.h"
-#include "problem/results.h"
+#include "output/written_numbers.h"
 
 namespace polycover {
 

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "elapsed_start.h"
+#include "output/elapsed_start.h"
 #include "support/captured_output.h"
 
 namespace polycover {
 
 namespace {
 
-using problem_test::at_elapsed;
+using output_test::at_elapsed;
 using test_support::CapturedOutput;
 
 class RecordingReporter final : public Reporter {

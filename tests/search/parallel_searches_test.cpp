@@ -11,7 +11,7 @@
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "problem/run_context.h"
 #include "search/run_schedule.h"
 #include "support/files.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "certify/covering_certificate.h"
-#include "problem/results.h"
+#include "output/written_numbers.h"
 #include "search/run_schedule.h"
 #include "search_fixture.h"
 #include "support/coverage_oracle.h"

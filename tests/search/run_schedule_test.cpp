@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "search_fixture.h"
 #include "support/files.h"
 

@@ -16,7 +16,7 @@
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "problem/run_context.h"
 #include "search/search_context.h"
 #include "support/coverage_oracle.h"

@@ -13,7 +13,7 @@
 
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "search/basin_hopping.h"
 #include "search/local_optimization.h"
 #include "search/radius_minimization.h"

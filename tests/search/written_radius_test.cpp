@@ -8,7 +8,7 @@
 
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
-#include "problem/results.h"
+#include "output/result_files.h"
 #include "search/run_schedule.h"
 #include "search_fixture.h"
 #include "support/files.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/clock.h"
+#include "output/clock.h"
 
 namespace polycover {
 
-namespace problem_test {
+namespace output_test {
 
 // Calls call(start) with a start time such that the whole milliseconds
 // elapsed at the call are exactly `ms`, without sleeping: the start lies
@@ -25,6 +25,6 @@ void at_elapsed(long long ms, Call call) {
     FAIL() << "the clock never held still for half a millisecond";
 }
 
-}  // namespace problem_test
+}  // namespace output_test
 
 }  // namespace polycover

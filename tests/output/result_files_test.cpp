@@ -1,4 +1,4 @@
-#include "problem/results.h"
+#include "output/result_files.h"
 
 #include <unistd.h>
 
@@ -8,15 +8,15 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "problem/setup_error.h"
+#include "output/durable_files.h"
 #include "support/captured_output.h"
 #include "support/files.h"
 
@@ -315,20 +315,8 @@ TEST_F(ResultFilesOnDisk, StartUpCheckCreatesTheDirectoriesOrNamesTheOneThatFail
     try {
         blocked.check_writable(6);
         ADD_FAILURE() << "accepted";
-    } catch (const SetupError& error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_THAT(error.what(), HasSubstr(results / "blocker/Square"));
-    }
-}
-
-TEST(Deviation, IsThePopulationStandardDeviationOfTheFirstNEntries) {
-    const std::vector<std::tuple<std::vector<double>, int, double>> cases{
-        {{1, 2, 3, 4}, 4, std::sqrt(1.25)},
-        {std::vector<double>(10, 0.25), 10, 0.0},
-        {{1, 3, 100}, 2, 1.0},
-        {{5}, 1, 0.0},
-    };
-    for (const auto& [values, n, expected] : cases) {
-        EXPECT_DOUBLE_EQ(deviation(values, n), expected) << n;
     }
 }
 

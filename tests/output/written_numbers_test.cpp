@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "problem/results.h"
+#include "output/written_numbers.h"
 
 namespace polycover {
 

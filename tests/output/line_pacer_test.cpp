@@ -1,4 +1,4 @@
-#include "problem/line_pacer.h"
+#include "output/line_pacer.h"
 
 #include <chrono>
 #include <vector>

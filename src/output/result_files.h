@@ -6,6 +6,7 @@
 
 #include "geometry/coordinate_map.h"
 #include "geometry/point.h"
+#include "output/written_numbers.h"
 
 namespace polycover {
 
@@ -18,11 +19,10 @@ namespace polycover {
 // summary). Missing directories are created. Centres and radii are given in
 // solver coordinates and written in the file's, through `map`.
 //
-// Placements are written to a temporary file that is flushed to disk and then
-// renamed over its name, and the directory is flushed after the rename, so a
-// name holds the old or the new placement, never a part, even after a crash.
-// A file that cannot be written is reported on stderr at once and counted
-// (failures()); the program goes on. Safe to use from several threads.
+// Placements replace their files whole (replace_file), so a name holds the
+// old or the new placement, never a part, even after a crash. A file that
+// cannot be written is reported on stderr at once and counted (failures());
+// the program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
     ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
@@ -57,7 +57,8 @@ public:
                         double mean_seconds) const;
 
     // Creates the result directories for n circles and checks that files can
-    // be created in them; throws SetupError naming the directory otherwise.
+    // be created in them; throws std::runtime_error naming the directory
+    // otherwise.
     void check_writable(int n) const;
 
     // Before the runs of a start with n circles: gives every run file that an
@@ -80,26 +81,8 @@ private:
     mutable std::atomic<int> mFailures{0};
 };
 
-// Significant digits of the numbers in run, log and best-placement files.
-constexpr int kResultDigits = 15;
-
-// x as a result file holds it: rounded to kResultDigits significant digits.
-double as_written(double x);
-std::vector<Point> as_written(const std::vector<Point>& points);
-
-// The smallest number of kResultDigits significant digits not below r, so
-// that a radius that covers still covers once written. r itself when it is
-// not finite.
-double rounded_up_as_written(double r);
-
 // The name a run file at `path` gets when its run ends: ".txt" replaced by
 // "_" + r in fixed notation with six decimals + ".txt".
 std::string final_run_file_path(const std::string& path, double r);
-
-// `path` with "-<number>" before its ".txt", for a name already taken.
-std::string numbered_path(const std::string& path, int number);
-
-// Population standard deviation of the first n entries of a.
-double deviation(const std::vector<double>& a, int n);
 
 }  // namespace polycover

@@ -1,4 +1,4 @@
-#include "problem/clock.h"
+#include "output/clock.h"
 
 namespace polycover {
 

@@ -1,4 +1,4 @@
-#include "problem/clock.h"
+#include "output/clock.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@ namespace polycover {
 
 namespace {
 
-using problem_test::at_elapsed;
+using output_test::at_elapsed;
 
 struct ElapsedCase {
     long long ms;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace polycover {
+
+// Files that stay whole through crashes and parallel writers, for the result
+// files. Each failure is reported on stderr, naming the file, and the caller
+// goes on.
+
+// One insertion per message, so that the reports of parallel runs never mix
+// within a line.
+void report_on_stderr(const std::string& message);
+
+// Readers of `path` see either the old or the new content, never a part, and
+// after a crash the disk holds one of the two: `text` goes to a private
+// temporary beside `path` that is flushed to disk and renamed over it, and
+// the directory is flushed after the rename. Missing directories are
+// created. False when `path` keeps its old content.
+bool replace_file(const std::string& path, const std::string& text);
+
+// Moves `from` to `to` or, when that is taken, to the first free
+// numbered_path of it, never replacing a file; returns the name it got,
+// empty on failure.
+std::string rename_to_free_name(const std::string& from, const std::string& to);
+
+// One write(2) on an O_APPEND descriptor, so that a line is never split or
+// interleaved with the line of another process. A line cut short by a full
+// disk is taken back when nothing was appended after it, and in any case the
+// next line starts on a line of its own. Missing directories are created.
+bool append_line(const std::string& path, const std::string& line);
+
+// Creates `directory` and checks that files can be created in it; throws
+// std::runtime_error naming it otherwise.
+void check_can_create_files_in(const std::string& directory);
+
+// Removes the temporaries in `directory` that processes of this machine
+// which no longer live left behind.
+void remove_stale_temporaries(const std::string& directory);
+
+// `path` with "-<number>" before its ".txt", for a name already taken.
+std::string numbered_path(const std::string& path, int number);
+
+}  // namespace polycover
