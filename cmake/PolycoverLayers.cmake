@@ -1,6 +1,6 @@
 # The subsystem folders under src/, lowest first, and what each may use.
 # A folder includes only folders listed as its dependencies; there are no cycles.
-set(POLYCOVER_LAYERS geometry geos output problem certify voronoi clipping circles optimizer penalty search regionio api app)
+set(POLYCOVER_LAYERS geometry geos output problem regionio certify voronoi clipping circles optimizer penalty search api app)
 
 set(POLYCOVER_DEPS_geometry "")
 set(POLYCOVER_DEPS_geos geometry)
@@ -8,6 +8,8 @@ set(POLYCOVER_DEPS_geos geometry)
 # pacing of reported lines.
 set(POLYCOVER_DEPS_output geometry)
 set(POLYCOVER_DEPS_problem geometry geos output)
+# The region readers of every format, and the frames and maps of a region.
+set(POLYCOVER_DEPS_regionio geometry geos problem)
 set(POLYCOVER_DEPS_certify geometry geos output problem)
 set(POLYCOVER_DEPS_voronoi geometry)
 set(POLYCOVER_DEPS_clipping geometry geos problem)
@@ -15,7 +17,6 @@ set(POLYCOVER_DEPS_circles geometry geos problem clipping)
 set(POLYCOVER_DEPS_optimizer "")
 set(POLYCOVER_DEPS_penalty geometry geos problem voronoi clipping circles optimizer)
 set(POLYCOVER_DEPS_search geometry geos output problem certify voronoi clipping circles optimizer penalty)
-set(POLYCOVER_DEPS_regionio geometry geos problem)
 set(POLYCOVER_DEPS_api geometry geos output problem certify voronoi clipping circles optimizer penalty search regionio)
 # The command-line program sees the solver only through the public header
 # include/polycover/polycover.h, as any user of the library does.

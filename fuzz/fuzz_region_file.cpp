@@ -14,9 +14,9 @@
 #include <string>
 
 #include "problem/region.h"
-#include "problem/setup_error.h"
 #include "regionio/region_format.h"
 #include "regionio/region_reader.h"
+#include "regionio/setup_error.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "api/progress_relay.h"
 #include "api/region_rings.h"
 #include "api/result_maps.h"
-#include "problem/random.h"
 #include "output/result_files.h"
-#include "problem/setup_error.h"
+#include "problem/random.h"
 #include "problem/stop_request.h"
+#include "regionio/setup_error.h"
 #include "regionio/solver_frame.h"
 #include "search/run_schedule.h"
 
@@ -71,8 +71,7 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
         stats.best_radius ? map.length_to_file(*stats.best_radius) : std::numeric_limits<double>::infinity();
     for (const RunRecord& record : stats.records) {
         result.runs.push_back({record.run, record.seed, map.length_to_file(record.radius), record.seconds,
-                               record.progress.cycles, record.progress.improvements,
-                               record.progress.final_file});
+                               record.progress.cycles, record.progress.improvements, record.progress.final_file});
     }
     result.mean_radius = map.length_to_file(stats.mean_radius);
     result.worst_radius = map.length_to_file(stats.worst_radius);

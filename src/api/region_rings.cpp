@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "problem/setup_error.h"
 #include "regionio/region_format.h"
 #include "regionio/region_reader.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 

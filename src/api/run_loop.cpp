@@ -81,8 +81,15 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
     shared.run_started(run, record.seed);
 
     SeedSequence seeds(record.seed);
-    RunContext context{run,   std::chrono::steady_clock::now(), settings.time_limit_ms, settings.max_cycles, seeds,
-                       files, settings.frame, reporter, stop};
+    RunContext context{.run = run,
+                       .start = std::chrono::steady_clock::now(),
+                       .time_limit_ms = settings.time_limit_ms,
+                       .max_cycles = settings.max_cycles,
+                       .seeds = seeds,
+                       .files = files,
+                       .frame = settings.frame,
+                       .reporter = reporter,
+                       .stop = stop};
     Covering result = solve(region, context, settings.n);
     reporter.phase(RunPhase::Close);
     record.seconds = context.report_time();

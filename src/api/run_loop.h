@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "output/result_files.h"
 #include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "output/result_files.h"
 #include "problem/run_context.h"
 #include "problem/stop_request.h"
 #include "search/search_context.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "certify/covering_certificate.h"
-#include "geometry/point.h"
 #include "geometry/coordinate_map.h"
+#include "geometry/point.h"
 #include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"

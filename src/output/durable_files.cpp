@@ -115,7 +115,6 @@ bool is_stale_temporary(const std::string& name) {
     return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-
 }  // namespace
 
 void report_on_stderr(const std::string& message) {
@@ -178,8 +177,8 @@ bool append_line(const std::string& path, const std::string& line) {
     if (written < 0) {
         report_errno("append to", path, write_error);
     } else if (static_cast<std::size_t>(written) != text.size()) {
-        report_on_stderr("cannot append to " + path + ": only " + std::to_string(written) + " of " + std::to_string(text.size()) +
-               " bytes were written");
+        report_on_stderr("cannot append to " + path + ": only " + std::to_string(written) + " of " +
+                         std::to_string(text.size()) + " bytes were written");
         struct stat after {};
         if (sized && ::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
             if (::ftruncate(fd, before.st_size) != 0) report_errno("take back the cut line of", path, errno);
@@ -220,6 +219,5 @@ std::string numbered_path(const std::string& path, int number) {
     const std::string stem = path.ends_with(".txt") ? path.substr(0, path.size() - 4) : path;
     return stem + "-" + std::to_string(number) + ".txt";
 }
-
 
 }  // namespace polycover

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "geometry/point.h"
@@ -58,26 +57,5 @@ private:
 // vertex where the ring turns back on itself stays, since dropping it would
 // hide a fault that validation must see.
 Polygon without_redundant_vertices(Polygon ring);
-
-// Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
-std::string region_file_path(const std::string& data_dir, const std::string& name);
-
-// Reads a region file: whitespace-separated records, each a one-character
-// tag, a count k and k coordinate pairs. 'C' appends its vertices to the
-// border, 'H' adds one hole, any other tag consumes only tag and count.
-// Reading stops at the first tag or count that cannot be read; a record whose
-// coordinates cannot all be read is dropped with a warning on stderr, and
-// reading stops.
-//
-// Throws RegionFileUnreadable when the file cannot be opened or read; throws
-// SetupError when the border has fewer than three
-// vertices or encloses no area, since no point could ever be placed in it.
-// The border and holes come back without_redundant_vertices.
-Region read_region_file(const std::string& path, bool constrained);
-
-// Throws RegionFileUnreadable when `path` names something that is not a
-// regular file (a directory, a FIFO, a device), before anything opens it: a
-// FIFO would block the reader for ever.
-void check_regular_file(const std::string& path);
 
 }  // namespace polycover

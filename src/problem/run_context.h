@@ -4,10 +4,10 @@
 #include <string>
 
 #include "output/clock.h"
+#include "output/result_files.h"
 #include "problem/file_frame.h"
 #include "problem/random.h"
 #include "problem/reporter.h"
-#include "output/result_files.h"
 #include "problem/stop_request.h"
 
 namespace polycover {

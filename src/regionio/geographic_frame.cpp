@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "geometry/polygon_contact.h"
-#include "problem/setup_error.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "geos/geos_context.h"
-#include "problem/setup_error.h"
 #include "regionio/geojson_positions.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 

@@ -1,32 +1,28 @@
 #include "regionio/region_reader.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "problem/setup_error.h"
 #include "regionio/geometry_reader.h"
+#include "regionio/region_file.h"
 #include "regionio/region_validation.h"
+#include "regionio/setup_error.h"
+#include "regionio/tagged_reader.h"
 
 namespace polycover {
 
 namespace {
 
-[[noreturn]] void unreadable(const std::string& path, const std::string& what, int error) {
-    throw RegionFileUnreadable("cannot " + what + " region file " + path +
-                               (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
-}
-
 std::string whole_file(const std::string& path) {
     check_regular_file(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) unreadable(path, "open", errno);
+    if (!in.is_open()) throw_unreadable(path, "open", errno);
     std::ostringstream text;
     errno = 0;
     text << in.rdbuf();
-    if (in.bad()) unreadable(path, "read", errno);
+    if (in.bad()) throw_unreadable(path, "read", errno);
     std::string content = text.str();
     // A UTF-8 byte-order mark is no part of the geometry.
     if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);

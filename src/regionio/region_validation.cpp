@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geos/geos_context.h"
-#include "problem/setup_error.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 

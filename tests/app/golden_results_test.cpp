@@ -25,6 +25,7 @@
 #include "app/verify_command.h"
 #include "certify/placement_file.h"
 #include "problem/region.h"
+#include "regionio/tagged_reader.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
 

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include "problem/region.h"
+#include "regionio/tagged_reader.h"
 #include "started_process.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"

@@ -8,8 +8,8 @@
 
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
-#include "problem/file_frame.h"
 #include "output/written_numbers.h"
+#include "problem/file_frame.h"
 
 namespace polycover {
 

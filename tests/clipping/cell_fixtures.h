@@ -11,6 +11,7 @@
 #include "problem/random.h"
 #include "problem/random_placement.h"
 #include "problem/region.h"
+#include "regionio/tagged_reader.h"
 
 namespace polycover::clipping_test {
 

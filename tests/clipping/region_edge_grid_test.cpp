@@ -15,6 +15,7 @@
 #include "polygon_oracles.h"
 #include "problem/random.h"
 #include "problem/region.h"
+#include "regionio/tagged_reader.h"
 
 namespace polycover {
 

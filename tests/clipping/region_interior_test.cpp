@@ -17,6 +17,7 @@
 #include "problem/random.h"
 #include "problem/random_placement.h"
 #include "problem/region.h"
+#include "regionio/tagged_reader.h"
 
 namespace polycover {
 

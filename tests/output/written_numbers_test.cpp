@@ -1,3 +1,5 @@
+#include "output/written_numbers.h"
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -6,8 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "output/written_numbers.h"
 
 namespace polycover {
 

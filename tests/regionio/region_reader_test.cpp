@@ -6,8 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "problem/setup_error.h"
 #include "regionio/region_texts.h"
+#include "regionio/setup_error.h"
+#include "regionio/tagged_reader.h"
 #include "support/files.h"
 
 namespace polycover {

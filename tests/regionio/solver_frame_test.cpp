@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "regionio/region_reader.h"
+#include "regionio/tagged_reader.h"
 
 namespace polycover {
 

@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "output/result_files.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "output/result_files.h"
 #include "problem/run_context.h"
+#include "regionio/tagged_reader.h"
 #include "search/run_schedule.h"
 #include "support/files.h"
 

@@ -13,11 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "geometry/point.h"
+#include "output/result_files.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "output/result_files.h"
 #include "problem/run_context.h"
+#include "regionio/tagged_reader.h"
 #include "search/search_context.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "output/result_files.h"
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
-#include "output/result_files.h"
 #include "search/basin_hopping.h"
 #include "search/local_optimization.h"
 #include "search/radius_minimization.h"
