@@ -22,6 +22,10 @@ set(POLYCOVER_DEPS_api geometry geos output problem certify voronoi clipping cir
 # include/polycover/polycover.h, as any user of the library does.
 set(POLYCOVER_DEPS_app "")
 set(POLYCOVER_PUBLIC_API_USERS app)
+# The region readers speak in the public header's format and error types,
+# so that a caller sees the very ones they use; the header needs nothing of
+# the project, so a lower layer may include it for its types.
+set(POLYCOVER_PUBLIC_TYPE_USERS regionio)
 
 # polycover_layer_objects(<out-var> <layer>): the object files of a layer and
 # of every layer it depends on.
@@ -42,7 +46,7 @@ endfunction()
 function(polycover_check_layer_includes source_dir include_dir)
   foreach(layer IN LISTS POLYCOVER_LAYERS)
     set(allowed ${layer} ${POLYCOVER_DEPS_${layer}})
-    if(layer STREQUAL "api" OR layer IN_LIST POLYCOVER_PUBLIC_API_USERS)
+    if(layer STREQUAL "api" OR layer IN_LIST POLYCOVER_PUBLIC_API_USERS OR layer IN_LIST POLYCOVER_PUBLIC_TYPE_USERS)
       list(APPEND allowed polycover)
     endif()
     file(GLOB files ${source_dir}/${layer}/*.h ${source_dir}/${layer}/*.cpp)

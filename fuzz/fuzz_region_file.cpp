@@ -1,8 +1,8 @@
 // The region readers of every format on arbitrary bytes: the first byte picks
 // the format (tagged, WKT, GeoJSON), the rest is the file. A reader either
 // returns a region that passed validation, with a border of at least three
-// vertices and a proper box, or throws a setup error. Nothing else: no crash,
-// no other exception, no hang.
+// vertices and a proper box, or throws a setup error or the unreadable-file
+// error. Nothing else: no crash, no other exception, no hang.
 
 #include <unistd.h>
 
@@ -13,18 +13,18 @@
 #include <optional>
 #include <string>
 
+#include "polycover/polycover.h"
 #include "problem/region.h"
-#include "regionio/region_format.h"
 #include "regionio/region_reader.h"
 #include "regionio/setup_error.h"
 
 namespace {
 
 // One scratch file per fuzzing process and format, rewritten for every input.
-std::string scratch_path(polycover::RegionFormat format) {
-    const char* extension = format == polycover::RegionFormat::Wkt       ? ".wkt"
-                            : format == polycover::RegionFormat::GeoJson ? ".geojson"
-                                                                         : ".txt";
+std::string scratch_path(polycover::RegionFileFormat format) {
+    const char* extension = format == polycover::RegionFileFormat::Wkt       ? ".wkt"
+                            : format == polycover::RegionFileFormat::GeoJson ? ".geojson"
+                                                                             : ".txt";
     return "/tmp/polycover-fuzz-region-" + std::to_string(::getpid()) + extension;
 }
 
@@ -39,9 +39,9 @@ void write_scratch(const std::string& path, const std::uint8_t* data, std::size_
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const polycover::RegionFormat format = data[0] % 3 == 0   ? polycover::RegionFormat::Tagged
-                                           : data[0] % 3 == 1 ? polycover::RegionFormat::Wkt
-                                                              : polycover::RegionFormat::GeoJson;
+    const polycover::RegionFileFormat format = data[0] % 3 == 0   ? polycover::RegionFileFormat::Tagged
+                                               : data[0] % 3 == 1 ? polycover::RegionFileFormat::Wkt
+                                                                  : polycover::RegionFileFormat::GeoJson;
     const std::string path = scratch_path(format);
     write_scratch(path, data + 1, size - 1);
     const std::optional<int> feature = (data[0] & 8) != 0 ? std::optional<int>(data[0] >> 4) : std::nullopt;
@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const polycover::BoundingBox& box = region.box();
         if (!(box.left < box.right && box.bottom < box.top)) std::abort();
     } catch (const polycover::SetupError&) {
-    }
+    } catch (const polycover::UnreadableRegionFile&) {}
     return 0;
 }

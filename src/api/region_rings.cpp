@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "regionio/region_format.h"
+#include "polycover/polycover.h"
 #include "regionio/region_reader.h"
 #include "regionio/setup_error.h"
 
@@ -39,15 +39,6 @@ Polygon polygon_of(const Ring& ring, const std::string& name) {
     return polygon;
 }
 
-RegionFormat internal_format(RegionFileFormat format) {
-    switch (format) {
-    case RegionFileFormat::Wkt: return RegionFormat::Wkt;
-    case RegionFileFormat::GeoJson: return RegionFormat::GeoJson;
-    case RegionFileFormat::Tagged: break;
-    }
-    return RegionFormat::Tagged;
-}
-
 double twice_area(const Polygon& polygon) {
     double twice = 0.0;
     for (std::size_t i = 0; i < polygon.size(); ++i) twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
@@ -70,26 +61,13 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
     return Region(std::move(border), std::move(holes), constrained);
 }
 
-std::optional<RegionFileFormat> region_file_format(const std::string& path) {
-    const std::optional<RegionFormat> format = format_of(path);
-    if (!format) return std::nullopt;
-    switch (*format) {
-    case RegionFormat::Wkt: return RegionFileFormat::Wkt;
-    case RegionFormat::GeoJson: return RegionFileFormat::GeoJson;
-    case RegionFormat::Tagged: break;
-    }
-    return RegionFileFormat::Tagged;
-}
-
 RegionRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
     const RegionFileFormat chosen = format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
     try {
-        const Region region = read_region(path, internal_format(chosen), feature, false);
+        const Region region = read_region(path, chosen, feature, false);
         RegionRings rings{ring_of(region.border()), {}};
         for (const Polygon& hole : region.holes()) rings.holes.push_back(ring_of(hole));
         return rings;
-    } catch (const RegionFileUnreadable& error) {
-        throw UnreadableRegionFile(error.what());
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }

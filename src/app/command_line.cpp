@@ -151,8 +151,8 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
     check_region(positionals[0]);
     options.region = positionals[0];
     options.n = static_cast<int>(integer_in("N", positionals[1], 1, kIntMax, "a positive integer"));
-    options.constraint = integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
-                                    "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
+    options.constrained = integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
+                                     "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
     return options;
 }
 

@@ -12,7 +12,7 @@ namespace polycover {
 struct Options {
     std::string region;
     int n = 0;
-    bool constraint = true;
+    bool constrained = true;
     int runs = 10;
     // Seconds after which a run starts no new search cycle; empty keeps the
     // default (a minute before the hour a run is budgeted).

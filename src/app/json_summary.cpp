@@ -44,7 +44,7 @@ nlohmann::json start_document(const Options& options, double time_limit_seconds,
         {"region", options.region},
         {"region_file", region_file},
         {"n", options.n},
-        {"flag", options.constraint ? 1 : 0},
+        {"flag", options.constrained ? 1 : 0},
         {"options",
          {
              {"runs", options.runs},

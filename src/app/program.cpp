@@ -43,7 +43,7 @@ std::optional<double> remaining_budget(const Options& options, Clock::time_point
 CoverOptions cover_options(const Options& options, const RegionLocation& location) {
     CoverOptions cover;
     cover.n = options.n;
-    cover.constrained = options.constraint;
+    cover.constrained = options.constrained;
     cover.runs = options.runs;
     cover.jobs = options.jobs;
     cover.time_limit_seconds = options.time_limit_seconds.value_or(kDefaultTimeLimitSeconds);

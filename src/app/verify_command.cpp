@@ -13,7 +13,7 @@ namespace {
 struct VerifyArguments {
     std::string region_path;
     std::string placement_path;
-    bool constraint = false;
+    bool constrained = false;
 };
 
 std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::string>& args) {
@@ -21,7 +21,7 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
     std::vector<std::string> positional;
     for (const std::string& arg : args) {
         if (arg == "--constraint") {
-            parsed.constraint = true;
+            parsed.constrained = true;
         } else if (arg.rfind("--", 0) == 0) {
             return std::nullopt;
         } else {
@@ -39,7 +39,7 @@ double relative_difference(double truth, double claimed) {
     return (truth - claimed) / (claimed > 0 ? claimed : truth);
 }
 
-void print_report(std::ostream& out, const Verification& verification, double claimed, bool constraint,
+void print_report(std::ostream& out, const Verification& verification, double claimed, bool constrained,
                   const std::vector<Coordinate>& centres) {
     const auto old_precision = out.precision(17);
     out << "true radius: " << verification.covering_radius << "\n";
@@ -48,7 +48,7 @@ void print_report(std::ostream& out, const Verification& verification, double cl
     out << "relative difference: " << relative_difference(verification.covering_radius, claimed) << "\n";
     out.precision(17);
     out << "witness: " << verification.witness.x << " " << verification.witness.y << "\n";
-    if (constraint) {
+    if (constrained) {
         out << "centres outside the region: " << verification.outside.size() << "\n";
         for (std::size_t i : verification.outside)
             out << "  " << i + 1 << ": " << centres[i].x << " " << centres[i].y << "\n";
@@ -70,8 +70,8 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
     try {
         const RegionRings region = read_region(arguments->region_path, RegionFileFormat::Tagged);
         const Placement placement = read_placement(arguments->placement_path);
-        const Verification verification = verify(region, placement.centres, placement.radius, arguments->constraint);
-        print_report(out, verification, placement.radius, arguments->constraint, placement.centres);
+        const Verification verification = verify(region, placement.centres, placement.radius, arguments->constrained);
+        print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
         out << (verification.covers ? "covers" : "does not cover") << "\n";
         return verification.covers ? kVerifyCovers : kVerifyFails;
     } catch (const std::runtime_error& error) {

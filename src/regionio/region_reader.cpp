@@ -29,21 +29,21 @@ std::string whole_file(const std::string& path) {
     return content;
 }
 
-Region read_unchecked(const std::string& path, RegionFormat format, std::optional<int> feature, bool constrained) {
-    if (feature && format != RegionFormat::GeoJson) {
+Region read_unchecked(const std::string& path, RegionFileFormat format, std::optional<int> feature, bool constrained) {
+    if (feature && format != RegionFileFormat::GeoJson) {
         throw SetupError("region file " + path + ": --feature applies to GeoJSON files only");
     }
     switch (format) {
-    case RegionFormat::Wkt: return read_wkt_region(whole_file(path), path, constrained);
-    case RegionFormat::GeoJson: return read_geojson_region(whole_file(path), path, feature, constrained);
-    case RegionFormat::Tagged: break;
+    case RegionFileFormat::Wkt: return read_wkt_region(whole_file(path), path, constrained);
+    case RegionFileFormat::GeoJson: return read_geojson_region(whole_file(path), path, feature, constrained);
+    case RegionFileFormat::Tagged: break;
     }
     return read_region_file(path, constrained);
 }
 
 }  // namespace
 
-Region read_region(const std::string& path, RegionFormat format, std::optional<int> feature, bool constrained) {
+Region read_region(const std::string& path, RegionFileFormat format, std::optional<int> feature, bool constrained) {
     Region region = read_unchecked(path, format, feature, constrained);
     check_region_valid(region, path);
     return region;

@@ -12,11 +12,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The region file could not be opened or read (as opposed to one that was
-// read and found unusable).
-class RegionFileUnreadable : public SetupError {
-public:
-    using SetupError::SetupError;
-};
-
 }  // namespace polycover

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "polycover/polycover.h"
 #include "problem/region.h"
 
 namespace polycover {
@@ -16,7 +17,7 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
 // coordinates cannot all be read is dropped with a warning on stderr, and
 // reading stops.
 //
-// Throws RegionFileUnreadable when the file cannot be opened or read; throws
+// Throws UnreadableRegionFile when the file cannot be opened or read; throws
 // SetupError when the border has fewer than three
 // vertices or encloses no area, since no point could ever be placed in it.
 // The border and holes come back without_redundant_vertices.

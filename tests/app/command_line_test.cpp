@@ -28,7 +28,7 @@ Options options_with(void (*change)(Options&)) {
     Options options;
     options.region = "Square";
     options.n = 10;
-    options.constraint = true;
+    options.constrained = true;
     change(options);
     return options;
 }
@@ -36,7 +36,7 @@ Options options_with(void (*change)(Options&)) {
 void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.region, expected.region);
     EXPECT_EQ(actual.n, expected.n);
-    EXPECT_EQ(actual.constraint, expected.constraint);
+    EXPECT_EQ(actual.constrained, expected.constrained);
     EXPECT_EQ(actual.runs, expected.runs);
     EXPECT_EQ(actual.time_limit_seconds, expected.time_limit_seconds);
     EXPECT_EQ(actual.cycles, expected.cycles);
@@ -55,7 +55,7 @@ void expect_same(const Options& actual, const Options& expected) {
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
     const std::vector<GoodCase> cases{
         {{"Square", "10", "1"}, options_with([](Options&) {})},
-        {{"Square", "10", "0"}, options_with([](Options& o) { o.constraint = false; })},
+        {{"Square", "10", "0"}, options_with([](Options& o) { o.constrained = false; })},
         {{"Square", "10", "-1"}, options_with([](Options&) {})},
         {{"Square", "10", "7"}, options_with([](Options&) {})},
         {{"--runs", "3", "Square", "10", "1"}, options_with([](Options& o) { o.runs = 3; })},

@@ -26,7 +26,7 @@ using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
 
-constexpr RegionFormat kFormats[] = {RegionFormat::Tagged, RegionFormat::Wkt, RegionFormat::GeoJson};
+constexpr RegionFileFormat kFormats[] = {RegionFileFormat::Tagged, RegionFileFormat::Wkt, RegionFileFormat::GeoJson};
 
 struct Outcome {
     int status;
@@ -62,7 +62,7 @@ TEST(RegionFormats, TheSameRegionGivesTheSameSeededResultsInEveryFormat) {
     const Rings holed{{{0, 0}, {1, 0}, {1, 0.75}, {0, 0.75}}, {{{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.5}, {0.2, 0.5}}}};
     TempDir dir;
     std::vector<std::vector<std::string>> results;
-    for (RegionFormat format : kFormats) {
+    for (RegionFileFormat format : kFormats) {
         const std::string folder = test_support::extension_of(format) + 1;
         fs::create_directories(dir.path() / folder);
         const std::string region = folder + "/Holes" + test_support::extension_of(format);
@@ -81,7 +81,7 @@ TEST(RegionFormats, AnInvalidRegionStopsTheProgramWithStatusOneAndTheFault) {
     const Rings overlapping{{{0, 0}, {4, 0}, {4, 4}, {0, 4}},
                             {{{1, 1}, {2.5, 1}, {2.5, 2.5}, {1, 2.5}}, {{2, 2}, {3, 2}, {3, 3}, {2, 3}}}};
     TempDir dir;
-    for (RegionFormat format : kFormats) {
+    for (RegionFileFormat format : kFormats) {
         SCOPED_TRACE(test_support::extension_of(format));
         const std::string region = std::string("./Bad") + test_support::extension_of(format);
         write_file(dir / region, test_support::text_in(format, overlapping));

@@ -20,7 +20,7 @@ using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
 
-constexpr RegionFormat kFormats[] = {RegionFormat::Tagged, RegionFormat::Wkt, RegionFormat::GeoJson};
+constexpr RegionFileFormat kFormats[] = {RegionFileFormat::Tagged, RegionFileFormat::Wkt, RegionFileFormat::GeoJson};
 
 const Polygon kSquare{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
 
@@ -30,13 +30,13 @@ protected:
         write_file(dir / file, text);
         return dir / file;
     }
-    Region read(RegionFormat format, const Rings& rings) {
+    Region read(RegionFileFormat format, const Rings& rings) {
         const std::string path =
             write(std::string("region") + test_support::extension_of(format), test_support::text_in(format, rings));
         return read_region(path, format, std::nullopt, true);
     }
     // The message of the SetupError reading `path` throws; empty when it reads.
-    std::string refusal(const std::string& path, RegionFormat format, std::optional<int> feature = std::nullopt) {
+    std::string refusal(const std::string& path, RegionFileFormat format, std::optional<int> feature = std::nullopt) {
         try {
             read_region(path, format, feature, false);
         } catch (const SetupError& error) {
@@ -53,7 +53,7 @@ TEST_F(RegionReader, EveryFormatGivesTheSameRingsWithoutClosingOrRedundantVertic
     const Rings written{{{0, 0}, {2, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}},
                         {{{1, 1}, {1, 2}, {2, 2}, {2, 1}}, {{3, 3}, {3.5, 3}, {3, 3.5}}}};
     const Polygon border{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-    for (RegionFormat format : kFormats) {
+    for (RegionFileFormat format : kFormats) {
         SCOPED_TRACE(test_support::extension_of(format));
         const Region region = read(format, written);
         EXPECT_EQ(region.border(), border);
@@ -107,13 +107,13 @@ TEST_F(RegionReader, RefusesInvalidRegionsInEveryFormatNamingTheFaultAndWhere) {
          "the border encloses no area"},
         {"collinear hole", {kSquare, {{{1, 1}, {2, 1}, {3, 1}}}}, "hole 1 has 2 distinct vertices", "(1, 1)"},
     };
-    for (RegionFormat format : kFormats) {
+    for (RegionFileFormat format : kFormats) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " in " + test_support::extension_of(format));
             const std::string path = write(std::string("invalid") + test_support::extension_of(format),
                                            test_support::text_in(format, c.rings));
             const std::string message = refusal(path, format);
-            if (format == RegionFormat::Tagged && c.tagged_fault != nullptr) {
+            if (format == RegionFileFormat::Tagged && c.tagged_fault != nullptr) {
                 EXPECT_THAT(message, HasSubstr(c.tagged_fault));
                 continue;
             }
@@ -140,7 +140,7 @@ TEST_F(RegionReader, TakesOnePolygonOutOfCollectionsAndRefusesIslands) {
     };
     for (const auto& [text, refused] : cases) {
         SCOPED_TRACE(text);
-        const std::string message = refusal(write("collection.wkt", text), RegionFormat::Wkt);
+        const std::string message = refusal(write("collection.wkt", text), RegionFileFormat::Wkt);
         if (*refused == '\0') {
             EXPECT_EQ(message, "");
         } else {
@@ -160,27 +160,27 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
                                    feature(small) + ", " + feature(large) + "]}";
     const std::string path = write("features.geojson", collection);
 
-    EXPECT_THAT(refusal(path, RegionFormat::GeoJson),
+    EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson),
                 HasSubstr("2 polygon features (of 3 members); choose one with --feature INDEX, from 0 to 2"));
-    EXPECT_EQ(read_region(path, RegionFormat::GeoJson, 2, false).box().right, 8);
-    EXPECT_EQ(read_region(path, RegionFormat::GeoJson, 1, false).box().right, 1);
-    EXPECT_THAT(refusal(path, RegionFormat::GeoJson, 0), HasSubstr("member 0 is a point, not a polygon"));
-    EXPECT_THAT(refusal(path, RegionFormat::GeoJson, 3), HasSubstr("it has 3 (0 to 2)"));
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 2, false).box().right, 8);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 1, false).box().right, 1);
+    EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 0), HasSubstr("member 0 is a point, not a polygon"));
+    EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 3), HasSubstr("it has 3 (0 to 2)"));
 
     const std::string single = write("single.geojson", R"({"type": "FeatureCollection", "features": [)" +
                                                            feature(point) + ", " + feature(large) + "]}");
-    EXPECT_EQ(read_region(single, RegionFormat::GeoJson, std::nullopt, false).box().top, 8);
+    EXPECT_EQ(read_region(single, RegionFileFormat::GeoJson, std::nullopt, false).box().top, 8);
     const std::string bare = write("bare.json", feature(small));
-    EXPECT_EQ(read_region(bare, RegionFormat::GeoJson, std::nullopt, false).border().size(), 3u);
-    EXPECT_THAT(refusal(bare, RegionFormat::GeoJson, 0), HasSubstr("--feature needs a FeatureCollection"));
-    EXPECT_THAT(refusal(write("a.wkt", "POLYGON((0 0, 1 0, 1 1, 0 0))"), RegionFormat::Wkt, 0),
+    EXPECT_EQ(read_region(bare, RegionFileFormat::GeoJson, std::nullopt, false).border().size(), 3u);
+    EXPECT_THAT(refusal(bare, RegionFileFormat::GeoJson, 0), HasSubstr("--feature needs a FeatureCollection"));
+    EXPECT_THAT(refusal(write("a.wkt", "POLYGON((0 0, 1 0, 1 1, 0 0))"), RegionFileFormat::Wkt, 0),
                 HasSubstr("--feature applies to GeoJSON files only"));
-    EXPECT_THAT(
-        refusal(write("broken.geojson", "{\"type\": \"Polygon\", \"coordinates\": [[[0, 0]"), RegionFormat::GeoJson),
-        HasSubstr("not readable as GeoJSON"));
+    EXPECT_THAT(refusal(write("broken.geojson", "{\"type\": \"Polygon\", \"coordinates\": [[[0, 0]"),
+                        RegionFileFormat::GeoJson),
+                HasSubstr("not readable as GeoJSON"));
     const std::string islands =
         R"({"type": "MultiPolygon", "coordinates": [[[[0, 0], [1, 0], [1, 1], [0, 0]]], [[[5, 5], [6, 5], [6, 6], [5, 5]]]]})";
-    EXPECT_THAT(refusal(write("islands.geojson", islands), RegionFormat::GeoJson), HasSubstr("islands"));
+    EXPECT_THAT(refusal(write("islands.geojson", islands), RegionFileFormat::GeoJson), HasSubstr("islands"));
 }
 
 // The geometry library reads a position's first two entries whatever its
@@ -209,15 +209,16 @@ TEST_F(RegionReader, RefusesGeoJsonPositionsOfFewerThanTwoNumbers) {
     for (int i = 0; i < 70; ++i) nested = R"({"type": "GeometryCollection", "geometries": [)" + nested + "]}";
     for (const auto& [text, refused] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_THAT(refusal(write("short.geojson", text), RegionFormat::GeoJson), HasSubstr(refused));
+        EXPECT_THAT(refusal(write("short.geojson", text), RegionFileFormat::GeoJson), HasSubstr(refused));
     }
-    EXPECT_THAT(refusal(write("nested.geojson", nested), RegionFormat::GeoJson), HasSubstr("nested more than 64 deep"));
+    EXPECT_THAT(refusal(write("nested.geojson", nested), RegionFileFormat::GeoJson),
+                HasSubstr("nested more than 64 deep"));
 }
 
 TEST_F(RegionReader, AMissingFileIsUnreadableInEveryFormat) {
-    for (RegionFormat format : kFormats) {
+    for (RegionFileFormat format : kFormats) {
         const std::string path = dir / (std::string("absent") + test_support::extension_of(format));
-        EXPECT_THROW(read_region(path, format, std::nullopt, false), RegionFileUnreadable);
+        EXPECT_THROW(read_region(path, format, std::nullopt, false), UnreadableRegionFile);
     }
 }
 
@@ -225,7 +226,7 @@ TEST_F(RegionReader, TheBundledRegionsAreValidAndReadAsTheirRecordsSayVertexForV
     for (const char* name : {"Irregular", "LShape", "Rectangle", "Square", "SquareHole", "SquareHoles", "Triangle"}) {
         SCOPED_TRACE(name);
         const std::string path = region_file_path(POLYCOVER_DATA_DIR, name);
-        const Region region = read_region(path, RegionFormat::Tagged, std::nullopt, true);
+        const Region region = read_region(path, RegionFileFormat::Tagged, std::nullopt, true);
         std::istringstream records(test_support::read_file(path));
         char tag;
         std::size_t count;

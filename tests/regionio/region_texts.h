@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/point.h"
-#include "regionio/region_format.h"
+#include "polycover/polycover.h"
 
 namespace polycover::test_support {
 
@@ -56,20 +56,20 @@ inline std::string geojson_text(const Rings& rings) {
     return R"({"type": "Polygon", "coordinates": [)" + closed_rings(rings, "[", "]", "[", ", ", "]") + "]}";
 }
 
-inline std::string text_in(RegionFormat format, const Rings& rings) {
+inline std::string text_in(RegionFileFormat format, const Rings& rings) {
     switch (format) {
-    case RegionFormat::Wkt: return wkt_text(rings);
-    case RegionFormat::GeoJson: return geojson_text(rings);
-    case RegionFormat::Tagged: break;
+    case RegionFileFormat::Wkt: return wkt_text(rings);
+    case RegionFileFormat::GeoJson: return geojson_text(rings);
+    case RegionFileFormat::Tagged: break;
     }
     return tagged_text(rings);
 }
 
-inline const char* extension_of(RegionFormat format) {
+inline const char* extension_of(RegionFileFormat format) {
     switch (format) {
-    case RegionFormat::Wkt: return ".wkt";
-    case RegionFormat::GeoJson: return ".geojson";
-    case RegionFormat::Tagged: break;
+    case RegionFileFormat::Wkt: return ".wkt";
+    case RegionFileFormat::GeoJson: return ".geojson";
+    case RegionFileFormat::Tagged: break;
     }
     return ".txt";
 }

@@ -211,7 +211,7 @@ TEST_F(RegionFile, PathThatIsNotARegularFileIsRefusedAtOnce) {
     try {
         read_region_file(fifo, false);
         ADD_FAILURE() << "accepted";
-    } catch (const RegionFileUnreadable& error) {
+    } catch (const UnreadableRegionFile& error) {
         EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
     }
 }
@@ -246,7 +246,7 @@ TEST_F(RegionFile, MissingOrUnreadableFileIsUnreadableAndNamesThePath) {
         try {
             read_region_file(region_file_path(data.path().string(), name), false);
             ADD_FAILURE() << "accepted";
-        } catch (const RegionFileUnreadable& error) {
+        } catch (const UnreadableRegionFile& error) {
             EXPECT_THAT(error.what(), HasSubstr(data / (name + ".txt")));
         }
         EXPECT_EQ(out.text(), "");
