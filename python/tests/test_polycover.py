@@ -222,6 +222,25 @@ def test_results_directory_receives_the_programs_files(tmp_path):
     assert (tmp_path / "region" / "4" / "log.txt").exists()
 
 
+def test_without_a_results_directory_nothing_is_written(tmp_path, monkeypatch):
+    temporary, working = tmp_path / "tmp", tmp_path / "cwd"
+    temporary.mkdir()
+    working.mkdir()
+    monkeypatch.setenv("TMPDIR", str(temporary))
+    monkeypatch.chdir(working)
+    written = []
+
+    def look(event):
+        written.append(any(temporary.iterdir()) or any(working.iterdir()))
+        return True
+
+    result = polycover.cover(SQUARE, 4, progress=look, **QUICK)
+    assert written and not any(written)
+    assert not any(temporary.iterdir()) and not any(working.iterdir())
+    assert [run.file for run in result.runs] == [""]
+    assert polycover.verify(SQUARE, result.centres, result.radius)
+
+
 def test_only_the_documented_names_are_public():
     assert {name for name in dir(polycover) if not name.startswith("_")} == set(polycover.__all__)
     assert set(polycover.__all__) == {"cover", "verify", "Result", "Run", "Progress", "Verification"}
