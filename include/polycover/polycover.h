@@ -156,6 +156,8 @@ struct Progress {
         Elapsed,           // `seconds` since the run started, at a write of its run file or its search's end
         Refined,           // the refinement lowered the run's best to `radius`
         CellsRegenerated,  // an empty Voronoi cell made the local search draw fresh points
+        FileProblem,       // a result file could not be written, renamed or appended to (`run` -1), or
+                           // an interrupted start's run file was given its final name: `text` says which
     };
     // The part of its run an event comes from.
     enum class Phase {

@@ -158,6 +158,7 @@ std::string progress_kind(const Progress& progress) {
     case Progress::Kind::Elapsed: return "elapsed";
     case Progress::Kind::Refined: return "refined";
     case Progress::Kind::CellsRegenerated: return "cells regenerated";
+    case Progress::Kind::FileProblem: return "file problem";
     }
     return "message";
 }

@@ -117,15 +117,16 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     const CoordinateMap& map = settings.frame.map;
     // Files only where the caller asked for them: without a directory the
     // runs make none, not even temporary ones.
+    StopRequest stop(deadline_of(options, started), stop_source != nullptr ? &stop_source->flag() : nullptr);
+    ProgressRelay relay(progress, stop, map);
     std::optional<ResultFiles> files;
     if (!options.results_dir.empty()) {
-        files.emplace(options.results_dir, options.results_name, map);
+        files.emplace(options.results_dir, options.results_name, map,
+                      [&relay](const std::string& problem) { relay.file_problem(problem); });
         files->check_writable(options.n);
         files->recover_interrupted(options.n);
     }
 
-    StopRequest stop(deadline_of(options, started), stop_source != nullptr ? &stop_source->flag() : nullptr);
-    ProgressRelay relay(progress, stop, map);
     if (const std::optional<std::string> announcement = region.announcement()) relay.message(*announcement);
     const Region solver_region = in_solver_frame(region.plane(), map);
     const RunStatistics stats = run_loop(solver_region, settings, files ? &*files : nullptr, relay, solve, &stop);

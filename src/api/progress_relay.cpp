@@ -45,6 +45,10 @@ void ProgressRelay::search_event(int run, RunPhase phase, const SearchEvent& eve
 
 void ProgressRelay::message(const std::string& text) { deliver({Progress::Kind::Message, -1, 0.0, 0.0, 0, text}); }
 
+void ProgressRelay::file_problem(const std::string& text) {
+    deliver({Progress::Kind::FileProblem, -1, 0.0, 0.0, 0, text});
+}
+
 void ProgressRelay::improvement(int run, RunPhase phase, double radius, double seconds) {
     deliver({Progress::Kind::Improvement, run, mMap.length_to_file(radius), seconds, 0, {}, public_phase(phase)});
 }

@@ -28,6 +28,9 @@ public:
     void run_finished(const RunRecord& record) override;
     // A line of the call's own, about no single run.
     void message(const std::string& text);
+    // A result file that could not be written, renamed or appended to, or an
+    // interrupted start's file that was given its final name.
+    void file_problem(const std::string& text);
 
     void rethrow() const {
         if (mError) std::rethrow_exception(mError);

@@ -1,7 +1,5 @@
 #include "api/result_maps.h"
 
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include "api/geographic_report.h"
@@ -10,17 +8,6 @@
 #include "regionio/placement_svg.h"
 
 namespace polycover {
-
-namespace {
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) std::cerr << "polycover: cannot write " << path << "\n";
-}
-
-}  // namespace
 
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
     if (!stats.best_radius) return;
@@ -34,10 +21,12 @@ void write_result_maps(const ResultFiles& files, const PreparedRegion& region, c
         properties = projection_error_properties(*geographic, projection_error(*geographic, radius));
         unit = " m";
     }
-    const std::string stem = files.region_directory() + "/" + std::to_string(centres.size());
-    write_text(stem + ".geojson", placement_geojson(region.file_region(), centres, radius, map.unproject, properties));
+    const std::string stem = std::to_string(centres.size());
+    files.write_region_file(stem + ".geojson",
+                            placement_geojson(region.file_region(), centres, radius, map.unproject, properties));
     const Region& plane = region.plane();
-    write_text(stem + ".svg", placement_svg(plane, centres, radius, farthest_points(plane, centres).points, unit));
+    files.write_region_file(stem + ".svg",
+                            placement_svg(plane, centres, radius, farthest_points(plane, centres).points, unit));
 }
 
 }  // namespace polycover

@@ -29,6 +29,7 @@ void ConsoleProgress::show(const Progress& event) {
         print(event.run, final_radius_line(event.radius));
         mLine->run_finished(event.radius);
         break;
+    case Progress::Kind::FileProblem: mLine->print(mErrors, "polycover: " + event.text); break;
     default: print(event.run, search_event_text(event)); break;
     }
 }

@@ -14,7 +14,8 @@ namespace polycover {
 // otherwise), each flushed at once so that a watcher sees progress as it
 // happens, around the status line on stderr: "RUN <k>" and "seed: <s>" when a
 // run starts, its search's lines, "final R: <r>" when it ends; with parallel
-// runs every line of a run starts with "[run <k>] ". The status line appears
+// runs every line of a run starts with "[run <k>] ". Problems with result
+// files go to `errors` (stderr) as "polycover: <problem>". The status line appears
 // with the first event and goes with close(). Best effort: a console that
 // went away (a closed pipe) makes the writes fail quietly and the runs go on.
 // Takes one event at a time, as cover() hands them.
@@ -27,8 +28,9 @@ public:
         int runs = 0;
     };
 
-    ConsoleProgress(const Status& status, bool parallel, std::ostream& console = std::cout)
-        : mStatus(status), mParallel(parallel), mConsole(console) {}
+    ConsoleProgress(const Status& status, bool parallel, std::ostream& console = std::cout,
+                    std::ostream& errors = std::cerr)
+        : mStatus(status), mParallel(parallel), mConsole(console), mErrors(errors) {}
 
     void show(const Progress& event);
     // Clears the status line.
@@ -40,6 +42,7 @@ private:
     Status mStatus;
     bool mParallel;
     std::ostream& mConsole;
+    std::ostream& mErrors;
     std::optional<ProgressLine> mLine;
 };
 

@@ -32,7 +32,8 @@ std::string duration_text(double seconds) {
 
 std::string search_event_text(const Progress& event) {
     switch (event.kind) {
-    case Progress::Kind::Message: return event.text;
+    case Progress::Kind::Message:
+    case Progress::Kind::FileProblem: return event.text;
     case Progress::Kind::InitialRadius: return radius_line("initial R = ", event.radius);
     case Progress::Kind::FirstCovering: return radius_line("Raw R: ", event.radius);
     case Progress::Kind::CycleStarted:

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -23,17 +22,17 @@ namespace {
 
 constexpr const char* kTemporaryMark = ".tmp-";
 
-void report_errno(const std::string& action, const std::string& path, int error) {
-    report_on_stderr("cannot " + action + " " + path + ": " + std::strerror(error));
+void report_errno(const FileProblemSink& report, const std::string& action, const std::string& path, int error) {
+    report("cannot " + action + " " + path + ": " + std::strerror(error));
 }
 
-bool ensure_parent_directory(const std::string& path) {
+bool ensure_parent_directory(const std::string& path, const FileProblemSink& report) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (parent.empty()) return true;
     std::error_code error;
     std::filesystem::create_directories(parent, error);
     if (error) {
-        report_on_stderr("cannot create directory " + parent.string() + ": " + error.message());
+        report("cannot create directory " + parent.string() + ": " + error.message());
         return false;
     }
     return true;
@@ -117,18 +116,12 @@ bool is_stale_temporary(const std::string& name) {
 
 }  // namespace
 
-void report_on_stderr(const std::string& message) {
-    std::string text = "polycover: ";
-    text.append(message).append("\n");
-    std::cerr << text << std::flush;
-}
-
-bool replace_file(const std::string& path, const std::string& text) {
-    if (!ensure_parent_directory(path)) return false;
+bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report) {
+    if (!ensure_parent_directory(path, report)) return false;
     const std::string temporary = private_name(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
-        report_errno("create", temporary, errno);
+        report_errno(report, "create", temporary, errno);
         return false;
     }
     const bool written = write_all(fd, text) && ::fsync(fd) == 0;
@@ -136,9 +129,9 @@ bool replace_file(const std::string& path, const std::string& text) {
     const bool closed = ::close(fd) == 0;
     const int close_error = errno;
     if (!written || !closed) {
-        report_errno("write", temporary, written ? close_error : write_error);
+        report_errno(report, "write", temporary, written ? close_error : write_error);
     } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        report_errno("replace", path, errno);
+        report_errno(report, "replace", path, errno);
     } else {
         sync_directory_of(path);
         return true;
@@ -147,7 +140,7 @@ bool replace_file(const std::string& path, const std::string& text) {
     return false;
 }
 
-std::string rename_to_free_name(const std::string& from, const std::string& to) {
+std::string rename_to_free_name(const std::string& from, const std::string& to, const FileProblemSink& report) {
     for (int number = 0;; ++number) {
         const std::string target = number == 0 ? to : numbered_path(to, number);
         if (rename_no_replace(from, target)) {
@@ -155,17 +148,17 @@ std::string rename_to_free_name(const std::string& from, const std::string& to) 
             return target;
         }
         if (errno != EEXIST) {
-            report_errno("rename " + from + " to", target, errno);
+            report_errno(report, "rename " + from + " to", target, errno);
             return "";
         }
     }
 }
 
-bool append_line(const std::string& path, const std::string& line) {
-    if (!ensure_parent_directory(path)) return false;
+bool append_line(const std::string& path, const std::string& line, const FileProblemSink& report) {
+    if (!ensure_parent_directory(path, report)) return false;
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
     if (fd < 0) {
-        report_errno("open", path, errno);
+        report_errno(report, "open", path, errno);
         return false;
     }
     const std::string text = last_byte(fd) == '\n' ? line : "\n" + line;
@@ -175,19 +168,19 @@ bool append_line(const std::string& path, const std::string& line) {
     const int write_error = errno;
     bool ok = false;
     if (written < 0) {
-        report_errno("append to", path, write_error);
+        report_errno(report, "append to", path, write_error);
     } else if (static_cast<std::size_t>(written) != text.size()) {
-        report_on_stderr("cannot append to " + path + ": only " + std::to_string(written) + " of " +
-                         std::to_string(text.size()) + " bytes were written");
+        report("cannot append to " + path + ": only " + std::to_string(written) + " of " + std::to_string(text.size()) +
+               " bytes were written");
         struct stat after {};
         if (sized && ::fstat(fd, &after) == 0 && after.st_size == before.st_size + written) {
-            if (::ftruncate(fd, before.st_size) != 0) report_errno("take back the cut line of", path, errno);
+            if (::ftruncate(fd, before.st_size) != 0) report_errno(report, "take back the cut line of", path, errno);
         }
     } else {
         ok = true;
     }
     if (::close(fd) != 0) {
-        report_errno("close", path, errno);
+        report_errno(report, "close", path, errno);
         ok = false;
     }
     return ok;

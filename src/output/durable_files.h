@@ -1,34 +1,35 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace polycover {
 
 // Files that stay whole through crashes and parallel writers, for the result
-// files. Each failure is reported on stderr, naming the file, and the caller
-// goes on.
+// files. Each failure is told to a FileProblemSink in one line naming the file
+// and why, and the caller goes on.
 
-// One insertion per message, so that the reports of parallel runs never mix
-// within a line.
-void report_on_stderr(const std::string& message);
+// Hears what went wrong with a file (or, on recovery, what was done to one);
+// called from whichever thread wrote, so it must take calls from several.
+using FileProblemSink = std::function<void(const std::string& problem)>;
 
 // Readers of `path` see either the old or the new content, never a part, and
 // after a crash the disk holds one of the two: `text` goes to a private
 // temporary beside `path` that is flushed to disk and renamed over it, and
 // the directory is flushed after the rename. Missing directories are
 // created. False when `path` keeps its old content.
-bool replace_file(const std::string& path, const std::string& text);
+bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report);
 
 // Moves `from` to `to` or, when that is taken, to the first free
 // numbered_path of it, never replacing a file; returns the name it got,
 // empty on failure.
-std::string rename_to_free_name(const std::string& from, const std::string& to);
+std::string rename_to_free_name(const std::string& from, const std::string& to, const FileProblemSink& report);
 
 // One write(2) on an O_APPEND descriptor, so that a line is never split or
 // interleaved with the line of another process. A line cut short by a full
 // disk is taken back when nothing was appended after it, and in any case the
 // next line starts on a line of its own. Missing directories are created.
-bool append_line(const std::string& path, const std::string& line);
+bool append_line(const std::string& path, const std::string& line, const FileProblemSink& report);
 
 // Creates `directory` and checks that files can be created in it; throws
 // std::runtime_error naming it otherwise.

@@ -49,8 +49,11 @@ bool is_interim_name(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map)
-    : mResultsDir(std::move(results_dir)), mRegion(std::move(region)), mMap(std::move(map)) {}
+ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report)
+    : mResultsDir(std::move(results_dir)),
+      mRegion(std::move(region)),
+      mMap(std::move(map)),
+      mReport(std::move(report)) {}
 
 std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
 
@@ -79,13 +82,13 @@ bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, dou
     out << "Time: " << seconds << "\n";
     out << "R: " << mMap.length_to_file(r) << "\n";
     write_centres(out, points, mMap);
-    const bool ok = replace_file(path, out.str());
+    const bool ok = replace_file(path, out.str(), mReport);
     count(ok);
     return ok;
 }
 
 std::string ResultFiles::rename_run_file(const std::string& path, double r) const {
-    std::string final_name = rename_to_free_name(path, final_run_file_path(path, mMap.length_to_file(r)));
+    std::string final_name = rename_to_free_name(path, final_run_file_path(path, mMap.length_to_file(r)), mReport);
     count(!final_name.empty());
     return final_name;
 }
@@ -93,14 +96,18 @@ std::string ResultFiles::rename_run_file(const std::string& path, double r) cons
 void ResultFiles::log(int n, int run, double r, double time) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << run << " " << mMap.length_to_file(r) << " " << time << "\n";
-    count(append_line(circles_directory(n) + "/log.txt", out.str()));
+    count(append_line(circles_directory(n) + "/log.txt", out.str(), mReport));
 }
 
 void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << points.size() << "   " << mMap.length_to_file(r) << "\n";
     write_centres(out, points, mMap);
-    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()));
+    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str(), mReport));
+}
+
+void ResultFiles::write_region_file(const std::string& name, const std::string& text) const {
+    count(replace_file(region_directory() + "/" + name, text, mReport));
 }
 
 void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,
@@ -109,7 +116,7 @@ void ResultFiles::append_summary(int n, double best_radius, double mean_radius, 
     const auto file = [this](double length) { return mMap.length_to_file(length); };
     out << n << " " << file(best_radius) << " " << file(mean_radius) << " " << file(worst_radius) << " "
         << file(radius_deviation) << " " << mean_seconds << "\n";
-    count(append_line(region_directory() + "/ResultSummary.txt", out.str()));
+    count(append_line(region_directory() + "/ResultSummary.txt", out.str(), mReport));
 }
 
 void ResultFiles::check_writable(int n) const {
@@ -132,9 +139,9 @@ void ResultFiles::recover_interrupted(int n) const {
         const double radius = radius_held(path, n);
         const std::string target = std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt"
                                                       : final_run_file_path(path, radius);
-        const std::string name = rename_to_free_name(path, target);
+        const std::string name = rename_to_free_name(path, target, mReport);
         count(!name.empty());
-        if (!name.empty()) report_on_stderr("an interrupted start left " + path + ", now " + name);
+        if (!name.empty()) mReport("an interrupted start left " + path + ", now " + name);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "geometry/coordinate_map.h"
 #include "geometry/point.h"
+#include "output/durable_files.h"
 #include "output/written_numbers.h"
 
 namespace polycover {
@@ -21,11 +22,11 @@ namespace polycover {
 //
 // Placements replace their files whole (replace_file), so a name holds the
 // old or the new placement, never a part, even after a crash. A file that
-// cannot be written is reported on stderr at once and counted (failures());
-// the program goes on. Safe to use from several threads.
+// cannot be written is told to `report` at once and counted (failures()); the
+// program goes on. Safe to use from several threads.
 class ResultFiles {
 public:
-    ResultFiles(std::string results_dir, std::string region, CoordinateMap map = {});
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report);
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
@@ -52,6 +53,10 @@ public:
     // Replaces the best-placement file named after the number of points.
     void write_best(const std::vector<Point>& points, double r) const;
 
+    // Replaces the file `name` of the region directory, beside the
+    // best-placement files, with `text`.
+    void write_region_file(const std::string& name, const std::string& text) const;
+
     // Appends the summary line of one program start, in one write.
     void append_summary(int n, double best_radius, double mean_radius, double worst_radius, double radius_deviation,
                         double mean_seconds) const;
@@ -65,7 +70,8 @@ public:
     // interrupted start left under its interim name its final name, with the
     // radius it holds (a file without a readable radius gets "_unreadable"
     // instead), so that this start's runs overwrite nothing; and removes the
-    // temporary files of starts on this machine that no longer live.
+    // temporary files of starts on this machine that no longer live. Each
+    // renamed file is told to `report`.
     void recover_interrupted(int n) const;
 
     // Result files that could not be written, renamed or appended to so far.
@@ -78,6 +84,7 @@ private:
     std::string mResultsDir;
     std::string mRegion;
     CoordinateMap mMap;
+    FileProblemSink mReport;
     mutable std::atomic<int> mFailures{0};
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "polycover/polycover.h"
+#include "support/captured_output.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
 
@@ -278,6 +280,37 @@ TEST(CoverFiles, ResultsDirectoryGetsTheProgramsFiles) {
     EXPECT_EQ(best.centres.size(), 4u);
     EXPECT_TRUE(verify(kUnitSquare, best.centres, best.radius).covers);
     EXPECT_NEAR(oracle_radius(kUnitSquare, best.centres), result.radius, 1e-12);
+}
+
+// A result file that cannot be written reaches the caller as an event naming
+// it, not as text on stderr, and is counted; the maps' files are result files
+// too. The call still returns the covering it found.
+TEST(CoverFiles, FilesThatCannotBeWrittenAreToldAsEventsAndCounted) {
+    test_support::TempDir results;
+    const std::filesystem::path dir = results.path() / "Square";
+    // A directory where a file should go blocks it, even for root.
+    for (const char* name : {"ResultSummary.txt", "4.svg"}) std::filesystem::create_directories(dir / name / "inside");
+    CoverOptions options = quick(4);
+    options.runs = 1;
+    options.results_dir = results.path().string();
+    options.results_name = "Square";
+    std::vector<std::string> problems;
+    const auto look = [&](const Progress& event) {
+        if (event.kind == Progress::Kind::FileProblem) problems.push_back(event.text);
+        return true;
+    };
+    CoverResult result;
+    {
+        const test_support::CapturedOutput errors(std::cerr);
+        result = cover(kUnitSquare, options, look);
+        EXPECT_EQ(errors.text(), "");
+    }
+    EXPECT_EQ(result.file_failures, 2);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr((dir / "ResultSummary.txt").string())));
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr((dir / "4.svg").string())));
+    EXPECT_TRUE(std::filesystem::exists(dir / "4.geojson"));
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
 }
 
 // Points TMPDIR and the working directory at the given directories while it lives.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "search/run_schedule.h"
+#include "support/file_problems.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -87,7 +88,7 @@ protected:
 
     TempDir results;
     const Region region{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
-    const ResultFiles files{results.path().string(), "Square"};
+    const ResultFiles files{results.path().string(), "Square", {}, test_support::fail_on_file_problem()};
     RecordingEvents console;
 };
 
@@ -193,7 +194,7 @@ TEST_F(RunLoop, ParallelRunsOfTheRealSolverMatchTheSequentialOnes) {
     std::vector<std::vector<RunRecord>> records;
     for (const int jobs : {1, 4}) {
         TempDir dir;
-        const ResultFiles own_files(dir.path().string(), "LShape");
+        const ResultFiles own_files(dir.path().string(), "LShape", {}, test_support::fail_on_file_problem());
         RunSettings settings;
         settings.n = 4;
         settings.runs = 4;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,17 +42,45 @@ const char* const kAwkwardLines =
     "1.23456789012346e+17 0\n"
     "0.1 100\n";
 
+// What result files told their sink, a line each.
+class Problems {
+public:
+    FileProblemSink sink() {
+        return [this](const std::string& problem) {
+            const std::lock_guard lock(mMutex);
+            mText += problem + "\n";
+        };
+    }
+    std::string text() const {
+        const std::lock_guard lock(mMutex);
+        return mText;
+    }
+    void clear() {
+        const std::lock_guard lock(mMutex);
+        mText.clear();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::string mText;
+};
+
 // The files of region "Square" in a fresh results directory. Writing result
-// files prints nothing on the console.
+// files prints nothing, not even its failures: those go to the sink.
 class ResultFilesOnDisk : public ::testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(console.text(), ""); }
+    void TearDown() override {
+        EXPECT_EQ(console.text(), "");
+        EXPECT_EQ(errors.text(), "");
+    }
 
     std::string region_dir() const { return results / "Square"; }
 
     TempDir results;
-    const ResultFiles files{results.path().string(), "Square"};
+    Problems problems;
+    const ResultFiles files{results.path().string(), "Square", {}, problems.sink()};
     CapturedOutput console{std::cout};
+    CapturedOutput errors{std::cerr};
 };
 
 TEST_F(ResultFilesOnDisk, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
@@ -137,7 +166,8 @@ TEST_F(ResultFilesOnDisk, SummaryAppendsOneTenDigitLinePerCall) {
 
 // Two instances' files under one results directory stay apart.
 TEST_F(ResultFilesOnDisk, EveryFileIsInTheFilesCoordinatesThroughTheMap) {
-    const ResultFiles mapped(results.path().string(), "Far", CoordinateMap{Point(500000, 4000000), 1024, {}});
+    const ResultFiles mapped(results.path().string(), "Far", CoordinateMap{Point(500000, 4000000), 1024, {}},
+                             problems.sink());
     const std::string run = mapped.run_file_path(2, 0);
     mapped.write_run_file({{0.5, 0.25}, {0, 1}}, 0.125, 1.5, run);
     EXPECT_EQ(read_file(run), "Time: 1.5\nR: 128\n500512 4000256\n500000 4001024\n");
@@ -152,7 +182,7 @@ TEST_F(ResultFilesOnDisk, EveryFileIsInTheFilesCoordinatesThroughTheMap) {
 }
 
 TEST_F(ResultFilesOnDisk, EachRegionWritesUnderItsOwnDirectory) {
-    const ResultFiles other(results.path().string(), "LShape");
+    const ResultFiles other(results.path().string(), "LShape", {}, problems.sink());
     files.log(3, 0, 1, 1);
     other.log(3, 0, 2, 2);
     EXPECT_EQ(other.run_file_path(3, 1), results / "LShape/3/LShape_3_1.txt");
@@ -191,10 +221,10 @@ TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CapturedOutput err(std::cerr);
+        problems.clear();
         c.act();
-        EXPECT_THAT(err.text(), HasSubstr("polycover: cannot"));
-        EXPECT_THAT(err.text(), HasSubstr(c.path));
+        EXPECT_THAT(problems.text(), HasSubstr("cannot"));
+        EXPECT_THAT(problems.text(), HasSubstr(c.path));
     }
     EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "log.txt"))
         << "a failed replacement leaves no temporary behind";
@@ -207,8 +237,9 @@ TEST_F(ResultFilesOnDisk, AFailedRunFileWriteSaysSoAndKeepsWhatTheNameHeld) {
     const std::string path = files.run_file_path(3, 0);
     ASSERT_TRUE(files.write_run_file({{1, 1}}, 0.75, 1, files.run_file_path(3, 1)));
     std::filesystem::create_directories(path + "/inside");
-    CapturedOutput err(std::cerr);
+    problems.clear();
     EXPECT_FALSE(files.write_run_file({{2, 2}}, 0.5, 2, path));
+    EXPECT_THAT(problems.text(), HasSubstr("cannot replace " + path));
     EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
     EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "Square_3_1.txt"));
     EXPECT_EQ(files.failures(), 1);
@@ -270,7 +301,7 @@ TEST_F(ResultFilesOnDisk, InterruptedStartsFilesGetTheirFinalNamesAndStaleTempor
     write_file(dir + "Square_2_4.txt.tmp-" + living, "in use");
     write_file(dir + "Square_2_5.txt.tmp-other_machine-1-77", "elsewhere");
 
-    CapturedOutput err(std::cerr);
+    problems.clear();
     files.recover_interrupted(2);
     EXPECT_THAT(entries(dir),
                 ElementsAre("Square_2_0_0.500000.txt", "Square_2_12_unreadable.txt", "Square_2_1_0.625000-1.txt",
@@ -279,7 +310,7 @@ TEST_F(ResultFilesOnDisk, InterruptedStartsFilesGetTheirFinalNamesAndStaleTempor
     EXPECT_EQ(read_file(dir + "Square_2_1_0.625000.txt"), "an earlier start's placement");
     EXPECT_EQ(read_file(dir + "Square_2_1_0.625000-1.txt"), "Time: 6\nR: 0.625\n0.25 0.5\n0.75 0.5\n");
     EXPECT_THAT(entries(region_dir()), ElementsAre("2"));
-    EXPECT_THAT(err.text(), HasSubstr("Square_2_0.txt, now " + dir + "Square_2_0_0.500000.txt"));
+    EXPECT_THAT(problems.text(), HasSubstr("Square_2_0.txt, now " + dir + "Square_2_0_0.500000.txt"));
     EXPECT_EQ(files.failures(), 0);
 }
 
@@ -294,15 +325,15 @@ TEST_F(ResultFilesOnDisk, AppendedLinesStartOnALineOfTheirOwn) {
 }
 
 TEST_F(ResultFilesOnDisk, MissingDirectoriesAreCreatedAndAFileInTheWayIsReported) {
-    const ResultFiles deeper(results / "deeper/still", "Square");
+    const ResultFiles deeper(results / "deeper/still", "Square", {}, problems.sink());
     deeper.log(2, 0, 1, 1);
     EXPECT_EQ(read_file(results / "deeper/still/Square/2/log.txt"), "0 1 1\n");
 
     write_file(results / "blocker", "");
-    const ResultFiles blocked(results / "blocker", "Square");
-    CapturedOutput err(std::cerr);
+    const ResultFiles blocked(results / "blocker", "Square", {}, problems.sink());
+    problems.clear();
     blocked.append_summary(1, 1, 1, 1, 0, 1);
-    EXPECT_THAT(err.text(), HasSubstr("cannot create directory " + results / "blocker/Square"));
+    EXPECT_THAT(problems.text(), HasSubstr("cannot create directory " + results / "blocker/Square"));
 }
 
 TEST_F(ResultFilesOnDisk, StartUpCheckCreatesTheDirectoriesOrNamesTheOneThatFails) {
@@ -311,7 +342,7 @@ TEST_F(ResultFilesOnDisk, StartUpCheckCreatesTheDirectoriesOrNamesTheOneThatFail
     EXPECT_TRUE(entries(region_dir() + "/6").empty()) << "the probe file is removed";
 
     write_file(results / "blocker", "");
-    const ResultFiles blocked(results / "blocker", "Square");
+    const ResultFiles blocked(results / "blocker", "Square", {}, problems.sink());
     try {
         blocked.check_writable(6);
         ADD_FAILURE() << "accepted";

@@ -15,6 +15,7 @@
 #include "problem/run_context.h"
 #include "regionio/tagged_reader.h"
 #include "search/run_schedule.h"
+#include "support/file_problems.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -32,7 +33,7 @@ struct Instance {
 Covering solve(const Instance& instance, const std::string& results) {
     const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, instance.region), instance.constrained);
     SeedSequence seeds(11);
-    const ResultFiles files(results, instance.region);
+    const ResultFiles files(results, instance.region, {}, test_support::fail_on_file_problem());
     SilentReporter reporter;
     RunContext run{0, std::chrono::steady_clock::now(), 1e12, 1, seeds, &files, {}, reporter};
     // One cycle after the initial solution runs every phase of a search.

@@ -13,6 +13,7 @@
 
 #include "output/result_files.h"
 #include "search_fixture.h"
+#include "support/file_problems.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -57,7 +58,7 @@ struct ScheduleRun {
           region(bundled_region(name, constrained)),
           n(circles),
           seeds(seed),
-          files(dir.path().string(), name),
+          files(dir.path().string(), name, {}, test_support::fail_on_file_problem()),
           run{.run = 0,
               .start = std::chrono::steady_clock::now(),
               .max_cycles = cycles,

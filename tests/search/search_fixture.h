@@ -21,6 +21,7 @@
 #include "regionio/tagged_reader.h"
 #include "search/search_context.h"
 #include "support/coverage_oracle.h"
+#include "support/file_problems.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -67,7 +68,7 @@ struct SearchSetup {
 struct OneCycleRun {
     OneCycleRun(const std::string& region_name, std::uint64_t seed)
         : seeds(seed),
-          files(dir.path().string(), region_name),
+          files(dir.path().string(), region_name, {}, test_support::fail_on_file_problem()),
           context{.run = 0,
                   .start = std::chrono::steady_clock::now(),
                   .max_cycles = 1,

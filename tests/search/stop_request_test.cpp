@@ -20,6 +20,7 @@
 #include "search/run_schedule.h"
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
+#include "support/file_problems.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -122,7 +123,7 @@ TEST(StopRequest, RunClosesWithItsRunFileNamedAfterItsCovering) {
         test_support::TempDir dir;
         const Region region = search_test::bundled_region("SquareHole", true);
         SeedSequence seeds(5);
-        const ResultFiles files(dir.path().string(), "SquareHole");
+        const ResultFiles files(dir.path().string(), "SquareHole", {}, test_support::fail_on_file_problem());
         search_test::RecordingReporter reporter;
         const auto start = std::chrono::steady_clock::now();
         const StopRequest stop(start + std::chrono::microseconds(static_cast<long long>(budget_ms * 1000)));
