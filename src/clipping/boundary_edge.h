@@ -21,6 +21,15 @@ struct BoundaryEdge {
     bool pinched = false;
 };
 
+// Whether a point that lies on no boundary edge is in the region.
+class Containment {
+public:
+    virtual bool contains(Point p) const = 0;
+
+protected:
+    ~Containment() = default;
+};
+
 // Twice the signed area of a closed path: positive when counter-clockwise.
 double doubled_area(const Polygon& path);
 

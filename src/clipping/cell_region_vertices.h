@@ -11,15 +11,6 @@
 
 namespace polycover {
 
-// Whether a point that lies on no boundary edge is in the region.
-class Containment {
-public:
-    virtual bool contains(Point p) const = 0;
-
-protected:
-    ~Containment() = default;
-};
-
 // The vertex set of a convex cell cut down to a region, without the polygon
 // clipper: the cell's vertices inside the region, the region's vertices
 // inside the cell and the crossings of their edges. Contacts closer than the

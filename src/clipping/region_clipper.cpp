@@ -35,9 +35,12 @@ std::span<const Polygon> single(const Polygon& polygon) { return std::span<const
 // clipping grid cannot make a hole that touches a piece matter.
 constexpr double box_margin = 1e-9;
 
-// How far, relative to the region's size, a region of many edges lies inside
-// the box its diagrams are closed against.
+// How far, relative to the region's size, a region of more than kFewEdges
+// edges lies inside the box its diagrams are closed against; one of fewer
+// edges is closed against its own box, along which its cells come out
+// whole.
 constexpr double kDiagramMargin = 1.0 / 64;
+constexpr std::size_t kFewEdges = 24;
 
 }  // namespace
 
@@ -45,9 +48,7 @@ RegionClipper::RegionClipper(const Region& region)
     : mRegion(region),
       mInterior(region.border(), region.holes()),
       mBoundary(region),
-      mGrid(mBoundary.grid()),
-      mContainment(mGrid),
-      mGathered(mGrid.edges().size(), 0) {
+      mGrid(mBoundary.grid()) {
     // Cells reach somewhat beyond the region: its box widened by its size
     // on every side holds them.
     const BoundingBox& box = region.box();
@@ -60,16 +61,11 @@ RegionClipper::RegionClipper(const Region& region)
         mInRange = around;
     }
     mDiagramBox = box;
-    if (mGrid.few_edges()) {
-        if (EdgeStrips::suits(mGrid.edges().size())) mStrips.emplace(mGrid.edge_boxes(), mGrid.box());
-        return;
-    }
+    mChains.assign_region(region);
+    if (mGrid.edges().size() <= kFewEdges) return;
     const double margin = kDiagramMargin * std::max(width, height);
     mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
     mDiagramBox.add(Point(box.right + margin, box.top + margin));
-    MonotoneChains chains;
-    chains.assign(mGrid.edges(), [&](int e) { return mGrid.path_of(e); });
-    if (chains.few()) mChains = std::move(chains);
 }
 
 // Inline in clip_cells, its one caller: most cells end here, inside or
@@ -100,36 +96,14 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
 
 bool RegionClipper::clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out) {
     if (!mCell.orient(cell, box)) return false;
-    const bool walked = mStrips   ? mWalk.intersect(mCell, mGrid, mStrips->near(mCell.box()), out)
-                        : mChains ? mWalk.intersect(mCell, mGrid, *mChains, out)
-                                  : mWalk.intersect(mCell, mGrid, out);
-    if (walked) return true;
+    if (mWalk.intersect(mCell, mChains, out)) return true;
     mNearEdges.clear();
-    const std::vector<BoundaryEdge>& edges = mGrid.edges();
-    // A bucket reaches beyond the cell: keep only edges that come near it.
-    const auto gather = [&](const BoundaryEdge& edge) {
-        if (std::max(edge.a.x, edge.b.x) < box.left - kContactTolerance ||
-            std::min(edge.a.x, edge.b.x) > box.right + kContactTolerance ||
-            std::max(edge.a.y, edge.b.y) < box.bottom - kContactTolerance ||
-            std::min(edge.a.y, edge.b.y) > box.top + kContactTolerance) {
-            return;
-        }
-        mNearEdges.push_back(edge);
-    };
-    if (mGrid.few_edges()) {
-        for (const BoundaryEdge& edge : edges) gather(edge);
-        return mVertices.intersect(mCell, mNearEdges, mContainment, out);
-    }
-    if (++mGathering == 0) {
-        std::fill(mGathered.begin(), mGathered.end(), 0);
-        mGathering = 1;
-    }
-    mGrid.for_each_edge_near(cell, box, [&](int e) {
-        if (mGathered[e] == mGathering) return;
-        mGathered[e] = mGathering;
-        gather(edges[e]);
+    const std::vector<BoundaryEdge>& edges = mChains.edges();
+    mChains.for_each_edge_near(box, [&](int e) {
+        mNearEdges.push_back(edges[e]);
+        return true;
     });
-    return mVertices.intersect(mCell, mNearEdges, mContainment, out);
+    return mVertices.intersect(mCell, mNearEdges, mChains, out);
 }
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {

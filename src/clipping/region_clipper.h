@@ -6,8 +6,7 @@
 #include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
 #include "clipping/crossing_walk.h"
-#include "clipping/edge_strips.h"
-#include "clipping/monotone_chains.h"
+#include "clipping/edge_chains.h"
 #include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
@@ -20,11 +19,14 @@ namespace polycover {
 // Cuts polygons (Voronoi cells, or the squares around centres) down to a
 // region: inside its border and outside every hole. Keeps the clipping
 // engine, an index of the region's edges and its buffers from call to call,
-// so a search makes one and uses it at every evaluation. Convex cells meet
-// only the edges near them and bypass the polygon clipper (see CrossingWalk,
-// and CellRegionVertices at contacts); only contacts those rules leave open,
-// and the squares of clip_pieces, go through it. Holds the region by reference, so the region
-// must outlive it. Not thread-safe: one per search.
+// so a search makes one and uses it at every evaluation. A convex cell the
+// edge grid finds clear of the boundary is kept whole or dropped; one the
+// boundary crosses is cut by the crossing walk over the region's edge
+// chains, or at contacts by the contact rules over the edges the chains find
+// near it (CellRegionVertices), and only what those rules leave open, and
+// the squares of clip_pieces, go through the polygon clipper. Holds the
+// region by reference, so the region must outlive it. Not thread-safe: one
+// per search.
 class RegionClipper {
 public:
     explicit RegionClipper(const Region& region);
@@ -77,15 +79,6 @@ private:
     // The same for a cell whose buckets the boundary passes.
     bool clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out);
 
-    class GridContainment final : public Containment {
-    public:
-        explicit GridContainment(const RegionEdgeGrid& grid) : mGrid(grid) {}
-        bool contains(Point p) const override { return mGrid.contains(p); }
-
-    private:
-        const RegionEdgeGrid& mGrid;
-    };
-
     const Region& mRegion;
     PathClipper mClipper;
     // The clipper's answers for the cell at hand, kept for their storage.
@@ -95,19 +88,11 @@ private:
     std::vector<const Polygon*> mNearHoles;
     RegionBoundary mBoundary;
     const RegionEdgeGrid& mGrid;
-    GridContainment mContainment;
+    EdgeChains mChains;
     OrientedCell mCell;
     CrossingWalk mWalk;
-    // For a region of few edges, the edges near each cell; for one of more
-    // edges in few monotone chains, those chains.
-    std::optional<EdgeStrips> mStrips;
-    std::optional<MonotoneChains> mChains;
     CellRegionVertices mVertices;
     std::vector<BoundaryEdge> mNearEdges;
-    // The call at which each edge was last gathered, so that one listed in
-    // several buckets is gathered once.
-    std::vector<unsigned> mGathered;
-    unsigned mGathering = 0;
     long mClipperCells = 0;
     std::vector<char> mKeptWhole;
     // A box within the clipper's range, so that cells inside it need no

@@ -32,26 +32,11 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
     };
     append_path(region.border(), 0);
     for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
-    mPathFirstEdge.assign(region.holes().size() + 1, -1);
-    mPathEnd.assign(region.holes().size() + 1, 0);
-    for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
-        if (mPathFirstEdge[mSources[e].path] < 0) mPathFirstEdge[mSources[e].path] = e;
-        mPathEnd[mSources[e].path] = e + 1;
-        mNextEdge.push_back(e + 1 < static_cast<int>(mEdges.size()) && mSources[e + 1].path == mSources[e].path
-                                ? e + 1
-                                : mPathFirstEdge[mSources[e].path]);
-    }
     for (const BoundaryEdge& edge : mEdges) mVertexHeights.push_back(edge.a.y);
     std::sort(mVertexHeights.begin(), mVertexHeights.end());
     mColumns = side_for(mEdges.size());
     mWidth = std::max((mBox.right - mBox.left) / mColumns, 1e-300);
     mRowLimits = {mBox.bottom, std::max((mBox.top - mBox.bottom) / mColumns, 1e-300), mColumns};
-    for (const BoundaryEdge& edge : mEdges) {
-        BoundingBox box;
-        box.add(edge.a);
-        box.add(edge.b);
-        mEdgeBoxes.push_back(box);
-    }
     compress(
         mColumns * mRowLimits.rows, mEdges.size(),
         [&](std::size_t e, auto add) {
@@ -88,35 +73,8 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
             mClearInnerInside[bucket] = mZones[bucket] == Zone::inside ? 1 : 0;
         }
     }
-    index_path_starts();
     compute_clearance();
     index_near_edges();
-}
-
-void RegionEdgeGrid::index_path_starts() {
-    const auto bucket_of_start = [&](std::size_t path) {
-        const Point start = mEdges[mPathFirstEdge[path]].a;
-        return row_of(start.y) * mColumns + column_of(start.x);
-    };
-    // A path without edges (no vertices) has no start to list.
-    std::vector<std::size_t> listed;
-    for (std::size_t path = 0; path < mPathFirstEdge.size(); ++path) {
-        if (mPathFirstEdge[path] >= 0) listed.push_back(path);
-    }
-    compress(
-        mColumns * mRowLimits.rows, listed.size(), [&](std::size_t k, auto add) { add(bucket_of_start(listed[k])); },
-        mStartStart, mStartPaths);
-    for (int& k : mStartPaths) k = static_cast<int>(listed[k]);
-    const int stride = mColumns + 1;
-    mStartSums.assign(static_cast<std::size_t>((mRowLimits.rows + 1) * stride), 0);
-    for (int row = 0; row < mRowLimits.rows; ++row) {
-        for (int column = 0; column < mColumns; ++column) {
-            const int bucket = row * mColumns + column;
-            mStartSums[(row + 1) * stride + column + 1] =
-                mStartStart[bucket + 1] - mStartStart[bucket] + mStartSums[row * stride + column + 1] +
-                mStartSums[(row + 1) * stride + column] - mStartSums[row * stride + column];
-        }
-    }
 }
 
 // Two sweeps of the eight-neighbour transform give the exact Chebyshev
@@ -165,14 +123,6 @@ void RegionEdgeGrid::row_spans(const Polygon& convex, const Range& range, RowSpa
     for_each_edge(convex, [&](Point p, Point q) {
         mRowLimits.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
     });
-}
-
-bool RegionEdgeGrid::starts_in(const Range& range) const {
-    const int stride = mColumns + 1;
-    const auto sum = [&](int rows, int columns) { return mStartSums[rows * stride + columns]; };
-    return sum(range.row1 + 1, range.column1 + 1) - sum(range.row0, range.column1 + 1) -
-               sum(range.row1 + 1, range.column0) + sum(range.row0, range.column0) >
-           0;
 }
 
 RegionEdgeGrid::Zone RegionEdgeGrid::zone_of(const Polygon& convex, const BoundingBox& box) const {

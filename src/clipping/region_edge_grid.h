@@ -27,8 +27,6 @@ class RegionEdgeGrid {
 public:
     // The most rows and columns a grid has.
     static constexpr int kMaxSide = 256;
-    // Up to this many paths, for_each_path_starting_in tests each path.
-    static constexpr int kFewPaths = 8;
 
     explicit RegionEdgeGrid(const Region& region);
 
@@ -56,92 +54,6 @@ public:
             for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
             return true;
         });
-    }
-
-    // The room a walk along a segment leaves for the roundings of the change
-    // to bucket units, which grow with the coordinates, for ends whose |x| +
-    // |y| sum to at most `magnitude`: the contact tolerance and more, in the
-    // region's units and in bucket units.
-    struct WalkSlack {
-        double slack;
-        double margin_u;
-        double margin_v;
-    };
-    WalkSlack walk_slack(double magnitude) const {
-        const double slack = kContactTolerance + 1e-14 * magnitude;
-        return {slack, slack / mWidth, slack / mRowLimits.height};
-    }
-    // A segment's end in bucket units from the box's corner (by the quotients
-    // column_of and row_of take), with how far from it every point lies in the
-    // square of buckets clear of edges round its bucket, less the slack.
-    struct WalkEnd {
-        double u;
-        double v;
-        double reach;
-    };
-    WalkEnd walk_end(Point p, const WalkSlack& slack) const {
-        const double u = (p.x - mBox.left) / mWidth;
-        const double v = (p.y - mRowLimits.bottom) / mRowLimits.height;
-        return {u, v, clear_reach(u, v, slack.slack)};
-    }
-
-    // Calls visit(edge index) for every edge listed in a bucket the segment
-    // pq, widened by the contact tolerance, meets: every edge within the
-    // tolerance of the segment is among them. An edge may come more than once.
-    template <class Visit>
-    void for_each_edge_along(Point p, Point q, Visit visit) const {
-        const WalkSlack slack = walk_slack(std::fabs(p.x) + std::fabs(p.y) + std::fabs(q.x) + std::fabs(q.y));
-        for_each_edge_along(p, walk_end(p, slack), q, walk_end(q, slack), slack, visit);
-    }
-    // The same with the ends in bucket units at hand, both by a slack for
-    // their magnitude or more, so that the ends a path's segments share are
-    // taken to bucket units once.
-    template <class Visit>
-    void for_each_edge_along(Point p, const WalkEnd& from, Point q, const WalkEnd& to, const WalkSlack& slack,
-                             Visit visit) const {
-        // The stretches within the clear squares round the ends hold no edge,
-        // and the walk passes buckets clear of edges at little cost.
-        const Point d = q - p;
-        const double length = std::sqrt(d.dot(d));
-        if (from.reach + to.reach >= length) return;
-        const GridSegment s{from.u, from.v, to.u, to.v, slack.margin_u, slack.margin_v, mColumns, mRowLimits.rows};
-        const int* const listed = mBucketEdges.data();
-        for_each_row_run(s.part(from.reach / length, 1 - to.reach / length), [&](int begin, int end) {
-            for (const int* k = listed + begin; k != listed + end; ++k) visit(*k);
-        });
-    }
-
-    // The edge that follows edge e along its path.
-    int next_edge(int e) const { return mNextEdge[e]; }
-    // The path edge e belongs to (0 the border, h + 1 hole h) and the first
-    // edge of a path.
-    int path_of(int e) const { return mSources[e].path; }
-    int first_edge_of(int path) const { return mPathFirstEdge[path]; }
-    // One past the last edge of a path: its edges run from first_edge_of on.
-    int path_end(int path) const { return mPathEnd[path]; }
-    // The number of paths; one without edges has first edge -1.
-    int path_count() const { return static_cast<int>(mPathFirstEdge.size()); }
-    // Calls visit(path) for every path whose first vertex lies in a bucket the
-    // box, widened by the contact tolerance, meets: a path wholly inside the
-    // box is among them.
-    template <class Visit>
-    void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
-        // A few paths' first vertices are tested against the box directly.
-        if (path_count() <= kFewPaths) {
-            for (int path = 0; path < path_count(); ++path) {
-                if (mPathFirstEdge[path] < 0) continue;
-                if (box.holds(mEdges[mPathFirstEdge[path]].a, kContactTolerance)) visit(path);
-            }
-            return;
-        }
-        const Range range = buckets_of(box, kContactTolerance);
-        if (!starts_in(range)) return;
-        for (int row = range.row0; row <= range.row1; ++row) {
-            for (int column = range.column0; column <= range.column1; ++column) {
-                const int bucket = row * mColumns + column;
-                for (int k = mStartStart[bucket]; k < mStartStart[bucket + 1]; ++k) visit(mStartPaths[k]);
-            }
-        }
     }
 
     // True when p lies in the region farther than the contact tolerance from
@@ -175,14 +87,8 @@ public:
     std::optional<std::pair<Point, Point>> edge_through(Point p) const;
 
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
-    // The box of each edge, in the order of edges().
-    const std::vector<BoundingBox>& edge_boxes() const { return mEdgeBoxes; }
     // The region's box, which the grid covers.
     const BoundingBox& box() const { return mBox; }
-    // Up to this many edges, testing each edge's box costs less than finding
-    // the buckets a cell meets, and the cost per cell stays bounded all the
-    // same.
-    bool few_edges() const { return mEdges.size() <= 24; }
 
 private:
     struct Range {
@@ -191,69 +97,6 @@ private:
         int row0;
         int row1;
     };
-    // A segment in bucket units, with the contact tolerance and the room for
-    // roundings in those units (as WalkSlack).
-    struct GridSegment {
-        double u0;
-        double v0;
-        double u1;
-        double v1;
-        double margin_u;
-        double margin_v;
-        int columns;
-        int rows;
-
-        // The part between the fractions t0 and t1 of the way.
-        GridSegment part(double t0, double t1) const {
-            GridSegment s = *this;
-            if (t0 > 0) {
-                s.u0 = u0 + t0 * (u1 - u0);
-                s.v0 = v0 + t0 * (v1 - v0);
-            }
-            if (t1 < 1) {
-                s.u1 = u0 + t1 * (u1 - u0);
-                s.v1 = v0 + t1 * (v1 - v0);
-            }
-            return s;
-        }
-    };
-    // Calls visit(begin, end) with the run of mBucketEdges that lists the
-    // edges of the buckets the segment, widened by its margins, meets: row by
-    // row, those of the columns its part in the widened row spans, widened
-    // again. A row's buckets are listed side by side, so that each row's
-    // buckets make one run. The outer rows and columns reach on for ever.
-    template <class Visit>
-    void for_each_row_run(const GridSegment& s, Visit visit) const {
-        const bool rising = s.v0 <= s.v1;
-        const double ua = rising ? s.u0 : s.u1;
-        const double va = rising ? s.v0 : s.v1;
-        const double ub = rising ? s.u1 : s.u0;
-        const double vb = rising ? s.v1 : s.v0;
-        const double u_low = std::min(ua, ub);
-        const double u_high = std::max(ua, ub);
-        // A level segment, or one so steep in u that the slope overflows,
-        // spans its whole width in every row it passes.
-        const double slope = (ub - ua) / (vb - va);
-        const bool level = !std::isfinite(slope);
-        const auto u_at = [&](double v) { return std::clamp(ua + (v - va) * slope, u_low, u_high); };
-        const int row0 = slot_at(va - s.margin_v, s.rows);
-        const int row1 = slot_at(vb + s.margin_v, s.rows);
-        for (int row = row0; row <= row1; ++row) {
-            double from_u = u_low;
-            double to_u = u_high;
-            if (!level) {
-                const double from = row == 0 ? va : std::max(va, row - s.margin_v);
-                const double to = row == s.rows - 1 ? vb : std::min(vb, row + 1 + s.margin_v);
-                from_u = u_at(from);
-                to_u = u_at(to);
-                if (from_u > to_u) std::swap(from_u, to_u);
-            }
-            const int first = row * mColumns;
-            const int begin = mBucketStart[first + slot_at(from_u - s.margin_u, s.columns)];
-            const int end = mBucketStart[first + slot_at(to_u + s.margin_u, s.columns) + 1];
-            if (begin != end) visit(begin, end);
-        }
-    }
     int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
     int row_of(double y) const { return mRowLimits.row_of(y); }
     // Inline: every cell's zone asks it.
@@ -325,21 +168,6 @@ private:
     int middle_of(const Range& range) const {
         return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
     }
-    // How far from the point at (u, v) in bucket units every point lies in
-    // the square of buckets clear of edges round its bucket, less the slack
-    // for roundings: no edge comes within the tolerance of a clear bucket.
-    double clear_reach(double u, double v, double slack) const {
-        const int column = slot_at(u, mColumns);
-        const int row = slot_at(v, mRowLimits.rows);
-        const int clearance = mClearance[row * mColumns + column];
-        if (clearance == 0) return 0;
-        const double across = std::min(u - (column - clearance + 1), column + clearance - u) * mWidth;
-        const double up = std::min(v - (row - clearance + 1), row + clearance - v) * mRowLimits.height;
-        return std::min(across, up) - slack;
-    }
-    void index_path_starts();
-    // Whether a path's first vertex lies in the range, from the prefix sums.
-    bool starts_in(const Range& range) const;
     // The path p lies beyond (as crossed_path) when counts(e) says whether
     // the ray from p crosses edge e.
     template <class Counts>
@@ -363,7 +191,6 @@ private:
 
     std::vector<BoundaryEdge> mEdges;
     std::vector<EdgeSource> mSources;
-    std::vector<BoundingBox> mEdgeBoxes;
     BoundingBox mBox;
     int mColumns = 1;
     double mWidth = 1;
@@ -374,15 +201,6 @@ private:
     // Per bucket: the Chebyshev distance, in buckets, to the nearest bucket
     // with edges, so that a clear square of buckets round it is known at once.
     std::vector<int> mClearance;
-    std::vector<int> mNextEdge;
-    std::vector<int> mPathFirstEdge;
-    std::vector<int> mPathEnd;
-    // The paths whose first vertex lies in each bucket, and prefix sums of
-    // their count: entry (row + 1) * (columns + 1) + column + 1 counts those
-    // in rows 0..row and columns 0..column.
-    std::vector<int> mStartStart;
-    std::vector<int> mStartPaths;
-    std::vector<int> mStartSums;
     // Rows for containment, finer than the grid's, each listing the edges
     // whose height range, widened by the crossing band, meets it: only those
     // can cross a ray from a point of the row, by either crossing rule, and a

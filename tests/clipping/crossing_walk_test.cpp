@@ -8,9 +8,8 @@
 #include "cell_fixtures.h"
 #include "clipping/boundary_edge.h"
 #include "clipping/cell_region_vertices.h"
+#include "clipping/edge_chains.h"
 #include "clipping/oriented_cell.h"
-#include "clipping/path_edges.h"
-#include "clipping/region_edge_grid.h"
 #include "polygon_oracles.h"
 #include "problem/region.h"
 
@@ -60,22 +59,26 @@ void expect_the_rules_sets(const NamedRegion& named, const std::vector<BoundaryE
     EXPECT_GE(walked, decided_by_rules / 2) << named.name;
 }
 
-// On regions of few edges (edges tested by their boxes) and of many (edges
-// found along the cell's edges in the grid).
+EdgeChains chains_of(const Region& region) {
+    EdgeChains chains;
+    chains.assign_region(region);
+    return chains;
+}
+
+// On regions of few edges and of many, in few chains and in many.
 TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
     for (const NamedRegion& named : test_regions()) {
-        const RegionEdgeGrid grid(named.region);
+        const EdgeChains chains = chains_of(named.region);
         CrossingWalk walk;
         expect_the_rules_sets(named, all_edges(named.region),
                               [&](const OrientedCell& cell, const Containment&, std::vector<Point>& vertices) {
-                                  return walk.intersect(cell, grid, vertices);
+                                  return walk.intersect(cell, chains, vertices);
                               });
     }
 }
 
 // A piece given as its paths (the polygon clipper's direction: border
-// counter-clockwise, holes clockwise), every edge offered and each tried by
-// its box.
+// counter-clockwise, holes clockwise).
 TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
     for (const NamedRegion& named : test_regions()) {
         const Region& region = named.region;
@@ -84,14 +87,12 @@ TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
         for (const Polygon& hole : region.holes()) {
             paths.push_back(clipping_test::signed_area(hole) > 0 ? reversed(hole) : hole);
         }
-        PathEdges piece;
-        piece.assign(paths);
-        std::vector<int> every_edge(piece.edges().size());
-        for (std::size_t e = 0; e < every_edge.size(); ++e) every_edge[e] = static_cast<int>(e);
+        EdgeChains piece;
+        piece.assign_directed(paths);
         CrossingWalk walk;
         expect_the_rules_sets(named, piece.edges(),
-                              [&](const OrientedCell& cell, const Containment& inside, std::vector<Point>& vertices) {
-                                  return walk.intersect(cell, piece, every_edge, inside, vertices);
+                              [&](const OrientedCell& cell, const Containment&, std::vector<Point>& vertices) {
+                                  return walk.intersect(cell, piece, vertices);
                               });
     }
 }
@@ -111,7 +112,7 @@ TEST(CrossingWalk, DecidesProperCrossingsAndWholePathsAndDeclinesContacts) {
     const Region region = holed_square();
     const std::vector<BoundaryEdge> edges = all_edges(region);
     const WindingContainment containment(region);
-    const RegionEdgeGrid grid(region);
+    const EdgeChains chains = chains_of(region);
     const std::vector<WalkCase> cases{
         {"the hole wholly inside",
          rectangle(3, 3, 7, 7),
@@ -135,7 +136,7 @@ TEST(CrossingWalk, DecidesProperCrossingsAndWholePathsAndDeclinesContacts) {
         OrientedCell cell;
         ASSERT_TRUE(cell.orient(c.cell)) << c.name;
         std::vector<Point> vertices;
-        ASSERT_EQ(walk.intersect(cell, grid, vertices), c.decided) << c.name;
+        ASSERT_EQ(walk.intersect(cell, chains, vertices), c.decided) << c.name;
         if (!c.decided) continue;
         EXPECT_EQ(sorted(vertices), sorted(c.vertices)) << c.name;
         CellRegionVertices rules;
@@ -150,12 +151,12 @@ TEST(CrossingWalk, DecidesProperCrossingsAndWholePathsAndDeclinesContacts) {
 TEST(CrossingWalk, DeclinesAPinchedVertexInsideTheCell) {
     const Region region(rectangle(0, 0, 10, 10), {reversed(rectangle(2, 2, 4, 4)), reversed(rectangle(4, 4, 6, 6))},
                         false);
-    const RegionEdgeGrid grid(region);
+    const EdgeChains chains = chains_of(region);
     CrossingWalk walk;
     OrientedCell cell;
     ASSERT_TRUE(cell.orient(rectangle(3, 3, 5, 5)));
     std::vector<Point> vertices;
-    EXPECT_FALSE(walk.intersect(cell, grid, vertices));
+    EXPECT_FALSE(walk.intersect(cell, chains, vertices));
 }
 
 }  // namespace

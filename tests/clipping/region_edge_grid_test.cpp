@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clipping/edge_chains.h"
 #include "clipping/region_boundary.h"
 #include "geometry/convex_clip.h"
 #include "polygon_oracles.h"
@@ -234,12 +235,15 @@ TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
 }
 
 // Against brute force over every edge: a segment meets each edge it crosses
-// or comes within the tolerance of, whether it is long or short, level,
-// upright or slanting, runs from a vertex, just clears an edge or passes a
-// bucket's corner within the tolerance.
-TEST(RegionEdgeGrid, SegmentsMeetEveryEdgeNearThem) {
+// or comes within the tolerance of among the edges the region's chains find
+// near its line, whether it is long or short, level, upright or slanting,
+// runs from a vertex, just clears an edge or passes a bucket's corner within
+// the tolerance.
+TEST(EdgeChains, SegmentsMeetEveryEdgeNearThem) {
     for (const Region& region : grid_regions()) {
         const RegionEdgeGrid grid(region);
+        EdgeChains chains;
+        chains.assign_region(region);
         MinStdRandom rng(5);
         const BoundingBox& box = region.box();
         const double span = std::max(box.right - box.left, box.top - box.bottom);
@@ -276,7 +280,19 @@ TEST(RegionEdgeGrid, SegmentsMeetEveryEdgeNearThem) {
         }
         for (const auto& [p, q] : segments) {
             std::set<int> met;
-            grid.for_each_edge_along(p, q, [&](int e) { met.insert(e); });
+            BoundingBox segment;
+            segment.add(p);
+            segment.add(q);
+            const Point d = q - p;
+            auto keep = [&](const BoundingBox& run) { return run.overlaps(segment, kContactTolerance); };
+            auto visit = [&](int e) {
+                met.insert(e);
+                return true;
+            };
+            const double margin = 2 * kContactTolerance * std::sqrt(d.dot(d));
+            for (std::size_t c = 0; c < chains.chain_count(); ++c) {
+                chains.for_each_edge_near_line(c, p, d, margin, keep, visit);
+            }
             for (int e = 0; e < static_cast<int>(grid.edges().size()); ++e) {
                 if (near_segment(grid.edges()[e], p, q)) {
                     EXPECT_TRUE(met.count(e) == 1)

@@ -2,50 +2,87 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "clipping/boundary_edge.h"
+#include "geometry/point.h"
 #include "geometry/polygon_contact.h"
+#include "problem/region.h"
 
 namespace polycover {
 
-// The edges of closed paths split into chains of consecutive edges along
-// which both coordinates run one way (each edge's ends in the same order in
-// x, and in y, as the chain's), so that the box of any run of a chain's
-// edges is the box of the run's two ends, and the direction turns by 60
-// degrees at most. A search halves runs whose box may hold what it looks for
-// and drops the others, and along a line it bisects the chains that the
-// line's doubled area runs one way along: a cell edge crossing a curved
-// border of hundreds of short edges meets the few near the crossing at the
-// cost of a few boxes or areas per chain. A path that turns often makes many
-// short chains, each tried by its box: `few()` tells the caller whether
-// that pays. Immutable once built.
-class MonotoneChains {
+// The directed edges of a few closed paths (a region's border and holes, or
+// a local piece), with what a walk along them needs (the edge after each,
+// its path, its box, each path's first edge), indexed by monotone chains:
+// runs of consecutive edges along which both coordinates run one way (each
+// edge's ends in the same order in x, and in y, as the chain's), so that the
+// box of any run of a chain's edges is the box of the run's two ends and the
+// direction turns by 60 degrees at most. A search halves runs whose box may
+// hold what it looks for and drops the others; along a line it bisects the
+// chains that the line's doubled area runs one way along, and a ray towards
+// +x meets a chain in at most one edge, found by bisection. So a cell edge
+// crossing a curved border of hundreds of short edges meets the few near
+// the crossing at the cost of a few boxes or areas per chain. The one index
+// of the clipping route, for the whole region and its local pieces alike.
+// Immutable once built, so one may serve several threads.
+class EdgeChains final : public Containment {
 public:
-    // Edges e of one path are consecutive; path_of(e) numbers them.
-    template <class PathOf>
-    void assign(const std::vector<BoundaryEdge>& edges, PathOf path_of) {
-        mChains.clear();
-        mVertices.clear();
-        for (int e = 0; e < static_cast<int>(edges.size()); ++e) {
-            const Point d = edges[e].b - edges[e].a;
-            if (mChains.empty() || path_of(e) != path_of(e - 1) || !mChains.back().extend(d)) {
-                if (!mChains.empty()) mVertices.push_back(edges[e - 1].b);
-                mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0), BoundingBox()});
-                mChains.back().extend(d);
-            }
-            mVertices.push_back(edges[e].a);
-            mChains.back().count += 1;
+    // Replaces the edges by `edges`, those of one path consecutive, path k
+    // ending before path_ends[k] (an empty path ends where the one before
+    // does). The edges keep their pinched marks.
+    void assign(std::vector<BoundaryEdge> edges, std::span<const int> path_ends);
+    // Replaces the edges by those of paths already directed with the region
+    // on their left, as the polygon clipper returns pieces, and marks the
+    // pinched vertices.
+    void assign_directed(const std::vector<Polygon>& paths);
+    // Replaces the edges by the region's: its border's, then its holes' in
+    // order, each directed with the region on its left.
+    void assign_region(const Region& region);
+
+    const std::vector<BoundaryEdge>& edges() const { return mEdges; }
+    const std::vector<BoundingBox>& edge_boxes() const { return mBoxes; }
+    int next_edge(int e) const { return mNext[e]; }
+    int path_of(int e) const { return mPath[e]; }
+    // The first edge of a path, -1 for one without edges.
+    int first_edge_of(int path) const { return mFirst[path]; }
+    // One past the last edge of a path: its edges run from first_edge_of on.
+    int path_end(int path) const { return mEnd[path]; }
+    int path_count() const { return static_cast<int>(mFirst.size()); }
+
+    // Calls visit(path) for every path whose first vertex lies in the box
+    // widened by the contact tolerance: a path wholly inside the box is among
+    // them. Always inline: the walk's every cell asks, with a visitor that
+    // returns at once for most paths.
+    template <class Visit>
+    [[gnu::always_inline]] void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
+        for (int path = 0; path < path_count(); ++path) {
+            if (mFirst[path] < 0) continue;
+            if (box.holds(mEdges[mFirst[path]].a, kContactTolerance)) visit(path);
         }
-        if (!edges.empty()) mVertices.push_back(edges.back().b);
-        for (Chain& chain : mChains) chain.box = run_box(chain, 0, chain.count - 1);
     }
 
-    std::size_t count() const { return mChains.size(); }
-    // Whether a cell meets these chains chain by chain for less than through
-    // an index of their edges: a boundary of more chains turns too often.
-    bool few() const { return mChains.size() <= kFewChains; }
-    const BoundingBox& box(std::size_t chain) const { return mChains[chain].box; }
+    // Whether a point that lies on no edge is inside: the winding number of
+    // the paths about it, from the one edge of each chain whose heights hold
+    // the point's.
+    bool contains(Point p) const override { return winding(p) != 0; }
+    int winding(Point p) const;
+
+    // Calls visit(edge index), in the order of the edges and once each, for
+    // every edge whose box comes within the contact tolerance of `box`; false
+    // from visit stops, and then so does the call, returning false.
+    template <class Visit>
+    bool for_each_edge_near(const BoundingBox& box, Visit visit) const {
+        const auto keep = [&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); };
+        return for_each_edge_kept(keep, [&](int e) { return !keep(mBoxes[e]) || visit(e); });
+    }
+    // Whether any edge's box comes within the contact tolerance of `box`.
+    bool any_edge_near(const BoundingBox& box) const {
+        return !for_each_edge_near(box, [](int) { return false; });
+    }
+
+    std::size_t chain_count() const { return mChains.size(); }
+    const BoundingBox& chain_box(std::size_t chain) const { return mChains[chain].box; }
 
     // Calls visit(edge index) for the edges of the runs, down to a few edges
     // each, whose boxes keep(run box) keeps; a run is kept where any of its
@@ -109,25 +146,7 @@ private:
 
         // Takes in an edge of direction d when both coordinates keep their
         // ways along it and the cone stays narrow enough.
-        bool extend(Point d) {
-            const int dx = (d.x > 0) - (d.x < 0);
-            const int dy = (d.y > 0) - (d.y < 0);
-            if (dx * x_way < 0 || dy * y_way < 0) return false;
-            if (d.x == 0 && d.y == 0) return true;
-            Point new_low = d;
-            Point new_high = d;
-            if (low.x != 0 || low.y != 0) {
-                new_low = d.getDet(low) > 0 ? d : low;
-                new_high = d.getDet(low) <= 0 && high.getDet(d) > 0 ? d : high;
-                const double det = new_low.getDet(new_high);
-                if (det * det > kWidestCone * new_low.dot(new_low) * new_high.dot(new_high)) return false;
-            }
-            if (x_way == 0) x_way = dx;
-            if (y_way == 0) y_way = dy;
-            low = new_low;
-            high = new_high;
-            return true;
-        }
+        bool extend(Point d);
     };
     // The first of vertices 0..count whose area(k) is at least `level`
     // (count + 1 for none), area(k) growing with k.
@@ -174,7 +193,6 @@ private:
     // direction within a chain's cone makes it halve the chain by boxes, and
     // a quarter turn would leave that to half of all directions.
     static constexpr double kWidestCone = 0.75;
-    static constexpr std::size_t kFewChains = 24;
     // Runs of up to this many edges are visited edge by edge.
     static constexpr int kFewEdges = 4;
 
@@ -190,7 +208,14 @@ private:
         box.top = chain.y_way < 0 ? start.y : end.y;
         return box;
     }
+    void index_chains();
 
+    std::vector<BoundaryEdge> mEdges;
+    std::vector<BoundingBox> mBoxes;
+    std::vector<int> mNext;
+    std::vector<int> mPath;
+    std::vector<int> mFirst;
+    std::vector<int> mEnd;
     std::vector<Chain> mChains;
     std::vector<Point> mVertices;
 };

@@ -1,0 +1,119 @@
+#include "clipping/edge_chains.h"
+
+#include <utility>
+
+namespace polycover {
+
+void EdgeChains::assign(std::vector<BoundaryEdge> edges, std::span<const int> path_ends) {
+    mEdges = std::move(edges);
+    mNext.clear();
+    mPath.clear();
+    mFirst.clear();
+    mEnd.clear();
+    int first = 0;
+    for (const int end : path_ends) {
+        mFirst.push_back(end > first ? first : -1);
+        mEnd.push_back(end);
+        for (int e = first; e < end; ++e) {
+            mNext.push_back(e + 1 < end ? e + 1 : first);
+            mPath.push_back(static_cast<int>(mFirst.size()) - 1);
+        }
+        first = std::max(first, end);
+    }
+    mBoxes.clear();
+    for (const BoundaryEdge& edge : mEdges) {
+        BoundingBox box;
+        box.add(edge.a);
+        box.add(edge.b);
+        mBoxes.push_back(box);
+    }
+    index_chains();
+}
+
+void EdgeChains::assign_directed(const std::vector<Polygon>& paths) {
+    std::vector<BoundaryEdge> edges;
+    std::vector<int> ends;
+    for (const Polygon& path : paths) {
+        append_directed_edges(path, edges);
+        ends.push_back(static_cast<int>(edges.size()));
+    }
+    mark_pinched_vertices(edges);
+    assign(std::move(edges), ends);
+}
+
+void EdgeChains::assign_region(const Region& region) {
+    std::vector<BoundaryEdge> edges;
+    std::vector<int> ends;
+    append_boundary_edges(region.border(), false, edges);
+    ends.push_back(static_cast<int>(edges.size()));
+    for (const Polygon& hole : region.holes()) {
+        append_boundary_edges(hole, true, edges);
+        ends.push_back(static_cast<int>(edges.size()));
+    }
+    mark_pinched_vertices(edges);
+    assign(std::move(edges), ends);
+}
+
+void EdgeChains::index_chains() {
+    mChains.clear();
+    mVertices.clear();
+    for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
+        const Point d = mEdges[e].b - mEdges[e].a;
+        if (mChains.empty() || mPath[e] != mPath[e - 1] || !mChains.back().extend(d)) {
+            if (!mChains.empty()) mVertices.push_back(mEdges[e - 1].b);
+            mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0), BoundingBox()});
+            mChains.back().extend(d);
+        }
+        mVertices.push_back(mEdges[e].a);
+        mChains.back().count += 1;
+    }
+    if (!mEdges.empty()) mVertices.push_back(mEdges.back().b);
+    for (Chain& chain : mChains) chain.box = run_box(chain, 0, chain.count - 1);
+}
+
+bool EdgeChains::Chain::extend(Point d) {
+    const int dx = (d.x > 0) - (d.x < 0);
+    const int dy = (d.y > 0) - (d.y < 0);
+    if (dx * x_way < 0 || dy * y_way < 0) return false;
+    if (d.x == 0 && d.y == 0) return true;
+    Point new_low = d;
+    Point new_high = d;
+    if (low.x != 0 || low.y != 0) {
+        new_low = d.getDet(low) > 0 ? d : low;
+        new_high = d.getDet(low) <= 0 && high.getDet(d) > 0 ? d : high;
+        const double det = new_low.getDet(new_high);
+        if (det * det > kWidestCone * new_low.dot(new_low) * new_high.dot(new_high)) return false;
+    }
+    if (x_way == 0) x_way = dx;
+    if (y_way == 0) y_way = dy;
+    low = new_low;
+    high = new_high;
+    return true;
+}
+
+// A chain whose heights hold p's, the lower end counting, has exactly one
+// edge whose heights do (ray_crossing's rule): the one ending at the first
+// vertex past p's height, the way the chain runs. A chain wholly left of p
+// crosses no ray towards +x.
+int EdgeChains::winding(Point p) const {
+    int w = 0;
+    for (const Chain& chain : mChains) {
+        if (chain.y_way == 0 || !(p.y >= chain.box.bottom && p.y < chain.box.top) || chain.box.right < p.x) continue;
+        const Point* const vertices = mVertices.data() + chain.vertices;
+        const auto past = [&](int k) { return chain.y_way > 0 ? vertices[k].y > p.y : vertices[k].y <= p.y; };
+        int low = 1;
+        int high = chain.count;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (past(middle)) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        w += ray_crossing(mEdges[chain.first + low - 1], p);
+    }
+    return w;
+}
+
+}  // namespace polycover
