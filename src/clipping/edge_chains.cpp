@@ -69,6 +69,21 @@ void EdgeChains::index_chains() {
     }
     if (!mEdges.empty()) mVertices.push_back(mEdges.back().b);
     for (Chain& chain : mChains) chain.box = run_box(chain, 0, chain.count - 1);
+    group_chains();
+}
+
+void EdgeChains::group_chains() {
+    mGroups.clear();
+    for (std::size_t c = 0; c < mChains.size(); ++c) {
+        const bool same_path = c > 0 && mPath[mChains[c].first] == mPath[mChains[c - 1].first];
+        if (mGroups.empty() || !same_path || mGroups.back().end - mGroups.back().first == kGroupChains) {
+            mGroups.push_back({c, c, BoundingBox()});
+        }
+        Group& group = mGroups.back();
+        group.end = c + 1;
+        group.box.add(Point(mChains[c].box.left, mChains[c].box.bottom));
+        group.box.add(Point(mChains[c].box.right, mChains[c].box.top));
+    }
 }
 
 bool EdgeChains::Chain::extend(Point d) {

@@ -83,6 +83,22 @@ public:
 
     std::size_t chain_count() const { return mChains.size(); }
     const BoundingBox& chain_box(std::size_t chain) const { return mChains[chain].box; }
+    // Calls visit(chain) for the chains whose boxes meets(box) takes, in
+    // chain order; false from visit stops, and then so does the call,
+    // returning false. Consecutive chains of a path are tested by their
+    // group's box first, so that a cell near one hole does not test the
+    // chains of every other. meets must take a box wherever it takes one
+    // inside it.
+    template <class Meets, class Visit>
+    bool for_each_chain_meeting(Meets& meets, Visit visit) const {
+        for (const Group& group : mGroups) {
+            if (!meets(group.box)) continue;
+            for (std::size_t c = group.first; c < group.end; ++c) {
+                if (meets(mChains[c].box) && !visit(c)) return false;
+            }
+        }
+        return true;
+    }
 
     // Calls visit(edge index) for the edges of the runs, down to a few edges
     // each, whose boxes keep(run box) keeps; a run is kept where any of its
@@ -101,10 +117,12 @@ public:
     // d x (v - p), only grows or only falls along the chain (as along a
     // curved border that the line crosses), the edges whose ends it takes
     // within `margin` of zero, and next to them, are found by bisection;
-    // another chain is halved as keep says.
+    // another chain is halved as keep says, and a chain of a few edges is
+    // visited whole.
     template <class Keep, class Visit>
     bool for_each_edge_near_line(std::size_t c, Point p, Point d, double margin, Keep& keep, Visit& visit) const {
         const Chain& chain = mChains[c];
+        if (chain.count <= kFewEdges) return visit_all(chain, visit);
         if (!keep(chain.box)) return true;
         // Along the chain the area grows by d x (step): of one sign for
         // every step when it is for the cone's two sides.
@@ -164,6 +182,17 @@ private:
         }
         return low;
     }
+    template <class Visit>
+    static bool visit_run(const Chain& chain, int from, int to, Visit& visit) {
+        for (int k = from; k <= to; ++k) {
+            if (!visit(chain.first + k)) return false;
+        }
+        return true;
+    }
+    template <class Visit>
+    static bool visit_all(const Chain& chain, Visit& visit) {
+        return visit_run(chain, 0, chain.count - 1, visit);
+    }
     template <class Keep, class Visit>
     bool visit_kept(const Chain& chain, Keep& keep, Visit& visit) const {
         // Halving keeps the runs waiting on the stack to one per level.
@@ -178,9 +207,7 @@ private:
             const Run run = waiting[--count];
             if (!keep(run_box(chain, run.from, run.to))) continue;
             if (run.to - run.from < kFewEdges) {
-                for (int k = run.from; k <= run.to; ++k) {
-                    if (!visit(chain.first + k)) return false;
-                }
+                if (!visit_run(chain, run.from, run.to, visit)) return false;
                 continue;
             }
             const int middle = run.from + (run.to - run.from) / 2;
@@ -209,6 +236,15 @@ private:
         return box;
     }
     void index_chains();
+    void group_chains();
+
+    // Up to kGroupChains consecutive chains of one path, with their box.
+    struct Group {
+        std::size_t first;
+        std::size_t end;
+        BoundingBox box;
+    };
+    static constexpr std::size_t kGroupChains = 8;
 
     std::vector<BoundaryEdge> mEdges;
     std::vector<BoundingBox> mBoxes;
@@ -217,6 +253,7 @@ private:
     std::vector<int> mFirst;
     std::vector<int> mEnd;
     std::vector<Chain> mChains;
+    std::vector<Group> mGroups;
     std::vector<Point> mVertices;
 };
 

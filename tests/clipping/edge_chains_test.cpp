@@ -145,6 +145,39 @@ TEST(EdgeChains, EdgesNearALineAreAllVisited) {
     }
 }
 
+// The chains met by a box, through their groups' boxes, are those whose own
+// boxes meet it, each once and in their order, and stopping stops.
+TEST(EdgeChains, ChainsMeetingABoxAreThoseWhoseBoxesMeetIt) {
+    std::mt19937 rng(8);
+    for (const PathSet& set : path_sets()) {
+        SCOPED_TRACE(set.name);
+        const EdgeChains chains = chains_of(set.paths);
+        for (int trial = 0; trial < 400; ++trial) {
+            BoundingBox box;
+            box.add(random_point(rng, chains));
+            box.add(random_point(rng, chains));
+            const auto meets = [&](const BoundingBox& b) { return b.overlaps(box, kContactTolerance); };
+            std::vector<std::size_t> expected;
+            for (std::size_t c = 0; c < chains.chain_count(); ++c) {
+                if (meets(chains.chain_box(c))) expected.push_back(c);
+            }
+            std::vector<std::size_t> met;
+            EXPECT_TRUE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
+                met.push_back(c);
+                return true;
+            }));
+            EXPECT_EQ(met, expected);
+            if (expected.size() < 2) continue;
+            met.clear();
+            EXPECT_FALSE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
+                met.push_back(c);
+                return met.size() < 2;
+            }));
+            EXPECT_EQ(met, std::vector<std::size_t>(expected.begin(), expected.begin() + 2));
+        }
+    }
+}
+
 // The paths' structure as a walk along them reads it: each path's edges in
 // order from its first, the last leading back to the first.
 TEST(EdgeChains, PathsAreWalkedInTheirOrder) {
