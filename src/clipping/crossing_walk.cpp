@@ -18,28 +18,6 @@ unsigned next_stamp(unsigned stamp, std::vector<unsigned>& marks) {
     return stamp;
 }
 
-// A box tested against many boxes, its far sides widened by the tolerance
-// once: meets(b) is b.overlaps(box, kContactTolerance) to the bit, the test
-// being symmetric.
-class WidenedBox {
-public:
-    explicit WidenedBox(const BoundingBox& box)
-        : mLeft(box.left),
-          mBottom(box.bottom),
-          mRight(box.right + kContactTolerance),
-          mTop(box.top + kContactTolerance) {}
-    bool meets(const BoundingBox& b) const {
-        return !(b.left > mRight || mLeft > b.right + kContactTolerance || b.bottom > mTop ||
-                 mBottom > b.top + kContactTolerance);
-    }
-
-private:
-    double mLeft;
-    double mBottom;
-    double mRight;
-    double mTop;
-};
-
 // Both ends of a region edge on one side of cell edge i's line, beyond the
 // tolerance: the two stay apart. Inline: most edges met are such.
 bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b) {
@@ -93,35 +71,44 @@ bool CrossingWalk::meet_edges(const OrientedCell& cell, const EdgeChains& region
     const std::vector<BoundaryEdge>& edges = region.edges();
     const std::vector<BoundingBox>& edge_boxes = region.edge_boxes();
     const WidenedBox cell_box(cell.box());
+    mCellEdges.clear();
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        mCellEdges.push_back(
+            {WidenedBox(cell.edge_box(i)), cell.vertex(i), cell.edge_end(i), 2 * std::sqrt(cell.line_limit(i))});
+    }
     // Chain by chain: most chains keep clear of the whole cell, and the
-    // crossings are sorted before they are walked.
-    for (std::size_t c = 0; c < region.chain_count(); ++c) {
-        if (!cell_box.meets(region.chain_box(c))) continue;
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            const Point c1 = cell.vertex(i);
-            const Point c2 = cell.edge_end(i);
-            const WidenedBox cell_edge_box(cell.edge_box(i));
+    // crossings are sorted before they are walked. The cell's edge count is
+    // taken once: recording a crossing could change any vector, as far as
+    // the compiler knows.
+    const std::size_t n = mCellEdges.size();
+    const CellEdge* const cell_edges = mCellEdges.data();
+    const auto near_cell = [&](const BoundingBox& box) { return cell_box.meets(box); };
+    return region.for_each_chain_meeting(near_cell, [&](std::size_t c) {
+        const BoundingBox& chain_box = region.chain_box(c);
+        for (std::size_t i = 0; i < n; ++i) {
+            const CellEdge& cell_edge = cell_edges[i];
+            if (!cell_edge.box.meets(chain_box)) continue;
+            const Point c1 = cell_edge.start;
+            const Point c2 = cell_edge.end;
             // A run whose box lies on one side of the cell edge's line, twice
             // the tolerance away, holds only edges apart from it.
             const Point d = c2 - c1;
             auto keep = [&](const BoundingBox& run) {
-                if (!cell_edge_box.meets(run)) return false;
+                if (!cell_edge.box.meets(run)) return false;
                 const AreaRange area = doubled_area_range(c1, d, run);
                 return !((area.least > 0 && cell.far_from_line(i, 0.5 * area.least)) ||
                          (area.greatest < 0 && cell.far_from_line(i, 0.5 * area.greatest)));
             };
             auto visit = [&](int e) {
-                if (!cell_edge_box.meets(edge_boxes[e])) return true;
+                if (!cell_edge.box.meets(edge_boxes[e])) return true;
                 const double side_a = orientation(c1, c2, edges[e].a);
                 const double side_b = orientation(c1, c2, edges[e].b);
                 return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
             };
-            // Twice the tolerance in doubled-area units of this edge.
-            const double margin = 2 * std::sqrt(cell.line_limit(i));
-            if (!region.for_each_edge_near_line(c, c1, d, margin, keep, visit)) return false;
+            if (!region.for_each_edge_near_line(c, c1, d, cell_edge.margin, keep, visit)) return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // A path that enters a convex cell along an edge it also leaves by holds no

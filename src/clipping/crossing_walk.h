@@ -7,6 +7,7 @@
 #include "clipping/edge_chains.h"
 #include "clipping/oriented_cell.h"
 #include "geometry/point.h"
+#include "geometry/polygon_contact.h"
 
 namespace polycover {
 
@@ -41,6 +42,26 @@ private:
         bool entering;
         Point point;
     };
+    // A box tested against many boxes, widened by the tolerance once:
+    // meets(b) is b.overlaps(box, kContactTolerance) up to the rounding of
+    // the widened sides.
+    class WidenedBox {
+    public:
+        explicit WidenedBox(const BoundingBox& box)
+            : mLeft(box.left - kContactTolerance),
+              mBottom(box.bottom - kContactTolerance),
+              mRight(box.right + kContactTolerance),
+              mTop(box.top + kContactTolerance) {}
+        bool meets(const BoundingBox& b) const {
+            return !(b.left > mRight || mLeft > b.right || b.bottom > mTop || mBottom > b.top);
+        }
+
+    private:
+        double mLeft;
+        double mBottom;
+        double mRight;
+        double mTop;
+    };
     // A path is walked edge by edge this far into the cell, then in one run.
     static constexpr int kFewSteps = 4;
     // Up to this many crossings, sort_crossings sorts by insertion.
@@ -68,7 +89,19 @@ private:
     }
     void grow_marks(std::size_t edges);
 
+    // What meet_edges asks of a cell edge for every chain near it, taken
+    // from the cell once.
+    struct CellEdge {
+        WidenedBox box;
+        Point start;
+        Point end;
+        // Twice the tolerance in doubled-area units of the edge.
+        double margin;
+    };
+
     std::vector<Crossing> mCrossings;
+    // The edges of the cell at hand.
+    std::vector<CellEdge> mCellEdges;
     std::vector<unsigned> mCrossedStamp;
     std::vector<unsigned char> mCrossingCount;
     unsigned mCellStamp = 0;
