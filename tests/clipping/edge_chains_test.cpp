@@ -65,6 +65,23 @@ Point random_point(std::mt19937& rng, const EdgeChains& chains) {
     return Point(edge.a.x + dx, edge.a.y + off(rng));
 }
 
+// Calls check(chains, box) for each path set with boxes all over its box
+// and beyond, their corners drawn as random_point draws them.
+template <class Check>
+void for_random_boxes(unsigned seed, Check check) {
+    std::mt19937 rng(seed);
+    for (const PathSet& set : path_sets()) {
+        SCOPED_TRACE(set.name);
+        const EdgeChains chains = chains_of(set.paths);
+        for (int trial = 0; trial < 400; ++trial) {
+            BoundingBox box;
+            box.add(random_point(rng, chains));
+            box.add(random_point(rng, chains));
+            check(chains, box);
+        }
+    }
+}
+
 TEST(EdgeChains, EveryEdgeBelongsToOneChain) {
     for (const PathSet& set : path_sets()) {
         SCOPED_TRACE(set.name);
@@ -81,28 +98,20 @@ TEST(EdgeChains, EveryEdgeBelongsToOneChain) {
 
 // Halving runs by their boxes finds every edge whose box meets a box, once.
 TEST(EdgeChains, RunsKeptByBoxHoldEveryEdgeWhoseBoxMeetsIt) {
-    std::mt19937 rng(5);
-    for (const PathSet& set : path_sets()) {
-        SCOPED_TRACE(set.name);
-        const EdgeChains chains = chains_of(set.paths);
-        for (int trial = 0; trial < 400; ++trial) {
-            BoundingBox box;
-            box.add(random_point(rng, chains));
-            box.add(random_point(rng, chains));
-            std::vector<int> visits(chains.edges().size(), 0);
-            chains.for_each_edge_kept([&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); },
-                                      [&](int e) {
-                                          ++visits[e];
-                                          return true;
-                                      });
-            for (std::size_t e = 0; e < visits.size(); ++e) {
-                EXPECT_LE(visits[e], 1);
-                if (chains.edge_boxes()[e].overlaps(box, kContactTolerance)) {
-                    EXPECT_EQ(visits[e], 1) << "edge " << e;
-                }
+    for_random_boxes(5, [](const EdgeChains& chains, const BoundingBox& box) {
+        std::vector<int> visits(chains.edges().size(), 0);
+        chains.for_each_edge_kept([&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); },
+                                  [&](int e) {
+                                      ++visits[e];
+                                      return true;
+                                  });
+        for (std::size_t e = 0; e < visits.size(); ++e) {
+            EXPECT_LE(visits[e], 1);
+            if (chains.edge_boxes()[e].overlaps(box, kContactTolerance)) {
+                EXPECT_EQ(visits[e], 1) << "edge " << e;
             }
         }
-    }
+    });
 }
 
 // Along a line, every edge whose box meets the segment's and whose ends do
@@ -148,34 +157,26 @@ TEST(EdgeChains, EdgesNearALineAreAllVisited) {
 // The chains met by a box, through their groups' boxes, are those whose own
 // boxes meet it, each once and in their order, and stopping stops.
 TEST(EdgeChains, ChainsMeetingABoxAreThoseWhoseBoxesMeetIt) {
-    std::mt19937 rng(8);
-    for (const PathSet& set : path_sets()) {
-        SCOPED_TRACE(set.name);
-        const EdgeChains chains = chains_of(set.paths);
-        for (int trial = 0; trial < 400; ++trial) {
-            BoundingBox box;
-            box.add(random_point(rng, chains));
-            box.add(random_point(rng, chains));
-            const auto meets = [&](const BoundingBox& b) { return b.overlaps(box, kContactTolerance); };
-            std::vector<std::size_t> expected;
-            for (std::size_t c = 0; c < chains.chain_count(); ++c) {
-                if (meets(chains.chain_box(c))) expected.push_back(c);
-            }
-            std::vector<std::size_t> met;
-            EXPECT_TRUE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
-                met.push_back(c);
-                return true;
-            }));
-            EXPECT_EQ(met, expected);
-            if (expected.size() < 2) continue;
-            met.clear();
-            EXPECT_FALSE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
-                met.push_back(c);
-                return met.size() < 2;
-            }));
-            EXPECT_EQ(met, std::vector<std::size_t>(expected.begin(), expected.begin() + 2));
+    for_random_boxes(8, [](const EdgeChains& chains, const BoundingBox& box) {
+        const auto meets = [&](const BoundingBox& b) { return b.overlaps(box, kContactTolerance); };
+        std::vector<std::size_t> expected;
+        for (std::size_t c = 0; c < chains.chain_count(); ++c) {
+            if (meets(chains.chain_box(c))) expected.push_back(c);
         }
-    }
+        std::vector<std::size_t> met;
+        EXPECT_TRUE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
+            met.push_back(c);
+            return true;
+        }));
+        EXPECT_EQ(met, expected);
+        if (expected.size() < 2) return;
+        met.clear();
+        EXPECT_FALSE(chains.for_each_chain_meeting(meets, [&](std::size_t c) {
+            met.push_back(c);
+            return met.size() < 2;
+        }));
+        EXPECT_EQ(met, std::vector<std::size_t>(expected.begin(), expected.begin() + 2));
+    });
 }
 
 // The paths' structure as a walk along them reads it: each path's edges in
@@ -204,27 +205,19 @@ TEST(EdgeChains, PathsAreWalkedInTheirOrder) {
 // The edges near a box are those whose boxes come within the tolerance of
 // it, each once and in their order, and stopping stops.
 TEST(EdgeChains, EdgesNearABoxAreThoseWhoseBoxesReachIt) {
-    std::mt19937 rng(7);
-    for (const PathSet& set : path_sets()) {
-        SCOPED_TRACE(set.name);
-        const EdgeChains chains = chains_of(set.paths);
-        for (int trial = 0; trial < 400; ++trial) {
-            BoundingBox box;
-            box.add(random_point(rng, chains));
-            box.add(random_point(rng, chains));
-            std::vector<int> expected;
-            for (std::size_t e = 0; e < chains.edges().size(); ++e) {
-                if (chains.edge_boxes()[e].overlaps(box, kContactTolerance)) expected.push_back(static_cast<int>(e));
-            }
-            std::vector<int> met;
-            EXPECT_TRUE(chains.for_each_edge_near(box, [&](int e) {
-                met.push_back(e);
-                return true;
-            }));
-            EXPECT_EQ(met, expected);
-            EXPECT_EQ(chains.any_edge_near(box), !expected.empty());
+    for_random_boxes(7, [](const EdgeChains& chains, const BoundingBox& box) {
+        std::vector<int> expected;
+        for (std::size_t e = 0; e < chains.edges().size(); ++e) {
+            if (chains.edge_boxes()[e].overlaps(box, kContactTolerance)) expected.push_back(static_cast<int>(e));
         }
-    }
+        std::vector<int> met;
+        EXPECT_TRUE(chains.for_each_edge_near(box, [&](int e) {
+            met.push_back(e);
+            return true;
+        }));
+        EXPECT_EQ(met, expected);
+        EXPECT_EQ(chains.any_edge_near(box), !expected.empty());
+    });
 }
 
 // The winding number against the sum over every edge of the paths, at
