@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "clipping/convex_on_grid.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
@@ -44,11 +45,7 @@ constexpr std::size_t kFewEdges = 24;
 
 }  // namespace
 
-RegionClipper::RegionClipper(const Region& region)
-    : mRegion(region),
-      mInterior(region.border(), region.holes()),
-      mBoundary(region),
-      mGrid(mBoundary.grid()) {
+RegionClipper::RegionClipper(const Region& region) : mRegion(region), mBoundary(region), mGrid(mBoundary.grid()) {
     // Cells reach somewhat beyond the region: its box widened by its size
     // on every side holds them.
     const BoundingBox& box = region.box();
@@ -61,6 +58,7 @@ RegionClipper::RegionClipper(const Region& region)
         mInRange = around;
     }
     mDiagramBox = box;
+    for (const Polygon& hole : region.holes()) mHoleBoxes.push_back(bounding_box(hole));
     mChains.assign_region(region);
     if (mGrid.edges().size() <= kFewEdges) return;
     const double margin = kDiagramMargin * std::max(width, height);
@@ -134,7 +132,7 @@ std::optional<std::vector<std::vector<Polygon>>> RegionClipper::clip_pieces(cons
         Polygon whole;
         if (non_finite(subject)) {
             pieces.emplace_back();
-        } else if (mInterior.holds(subject, whole)) {
+        } else if (whole_piece(subject, whole)) {
             pieces.push_back(Paths{std::move(whole)});
         } else if (Paths piece; clipped_piece(subject, piece)) {
             pieces.push_back(std::move(piece));
@@ -143,6 +141,10 @@ std::optional<std::vector<std::vector<Polygon>>> RegionClipper::clip_pieces(cons
         }
     }
     return pieces;
+}
+
+bool RegionClipper::whole_piece(const Polygon& subject, Polygon& piece) {
+    return convex_on_clipping_grid(subject, mGridPoints, piece) && mGrid.zone_of(piece) == RegionEdgeGrid::Zone::inside;
 }
 
 bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out) {
@@ -167,7 +169,7 @@ bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
     const std::vector<Polygon>& holes = mRegion.holes();
     mNearHoles.clear();
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        if (bounds.overlaps(mInterior.hole_boxes()[i], box_margin)) mNearHoles.push_back(&holes[i]);
+        if (bounds.overlaps(mHoleBoxes[i], box_margin)) mNearHoles.push_back(&holes[i]);
     }
     if (mNearHoles.empty()) return true;
     if (!mClipper.Clip(PathClipper::Operation::difference, piece, mNearHoles, mPieceScratch)) return false;

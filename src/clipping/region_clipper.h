@@ -10,7 +10,6 @@
 #include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
-#include "clipping/region_interior.h"
 #include "geometry/point.h"
 #include "problem/region.h"
 
@@ -24,9 +23,9 @@ namespace polycover {
 // boundary crosses is cut by the crossing walk over the region's edge
 // chains, or at contacts by the contact rules over the edges the chains find
 // near it (CellRegionVertices), and only what those rules leave open, and
-// the squares of clip_pieces, go through the polygon clipper. Holds the
-// region by reference, so the region must outlive it. Not thread-safe: one
-// per search.
+// the squares of clip_pieces that the grid does not find inside, go through
+// the polygon clipper. Holds the region by reference, so the region must
+// outlive it. Not thread-safe: one per search.
 class RegionClipper {
 public:
     explicit RegionClipper(const Region& region);
@@ -51,6 +50,12 @@ public:
     // As clip_cells, but keeping the separate boundary paths of each
     // subject's piece of the region.
     std::optional<std::vector<std::vector<Polygon>>> clip_pieces(const std::vector<Polygon>& subjects);
+    // Whether clip_pieces hands the subject back whole, without the clipper:
+    // strictly convex on the clipping grid, and there in buckets of the edge
+    // grid that lie inside the region, clear of its boundary. Then `piece`
+    // is what the clipper would return, the subject on its grid counter-
+    // clockwise; otherwise it holds nothing of use.
+    bool whole_piece(const Polygon& subject, Polygon& piece);
 
     // The cell against the given paths of its own precomputed piece of the
     // region only (intersection; the holes are not applied again), flattened
@@ -84,7 +89,8 @@ private:
     // The clipper's answers for the cell at hand, kept for their storage.
     Paths mPiece;
     Paths mPieceScratch;
-    RegionInterior mInterior;
+    std::vector<BoundingBox> mHoleBoxes;
+    std::vector<GridPoint> mGridPoints;
     std::vector<const Polygon*> mNearHoles;
     RegionBoundary mBoundary;
     const RegionEdgeGrid& mGrid;
