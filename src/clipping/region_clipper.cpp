@@ -60,7 +60,7 @@ RegionClipper::RegionClipper(const Region& region) : mRegion(region), mBoundary(
     mDiagramBox = box;
     for (const Polygon& hole : region.holes()) mHoleBoxes.push_back(bounding_box(hole));
     mChains.assign_region(region);
-    if (mGrid.edges().size() <= kFewEdges) return;
+    if (mChains.edges().size() <= kFewEdges) return;
     const double margin = kDiagramMargin * std::max(width, height);
     mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
     mDiagramBox.add(Point(box.right + margin, box.top + margin));

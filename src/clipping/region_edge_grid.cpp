@@ -47,10 +47,6 @@ RegionEdgeGrid::RegionEdgeGrid(const Region& region) : mBox(region.box()) {
         },
         mBucketStart, mBucketEdges);
     index_crossing_rows();
-    for (BoundaryEdge& edge : mEdges) {
-        for_each_edge_near(Polygon{edge.a},
-                           [&](int other) { edge.pinched = edge.pinched || pinches(edge, mEdges[other]); });
-    }
     mZones.resize(static_cast<std::size_t>(mColumns * mRowLimits.rows));
     mInsideEveryPath.assign(mZones.size(), false);
     for (int row = 0; row < mRowLimits.rows; ++row) {
@@ -217,15 +213,6 @@ bool RegionEdgeGrid::well_inside_elsewhere(Point p, int bucket) const {
         if (side * side > kContactTolerance * kContactTolerance * d.dot(d)) continue;
         if (distance_to_segment(edge.a, edge.b, p) <= kContactTolerance) return false;
     }
-    return contains_by_row(p);
-}
-
-// Holes lie inside the border and apart from each other, so a point is in the
-// region exactly when an odd number of paths wind round it.
-bool RegionEdgeGrid::contains(Point p) const {
-    if (!(p.y >= mBox.bottom && p.y <= mBox.top && p.x >= mBox.left && p.x <= mBox.right)) return false;
-    const Zone zone = mZones[row_of(p.y) * mColumns + column_of(p.x)];
-    if (zone != Zone::boundary) return zone == Zone::inside;
     return contains_by_row(p);
 }
 

@@ -65,11 +65,6 @@ public:
         return mClearInnerInside[bucket] != 0 || well_inside_elsewhere(p, bucket);
     }
 
-    // Region containment of a point that lies on no edge: the crossings of a
-    // ray towards +x with the edges of the point's row only, which are all
-    // the edges that can cross it.
-    bool contains(Point p) const;
-
     // The boundary path a point lies beyond, by Point::is_in_polygon: 0 for
     // the border when p is outside it, h + 1 for the first hole h containing
     // it, -1 for a point in the region. From the edges of p's row only.
@@ -104,8 +99,7 @@ private:
         return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
                 row_of(box.top + margin)};
     }
-    // Calls visit(bucket) for the buckets meant by for_each_edge_near; false
-    // from visit stops.
+    // The buckets of the segment pq's box, widened by the tolerance.
     Range segment_range(Point p, Point q) const {
         return {column_of(std::min(p.x, q.x) - kContactTolerance), column_of(std::max(p.x, q.x) + kContactTolerance),
                 row_of(std::min(p.y, q.y) - kContactTolerance), row_of(std::max(p.y, q.y) + kContactTolerance)};
@@ -150,6 +144,9 @@ private:
             }
         }
     }
+    // Region containment of a point that lies on no edge: the crossings of a
+    // ray towards +x with the edges of the point's row only, which are all
+    // the edges that can cross it.
     bool contains_by_row(Point p) const;
     void index_crossing_rows();
     // well_inside for a point that row_of and column_of put in `bucket`,

@@ -139,16 +139,25 @@ bool near_polygon(const BoundaryEdge& edge, const Polygon& convex) {
     return near;
 }
 
+// The region's edges as the clipping route indexes them, which answer its
+// containment.
+EdgeChains region_chains(const Region& region) {
+    EdgeChains chains;
+    chains.assign_region(region);
+    return chains;
+}
+
 TEST(RegionEdgeGrid, AgreesWithBruteForce) {
     for (const Region& region : grid_regions()) {
         const RegionEdgeGrid grid(region);
+        const EdgeChains chains = region_chains(region);
         MinStdRandom rng(99);
         const BoundingBox& box = region.box();
         const double span = std::max(box.right - box.left, box.top - box.bottom);
         int zoned = 0;
         for (int k = 0; k < 2000; ++k) {
             const Point p = random_point_round(rng, box, 0.05);
-            EXPECT_EQ(grid.contains(p), in_region(region, p));
+            EXPECT_EQ(chains.contains(p), in_region(region, p));
             BoundingBox query;
             query.add(p);
             query.add(p + Point(rng.uniform(0, 0.1 * span), rng.uniform(0, 0.1 * span)));
@@ -200,6 +209,7 @@ TEST(RegionEdgeGrid, AgreesWithBruteForce) {
 TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
     for (const Region& region : grid_regions()) {
         const RegionEdgeGrid grid(region);
+        const EdgeChains chains = region_chains(region);
         const BoundingBox& box = region.box();
         std::vector<Point> points = query_points(region);
         for_each_region_edge(region, [&](Point a, Point b) {
@@ -225,7 +235,7 @@ TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
             const bool off_edges = distance_to_region_boundary(region, p) > kContactTolerance;
             EXPECT_EQ(grid.well_inside(p), inside && off_edges);
             if (off_edges) {
-                EXPECT_EQ(grid.contains(p), inside);
+                EXPECT_EQ(chains.contains(p), inside);
             }
             well_inside += grid.well_inside(p);
         }
@@ -242,8 +252,7 @@ TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
 TEST(EdgeChains, SegmentsMeetEveryEdgeNearThem) {
     for (const Region& region : grid_regions()) {
         const RegionEdgeGrid grid(region);
-        EdgeChains chains;
-        chains.assign_region(region);
+        const EdgeChains chains = region_chains(region);
         MinStdRandom rng(5);
         const BoundingBox& box = region.box();
         const double span = std::max(box.right - box.left, box.top - box.bottom);
@@ -366,18 +375,18 @@ TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
 
 // Every edge leaves the region on its left, whichever way the file lists the
 // paths; a hole touching the border marks the vertex there as pinched.
-TEST(RegionEdgeGrid, EdgesHaveTheRegionOnTheirLeft) {
+TEST(EdgeChains, RegionEdgesHaveTheRegionOnTheirLeft) {
     const Polygon hole = regular_polygon({8, 5}, 2, 4);  // touches x = 10 at its first vertex
     for (const bool reverse : {false, true}) {
         const Polygon border = reverse ? clipping_test::reversed(rectangle(0, 0, 10, 10)) : rectangle(0, 0, 10, 10);
         const Polygon inner = reverse ? hole : clipping_test::reversed(hole);
-        const RegionEdgeGrid grid(Region(border, {inner}, false));
+        const EdgeChains chains = region_chains(Region(border, {inner}, false));
         int pinched = 0;
-        for (const BoundaryEdge& edge : grid.edges()) {
+        for (const BoundaryEdge& edge : chains.edges()) {
             const Point middle = edge.a + 0.3 * (edge.b - edge.a);
             const Point normal(-(edge.b - edge.a).y, (edge.b - edge.a).x);
-            EXPECT_TRUE(grid.contains(middle + 1e-6 * normal));
-            EXPECT_FALSE(grid.contains(middle - 1e-6 * normal));
+            EXPECT_TRUE(chains.contains(middle + 1e-6 * normal));
+            EXPECT_FALSE(chains.contains(middle - 1e-6 * normal));
             pinched += edge.pinched;
             if (edge.pinched) {
                 EXPECT_EQ(edge.a.x, 10);
