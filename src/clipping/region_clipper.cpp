@@ -89,19 +89,7 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
-    return clip_across_boundary(cell, box, out);
-}
-
-bool RegionClipper::clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out) {
-    if (!mCell.orient(cell, box)) return false;
-    if (mWalk.intersect(mCell, mChains, out)) return true;
-    mNearEdges.clear();
-    const std::vector<BoundaryEdge>& edges = mChains.edges();
-    mChains.for_each_edge_near(box, [&](int e) {
-        mNearEdges.push_back(edges[e]);
-        return true;
-    });
-    return mVertices.intersect(mCell, mNearEdges, mChains, out);
+    return mCells.clip(cell, box, mChains, out);
 }
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {

@@ -3,11 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "clipping/cell_region_vertices.h"
 #include "clipping/clipper_adapter.h"
-#include "clipping/crossing_walk.h"
+#include "clipping/convex_cell_clipper.h"
 #include "clipping/edge_chains.h"
-#include "clipping/oriented_cell.h"
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
 #include "geometry/point.h"
@@ -20,11 +18,9 @@ namespace polycover {
 // engine, an index of the region's edges and its buffers from call to call,
 // so a search makes one and uses it at every evaluation. A convex cell the
 // edge grid finds clear of the boundary is kept whole or dropped; one the
-// boundary crosses is cut by the crossing walk over the region's edge
-// chains, or at contacts by the contact rules over the edges the chains find
-// near it (CellRegionVertices), and only what those rules leave open, and
-// the squares of clip_pieces that the grid does not find inside, go through
-// the polygon clipper. Holds the region by reference, so the region must
+// boundary passes near is cut by the ConvexCellClipper over the region's edge
+// chains, and only what it leaves open, and the squares of clip_pieces that
+// the grid does not find inside, go through the polygon clipper. Holds the region by reference, so the region must
 // outlive it. Not thread-safe: one per search.
 class RegionClipper {
 public:
@@ -81,8 +77,6 @@ private:
     bool clipped_piece(const Polygon& cell, Paths& piece);
     // The cell, with its box, decided without the clipper, or false.
     bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
-    // The same for a cell whose buckets the boundary passes.
-    bool clip_across_boundary(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out);
 
     const Region& mRegion;
     PathClipper mClipper;
@@ -95,10 +89,7 @@ private:
     RegionBoundary mBoundary;
     const RegionEdgeGrid& mGrid;
     EdgeChains mChains;
-    OrientedCell mCell;
-    CrossingWalk mWalk;
-    CellRegionVertices mVertices;
-    std::vector<BoundaryEdge> mNearEdges;
+    ConvexCellClipper mCells;
     long mClipperCells = 0;
     std::vector<char> mKeptWhole;
     // A box within the clipper's range, so that cells inside it need no

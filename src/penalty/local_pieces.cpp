@@ -32,38 +32,17 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     }
 }
 
-// What the contact rules make of a cell no edge comes near: its own vertices,
-// oriented, when it lies in the piece, else none; false for a cell they leave
-// to the clipper.
-bool LocalPieceClipper::clear_cell(const Polygon& cell, const BoundingBox& box, bool inside,
-                                   std::vector<Point>& vertices) {
-    if (!mCell.orient_points(cell, box)) return false;
-    if (inside) {
-        vertices.assign(mCell.points().begin(), mCell.points().end());
-    } else {
-        vertices.clear();
-    }
-    return true;
-}
-
 bool LocalPieceClipper::cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices) {
     const EdgeChains& edges = piece.edges;
-    // A cell no edge comes near comes out of the walk as out of clear_cell,
+    // A cell no edge comes near comes out of the walk as out of clip_clear,
     // only dearer; a cell the boundary crossed in the last evaluation mostly
     // is crossed again, and skips the search for a near edge.
     if (!piece.crossed_before && !edges.any_edge_near(box)) {
-        return clear_cell(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
+        return mCells.clip_clear(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
     }
-    if (!mCell.orient(cell, box)) return false;
-    const bool walked = mWalk.intersect(mCell, edges, vertices);
-    piece.crossed_before = walked && mWalk.crossings() > 0;
-    if (walked) return true;
-    mNearEdges.clear();
-    edges.for_each_edge_near(box, [&](int e) {
-        mNearEdges.push_back(edges.edges()[e]);
-        return true;
-    });
-    return mVertices.intersect(mCell, mNearEdges, edges, vertices);
+    const bool clipped = mCells.clip(cell, box, edges, vertices);
+    piece.crossed_before = mCells.crossed();
+    return clipped;
 }
 
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
@@ -74,7 +53,7 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
         const BoundingBox& piece_box = piece.box;
         if (piece.rectangle && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
-            box.top < piece_box.top - kContactTolerance && clear_cell(cell, box, true, vertices)) {
+            box.top < piece_box.top - kContactTolerance && mCells.clip_clear(cell, box, true, vertices)) {
             return true;
         }
         if (cut(piece, cell, box, vertices)) return true;

@@ -3,22 +3,18 @@
 #include <cstddef>
 #include <vector>
 
-#include "clipping/boundary_edge.h"
-#include "clipping/cell_region_vertices.h"
-#include "clipping/crossing_walk.h"
+#include "clipping/convex_cell_clipper.h"
 #include "clipping/edge_chains.h"
-#include "clipping/oriented_cell.h"
 #include "geometry/point.h"
 
 namespace polycover {
 
 // Cuts convex Voronoi cells by their sites' pieces of the region (one path
 // set per site, non-zero fill, as the polygon clipper returns them: outer
-// paths counter-clockwise, holes clockwise) without the clipper, on the same
-// route as the whole region's cells: the crossing walk over the piece's edge
-// chains, the contact rules over the edges the chains find near the cell
-// where the walk declines. Keeps the pieces' edges and every buffer between
-// calls, and per site whether its last cell was crossed; not thread-safe.
+// paths counter-clockwise, holes clockwise) without the clipper, by the
+// ConvexCellClipper that cuts the whole region's cells, over the piece's edge
+// chains. Keeps the pieces' edges and every buffer between calls, and per
+// site whether its last cell was crossed; not thread-safe.
 class LocalPieceClipper {
 public:
     // Replaces the pieces, one per site in site order.
@@ -42,20 +38,13 @@ private:
         // cut it.
         bool crossed_before = false;
     };
-    // The cell, known to lie wholly inside the piece or wholly outside it,
-    // into `vertices`; false for a cell the contact rules leave to the
-    // clipper.
-    bool clear_cell(const Polygon& cell, const BoundingBox& box, bool inside, std::vector<Point>& vertices);
     // The cell cut by the piece's edges near it; false for what is left to
     // the clipper.
     bool cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
 
     std::vector<std::vector<Polygon>> mPaths;
     std::vector<Piece> mPieces;
-    std::vector<BoundaryEdge> mNearEdges;
-    CellRegionVertices mVertices;
-    OrientedCell mCell;
-    CrossingWalk mWalk;
+    ConvexCellClipper mCells;
 };
 
 }  // namespace polycover
