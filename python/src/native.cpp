@@ -290,7 +290,11 @@ PYBIND11_MODULE(_native, module) {
         return verify(rings_of(border, holes), points, radius, constrained);
     });
     module.def("read_region", [](const std::string& path) {
-        const RegionRings rings = read_region(path);
+        const LoadedRings loaded = read_region(path);
+        for (const std::string& warning : loaded.warnings) {
+            if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+        }
+        const RegionRings& rings = loaded.rings;
         std::vector<Array> holes;
         for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));
         return py::make_tuple(array_of(rings.border), holes);

@@ -61,12 +61,12 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
     return Region(std::move(border), std::move(holes), constrained);
 }
 
-RegionRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
+LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
     const RegionFileFormat chosen = format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
     try {
-        const Region region = read_region(path, chosen, feature, false);
-        RegionRings rings{ring_of(region.border()), {}};
-        for (const Polygon& hole : region.holes()) rings.holes.push_back(ring_of(hole));
+        const LoadedRegion loaded = read_region(path, chosen, feature, false);
+        LoadedRings rings{{ring_of(loaded.region.border()), {}}, loaded.warnings};
+        for (const Polygon& hole : loaded.region.holes()) rings.rings.holes.push_back(ring_of(hole));
         return rings;
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());

@@ -21,7 +21,9 @@ using Clock = std::chrono::steady_clock;
 // file that cannot be read at all is also announced by "ERROR" on stdout.
 std::optional<RegionRings> load_region(const Options& options, const RegionLocation& location) {
     try {
-        return read_region(location.path, location.format, options.feature);
+        LoadedRings loaded = read_region(location.path, location.format, options.feature);
+        for (const std::string& warning : loaded.warnings) std::cerr << "polycover: warning: " << warning << "\n";
+        return std::move(loaded.rings);
     } catch (const UnreadableRegionFile& error) {
         std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";

@@ -29,13 +29,14 @@ std::string whole_file(const std::string& path) {
     return content;
 }
 
-Region read_unchecked(const std::string& path, RegionFileFormat format, std::optional<int> feature, bool constrained) {
+LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, std::optional<int> feature,
+                            bool constrained) {
     if (feature && format != RegionFileFormat::GeoJson) {
         throw SetupError("region file " + path + ": --feature applies to GeoJSON files only");
     }
     switch (format) {
-    case RegionFileFormat::Wkt: return read_wkt_region(whole_file(path), path, constrained);
-    case RegionFileFormat::GeoJson: return read_geojson_region(whole_file(path), path, feature, constrained);
+    case RegionFileFormat::Wkt: return {read_wkt_region(whole_file(path), path, constrained), {}};
+    case RegionFileFormat::GeoJson: return {read_geojson_region(whole_file(path), path, feature, constrained), {}};
     case RegionFileFormat::Tagged: break;
     }
     return read_region_file(path, constrained);
@@ -43,10 +44,11 @@ Region read_unchecked(const std::string& path, RegionFileFormat format, std::opt
 
 }  // namespace
 
-Region read_region(const std::string& path, RegionFileFormat format, std::optional<int> feature, bool constrained) {
-    Region region = read_unchecked(path, format, feature, constrained);
-    check_region_valid(region, path);
-    return region;
+LoadedRegion read_region(const std::string& path, RegionFileFormat format, std::optional<int> feature,
+                         bool constrained) {
+    LoadedRegion loaded = read_unchecked(path, format, feature, constrained);
+    check_region_valid(loaded.region, path);
+    return loaded;
 }
 
 }  // namespace polycover

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iostream>
+#include <istream>
+#include <optional>
 
 #include "regionio/printable.h"
 #include "regionio/region_file.h"
@@ -19,40 +20,39 @@ const char* read_failure(const std::istream& in) {
     return in.eof() ? "the file ends" : "the text there is not a readable number";
 }
 
-void warn(const std::string& source, int record, const std::string& what) {
-    std::cerr << "polycover: warning: " << source << ": record " << record << ": " << what
-              << "; reading stops here, the records before it are kept\n";
+std::string record_warning(const std::string& source, int record, const std::string& what) {
+    return source + ": record " + std::to_string(record) + ": " + what +
+           "; reading stops here, the records before it are kept";
 }
 
 // Reads records until a tag or count cannot be read. A 'C' or 'H' record
 // takes effect only once all its coordinates are read, so a cut-off record
-// adds nothing.
-void read_records(std::istream& in, const std::string& source, Polygon& border, std::vector<Polygon>& holes) {
+// adds nothing. Returns why reading stopped early, if it did.
+std::optional<std::string> read_records(std::istream& in, const std::string& source, Polygon& border,
+                                        std::vector<Polygon>& holes) {
     for (int record = 1;; ++record) {
         char tag;
-        if (!(in >> tag)) return;
+        if (!(in >> tag)) return std::nullopt;
         int count;
         if (!(in >> count)) {
-            warn(
+            return record_warning(
                 source, record,
                 "tag '" + printable(std::string(1, tag)) + "' has no readable vertex count (" + read_failure(in) + ")");
-            return;
         }
         if (count < 0) {
-            warn(source, record,
-                 "tag '" + printable(std::string(1, tag)) + "' has a negative vertex count (" + std::to_string(count) +
-                     ")");
-            return;
+            return record_warning(source, record,
+                                  "tag '" + printable(std::string(1, tag)) + "' has a negative vertex count (" +
+                                      std::to_string(count) + ")");
         }
         if (tag != 'C' && tag != 'H') continue;
         Polygon vertices;
         for (int i = 0; i < count; ++i) {
             double x, y;
             if (!(in >> x >> y)) {
-                warn(source, record,
-                     std::string("'") + tag + "' record of " + std::to_string(count) + " vertices is dropped: vertex " +
-                         std::to_string(i + 1) + " cannot be read (" + read_failure(in) + ")");
-                return;
+                return record_warning(source, record,
+                                      std::string("'") + tag + "' record of " + std::to_string(count) +
+                                          " vertices is dropped: vertex " + std::to_string(i + 1) +
+                                          " cannot be read (" + read_failure(in) + ")");
             }
             vertices.emplace_back(x, y);
         }
@@ -124,7 +124,7 @@ std::string region_file_path(const std::string& data_dir, const std::string& nam
     return data_dir + "/" + name + ".txt";
 }
 
-Region read_region_file(const std::string& path, bool constrained) {
+LoadedRegion read_region_file(const std::string& path, bool constrained) {
     errno = 0;
     check_regular_file(path);
     std::ifstream in(path);
@@ -133,11 +133,19 @@ Region read_region_file(const std::string& path, bool constrained) {
     Polygon border;
     std::vector<Polygon> holes;
     errno = 0;
-    read_records(in, path, border, holes);
+    const std::optional<std::string> stopped = read_records(in, path, border, holes);
     if (in.bad()) throw_unreadable(path, "read", errno);
-    check_border(border, path);
+    try {
+        check_border(border, path);
+    } catch (const SetupError& error) {
+        // A border cut short is most often why it is unusable.
+        if (stopped) throw SetupError(std::string(error.what()) + " (" + *stopped + ")");
+        throw;
+    }
     for (Polygon& hole : holes) hole = without_redundant_vertices(std::move(hole));
-    return Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained);
+    LoadedRegion loaded{Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained), {}};
+    if (stopped) loaded.warnings.push_back(*stopped);
+    return loaded;
 }
 
 }  // namespace polycover

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "polycover/polycover.h"
 #include "problem/region.h"
@@ -10,17 +11,24 @@ namespace polycover {
 // Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
 std::string region_file_path(const std::string& data_dir, const std::string& name);
 
+// A region as read from its file, with what the reader passed over, a
+// sentence each naming the file and the record.
+struct LoadedRegion {
+    Region region;
+    std::vector<std::string> warnings;
+};
+
 // Reads a region file: whitespace-separated records, each a one-character
 // tag, a count k and k coordinate pairs. 'C' appends its vertices to the
 // border, 'H' adds one hole, any other tag consumes only tag and count.
 // Reading stops at the first tag or count that cannot be read; a record whose
-// coordinates cannot all be read is dropped with a warning on stderr, and
-// reading stops.
+// coordinates cannot all be read is dropped with a warning, and reading
+// stops.
 //
 // Throws UnreadableRegionFile when the file cannot be opened or read; throws
 // SetupError when the border has fewer than three
 // vertices or encloses no area, since no point could ever be placed in it.
 // The border and holes come back without_redundant_vertices.
-Region read_region_file(const std::string& path, bool constrained);
+LoadedRegion read_region_file(const std::string& path, bool constrained);
 
 }  // namespace polycover

@@ -462,7 +462,7 @@ TEST(ReadRegion, EveryFormatGivesTheSameRings) {
     const double area = 4.0 - 0.125;
     for (const std::string& path : {tagged, wkt, tagged_without_extension}) {
         SCOPED_TRACE(path);
-        const RegionRings rings = read_region(path);
+        const RegionRings rings = read_region(path).rings;
         ASSERT_EQ(rings.holes.size(), 1u);
         const auto twice_area = [](const Ring& ring) {
             double twice = 0;

@@ -60,7 +60,9 @@ std::vector<std::string> lines_of(const std::string& content) {
 
 const std::string kNumber = R"([-+]?[0-9.]+(e[-+]?[0-9]+)?)";
 
-bool matches(const std::string& line, const std::string& pattern) { return std::regex_match(line, std::regex(pattern)); }
+bool matches(const std::string& line, const std::string& pattern) {
+    return std::regex_match(line, std::regex(pattern));
+}
 
 // What the results directory of one start holds, read and checked for form.
 struct ResultTree {
@@ -165,7 +167,7 @@ void check_summary(const std::string& summary, int n, double best) {
 // (under the constraint with every centre in the region).
 void expect_written_placements_cover(const Instance& instance, const fs::path& results) {
     const std::string region_path = region_file_path(POLYCOVER_DATA_DIR, instance.region);
-    const Region region = read_region_file(region_path, instance.flag != 0);
+    const Region region = read_region_file(region_path, instance.flag != 0).region;
     for (const auto& entry : fs::recursive_directory_iterator(results)) {
         const std::string file = entry.path().filename().string();
         if (!entry.is_regular_file() || entry.path().extension() != ".txt" || file == "log.txt" ||
@@ -217,8 +219,7 @@ TEST_P(GoldenResults, SeededStartIsNoWorseAndWritesTheRecordedFiles) {
 
 std::vector<Instance> instances() {
     std::vector<Instance> all;
-    for (const char* region :
-         {"Square", "SquareHole", "LShape", "Triangle", "Rectangle", "Irregular", "SquareHoles"}) {
+    for (const char* region : {"Square", "SquareHole", "LShape", "Triangle", "Rectangle", "Irregular", "SquareHoles"}) {
         for (int flag : {0, 1}) {
             for (int n : {1, 5, 12}) all.push_back({region, n, flag});
         }

@@ -106,7 +106,7 @@ RunFile read_run_file(const std::string& path, int n) {
 // Every run file under the results is complete, named after its radius and
 // covers the region at that radius; returns how many there are.
 int expect_complete_covering_run_files(const TempDir& dir, const std::string& region_name, int n) {
-    const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, region_name), true);
+    const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, region_name), true).region;
     const fs::path directory = dir.path() / "results" / region_name / std::to_string(n);
     int count = 0;
     for (const auto& entry : fs::directory_iterator(directory)) {

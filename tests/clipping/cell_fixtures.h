@@ -28,7 +28,7 @@ inline std::vector<NamedRegion> test_regions() {
         for (const std::string name :
              {"Square", "Rectangle", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
             regions.push_back({name + (constrained ? "-1" : "-0"),
-                               read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained)});
+                               read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained).region});
         }
     }
     regions.push_back({"disk", Region(regular_polygon({0, 0}, 1, 720), {}, false)});

@@ -30,7 +30,7 @@ using clipping_test::winding;
 std::vector<Region> grid_regions() {
     std::vector<Region> regions;
     for (const std::string name : {"Square", "LShape", "Irregular", "SquareHoles"}) {
-        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
+        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false).region);
     }
     regions.emplace_back(regular_polygon({0, 0}, 1, 720), std::vector<Polygon>{}, false);
     regions.emplace_back(rectangle(0, 0, 10, 10),
@@ -43,7 +43,7 @@ std::vector<Region> grid_regions() {
 std::vector<Region> query_regions() {
     std::vector<Region> regions = grid_regions();
     for (const std::string name : {"Rectangle", "SquareHole", "Triangle"}) {
-        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false));
+        regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false).region);
     }
     for (std::size_t k : {std::size_t{3}, regions.size() - 4}) {
         std::vector<Polygon> holes;

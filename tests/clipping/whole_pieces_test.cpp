@@ -203,7 +203,7 @@ std::vector<Point> flat(const Paths& paths) {
 // bypass the clipper and ones that do not.
 TEST(WholePieces, ClippingAgreesWithTheClipperRouteOnBundledRegions) {
     for (const std::string name : {"Square", "Triangle", "LShape", "Irregular", "SquareHole", "SquareHoles"}) {
-        const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false);
+        const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false).region;
         MinStdRandom rng(4242);
         std::vector<Polygon> cells = scattered_cells(rng, region.box(), 150);
         for (int n : {3, 12, 40, 100}) {

@@ -36,10 +36,10 @@ struct ReadCase {
     Polygon border;
     std::vector<Polygon> holes;
     Box box;
-    const char* warning;  // expected in the stderr text; "" means no output at all
+    const char* warning;  // expected in the warnings; "" means none
 };
 
-// A region file read back, with what the reader said on stderr.
+// A region file read back, with its warnings, a line each.
 struct Loaded {
     Region region;
     std::string warning;
@@ -51,9 +51,13 @@ protected:
 
     Loaded load(const std::string& content, bool constrained = false) {
         write_file(case_path(), content);
-        CapturedOutput err(std::cerr);
-        Region region = read_region_file(case_path(), constrained);
-        return {std::move(region), err.text()};
+        const CapturedOutput out(std::cout);
+        const CapturedOutput err(std::cerr);
+        LoadedRegion loaded = read_region_file(case_path(), constrained);
+        EXPECT_EQ(out.text() + err.text(), "") << "the reader prints nothing";
+        std::string warning;
+        for (const std::string& line : loaded.warnings) warning += line + "\n";
+        return {std::move(loaded.region), warning};
     }
 
     TempDir data;
@@ -167,6 +171,7 @@ TEST_F(RegionFile, RefusesABorderWithoutInterior) {
         {"holes only", "H 3 0 0 1 0 0 1", "the border has 0 vertices"},
         {"two vertices", "C 2 0 0 1 1", "the border has 2 vertices"},
         {"cut-off only record", "C 3 0 0 1 0 0", "the border has 0 vertices"},
+        {"cut-off record gives the reason", "C 3 0 0 1 0 0", "record 1: 'C' record of 3 vertices is dropped"},
         {"collinear on a slant", "C 3 0 0 0.1 0.3 0.3 0.9", "encloses no area"},
         {"collinear on an axis", "C 4 0 0 1 0 2 0 3 0", "encloses no area"},
         {"edge walked there and back", "C 4 0 0 1 0 1 1 1 0", "encloses no area"},

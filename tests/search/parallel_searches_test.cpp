@@ -31,7 +31,8 @@ struct Instance {
 };
 
 Covering solve(const Instance& instance, const std::string& results) {
-    const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, instance.region), instance.constrained);
+    const Region region =
+        read_region_file(region_file_path(POLYCOVER_DATA_DIR, instance.region), instance.constrained).region;
     SeedSequence seeds(11);
     const ResultFiles files(results, instance.region, {}, test_support::fail_on_file_problem());
     SilentReporter reporter;

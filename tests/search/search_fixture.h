@@ -33,7 +33,7 @@ inline constexpr std::array<const char*, 7> kBundledRegions{"Square",     "Recta
                                                             "SquareHole", "SquareHoles", "Irregular"};
 
 inline Region bundled_region(const std::string& name, bool constrained) {
-    return read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained);
+    return read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), constrained).region;
 }
 
 // Keeps the events a search reports.
