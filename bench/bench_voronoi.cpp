@@ -52,7 +52,7 @@ void BM_Ours(benchmark::State& state) {
     std::vector<Polygon> cells;
     for (auto _ : state) {
         sweep.construct(points);
-        if (!sweep.closeAgainstBox(box)) {
+        if (!sweep.close_against_box(box)) {
             state.SkipWithError("the cells could not be closed against the box");
             break;
         }

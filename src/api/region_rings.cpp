@@ -41,7 +41,7 @@ Polygon polygon_of(const Ring& ring, const std::string& name) {
 
 double twice_area(const Polygon& polygon) {
     double twice = 0.0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
+    for (std::size_t i = 0; i < polygon.size(); ++i) twice += polygon[i].det(polygon[(i + 1) % polygon.size()]);
     return twice;
 }
 

@@ -25,7 +25,7 @@ void reachable_edges(const Polygon& boundary, const Circle& unconstrained, std::
     for (std::size_t i = 0; i < n; ++i) {
         const Point projected_point =
             nearest_point_on_segment(boundary[i], boundary[(i + 1) % n], unconstrained.center);
-        const double projected_dist = projected_point.getDistance(unconstrained.center);
+        const double projected_dist = projected_point.distance(unconstrained.center);
         if (projected_dist - unconstrained.radius < kLengthTolerance) edges.push_back({i, projected_dist});
     }
     std::sort(edges.begin(), edges.end(), [](const auto& l, const auto& r) { return l.distance < r.distance; });
@@ -38,7 +38,7 @@ std::optional<Circle> optimal_edge_end(Point first, Point second, const std::vec
     for (const Point& end : {first, second}) {
         const FarthestPoint pivot = farthest_point(end, points, kLengthTolerance);
         const Point pivot_project_point = nearest_point_on_segment(first, second, points[pivot.index]);
-        if ((pivot_project_point - end).getNorm() <= kLengthTolerance) return Circle{end, pivot.distance};
+        if ((pivot_project_point - end).norm() <= kLengthTolerance) return Circle{end, pivot.distance};
     }
     return std::nullopt;
 }

@@ -153,7 +153,7 @@ const std::vector<int>& SegmentSearch::nearly_farthest_points(Point from) {
     double gxm = 0;
     mFarthest.clear();
     for (int j = 0; j < static_cast<int>(mPoints.size()); ++j) {
-        const double this_one = from.getDistance(mPoints[j]);
+        const double this_one = from.distance(mPoints[j]);
         if (this_one - gxm > -kLengthTolerance) {
             if (this_one - gxm > kLengthTolerance) mFarthest.clear();
             gxm = this_one;

@@ -11,8 +11,8 @@ double doubled_area(const Polygon& path) {
     if (path.empty()) return 0;
     // The terms in the order of the edges, the closing one last.
     double area = 0;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) area += path[i].getDet(path[i + 1]);
-    return area + path.back().getDet(path.front());
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) area += path[i].det(path[i + 1]);
+    return area + path.back().det(path.front());
 }
 
 void append_directed_edges(const Polygon& path, std::vector<BoundaryEdge>& edges) {

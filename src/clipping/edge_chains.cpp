@@ -94,9 +94,9 @@ bool EdgeChains::Chain::extend(Point d) {
     Point new_low = d;
     Point new_high = d;
     if (low.x != 0 || low.y != 0) {
-        new_low = d.getDet(low) > 0 ? d : low;
-        new_high = d.getDet(low) <= 0 && high.getDet(d) > 0 ? d : high;
-        const double det = new_low.getDet(new_high);
+        new_low = d.det(low) > 0 ? d : low;
+        new_high = d.det(low) <= 0 && high.det(d) > 0 ? d : high;
+        const double det = new_low.det(new_high);
         if (det * det > kWidestCone * new_low.dot(new_low) * new_high.dot(new_high)) return false;
     }
     if (x_way == 0) x_way = dx;

@@ -126,8 +126,8 @@ public:
         if (!keep(chain.box)) return true;
         // Along the chain the area grows by d x (step): of one sign for
         // every step when it is for the cone's two sides.
-        const double at_low = d.getDet(chain.low);
-        const double at_high = d.getDet(chain.high);
+        const double at_low = d.det(chain.low);
+        const double at_high = d.det(chain.high);
         const int way = at_low >= 0 && at_high >= 0 ? 1 : at_low <= 0 && at_high <= 0 ? -1 : 0;
         if (way == 0) return visit_kept(chain, keep, visit);
         const Point* const vertices = mVertices.data() + chain.vertices;

@@ -298,7 +298,7 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
             if (mSources[e].path != path) continue;
             const auto [start, end] = path_edge(e);
             const Point q = nearest_point_on_segment(start, end, p);
-            const double d = q.getDistance(p);
+            const double d = q.distance(p);
             if (d < nearest.distance || (d == nearest.distance && mSources[e].index < nearest_index)) {
                 nearest = {d, q, start, end};
                 nearest_index = mSources[e].index;

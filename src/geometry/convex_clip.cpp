@@ -9,21 +9,21 @@ namespace polycover {
 Sign point_is_in_half_plane(const Point& p, const Point& q1, const Point& q2) {
     // Outside these magnitudes the error bound below could underflow or the
     // products overflow, so the sign cannot be certified.
-    constexpr double lower_magnitude = 5.0036808196096464e-147;
-    constexpr double upper_magnitude = 1.675975991242824e+153;
-    constexpr double error_factor = 8.88720573725928e-16;
+    constexpr double kLowerMagnitude = 5.0036808196096464e-147;
+    constexpr double kUpperMagnitude = 1.675975991242824e+153;
+    constexpr double kErrorFactor = 8.88720573725928e-16;
 
     const Point a = q1 - p;
     const Point b = q2 - p;
-    const double Delta = a.x * b.y - a.y * b.x;
+    const double cross = a.x * b.y - a.y * b.x;
     const double max1 = std::max(std::fabs(a.x), std::fabs(a.y));
     const double max2 = std::max(std::fabs(b.x), std::fabs(b.y));
     const double lower_bound_1 = std::min(max1, max2);
     const double upper_bound_1 = std::max(max1, max2);
-    if (lower_bound_1 < lower_magnitude || upper_bound_1 > upper_magnitude) return ZERO;
-    const double eps = error_factor * max1 * max2;
-    if (Delta > eps) return POSITIVE;
-    if (Delta < -eps) return NEGATIVE;
+    if (lower_bound_1 < kLowerMagnitude || upper_bound_1 > kUpperMagnitude) return ZERO;
+    const double eps = kErrorFactor * max1 * max2;
+    if (cross > eps) return POSITIVE;
+    if (cross < -eps) return NEGATIVE;
     return ZERO;
 }
 

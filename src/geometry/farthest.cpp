@@ -7,7 +7,7 @@ namespace polycover {
 
 double farthest_distance(Point center, const std::vector<Point>& points) {
     double farthest = 0.0;
-    for (const Point& v : points) farthest = std::max(farthest, center.getDistance(v));
+    for (const Point& v : points) farthest = std::max(farthest, center.distance(v));
     return farthest;
 }
 
@@ -15,7 +15,7 @@ FarthestPoint farthest_point(Point center, const std::vector<Point>& points, dou
     assert(!points.empty());
     FarthestPoint result{0, 0};
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double d = points[i].getDistance(center);
+        const double d = points[i].distance(center);
         if (d - result.distance >= tolerance) result = {i, d};
     }
     return result;

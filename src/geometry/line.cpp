@@ -25,7 +25,7 @@ Point project_onto_line(Point a, Point b, Point point) {
 }
 
 double distance_to_line(Point a, Point b, Point point) {
-    return std::fabs((a.y - point.y) * (b.x - a.x) - (b.y - a.y) * (a.x - point.x)) / (b - a).getNorm();
+    return std::fabs((a.y - point.y) * (b.x - a.x) - (b.y - a.y) * (a.x - point.x)) / (b - a).norm();
 }
 
 double line_y_at_x(Point a, Point b, double x) {

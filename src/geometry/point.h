@@ -34,12 +34,12 @@ public:
     bool operator==(const Point& q) const { return x == q.x && y == q.y; }
     bool operator!=(const Point& q) const { return !(*this == q); }
 
-    Point getOrthogonal() const { return Point(-y, x); }
+    Point orthogonal() const { return Point(-y, x); }
     double dot(const Point& q) const { return x * q.x + y * q.y; }
     // Inline: the penalties take them for every cell vertex.
-    double getNorm() const { return std::sqrt(x * x + y * y); }
-    double getDistance(const Point& q) const { return Point(x - q.x, y - q.y).getNorm(); }
-    double getDet(const Point& q) const { return x * q.y - y * q.x; }
+    double norm() const { return std::sqrt(x * x + y * y); }
+    double distance(const Point& q) const { return Point(x - q.x, y - q.y).norm(); }
+    double det(const Point& q) const { return x * q.y - y * q.x; }
 
     // Crossing count of a ray towards +x with a 1e-10 tolerance band. The band
     // makes the right, bottom and top edges of an axis-aligned box count as

@@ -9,8 +9,8 @@ namespace polycover {
 
 double distance_to_segment(Point a, Point b, Point p) {
     const Point segment = b - a;
-    if (segment.dot(segment) == 0) return a.getDistance(p);
-    return nearest_point_on_segment(a, b, p).getDistance(p);
+    if (segment.dot(segment) == 0) return a.distance(p);
+    return nearest_point_on_segment(a, b, p).distance(p);
 }
 
 bool vertices_clear_of_edges(const Polygon& points, const Polygon& path, double tolerance) {

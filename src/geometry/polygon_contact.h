@@ -90,7 +90,7 @@ inline bool within_contact_tolerance(Point p, Point q) {
 
 // Twice the signed area of the triangle a, b, p: positive when p lies left of
 // the directed line a -> b.
-inline double orientation(Point a, Point b, Point p) { return (b - a).getDet(p - a); }
+inline double orientation(Point a, Point b, Point p) { return (b - a).det(p - a); }
 
 // The least and the greatest doubled area d x (v - a) over the points v of
 // the box: the area is linear in v, so each is taken at the corner its

@@ -20,7 +20,7 @@ EdgePoint nearest_edge_point(const Polygon& polygon, Point p) {
         const Point& start = polygon[j];
         const Point& end = polygon[(j + 1) % m];
         const Point q = nearest_point_on_segment(start, end, p);
-        const double d = q.getDistance(p);
+        const double d = q.distance(p);
         if (d < nearest.distance) nearest = {d, q, start, end};
     }
     return nearest;

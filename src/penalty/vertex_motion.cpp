@@ -43,7 +43,7 @@ inline void VertexMotion::gather_candidates(const std::vector<Point>& points, co
     }
     if (equidistant.size() > 2) {
         std::erase_if(equidistant,
-                      [&](int t) { return (0.5 * (site + points[t])).getDistance(v) <= midpoint_tolerance; });
+                      [&](int t) { return (0.5 * (site + points[t])).distance(v) <= midpoint_tolerance; });
     }
 }
 
@@ -51,7 +51,7 @@ void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& point
                                           const std::vector<int>& site_neighbours, std::vector<int>& equidistant) {
     std::vector<Candidate> candidates;
     gather_candidates(points, site_neighbours, candidates);
-    collect_equidistant(points, points[n], candidates, vertex, points[n].getDistance(vertex), equidistant);
+    collect_equidistant(points, points[n], candidates, vertex, points[n].distance(vertex), equidistant);
 }
 
 namespace {

@@ -34,7 +34,7 @@ std::vector<Triangle> triangulate(const Region& region) {
         const GEOSGeometry* triangle = GEOSGetGeometryN_r(context.handle(), triangles.get(), i);
         const Polygon corners = geos::ring_vertices(context, GEOSGetExteriorRing_r(context.handle(), triangle));
         if (corners.size() != 3) continue;
-        const double area = 0.5 * std::abs((corners[1] - corners[0]).getDet(corners[2] - corners[0]));
+        const double area = 0.5 * std::abs((corners[1] - corners[0]).det(corners[2] - corners[0]));
         if (area > 0) result.push_back({corners[0], corners[1], corners[2], area});
     }
     return result;

@@ -11,7 +11,7 @@ bool adds_nothing(Point before, Point vertex, Point after) {
     if (vertex == after) return true;
     const Point in = vertex - before;
     const Point out = after - vertex;
-    return in.getDet(out) == 0.0 && in.dot(out) > 0.0;
+    return in.det(out) == 0.0 && in.dot(out) > 0.0;
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ Point Region::projection(Point p) const {
     return nearest ? nearest->point : p;
 }
 
-double Region::distance(Point p) const { return p.getDistance(projection(p)); }
+double Region::distance(Point p) const { return p.distance(projection(p)); }
 
 Region Region::with_constraint(bool constrained) const { return Region(mBorder, mHoles, constrained); }
 

@@ -31,7 +31,7 @@ void add_vertices(const geos::Context& context, const GEOSGeometry* geometry, st
 
 double nearest_centre_distance(Point p, const std::vector<Point>& centres) {
     double nearest = std::numeric_limits<double>::infinity();
-    for (const Point& c : centres) nearest = std::min(nearest, p.getDistance(c));
+    for (const Point& c : centres) nearest = std::min(nearest, p.distance(c));
     return nearest;
 }
 

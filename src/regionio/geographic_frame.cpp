@@ -56,9 +56,9 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
         for (std::size_t i = 0; i < ring->size(); ++i) {
             const Point a = (*ring)[i], b = (*ring)[(i + 1) % ring->size()];
             const Point pa = forward(a), pb = forward(b);
-            if (pa.getNorm() > kGeographicReachMetres) {
+            if (pa.norm() > kGeographicReachMetres) {
                 std::ostringstream why;
-                why << "the vertex (" << a.x << ", " << a.y << ") lies " << pa.getNorm() / 1000
+                why << "the vertex (" << a.x << ", " << a.y << ") lies " << pa.norm() / 1000
                     << " km from the region's centre; geographic regions may reach " << kGeographicReachMetres / 1000
                     << " km from it";
                 refuse(why.str());

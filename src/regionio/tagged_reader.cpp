@@ -67,7 +67,7 @@ std::optional<std::string> read_records(std::istream& in, const std::string& sou
 double signed_area(const Polygon& polygon) {
     double twice = 0.0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
-        twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
+        twice += polygon[i].det(polygon[(i + 1) % polygon.size()]);
     }
     return twice / 2.0;
 }
@@ -80,7 +80,7 @@ bool spans_area(const Polygon& polygon, double box_area) {
         const Point a = polygon[i];
         const Point b = polygon[(i + 1) % n];
         const Point c = polygon[(i + 2) % n];
-        if (std::abs((b - a).getDet(c - a)) > 1e-12 * box_area) return true;
+        if (std::abs((b - a).det(c - a)) > 1e-12 * box_area) return true;
     }
     return false;
 }

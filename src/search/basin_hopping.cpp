@@ -38,14 +38,14 @@ std::vector<std::size_t> smallest_positions(std::vector<double> values, std::siz
 }  // namespace
 
 std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
-                                                    int maxRound, const HoppingScheme& scheme) {
+                                                    int max_rounds, const HoppingScheme& scheme) {
     MinStdRandom rng(context.seeds.next());
     auto [best_points, best_fx] = scheme.optimize(context, points, r);
     best_fx = comparable(best_fx);
     if (best_fx < kCovered) return {best_points, best_fx};
 
     int round = 0;
-    while (round < maxRound && !context.stop_requested()) {
+    while (round < max_rounds && !context.stop_requested()) {
         if (scheme.vertex_move_probability > 0.0 && rng.uniform(0.0, 1.0) < scheme.vertex_move_probability) {
             points = move_point_to_vertex(context, best_points, r, kVertexMoveShare);
         } else {
@@ -67,32 +67,32 @@ std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std:
 }
 
 std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
-                                          int maxRound, double factor, const HoppingSearch& search) {
+                                          int max_rounds, double factor, const HoppingSearch& search) {
     const double lowered = factor * r;
-    auto first = search(context, points, lowered, maxRound);
+    auto first = search(context, points, lowered, max_rounds);
     if (first.second < kCovered) return Covering{first.first, lowered};
-    auto second = search(context, first.first, r, maxRound);
+    auto second = search(context, first.first, r, max_rounds);
     if (second.second < kCovered) return Covering{second.first, r};
     return std::nullopt;
 }
 
 std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                         double r, int maxRound) {
-    return basin_hopping(context, points, r, maxRound, main_scheme());
+                                                         double r, int max_rounds) {
+    return basin_hopping(context, points, r, max_rounds, main_scheme());
 }
 
 std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                              double r, int maxRound) {
-    return basin_hopping(context, points, r, maxRound, reduction_scheme());
+                                                              double r, int max_rounds) {
+    return basin_hopping(context, points, r, max_rounds, reduction_scheme());
 }
 
-std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int maxRound) {
-    return two_phase_hopping(context, points, r, maxRound, kMainFactor, main_basin_hopping);
+std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds) {
+    return two_phase_hopping(context, points, r, max_rounds, kMainFactor, main_basin_hopping);
 }
 
 std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
-                                                int maxRound) {
-    return two_phase_hopping(context, points, r, maxRound, kReductionFactor, reduction_basin_hopping);
+                                                int max_rounds) {
+    return two_phase_hopping(context, points, r, max_rounds, kReductionFactor, reduction_basin_hopping);
 }
 
 std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index) {
@@ -118,9 +118,9 @@ std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Poin
     std::vector<double> vertex_loss;
     for (std::size_t i = 0; i < points.size() && i < voronoi.size(); ++i) {
         for (const Point& v : voronoi[i]) {
-            const double e = points[i].getDistance(v) - r;
+            const double e = points[i].distance(v) - r;
             if (e > 0 && std::none_of(vertices.begin(), vertices.end(),
-                                      [&](const Point& w) { return w.getDistance(v) <= kSameVertex; })) {
+                                      [&](const Point& w) { return w.distance(v) <= kSameVertex; })) {
                 vertices.push_back(v);
                 vertex_loss.push_back(e);
             }

@@ -13,7 +13,7 @@ namespace polycover {
 // A local optimizer for basin hopping: (placement, radius) in, (placement,
 // exact fixed-radius penalty at that radius) out.
 using LocalOptimizer = std::function<std::pair<std::vector<Point>, double>(SearchContext&, std::vector<Point>, double)>;
-// One basin-hopping search at a radius: (placement, radius, maxRound) in,
+// One basin-hopping search at a radius: (placement, radius, max_rounds) in,
 // (best placement, its penalty) out.
 using HoppingSearch =
     std::function<std::pair<std::vector<Point>, double>(SearchContext&, const std::vector<Point>&, double, int)>;
@@ -32,30 +32,30 @@ struct HoppingScheme {
 // Monotonic basin hopping at radius r: optimizes `points`, then keeps
 // disturbing and re-optimizing the best placement, adopting a result only when
 // its penalty is strictly lower. Stops at the first covering (penalty below
-// 1e-15) or after maxRound consecutive disturbances without improvement.
+// 1e-15) or after max_rounds consecutive disturbances without improvement.
 // Returns the best placement and its penalty.
 std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
-                                                    int maxRound, const HoppingScheme& scheme);
+                                                    int max_rounds, const HoppingScheme& scheme);
 
 // Looks for a covering at factor * r and, failing that, at r, the second
 // search starting from the first one's best. Returns the covering found, at
 // the radius of the search that found it, or nothing.
 std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
-                                          int maxRound, double factor, const HoppingSearch& search);
+                                          int max_rounds, double factor, const HoppingSearch& search);
 
 // The main search: local_optimization, random moves of [0.5, 1) r, and with
 // probability 0.3 a centre jumped onto an uncovered vertex.
 std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                         double r, int maxRound);
+                                                         double r, int max_rounds);
 // The radius-reduction search: local_optimization_for_reduction, random moves of
 // [0.05, 0.35) r only.
 std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                              double r, int maxRound);
+                                                              double r, int max_rounds);
 // Two-phase main basin hopping at 0.999 r, then r.
-std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int maxRound);
+std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds);
 // Two-phase reduction basin hopping at 0.99 r, then r.
 std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
-                                                int maxRound);
+                                                int max_rounds);
 
 // Every centre moved in a random direction by a distance uniform on
 // [0, perturb_index * radius).

@@ -16,23 +16,23 @@ constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
 }  // namespace
 
-std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int maxRound) {
+std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int max_rounds) {
     Covering start = local_search(context, random_placement(context.region, n, context.seeds));
     const double radius = start.radius;
     std::vector<Point> best_points = std::move(start.centres);
-    double R_min = radius;
+    double best_radius = radius;
     context.reporter.report({SearchEvent::Kind::InitialRadius, radius, 0.0, {}});
 
     // Without a finite first radius there is no lattice spacing to try.
     if (!std::isfinite(radius)) return {best_points, radius};
-    for (int round = 0; round < maxRound && !context.stop_requested(); ++round) {
+    for (int round = 0; round < max_rounds && !context.stop_requested(); ++round) {
         const std::vector<Point> points = generate_lattice_points(context, n, radius);
         if (static_cast<int>(points.size()) != n) continue;
         std::vector<double> x = to_decision_vector(points, radius);
         context.penalty.set_mode(radius_variable_mode(kScoringWeight, CellClipping::whole_region));
         descend(x, kScoringTolerance, context.penalty);
-        if (R_min > x[2 * n]) {
-            R_min = x[2 * n];
+        if (best_radius > x[2 * n]) {
+            best_radius = x[2 * n];
             best_points = points;
         }
     }

@@ -9,12 +9,12 @@
 namespace polycover {
 
 // The first placement of a run: a random placement through local_search gives
-// a radius (reported as "initial R = "); maxRound hexagonal lattices of that
+// a radius (reported as "initial R = "); max_rounds hexagonal lattices of that
 // spacing are each scored by one optimizer run on the radius-variable
 // penalty, and the best-scoring lattice (or the local-search placement, if
 // none scores below that radius) goes through the sequential radius
 // minimization, whose placement and radius are returned. The radius need not
 // be one at which the placement covers.
-std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int maxRound);
+std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int max_rounds);
 
 }  // namespace polycover

@@ -58,7 +58,7 @@ double value(const Critical& critical, const std::vector<Point>& c) {
     case Critical::Kind::circumcircle: {
         const Point u = c[critical.centre[1]] - ci;
         const Point v = c[critical.centre[2]] - ci;
-        const double det = 2 * u.getDet(v);
+        const double det = 2 * u.det(v);
         const double ux = (v.y * u.dot(u) - u.y * v.dot(v)) / det;
         const double uy = (u.x * v.dot(v) - v.x * u.dot(u)) / det;
         return std::hypot(ux, uy);

@@ -78,7 +78,7 @@ void clipped_cells(SearchContext& context, const std::vector<Point>& points, std
 
 bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
     double movement = 0.0;
-    for (std::size_t i = 0; i < old_points.size(); ++i) movement += old_points[i].getDistance(new_points[i]);
+    for (std::size_t i = 0; i < old_points.size(); ++i) movement += old_points[i].distance(new_points[i]);
     return !(kStopFactor * r > movement);
 }
 

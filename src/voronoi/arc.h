@@ -19,8 +19,8 @@ struct Arc {
     VoronoiDiagram::Site* site;
     // Half-edges traced by the breakpoints on this arc's left and right, in
     // this arc's cell.
-    VoronoiDiagram::HalfEdge* leftHalfEdge;
-    VoronoiDiagram::HalfEdge* rightHalfEdge;
+    VoronoiDiagram::HalfEdge* left_half_edge;
+    VoronoiDiagram::HalfEdge* right_half_edge;
     // Pending circle event in which this arc disappears; not owning.
     Event* event;
     // Neighbours on the beach line.

@@ -3,23 +3,25 @@
 #include <cmath>
 #include <limits>
 
+#include "voronoi/event.h"
+
 namespace polycover {
 
 Beachline::Beachline() { clear(0); }
 
-void Beachline::clear(std::size_t siteCount) {
+void Beachline::clear(std::size_t site_count) {
     mArcs.clear();
     mFreeArcs.clear();
     // Each site event adds two arcs, after the first that adds one, and
     // breaking an arc takes three new arcs before the broken one is freed;
     // one more for the sentinel.
-    mArcs.reserve(2 * siteCount + 2);
+    mArcs.reserve(2 * site_count + 2);
     mNil = mArcs.create();
     *mNil = Arc{mNil, mNil, mNil, nullptr, nullptr, nullptr, nullptr, mNil, mNil, Arc::BLACK, Arc::Left};
     mRoot = mNil;
 }
 
-Arc* Beachline::createArc(VoronoiDiagram::Site* site, Arc::Side side) {
+Arc* Beachline::create_arc(VoronoiDiagram::Site* site, Arc::Side side) {
     Arc* arc;
     if (mFreeArcs.empty()) {
         arc = mArcs.create();
@@ -33,33 +35,33 @@ Arc* Beachline::createArc(VoronoiDiagram::Site* site, Arc::Side side) {
 
 void Beachline::free(Arc* arc) { mFreeArcs.push_back(arc); }
 
-void Beachline::setRoot(Arc* x) {
+void Beachline::set_root(Arc* x) {
     mRoot = x;
     mRoot->color = Arc::BLACK;
 }
 
-Arc* Beachline::getLeftmostArc() const { return minimum(mRoot); }
+Arc* Beachline::leftmost_arc() const { return minimum(mRoot); }
 
-Arc* Beachline::locateArcAbove(const Point& point, double sweepY) const {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
+Arc* Beachline::locate_arc_above(const Point& point, double sweep_y) const {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     Arc* node = mRoot;
     // Breakpoints of one pair are computed identically from both sides, so the
     // descent never runs off the tree; the nil checks only keep inconsistent
     // (degenerate) input from dereferencing the sentinel.
     while (true) {
-        const double breakpointLeft =
-            isNil(node->prev) ? -infinity
-                              : computeBreakpoint(node->prev->site->point, node->site->point, sweepY, node->prev->side);
-        if (breakpointLeft > point.x) {
-            if (isNil(node->left)) return node;
+        const double breakpoint_left =
+            is_nil(node->prev) ? -kInfinity
+                              : compute_breakpoint(node->prev->site->point, node->site->point, sweep_y, node->prev->side);
+        if (breakpoint_left > point.x) {
+            if (is_nil(node->left)) return node;
             node = node->left;
             continue;
         }
-        const double breakpointRight =
-            isNil(node->next) ? infinity
-                              : computeBreakpoint(node->site->point, node->next->site->point, sweepY, node->next->side);
-        if (breakpointRight < point.x) {
-            if (isNil(node->right)) return node;
+        const double breakpoint_right =
+            is_nil(node->next) ? kInfinity
+                              : compute_breakpoint(node->site->point, node->next->site->point, sweep_y, node->next->side);
+        if (breakpoint_right < point.x) {
+            if (is_nil(node->right)) return node;
             node = node->right;
             continue;
         }
@@ -67,8 +69,8 @@ Arc* Beachline::locateArcAbove(const Point& point, double sweepY) const {
     }
 }
 
-void Beachline::insertBefore(Arc* x, Arc* y) {
-    if (isNil(x->left)) {
+void Beachline::insert_before(Arc* x, Arc* y) {
+    if (is_nil(x->left)) {
         x->left = y;
         y->parent = x;
     } else {
@@ -76,14 +78,14 @@ void Beachline::insertBefore(Arc* x, Arc* y) {
         y->parent = x->prev;
     }
     y->prev = x->prev;
-    if (!isNil(y->prev)) y->prev->next = y;
+    if (!is_nil(y->prev)) y->prev->next = y;
     y->next = x;
     x->prev = y;
-    insertFixup(y);
+    insert_fixup(y);
 }
 
-void Beachline::insertAfter(Arc* x, Arc* y) {
-    if (isNil(x->right)) {
+void Beachline::insert_after(Arc* x, Arc* y) {
+    if (is_nil(x->right)) {
         x->right = y;
         y->parent = x;
     } else {
@@ -91,38 +93,38 @@ void Beachline::insertAfter(Arc* x, Arc* y) {
         y->parent = x->next;
     }
     y->next = x->next;
-    if (!isNil(y->next)) y->next->prev = y;
+    if (!is_nil(y->next)) y->next->prev = y;
     y->prev = x;
     x->next = y;
-    insertFixup(y);
+    insert_fixup(y);
 }
 
 void Beachline::replace(Arc* x, Arc* y) {
     transplant(x, y);
     y->left = x->left;
     y->right = x->right;
-    if (!isNil(y->left)) y->left->parent = y;
-    if (!isNil(y->right)) y->right->parent = y;
+    if (!is_nil(y->left)) y->left->parent = y;
+    if (!is_nil(y->right)) y->right->parent = y;
     y->prev = x->prev;
     y->next = x->next;
-    if (!isNil(y->prev)) y->prev->next = y;
-    if (!isNil(y->next)) y->next->prev = y;
+    if (!is_nil(y->prev)) y->prev->next = y;
+    if (!is_nil(y->next)) y->next->prev = y;
     y->color = x->color;
 }
 
 void Beachline::remove(Arc* z) {
     Arc* y = z;
-    Arc::Color yOriginalColor = y->color;
+    Arc::Color y_original_color = y->color;
     Arc* x;
-    if (isNil(z->left)) {
+    if (is_nil(z->left)) {
         x = z->right;
         transplant(z, z->right);
-    } else if (isNil(z->right)) {
+    } else if (is_nil(z->right)) {
         x = z->left;
         transplant(z, z->left);
     } else {
         y = minimum(z->right);
-        yOriginalColor = y->color;
+        y_original_color = y->color;
         x = y->right;
         if (y->parent == z) {
             x->parent = y;
@@ -136,36 +138,35 @@ void Beachline::remove(Arc* z) {
         y->left->parent = y;
         y->color = z->color;
     }
-    if (yOriginalColor == Arc::BLACK) removeFixup(x);
-    if (!isNil(z->prev)) z->prev->next = z->next;
-    if (!isNil(z->next)) z->next->prev = z->prev;
+    if (y_original_color == Arc::BLACK) remove_fixup(x);
+    if (!is_nil(z->prev)) z->prev->next = z->next;
+    if (!is_nil(z->next)) z->next->prev = z->prev;
 }
 
-double Beachline::computeBreakpoint(const Point& point1, const Point& point2, double sweepY, Arc::Side side) {
-    constexpr double tolerance = 1e-10;
+double Beachline::compute_breakpoint(const Point& point1, const Point& point2, double sweep_y, Arc::Side side) {
     const double x1 = point1.x, y1 = point1.y, x2 = point2.x, y2 = point2.y;
-    if (std::fabs(y1 - y2) <= tolerance) {
+    if (std::fabs(y1 - y2) <= kEqualHeight) {
         if (x1 < x2) return (x1 + x2) / 2;
         return side == Arc::Left ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (std::fabs(y1 - sweepY) <= tolerance) return x1;
-    if (std::fabs(y2 - sweepY) <= tolerance) return x2;
-    const double d1 = 1.0 / (2.0 * (y1 - sweepY));
-    const double d2 = 1.0 / (2.0 * (y2 - sweepY));
+    if (std::fabs(y1 - sweep_y) <= kEqualHeight) return x1;
+    if (std::fabs(y2 - sweep_y) <= kEqualHeight) return x2;
+    const double d1 = 1.0 / (2.0 * (y1 - sweep_y));
+    const double d2 = 1.0 / (2.0 * (y2 - sweep_y));
     const double a = d1 - d2;
     const double b = 2.0 * (x2 * d2 - x1 * d1);
-    const double c = (y1 * y1 + x1 * x1 - sweepY * sweepY) * d1 - (y2 * y2 + x2 * x2 - sweepY * sweepY) * d2;
+    const double c = (y1 * y1 + x1 * x1 - sweep_y * sweep_y) * d1 - (y2 * y2 + x2 * x2 - sweep_y * sweep_y) * d2;
     const double delta = b * b - 4.0 * a * c;
     return (-b + std::sqrt(delta)) / (2.0 * a);
 }
 
 Arc* Beachline::minimum(Arc* x) const {
-    while (!isNil(x->left)) x = x->left;
+    while (!is_nil(x->left)) x = x->left;
     return x;
 }
 
 void Beachline::transplant(Arc* u, Arc* v) {
-    if (isNil(u->parent)) {
+    if (is_nil(u->parent)) {
         mRoot = v;
     } else if (u == u->parent->left) {
         u->parent->left = v;
@@ -175,7 +176,7 @@ void Beachline::transplant(Arc* u, Arc* v) {
     v->parent = u->parent;
 }
 
-void Beachline::insertFixup(Arc* z) {
+void Beachline::insert_fixup(Arc* z) {
     while (z->parent->color == Arc::RED) {
         Arc* grandparent = z->parent->parent;
         if (z->parent == grandparent->left) {
@@ -188,11 +189,11 @@ void Beachline::insertFixup(Arc* z) {
             } else {
                 if (z == z->parent->right) {
                     z = z->parent;
-                    leftRotate(z);
+                    left_rotate(z);
                 }
                 z->parent->color = Arc::BLACK;
                 z->parent->parent->color = Arc::RED;
-                rightRotate(z->parent->parent);
+                right_rotate(z->parent->parent);
             }
         } else {
             Arc* uncle = grandparent->left;
@@ -204,25 +205,25 @@ void Beachline::insertFixup(Arc* z) {
             } else {
                 if (z == z->parent->left) {
                     z = z->parent;
-                    rightRotate(z);
+                    right_rotate(z);
                 }
                 z->parent->color = Arc::BLACK;
                 z->parent->parent->color = Arc::RED;
-                leftRotate(z->parent->parent);
+                left_rotate(z->parent->parent);
             }
         }
     }
     mRoot->color = Arc::BLACK;
 }
 
-void Beachline::removeFixup(Arc* x) {
+void Beachline::remove_fixup(Arc* x) {
     while (x != mRoot && x->color == Arc::BLACK) {
         if (x == x->parent->left) {
             Arc* w = x->parent->right;
             if (w->color == Arc::RED) {
                 w->color = Arc::BLACK;
                 x->parent->color = Arc::RED;
-                leftRotate(x->parent);
+                left_rotate(x->parent);
                 w = x->parent->right;
             }
             if (w->left->color == Arc::BLACK && w->right->color == Arc::BLACK) {
@@ -232,13 +233,13 @@ void Beachline::removeFixup(Arc* x) {
                 if (w->right->color == Arc::BLACK) {
                     w->left->color = Arc::BLACK;
                     w->color = Arc::RED;
-                    rightRotate(w);
+                    right_rotate(w);
                     w = x->parent->right;
                 }
                 w->color = x->parent->color;
                 x->parent->color = Arc::BLACK;
                 w->right->color = Arc::BLACK;
-                leftRotate(x->parent);
+                left_rotate(x->parent);
                 x = mRoot;
             }
         } else {
@@ -246,7 +247,7 @@ void Beachline::removeFixup(Arc* x) {
             if (w->color == Arc::RED) {
                 w->color = Arc::BLACK;
                 x->parent->color = Arc::RED;
-                rightRotate(x->parent);
+                right_rotate(x->parent);
                 w = x->parent->left;
             }
             if (w->left->color == Arc::BLACK && w->right->color == Arc::BLACK) {
@@ -256,13 +257,13 @@ void Beachline::removeFixup(Arc* x) {
                 if (w->left->color == Arc::BLACK) {
                     w->right->color = Arc::BLACK;
                     w->color = Arc::RED;
-                    leftRotate(w);
+                    left_rotate(w);
                     w = x->parent->left;
                 }
                 w->color = x->parent->color;
                 x->parent->color = Arc::BLACK;
                 w->left->color = Arc::BLACK;
-                rightRotate(x->parent);
+                right_rotate(x->parent);
                 x = mRoot;
             }
         }
@@ -270,12 +271,12 @@ void Beachline::removeFixup(Arc* x) {
     x->color = Arc::BLACK;
 }
 
-void Beachline::leftRotate(Arc* x) {
+void Beachline::left_rotate(Arc* x) {
     Arc* y = x->right;
     x->right = y->left;
-    if (!isNil(y->left)) y->left->parent = x;
+    if (!is_nil(y->left)) y->left->parent = x;
     y->parent = x->parent;
-    if (isNil(x->parent)) {
+    if (is_nil(x->parent)) {
         mRoot = y;
     } else if (x == x->parent->left) {
         x->parent->left = y;
@@ -286,12 +287,12 @@ void Beachline::leftRotate(Arc* x) {
     x->parent = y;
 }
 
-void Beachline::rightRotate(Arc* y) {
+void Beachline::right_rotate(Arc* y) {
     Arc* x = y->left;
     y->left = x->right;
-    if (!isNil(x->right)) x->right->parent = y;
+    if (!is_nil(x->right)) x->right->parent = y;
     x->parent = y->parent;
-    if (isNil(y->parent)) {
+    if (is_nil(y->parent)) {
         mRoot = x;
     } else if (y == y->parent->right) {
         y->parent->right = x;

@@ -20,28 +20,28 @@ public:
     Beachline(const Beachline&) = delete;
     Beachline& operator=(const Beachline&) = delete;
 
-    // Empties the beach line for a sweep over siteCount sites, keeping the
+    // Empties the beach line for a sweep over site_count sites, keeping the
     // arcs' storage. Room for all the arcs such a sweep can hold at once is
     // taken here, so that the storage never has to grow during a sweep.
-    void clear(std::size_t siteCount);
+    void clear(std::size_t site_count);
 
     // A new red arc with every link on the sentinel and no half-edges or event.
-    Arc* createArc(VoronoiDiagram::Site* site, Arc::Side side = Arc::Left);
+    Arc* create_arc(VoronoiDiagram::Site* site, Arc::Side side = Arc::Left);
     // Gives back an arc that is no longer in the tree; later arcs reuse it.
     void free(Arc* arc);
 
-    bool isEmpty() const { return isNil(mRoot); }
-    bool isNil(const Arc* x) const { return x == mNil; }
-    void setRoot(Arc* x);
-    Arc* getLeftmostArc() const;
+    bool empty() const { return is_nil(mRoot); }
+    bool is_nil(const Arc* x) const { return x == mNil; }
+    void set_root(Arc* x);
+    Arc* leftmost_arc() const;
 
-    // The arc vertically above point when the sweep line is at y = sweepY. A
+    // The arc vertically above point when the sweep line is at y = sweep_y. A
     // point exactly on a breakpoint belongs to whichever arc the descent meets
     // first.
-    Arc* locateArcAbove(const Point& point, double sweepY) const;
+    Arc* locate_arc_above(const Point& point, double sweep_y) const;
     // Inserts the new arc y immediately left (Before) or right (After) of x.
-    void insertBefore(Arc* x, Arc* y);
-    void insertAfter(Arc* x, Arc* y);
+    void insert_before(Arc* x, Arc* y);
+    void insert_after(Arc* x, Arc* y);
     // Puts the new arc y in x's place; x is detached, not freed.
     void replace(Arc* x, Arc* y);
     // Unlinks z from tree and sequence, not freeing it. z keeps its own prev
@@ -49,17 +49,17 @@ public:
     void remove(Arc* z);
 
     // x of the breakpoint between the arc of point1 (left) and the arc of
-    // point2 (right) for the sweep line at y = sweepY. side is the neighbour
+    // point2 (right) for the sweep line at y = sweep_y. side is the neighbour
     // arc's marker; it places the zero-width remainder of an equal-height split.
-    static double computeBreakpoint(const Point& point1, const Point& point2, double sweepY, Arc::Side side);
+    static double compute_breakpoint(const Point& point1, const Point& point2, double sweep_y, Arc::Side side);
 
 private:
     Arc* minimum(Arc* x) const;
     void transplant(Arc* u, Arc* v);
-    void insertFixup(Arc* z);
-    void removeFixup(Arc* x);
-    void leftRotate(Arc* x);
-    void rightRotate(Arc* y);
+    void insert_fixup(Arc* z);
+    void remove_fixup(Arc* x);
+    void left_rotate(Arc* x);
+    void right_rotate(Arc* y);
 
     // Arcs and the sentinel live in the pool, so they are all released with
     // the beach line and the tree needs no recursive teardown.

@@ -4,7 +4,7 @@
 
 namespace polycover {
 
-Box::Intersection Box::getFirstIntersection(const Point& origin, const Point& direction) const {
+Box::Intersection Box::first_intersection(const Point& origin, const Point& direction) const {
     Intersection intersection;
     double t = std::numeric_limits<double>::infinity();
     if (direction.x > 0.0) {
@@ -17,16 +17,16 @@ Box::Intersection Box::getFirstIntersection(const Point& origin, const Point& di
         intersection.point = origin + t * direction;
     }
     if (direction.y > 0.0) {
-        const double newT = (top - origin.y) / direction.y;
-        if (t > newT) {
+        const double new_t = (top - origin.y) / direction.y;
+        if (t > new_t) {
             intersection.side = TOP;
-            intersection.point = origin + newT * direction;
+            intersection.point = origin + new_t * direction;
         }
     } else if (direction.y < 0.0) {
-        const double newT = (bottom - origin.y) / direction.y;
-        if (t > newT) {
+        const double new_t = (bottom - origin.y) / direction.y;
+        if (t > new_t) {
             intersection.side = BOTTOM;
-            intersection.point = origin + newT * direction;
+            intersection.point = origin + new_t * direction;
         }
     }
     return intersection;

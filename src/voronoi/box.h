@@ -24,7 +24,7 @@ struct Box {
     // Where the ray from origin along direction leaves the box. The smaller
     // ray parameter decides the side; a ray through a corner reports the
     // vertical side. The origin is expected inside the box.
-    Intersection getFirstIntersection(const Point& origin, const Point& direction) const;
+    Intersection first_intersection(const Point& origin, const Point& direction) const;
 };
 
 }  // namespace polycover

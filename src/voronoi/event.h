@@ -9,6 +9,9 @@ namespace polycover {
 
 struct Arc;
 
+// Heights closer than this count as equal, for sites and events alike.
+inline constexpr double kEqualHeight = 1e-10;
+
 // A site event (a site reaches the sweep line) or a circle event (an arc
 // shrinks to a point, the future Voronoi vertex).
 struct Event {
@@ -30,12 +33,12 @@ struct Event {
     Arc* arc = nullptr;
 };
 
-// Heights within 1e-10 count as equal and are then ordered by x alone, so
+// Events at equal heights (within kEqualHeight) are ordered by x alone, so
 // that the sites of one row leave the queue right to left even when rounding
 // has moved some of them slightly up or down; the sweep's equal-height rules
 // rely on the earlier of two such sites lying to the right.
 inline bool operator<(const Event& lhs, const Event& rhs) {
-    if (std::fabs(lhs.y - rhs.y) <= 1e-10) return lhs.x < rhs.x;
+    if (std::fabs(lhs.y - rhs.y) <= kEqualHeight) return lhs.x < rhs.x;
     return lhs.y < rhs.y;
 }
 

@@ -49,19 +49,19 @@ public:
         return Handle(elem, Recycler(this));
     }
 
-    bool isEmpty() const { return mElements.empty(); }
+    bool empty() const { return mElements.empty(); }
 
     void push(Handle elem) {
         elem->index = static_cast<int>(mElements.size());
         mElements.push_back(elem.release());
-        siftUp(mElements.size() - 1);
+        sift_up(mElements.size() - 1);
     }
 
     Handle pop() {
         swap(0, mElements.size() - 1);
         Handle top(mElements.back(), Recycler(this));
         mElements.pop_back();
-        siftDown(0);
+        sift_down(0);
         return top;
     }
 
@@ -75,11 +75,11 @@ public:
 
     // Restores the heap after the element at position i changed.
     void update(std::uint64_t i) {
-        const std::int64_t parent = getParent(i);
+        const std::int64_t parent = parent_of(i);
         if (parent >= 0 && *mElements[parent] < *mElements[i]) {
-            siftUp(i);
+            sift_up(i);
         } else {
-            siftDown(i);
+            sift_down(i);
         }
     }
 
@@ -96,23 +96,23 @@ public:
     }
 
 private:
-    static std::int64_t getParent(std::uint64_t i) { return (static_cast<std::int64_t>(i) + 1) / 2 - 1; }
-    static std::uint64_t getLeftChild(std::uint64_t i) { return 2 * i + 1; }
-    static std::uint64_t getRightChild(std::uint64_t i) { return 2 * i + 2; }
+    static std::int64_t parent_of(std::uint64_t i) { return (static_cast<std::int64_t>(i) + 1) / 2 - 1; }
+    static std::uint64_t left_child_of(std::uint64_t i) { return 2 * i + 1; }
+    static std::uint64_t right_child_of(std::uint64_t i) { return 2 * i + 2; }
 
-    void siftUp(std::uint64_t i) {
-        for (std::int64_t parent = getParent(i); parent >= 0 && *mElements[parent] < *mElements[i];
-             parent = getParent(i)) {
+    void sift_up(std::uint64_t i) {
+        for (std::int64_t parent = parent_of(i); parent >= 0 && *mElements[parent] < *mElements[i];
+             parent = parent_of(i)) {
             swap(i, static_cast<std::uint64_t>(parent));
             i = static_cast<std::uint64_t>(parent);
         }
     }
 
-    void siftDown(std::uint64_t i) {
+    void sift_down(std::uint64_t i) {
         const std::uint64_t size = mElements.size();
         while (true) {
-            const std::uint64_t left = getLeftChild(i);
-            const std::uint64_t right = getRightChild(i);
+            const std::uint64_t left = left_child_of(i);
+            const std::uint64_t right = right_child_of(i);
             std::uint64_t j = i;
             if (left < size && *mElements[i] < *mElements[left]) j = left;
             if (right < size && *mElements[j] < *mElements[right]) j = right;

@@ -27,14 +27,14 @@ public:
 
         const_iterator() = default;
         const_iterator(const std::vector<std::vector<T>>* chunks, std::size_t chunk) : mChunks(chunks), mChunk(chunk) {
-            skipExhaustedChunks();
+            skip_exhausted_chunks();
         }
 
         reference operator*() const { return (*mChunks)[mChunk][mElement]; }
         pointer operator->() const { return &(*mChunks)[mChunk][mElement]; }
         const_iterator& operator++() {
             ++mElement;
-            skipExhaustedChunks();
+            skip_exhausted_chunks();
             return *this;
         }
         const_iterator operator++(int) {
@@ -47,7 +47,7 @@ public:
         }
 
     private:
-        void skipExhaustedChunks() {
+        void skip_exhausted_chunks() {
             while (mChunk < mChunks->size() && mElement == (*mChunks)[mChunk].size()) {
                 ++mChunk;
                 mElement = 0;
@@ -90,7 +90,7 @@ public:
 
     template <typename... Args>
     T* create(Args&&... args) {
-        if (mChunks.empty() || mChunks.back().size() == mChunks.back().capacity()) openChunk();
+        if (mChunks.empty() || mChunks.back().size() == mChunks.back().capacity()) open_chunk();
         ++mSize;
         return &mChunks.back().emplace_back(std::forward<Args>(args)...);
     }
@@ -101,7 +101,7 @@ public:
     const_iterator end() const { return const_iterator(&mChunks, mChunks.size()); }
 
 private:
-    void openChunk() {
+    void open_chunk() {
         mChunks.emplace_back().reserve(mNextChunkCapacity);
         mNextChunkCapacity = 2 * mChunks.back().capacity();
     }

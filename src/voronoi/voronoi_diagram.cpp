@@ -24,26 +24,26 @@ void VoronoiDiagram::reset(const std::vector<Point>& points) {
     }
 }
 
-VoronoiDiagram::Vertex* VoronoiDiagram::createVertex(Point point) { return mVertices.create(Vertex{point}); }
+VoronoiDiagram::Vertex* VoronoiDiagram::create_vertex(Point point) { return mVertices.create(Vertex{point}); }
 
-VoronoiDiagram::Vertex* VoronoiDiagram::createCorner(Box box, Box::Side side) {
+VoronoiDiagram::Vertex* VoronoiDiagram::create_corner(Box box, Box::Side side) {
     switch (side) {
-    case Box::LEFT: return createVertex(Point(box.left, box.top));
-    case Box::BOTTOM: return createVertex(Point(box.left, box.bottom));
-    case Box::RIGHT: return createVertex(Point(box.right, box.bottom));
-    case Box::TOP: return createVertex(Point(box.right, box.top));
+    case Box::LEFT: return create_vertex(Point(box.left, box.top));
+    case Box::BOTTOM: return create_vertex(Point(box.left, box.bottom));
+    case Box::RIGHT: return create_vertex(Point(box.right, box.bottom));
+    case Box::TOP: return create_vertex(Point(box.right, box.top));
     default: return nullptr;
     }
 }
 
-VoronoiDiagram::HalfEdge* VoronoiDiagram::createHalfEdge(Cell* cell) {
-    HalfEdge* halfEdge = mHalfEdges.create();
-    halfEdge->incidentFace = cell;
-    if (cell->outerComponent == nullptr) cell->outerComponent = halfEdge;
-    return halfEdge;
+VoronoiDiagram::HalfEdge* VoronoiDiagram::create_half_edge(Cell* cell) {
+    HalfEdge* half_edge = mHalfEdges.create();
+    half_edge->incident_face = cell;
+    if (cell->outer_component == nullptr) cell->outer_component = half_edge;
+    return half_edge;
 }
 
-void VoronoiDiagram::reserveRecords(std::size_t count) {
+void VoronoiDiagram::reserve_records(std::size_t count) {
     // A sweep over n sites makes at most 2n - 2 circle events (one vertex and
     // one edge each) and n - 1 site-event edges; the box closing adds a few
     // records per cell on the final beach line.
@@ -54,88 +54,88 @@ void VoronoiDiagram::reserveRecords(std::size_t count) {
 
 std::vector<Polygon> VoronoiDiagram::result() const {
     std::vector<Polygon> cells;
-    extractCells(cells, nullptr);
+    extract_cells(cells, nullptr);
     return cells;
 }
 
 std::vector<Polygon> VoronoiDiagram::result_with_neighbors(std::vector<std::vector<int>>& neighbors) const {
     std::vector<Polygon> cells;
-    extractCells(cells, &neighbors);
+    extract_cells(cells, &neighbors);
     return cells;
 }
 
-void VoronoiDiagram::result_into(std::vector<Polygon>& cells) const { extractCells(cells, nullptr); }
+void VoronoiDiagram::result_into(std::vector<Polygon>& cells) const { extract_cells(cells, nullptr); }
 
 void VoronoiDiagram::result_with_neighbors_into(std::vector<Polygon>& cells,
                                                 std::vector<std::vector<int>>& neighbors) const {
-    extractCells(cells, &neighbors);
+    extract_cells(cells, &neighbors);
 }
 
-void VoronoiDiagram::extractCells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighborLists) const {
+void VoronoiDiagram::extract_cells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbor_lists) const {
     // Cells without a loop contribute nothing, so the output position of a
     // site is its index only while no such cell precedes it.
-    std::size_t withLoop = 0;
+    std::size_t with_loop = 0;
     for (const Cell& cell : mCells) {
-        if (cell.outerComponent != nullptr) ++withLoop;
+        if (cell.outer_component != nullptr) ++with_loop;
     }
     std::vector<std::size_t> position;
-    if (withLoop != mCells.size()) {
+    if (with_loop != mCells.size()) {
         position.resize(mCells.size());
         std::size_t next = 0;
         for (std::size_t i = 0; i < mCells.size(); ++i) {
-            if (mCells[i].outerComponent != nullptr) position[i] = next++;
+            if (mCells[i].outer_component != nullptr) position[i] = next++;
         }
     }
 
-    cells.resize(withLoop);
+    cells.resize(with_loop);
     for (Polygon& polygon : cells) polygon.clear();
-    if (neighborLists) {
-        neighborLists->resize(withLoop);
-        for (std::vector<int>& list : *neighborLists) list.clear();
+    if (neighbor_lists) {
+        neighbor_lists->resize(with_loop);
+        for (std::vector<int>& list : *neighbor_lists) list.clear();
     }
     for (const std::uint64_t i : mSweepOrder) {
         const Cell& cell = mCells[i];
-        if (cell.outerComponent == nullptr) continue;
+        if (cell.outer_component == nullptr) continue;
         const std::size_t k = position.empty() ? i : position[i];
-        extractCell(cell, cells[k], neighborLists ? &(*neighborLists)[k] : nullptr);
+        extract_cell(cell, cells[k], neighbor_lists ? &(*neighbor_lists)[k] : nullptr);
     }
 }
 
-void VoronoiDiagram::extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const {
+void VoronoiDiagram::extract_cell(const Cell& cell, Polygon& polygon, std::vector<int>* neighbor_list) const {
     // Only a vertex repeated exactly is left out: dropping one merely near
     // its neighbour cuts a sliver off the convex cell, and the points of the
     // sliver then belong to no cell at all.
-    const auto farApart = [](const Point& p, const Point& q) { return p != q; };
+    const auto far_apart = [](const Point& p, const Point& q) { return p != q; };
     // A closed loop never has more half-edges than the diagram; the bound only
     // matters for links broken by degenerate input, which must not hang us.
-    const std::size_t maxSteps = mHalfEdges.size();
+    const std::size_t max_steps = mHalfEdges.size();
 
-    const HalfEdge* outer = cell.outerComponent;
+    const HalfEdge* outer = cell.outer_component;
     const HalfEdge* h = outer;
-    for (std::size_t steps = 0; h->prev != nullptr && steps < maxSteps; ++steps) {
+    for (std::size_t steps = 0; h->prev != nullptr && steps < max_steps; ++steps) {
         h = h->prev;
         if (h == outer) break;
     }
     const HalfEdge* start = h;
 
     polygon.reserve(8);
-    if (neighborList) neighborList->reserve(8);
-    bool reachesBeyondLimit = false;
-    for (std::size_t steps = 0; h != nullptr && steps < maxSteps; ++steps) {
+    if (neighbor_list) neighbor_list->reserve(8);
+    bool reaches_beyond_limit = false;
+    for (std::size_t steps = 0; h != nullptr && steps < max_steps; ++steps) {
         if (h->origin != nullptr && h->destination != nullptr) {
             const Point& p = h->origin->point;
-            if (polygon.empty() || (farApart(p, polygon.back()) && farApart(p, polygon.front()))) {
+            if (polygon.empty() || (far_apart(p, polygon.back()) && far_apart(p, polygon.front()))) {
                 polygon.push_back(p);
-                if (std::fabs(p.x) > kFarCellLimit || std::fabs(p.y) > kFarCellLimit) reachesBeyondLimit = true;
+                if (std::fabs(p.x) > kFarCellLimit || std::fabs(p.y) > kFarCellLimit) reaches_beyond_limit = true;
             }
         }
-        if (neighborList) {
-            neighborList->push_back(h->twin ? static_cast<int>(h->twin->incidentFace->site->index) : -1);
+        if (neighbor_list) {
+            neighbor_list->push_back(h->twin ? static_cast<int>(h->twin->incident_face->site->index) : -1);
         }
         h = h->next;
         if (h == start) break;
     }
-    if (reachesBeyondLimit) {
+    if (reaches_beyond_limit) {
         const Polygon square{{kFarCellLimit, kFarCellLimit},
                              {-kFarCellLimit, kFarCellLimit},
                              {-kFarCellLimit, -kFarCellLimit},

@@ -41,7 +41,7 @@ public:
         Vertex* destination = nullptr;
         // Null for a half-edge that runs along the box.
         HalfEdge* twin = nullptr;
-        Cell* incidentFace;
+        Cell* incident_face;
         HalfEdge* prev = nullptr;
         HalfEdge* next = nullptr;
     };
@@ -49,7 +49,7 @@ public:
     struct Cell {
         Site* site;
         // One half-edge of the boundary loop; null while the cell has none.
-        HalfEdge* outerComponent;
+        HalfEdge* outer_component;
     };
 
     // One site with an empty cell per point, in input order.
@@ -64,13 +64,13 @@ public:
     VoronoiDiagram(VoronoiDiagram&&) = default;
     VoronoiDiagram& operator=(VoronoiDiagram&&) = default;
 
-    Site* getSite(std::uint64_t i) { return &mSites[i]; }
-    const Site* getSite(std::uint64_t i) const { return &mSites[i]; }
-    std::uint64_t getNbSites() const { return mSites.size(); }
-    Cell* getCell(std::uint64_t i) { return &mCells[i]; }
-    const Cell* getCell(std::uint64_t i) const { return &mCells[i]; }
-    const StablePool<Vertex>& getVertices() const { return mVertices; }
-    const StablePool<HalfEdge>& getHalfEdges() const { return mHalfEdges; }
+    Site* site(std::uint64_t i) { return &mSites[i]; }
+    const Site* site(std::uint64_t i) const { return &mSites[i]; }
+    std::uint64_t site_count() const { return mSites.size(); }
+    Cell* cell(std::uint64_t i) { return &mCells[i]; }
+    const Cell* cell(std::uint64_t i) const { return &mCells[i]; }
+    const StablePool<Vertex>& vertices() const { return mVertices; }
+    const StablePool<HalfEdge>& half_edges() const { return mHalfEdges; }
 
     // One counter-clockwise polygon per site that has a boundary loop, in site
     // order; a vertex equal to the previous or the first kept one is skipped,
@@ -90,18 +90,18 @@ public:
 private:
     friend class VoronoiSweep;
 
-    Vertex* createVertex(Point point);
+    Vertex* create_vertex(Point point);
     // The corner at which side begins when the box is walked counter-clockwise;
     // null for a value outside the four sides.
-    Vertex* createCorner(Box box, Box::Side side);
-    // The first half-edge created for a cell becomes its outerComponent.
-    HalfEdge* createHalfEdge(Cell* cell);
+    Vertex* create_corner(Box box, Box::Side side);
+    // The first half-edge created for a cell becomes its outer_component.
+    HalfEdge* create_half_edge(Cell* cell);
     // Room for the records a sweep over count sites creates, so that a whole
     // diagram lives in one chunk per record type.
-    void reserveRecords(std::size_t count);
+    void reserve_records(std::size_t count);
 
-    void extractCells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighborLists) const;
-    void extractCell(const Cell& cell, Polygon& polygon, std::vector<int>* neighborList) const;
+    void extract_cells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbor_lists) const;
+    void extract_cell(const Cell& cell, Polygon& polygon, std::vector<int>* neighbor_list) const;
 
     std::vector<Site> mSites;
     std::vector<Cell> mCells;

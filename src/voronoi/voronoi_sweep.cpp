@@ -10,15 +10,14 @@ namespace polycover {
 
 namespace {
 
-constexpr double equal_height = 1e-10;
-constexpr double direction_tolerance = 1e-6;
-constexpr double collinear_tolerance = 1e-8;
+constexpr double kDirectionTolerance = 1e-6;
+constexpr double kCollinearTolerance = 1e-8;
 
 }  // namespace
 
-bool VoronoiSweep::allSitesFinite() const {
-    for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
-        const Point& p = mDiagram.getSite(i)->point;
+bool VoronoiSweep::all_sites_finite() const {
+    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
+        const Point& p = mDiagram.site(i)->point;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
     return true;
@@ -26,7 +25,7 @@ bool VoronoiSweep::allSitesFinite() const {
 
 void VoronoiSweep::construct(const std::vector<Point>& points) {
     mDiagram.reset(points);
-    mDiagram.reserveRecords(points.size());
+    mDiagram.reserve_records(points.size());
     mBeachline.clear(points.size());
     mEvents.clear();
     // Every site event still to come, at most one circle event per arc on
@@ -36,169 +35,169 @@ void VoronoiSweep::construct(const std::vector<Point>& points) {
     // NaN breaks the queue's ordering and every geometric test; such a
     // placement has no meaningful diagram, and callers recognise the missing
     // polygons as a failed evaluation.
-    if (!allSitesFinite()) return;
-    for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
-        mEvents.push(mEvents.create(mDiagram.getSite(i)));
+    if (!all_sites_finite()) return;
+    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
+        mEvents.push(mEvents.create(mDiagram.site(i)));
     }
-    while (!mEvents.isEmpty()) {
+    while (!mEvents.empty()) {
         const PriorityQueue<Event>::Handle event = mEvents.pop();
         mSweepLineY = event->y;
         if (event->type == Event::SITE) {
-            handleSiteEvent(event.get());
+            handle_site_event(event.get());
         } else {
-            handleCircleEvent(event.get());
+            handle_circle_event(event.get());
         }
     }
 }
 
-bool VoronoiSweep::coincidesWithNeighbourhood(const Arc* arc, const Site* site) const {
+bool VoronoiSweep::coincides_with_neighbourhood(const Arc* arc, const Site* site) const {
     // A site at the position of one already swept lies on that site's arc, at
     // a breakpoint of it, so it is found as the located arc or a neighbour.
     const Point& p = site->point;
-    return arc->site->point == p || (!mBeachline.isNil(arc->prev) && arc->prev->site->point == p) ||
-           (!mBeachline.isNil(arc->next) && arc->next->site->point == p);
+    return arc->site->point == p || (!mBeachline.is_nil(arc->prev) && arc->prev->site->point == p) ||
+           (!mBeachline.is_nil(arc->next) && arc->next->site->point == p);
 }
 
-void VoronoiSweep::handleSiteEvent(Event* event) {
+void VoronoiSweep::handle_site_event(Event* event) {
     Site* site = event->site;
-    if (mBeachline.isEmpty()) {
-        mBeachline.setRoot(mBeachline.createArc(site));
+    if (mBeachline.empty()) {
+        mBeachline.set_root(mBeachline.create_arc(site));
         mDiagram.mSweepOrder.push_back(site->index);
         return;
     }
-    Arc* arcToBreak = mBeachline.locateArcAbove(site->point, mSweepLineY);
+    Arc* arc_to_break = mBeachline.locate_arc_above(site->point, mSweepLineY);
     // A second site at the same position would trace an edge without a
     // direction; it is left out and its cell stays empty.
-    if (coincidesWithNeighbourhood(arcToBreak, site)) return;
+    if (coincides_with_neighbourhood(arc_to_break, site)) return;
     mDiagram.mSweepOrder.push_back(site->index);
-    deleteEvent(arcToBreak);
-    Arc* middleArc = breakArc(arcToBreak, site);
-    Arc* leftArc = middleArc->prev;
-    Arc* rightArc = middleArc->next;
-    addEdge(leftArc, middleArc);
-    middleArc->rightHalfEdge = middleArc->leftHalfEdge;
-    rightArc->leftHalfEdge = leftArc->rightHalfEdge;
-    if (!mBeachline.isNil(leftArc->prev)) addEvent(leftArc->prev, leftArc, middleArc);
-    if (!mBeachline.isNil(rightArc->next)) addEvent(middleArc, rightArc, rightArc->next);
+    delete_event(arc_to_break);
+    Arc* middle_arc = break_arc(arc_to_break, site);
+    Arc* left_arc = middle_arc->prev;
+    Arc* right_arc = middle_arc->next;
+    add_edge(left_arc, middle_arc);
+    middle_arc->right_half_edge = middle_arc->left_half_edge;
+    right_arc->left_half_edge = left_arc->right_half_edge;
+    if (!mBeachline.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, middle_arc);
+    if (!mBeachline.is_nil(right_arc->next)) add_event(middle_arc, right_arc, right_arc->next);
 }
 
-void VoronoiSweep::handleCircleEvent(Event* event) {
-    Vertex* vertex = mDiagram.createVertex(event->point);
+void VoronoiSweep::handle_circle_event(Event* event) {
+    Vertex* vertex = mDiagram.create_vertex(event->point);
     Arc* arc = event->arc;
-    Arc* leftArc = arc->prev;
-    Arc* rightArc = arc->next;
-    deleteEvent(leftArc);
-    deleteEvent(rightArc);
-    removeArc(arc, vertex);
-    if (!mBeachline.isNil(leftArc->prev)) addEvent(leftArc->prev, leftArc, rightArc);
-    if (!mBeachline.isNil(rightArc->next)) addEvent(leftArc, rightArc, rightArc->next);
+    Arc* left_arc = arc->prev;
+    Arc* right_arc = arc->next;
+    delete_event(left_arc);
+    delete_event(right_arc);
+    remove_arc(arc, vertex);
+    if (!mBeachline.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, right_arc);
+    if (!mBeachline.is_nil(right_arc->next)) add_event(left_arc, right_arc, right_arc->next);
 }
 
-Arc* VoronoiSweep::breakArc(Arc* arc, Site* site) {
-    Arc* middleArc = mBeachline.createArc(site, Arc::Left);
-    Arc* leftArc = mBeachline.createArc(arc->site, Arc::Left);
-    leftArc->leftHalfEdge = arc->leftHalfEdge;
-    Arc* rightArc = mBeachline.createArc(arc->site, Arc::Right);
-    rightArc->rightHalfEdge = arc->rightHalfEdge;
-    mBeachline.replace(arc, middleArc);
-    mBeachline.insertBefore(middleArc, leftArc);
-    mBeachline.insertAfter(middleArc, rightArc);
+Arc* VoronoiSweep::break_arc(Arc* arc, Site* site) {
+    Arc* middle_arc = mBeachline.create_arc(site, Arc::Left);
+    Arc* left_arc = mBeachline.create_arc(arc->site, Arc::Left);
+    left_arc->left_half_edge = arc->left_half_edge;
+    Arc* right_arc = mBeachline.create_arc(arc->site, Arc::Right);
+    right_arc->right_half_edge = arc->right_half_edge;
+    mBeachline.replace(arc, middle_arc);
+    mBeachline.insert_before(middle_arc, left_arc);
+    mBeachline.insert_after(middle_arc, right_arc);
     mBeachline.free(arc);
-    return middleArc;
+    return middle_arc;
 }
 
-void VoronoiSweep::removeArc(Arc* arc, Vertex* vertex) {
-    endEdgeAt(arc->prev, arc, vertex);
-    endEdgeAt(arc, arc->next, vertex);
-    arc->leftHalfEdge->next = arc->rightHalfEdge;
-    arc->rightHalfEdge->prev = arc->leftHalfEdge;
+void VoronoiSweep::remove_arc(Arc* arc, Vertex* vertex) {
+    end_edge_at(arc->prev, arc, vertex);
+    end_edge_at(arc, arc->next, vertex);
+    arc->left_half_edge->next = arc->right_half_edge;
+    arc->right_half_edge->prev = arc->left_half_edge;
     mBeachline.remove(arc);
-    HalfEdge* prevHalfEdge = arc->prev->rightHalfEdge;
-    HalfEdge* nextHalfEdge = arc->next->leftHalfEdge;
-    addEdge(arc->prev, arc->next);
-    startEdgeAt(arc->prev, arc->next, vertex);
-    linkHalfEdges(arc->prev->rightHalfEdge, prevHalfEdge);
-    linkHalfEdges(nextHalfEdge, arc->next->leftHalfEdge);
+    HalfEdge* prev_half_edge = arc->prev->right_half_edge;
+    HalfEdge* next_half_edge = arc->next->left_half_edge;
+    add_edge(arc->prev, arc->next);
+    start_edge_at(arc->prev, arc->next, vertex);
+    link_half_edges(arc->prev->right_half_edge, prev_half_edge);
+    link_half_edges(next_half_edge, arc->next->left_half_edge);
     mBeachline.free(arc);
 }
 
-bool VoronoiSweep::isMovingRight(const Arc* left, const Arc* right) const {
-    return left->site->point.y < right->site->point.y - equal_height;
+bool VoronoiSweep::is_moving_right(const Arc* left, const Arc* right) const {
+    return left->site->point.y < right->site->point.y - kEqualHeight;
 }
 
-double VoronoiSweep::getInitialX(const Arc* left, const Arc* right, bool movingRight) const {
-    return movingRight ? left->site->point.x : right->site->point.x;
+double VoronoiSweep::initial_x(const Arc* left, const Arc* right, bool moving_right) const {
+    return moving_right ? left->site->point.x : right->site->point.x;
 }
 
-void VoronoiSweep::addEdge(Arc* left, Arc* right) {
-    left->rightHalfEdge = mDiagram.createHalfEdge(left->site->cell);
-    right->leftHalfEdge = mDiagram.createHalfEdge(right->site->cell);
-    left->rightHalfEdge->twin = right->leftHalfEdge;
-    right->leftHalfEdge->twin = left->rightHalfEdge;
+void VoronoiSweep::add_edge(Arc* left, Arc* right) {
+    left->right_half_edge = mDiagram.create_half_edge(left->site->cell);
+    right->left_half_edge = mDiagram.create_half_edge(right->site->cell);
+    left->right_half_edge->twin = right->left_half_edge;
+    right->left_half_edge->twin = left->right_half_edge;
 }
 
-void VoronoiSweep::startEdgeAt(Arc* left, Arc* right, Vertex* vertex) {
-    left->rightHalfEdge->destination = vertex;
-    right->leftHalfEdge->origin = vertex;
+void VoronoiSweep::start_edge_at(Arc* left, Arc* right, Vertex* vertex) {
+    left->right_half_edge->destination = vertex;
+    right->left_half_edge->origin = vertex;
 }
 
-void VoronoiSweep::endEdgeAt(Arc* left, Arc* right, Vertex* vertex) {
-    left->rightHalfEdge->origin = vertex;
-    right->leftHalfEdge->destination = vertex;
+void VoronoiSweep::end_edge_at(Arc* left, Arc* right, Vertex* vertex) {
+    left->right_half_edge->origin = vertex;
+    right->left_half_edge->destination = vertex;
 }
 
-void VoronoiSweep::linkHalfEdges(HalfEdge* prev, HalfEdge* next) {
+void VoronoiSweep::link_half_edges(HalfEdge* prev, HalfEdge* next) {
     prev->next = next;
     next->prev = prev;
 }
 
-void VoronoiSweep::addEvent(Arc* left, Arc* middle, Arc* right) {
+void VoronoiSweep::add_event(Arc* left, Arc* middle, Arc* right) {
     double y;
-    const Point convergencePoint =
-        computeConvergencePoint(left->site->point, middle->site->point, right->site->point, y);
+    const Point convergence_point =
+        compute_convergence_point(left->site->point, middle->site->point, right->site->point, y);
     // Also rejects collinear sites (y = +infinity) and NaN from overflow.
-    if (!(y <= mSweepLineY + equal_height)) return;
-    bool leftBreakpointMovingRight = isMovingRight(left, middle);
-    bool rightBreakpointMovingRight = isMovingRight(middle, right);
-    if (std::fabs(left->site->point.y - middle->site->point.y) <= equal_height) leftBreakpointMovingRight = true;
-    if (std::fabs(middle->site->point.y - right->site->point.y) <= equal_height) rightBreakpointMovingRight = false;
-    const double leftInitialX = getInitialX(left, middle, leftBreakpointMovingRight);
-    const double rightInitialX = getInitialX(middle, right, rightBreakpointMovingRight);
-    const auto movesTowards = [&convergencePoint](bool movingRight, double initialX) {
-        return movingRight ? initialX <= convergencePoint.x + direction_tolerance
-                           : initialX >= convergencePoint.x - direction_tolerance;
+    if (!(y <= mSweepLineY + kEqualHeight)) return;
+    bool left_breakpoint_moving_right = is_moving_right(left, middle);
+    bool right_breakpoint_moving_right = is_moving_right(middle, right);
+    if (std::fabs(left->site->point.y - middle->site->point.y) <= kEqualHeight) left_breakpoint_moving_right = true;
+    if (std::fabs(middle->site->point.y - right->site->point.y) <= kEqualHeight) right_breakpoint_moving_right = false;
+    const double left_initial_x = initial_x(left, middle, left_breakpoint_moving_right);
+    const double right_initial_x = initial_x(middle, right, right_breakpoint_moving_right);
+    const auto moves_towards = [&convergence_point](bool moving_right, double start_x) {
+        return moving_right ? start_x <= convergence_point.x + kDirectionTolerance
+                           : start_x >= convergence_point.x - kDirectionTolerance;
     };
-    const bool isValid = !(!leftBreakpointMovingRight && rightBreakpointMovingRight) &&
-                         movesTowards(leftBreakpointMovingRight, leftInitialX) &&
-                         movesTowards(rightBreakpointMovingRight, rightInitialX);
-    if (!isValid) return;
-    PriorityQueue<Event>::Handle event = mEvents.create(y, convergencePoint, middle);
+    const bool is_valid = !(!left_breakpoint_moving_right && right_breakpoint_moving_right) &&
+                         moves_towards(left_breakpoint_moving_right, left_initial_x) &&
+                         moves_towards(right_breakpoint_moving_right, right_initial_x);
+    if (!is_valid) return;
+    PriorityQueue<Event>::Handle event = mEvents.create(y, convergence_point, middle);
     middle->event = event.get();
     mEvents.push(std::move(event));
 }
 
-void VoronoiSweep::deleteEvent(Arc* arc) {
+void VoronoiSweep::delete_event(Arc* arc) {
     if (arc->event == nullptr) return;
     mEvents.remove(static_cast<std::uint64_t>(arc->event->index));
     arc->event = nullptr;
 }
 
-Point VoronoiSweep::computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3,
+Point VoronoiSweep::compute_convergence_point(const Point& point1, const Point& point2, const Point& point3,
                                             double& y) const {
-    const Point v1 = (point1 - point2).getOrthogonal();
-    const Point v2 = (point2 - point3).getOrthogonal();
+    const Point v1 = (point1 - point2).orthogonal();
+    const Point v2 = (point2 - point3).orthogonal();
     const Point delta = 0.5 * (point3 - point1);
-    const double denominator = v1.getDet(v2);
-    if (std::fabs(denominator) < collinear_tolerance) {
+    const double denominator = v1.det(v2);
+    if (std::fabs(denominator) < kCollinearTolerance) {
         y = std::numeric_limits<double>::infinity();
         return Point();
     }
-    const double t = delta.getDet(v2) / denominator;
+    const double t = delta.det(v2) / denominator;
     const Point center = 0.5 * (point1 + point2) + t * v1;
-    // Point::getDistance's formula, spelled out: this runs for every
+    // Point::distance's formula, spelled out: this runs for every
     // candidate circle event and the call is not inlined.
-    const Point toPoint1 = point1 - center;
-    const double r = std::sqrt(toPoint1.x * toPoint1.x + toPoint1.y * toPoint1.y);
+    const Point to_point1 = point1 - center;
+    const double r = std::sqrt(to_point1.x * to_point1.x + to_point1.y * to_point1.y);
     y = center.y - r;
     return center;
 }
@@ -206,47 +205,47 @@ Point VoronoiSweep::computeConvergencePoint(const Point& point1, const Point& po
 // Two entries per neighbouring pair and at most five corners per cell, at
 // most one slot array per arc: reserving that much keeps the entries and the
 // slot arrays where they are while references to them are held.
-void VoronoiSweep::BoxClosing::reset(std::size_t arcCount, std::uint64_t siteCount) {
-    boxVertices.clear();
-    boundedCells.clear();
-    cellSlots.clear();
-    boxVertices.reserve(7 * arcCount);
-    boundedCells.reserve(arcCount);
-    cellSlots.reserve(arcCount);
-    slotsOfSite.assign(siteCount, noSlots);
+void VoronoiSweep::BoxClosing::reset(std::size_t arc_count, std::uint64_t site_count) {
+    box_vertices.clear();
+    bounded_cells.clear();
+    cell_slots.clear();
+    box_vertices.reserve(7 * arc_count);
+    bounded_cells.reserve(arc_count);
+    cell_slots.reserve(arc_count);
+    slots_of_site.assign(site_count, kNoSlots);
 }
 
-VoronoiSweep::BoxClosing::Slots& VoronoiSweep::BoxClosing::slotsOf(std::uint64_t site) {
-    if (slotsOfSite[site] == noSlots) {
-        slotsOfSite[site] = static_cast<std::uint32_t>(cellSlots.size());
-        boundedCells.push_back(site);
-        cellSlots.emplace_back();
+VoronoiSweep::BoxClosing::Slots& VoronoiSweep::BoxClosing::slots_of(std::uint64_t site) {
+    if (slots_of_site[site] == kNoSlots) {
+        slots_of_site[site] = static_cast<std::uint32_t>(cell_slots.size());
+        bounded_cells.push_back(site);
+        cell_slots.emplace_back();
     }
-    return cellSlots[slotsOfSite[site]];
+    return cell_slots[slots_of_site[site]];
 }
 
-bool VoronoiSweep::closeAgainstBox(Box box) {
-    box = enlargedToHoldSitesAndVertices(box);
-    if (mBeachline.isEmpty()) return true;
-    mClosing.reset(countArcs(), mDiagram.getNbSites());
-    const bool crossingsConsistent = addBoxCrossings(box, mClosing);
-    const bool cornersConsistent = addBoxCorners(box, mClosing);
-    const bool boxEdgesConsistent = addHalfEdgesAlongBox(mClosing);
-    return crossingsConsistent && cornersConsistent && boxEdgesConsistent;
+bool VoronoiSweep::close_against_box(Box box) {
+    box = enlarged_to_hold_sites_and_vertices(box);
+    if (mBeachline.empty()) return true;
+    mClosing.reset(count_arcs(), mDiagram.site_count());
+    const bool crossings_consistent = add_box_crossings(box, mClosing);
+    const bool corners_consistent = add_box_corners(box, mClosing);
+    const bool box_edges_consistent = add_half_edges_along_box(mClosing);
+    return crossings_consistent && corners_consistent && box_edges_consistent;
 }
 
-Box VoronoiSweep::enlargedToHoldSitesAndVertices(Box box) const {
+Box VoronoiSweep::enlarged_to_hold_sites_and_vertices(Box box) const {
     // Every site and vertex inside the box: finite edges then need no clipping,
     // and each infinite edge's ray starts inside (its origin is the midpoint
     // of two sites), so it leaves through the side it really crosses.
-    for (std::uint64_t i = 0; i < mDiagram.getNbSites(); ++i) {
-        const Point& p = mDiagram.getSite(i)->point;
+    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
+        const Point& p = mDiagram.site(i)->point;
         box.left = std::min(box.left, p.x);
         box.bottom = std::min(box.bottom, p.y);
         box.right = std::max(box.right, p.x);
         box.top = std::max(box.top, p.y);
     }
-    for (const Vertex& vertex : mDiagram.getVertices()) {
+    for (const Vertex& vertex : mDiagram.vertices()) {
         box.left = std::min(box.left, vertex.point.x);
         box.bottom = std::min(box.bottom, vertex.point.y);
         box.right = std::max(box.right, vertex.point.x);
@@ -255,71 +254,71 @@ Box VoronoiSweep::enlargedToHoldSitesAndVertices(Box box) const {
     return box;
 }
 
-std::size_t VoronoiSweep::countArcs() const {
-    std::size_t arcCount = 0;
-    for (Arc* arc = mBeachline.getLeftmostArc(); !mBeachline.isNil(arc); arc = arc->next) ++arcCount;
-    return arcCount;
+std::size_t VoronoiSweep::count_arcs() const {
+    std::size_t arc_count = 0;
+    for (Arc* arc = mBeachline.leftmost_arc(); !mBeachline.is_nil(arc); arc = arc->next) ++arc_count;
+    return arc_count;
 }
 
-bool VoronoiSweep::addBoxCrossings(const Box& box, BoxClosing& closing) {
+bool VoronoiSweep::add_box_crossings(const Box& box, BoxClosing& closing) {
     bool consistent = true;
-    Arc* leftArc = mBeachline.getLeftmostArc();
-    for (Arc* rightArc = leftArc->next; !mBeachline.isNil(rightArc); leftArc = rightArc, rightArc = rightArc->next) {
-        const Point& leftPoint = leftArc->site->point;
-        const Point& rightPoint = rightArc->site->point;
-        const Point direction = (leftPoint - rightPoint).getOrthogonal();
-        const Point origin = 0.5 * (leftPoint + rightPoint);
-        const Box::Intersection intersection = box.getFirstIntersection(origin, direction);
+    Arc* left_arc = mBeachline.leftmost_arc();
+    for (Arc* right_arc = left_arc->next; !mBeachline.is_nil(right_arc); left_arc = right_arc, right_arc = right_arc->next) {
+        const Point& left_point = left_arc->site->point;
+        const Point& right_point = right_arc->site->point;
+        const Point direction = (left_point - right_point).orthogonal();
+        const Point origin = 0.5 * (left_point + right_point);
+        const Box::Intersection intersection = box.first_intersection(origin, direction);
         if (intersection.side == Box::NONE) {
             consistent = false;
             continue;
         }
-        Vertex* vertex = mDiagram.createVertex(intersection.point);
-        endEdgeAt(leftArc, rightArc, vertex);
+        Vertex* vertex = mDiagram.create_vertex(intersection.point);
+        end_edge_at(left_arc, right_arc, vertex);
         const int s = intersection.side;
-        BoxClosing::Slots& leftSlots = closing.slotsOf(leftArc->site->index);
-        BoxClosing::Slots& rightSlots = closing.slotsOf(rightArc->site->index);
-        if (leftSlots[2 * s + 1] != nullptr) consistent = false;
-        if (rightSlots[2 * s] != nullptr) consistent = false;
-        leftSlots[2 * s + 1] = closing.add(BoxVertex{nullptr, vertex, leftArc->rightHalfEdge});
-        rightSlots[2 * s] = closing.add(BoxVertex{rightArc->leftHalfEdge, vertex, nullptr});
+        BoxClosing::Slots& left_slots = closing.slots_of(left_arc->site->index);
+        BoxClosing::Slots& right_slots = closing.slots_of(right_arc->site->index);
+        if (left_slots[2 * s + 1] != nullptr) consistent = false;
+        if (right_slots[2 * s] != nullptr) consistent = false;
+        left_slots[2 * s + 1] = closing.add(BoxVertex{nullptr, vertex, left_arc->right_half_edge});
+        right_slots[2 * s] = closing.add(BoxVertex{right_arc->left_half_edge, vertex, nullptr});
     }
     return consistent;
 }
 
-bool VoronoiSweep::addBoxCorners(const Box& box, BoxClosing& closing) {
+bool VoronoiSweep::add_box_corners(const Box& box, BoxClosing& closing) {
     // A cell that departs from a side without arriving at it comes round the
     // corner where that side begins, and one that arrives without departing
     // goes on round the corner where it ends. Side 0 is visited once more at
     // the end: the corner after side 3 can leave it with an arrival only.
     bool consistent = true;
-    for (BoxClosing::Slots& slots : closing.cellSlots) {
+    for (BoxClosing::Slots& slots : closing.cell_slots) {
         for (int i = 0; i < 5; ++i) {
             const int side = i % 4;
-            const int nextSide = (side + 1) % 4;
-            const int prevSide = (side + 3) % 4;
+            const int next_side = (side + 1) % 4;
+            const int prev_side = (side + 3) % 4;
             if (slots[2 * side] == nullptr && slots[2 * side + 1] != nullptr) {
-                Vertex* corner = mDiagram.createCorner(box, static_cast<Box::Side>(side));
+                Vertex* corner = mDiagram.create_corner(box, static_cast<Box::Side>(side));
                 BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
-                if (slots[2 * prevSide + 1] != nullptr) consistent = false;
-                slots[2 * prevSide + 1] = entry;
+                if (slots[2 * prev_side + 1] != nullptr) consistent = false;
+                slots[2 * prev_side + 1] = entry;
                 slots[2 * side] = entry;
             } else if (slots[2 * side] != nullptr && slots[2 * side + 1] == nullptr) {
-                Vertex* corner = mDiagram.createCorner(box, static_cast<Box::Side>(nextSide));
+                Vertex* corner = mDiagram.create_corner(box, static_cast<Box::Side>(next_side));
                 BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
-                if (slots[2 * nextSide] != nullptr) consistent = false;
+                if (slots[2 * next_side] != nullptr) consistent = false;
                 slots[2 * side + 1] = entry;
-                slots[2 * nextSide] = entry;
+                slots[2 * next_side] = entry;
             }
         }
     }
     return consistent;
 }
 
-bool VoronoiSweep::addHalfEdgesAlongBox(BoxClosing& closing) {
+bool VoronoiSweep::add_half_edges_along_box(BoxClosing& closing) {
     bool consistent = true;
-    for (std::size_t k = 0; k < closing.cellSlots.size(); ++k) {
-        BoxClosing::Slots& slots = closing.cellSlots[k];
+    for (std::size_t k = 0; k < closing.cell_slots.size(); ++k) {
+        BoxClosing::Slots& slots = closing.cell_slots[k];
         for (int s = 0; s < 4; ++s) {
             BoxVertex* arrival = slots[2 * s];
             BoxVertex* departure = slots[2 * s + 1];
@@ -327,21 +326,21 @@ bool VoronoiSweep::addHalfEdgesAlongBox(BoxClosing& closing) {
             // Only overwritten slots (degenerate input) leave an arrival without
             // a departure; the half-edge then stays open rather than invented.
             if (departure == nullptr) consistent = false;
-            HalfEdge* halfEdge = mDiagram.createHalfEdge(mDiagram.getCell(closing.boundedCells[k]));
-            halfEdge->origin = arrival->vertex;
-            arrival->nextHalfEdge = halfEdge;
-            halfEdge->prev = arrival->prevHalfEdge;
-            if (arrival->prevHalfEdge != nullptr) arrival->prevHalfEdge->next = halfEdge;
+            HalfEdge* half_edge = mDiagram.create_half_edge(mDiagram.cell(closing.bounded_cells[k]));
+            half_edge->origin = arrival->vertex;
+            arrival->next_half_edge = half_edge;
+            half_edge->prev = arrival->prev_half_edge;
+            if (arrival->prev_half_edge != nullptr) arrival->prev_half_edge->next = half_edge;
             if (departure == nullptr) continue;
-            halfEdge->destination = departure->vertex;
-            departure->prevHalfEdge = halfEdge;
-            halfEdge->next = departure->nextHalfEdge;
-            if (departure->nextHalfEdge != nullptr) departure->nextHalfEdge->prev = halfEdge;
+            half_edge->destination = departure->vertex;
+            departure->prev_half_edge = half_edge;
+            half_edge->next = departure->next_half_edge;
+            if (departure->next_half_edge != nullptr) departure->next_half_edge->prev = half_edge;
         }
     }
     return consistent;
 }
 
-VoronoiDiagram VoronoiSweep::takeDiagram() { return std::move(mDiagram); }
+VoronoiDiagram VoronoiSweep::take_diagram() { return std::move(mDiagram); }
 
 }  // namespace polycover

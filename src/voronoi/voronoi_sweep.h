@@ -16,9 +16,9 @@ namespace polycover {
 
 // Sweep-line construction of the Voronoi diagram of a point list, and the
 // closing of its unbounded cells against a box. The sweep line moves down
-// (decreasing y). A diagram is construct() and then closeAgainstBox(); it
+// (decreasing y). A diagram is construct() and then close_against_box(); it
 // stays in the sweep, readable through diagram(), until the next construct()
-// or takeDiagram(). Every record, event, arc and closing buffer keeps its
+// or take_diagram(). Every record, event, arc and closing buffer keeps its
 // storage from one diagram to the next, so a sweep reused for placements of
 // about the same size allocates nothing once it has grown. Not thread-safe:
 // one per search.
@@ -40,11 +40,11 @@ public:
     // through no side, or when a box-crossing slot of a cell was written twice;
     // only degenerate input does either, and the cells may then be open or
     // overlap, so the diagram must not be used.
-    [[nodiscard]] bool closeAgainstBox(Box box);
+    [[nodiscard]] bool close_against_box(Box box);
     const VoronoiDiagram& diagram() const { return mDiagram; }
     // Hands the diagram over, with its storage; the next construct() starts
     // from none.
-    VoronoiDiagram takeDiagram();
+    VoronoiDiagram take_diagram();
 
 private:
     using Site = VoronoiDiagram::Site;
@@ -54,9 +54,9 @@ private:
     // Where a cell's boundary meets the box: the half-edge of that cell that
     // arrives at the point and the one that leaves it (either may be null).
     struct BoxVertex {
-        HalfEdge* prevHalfEdge;
+        HalfEdge* prev_half_edge;
         Vertex* vertex;
-        HalfEdge* nextHalfEdge;
+        HalfEdge* next_half_edge;
     };
     // The box vertices of the cells on the final beach line while they are
     // being linked up. Per cell, slot 2s is where its boundary (in loop order)
@@ -65,46 +65,46 @@ private:
     // beach line get slots.
     struct BoxClosing {
         using Slots = std::array<BoxVertex*, 8>;
-        static constexpr std::uint32_t noSlots = std::numeric_limits<std::uint32_t>::max();
+        static constexpr std::uint32_t kNoSlots = std::numeric_limits<std::uint32_t>::max();
 
-        void reset(std::size_t arcCount, std::uint64_t siteCount);
-        Slots& slotsOf(std::uint64_t site);
-        BoxVertex* add(BoxVertex boxVertex) { return &boxVertices.emplace_back(boxVertex); }
+        void reset(std::size_t arc_count, std::uint64_t site_count);
+        Slots& slots_of(std::uint64_t site);
+        BoxVertex* add(BoxVertex box_vertex) { return &box_vertices.emplace_back(box_vertex); }
 
-        std::vector<BoxVertex> boxVertices;
+        std::vector<BoxVertex> box_vertices;
         // The site of each slot array, in the order the arrays were opened.
-        std::vector<std::uint64_t> boundedCells;
-        std::vector<Slots> cellSlots;
-        std::vector<std::uint32_t> slotsOfSite;
+        std::vector<std::uint64_t> bounded_cells;
+        std::vector<Slots> cell_slots;
+        std::vector<std::uint32_t> slots_of_site;
     };
 
-    void handleSiteEvent(Event* event);
-    void handleCircleEvent(Event* event);
-    Arc* breakArc(Arc* arc, Site* site);
-    void removeArc(Arc* arc, Vertex* vertex);
-    bool isMovingRight(const Arc* left, const Arc* right) const;
-    double getInitialX(const Arc* left, const Arc* right, bool movingRight) const;
+    void handle_site_event(Event* event);
+    void handle_circle_event(Event* event);
+    Arc* break_arc(Arc* arc, Site* site);
+    void remove_arc(Arc* arc, Vertex* vertex);
+    bool is_moving_right(const Arc* left, const Arc* right) const;
+    double initial_x(const Arc* left, const Arc* right, bool moving_right) const;
     // The edge traced by the breakpoint between left and right is one
     // half-edge in each cell: the right cell's runs in the direction of the
     // trace, the left cell's against it.
-    void addEdge(Arc* left, Arc* right);
-    void startEdgeAt(Arc* left, Arc* right, Vertex* vertex);
-    void endEdgeAt(Arc* left, Arc* right, Vertex* vertex);
-    void linkHalfEdges(HalfEdge* prev, HalfEdge* next);
-    void addEvent(Arc* left, Arc* middle, Arc* right);
-    void deleteEvent(Arc* arc);
-    Point computeConvergencePoint(const Point& point1, const Point& point2, const Point& point3, double& y) const;
-    bool coincidesWithNeighbourhood(const Arc* arc, const Site* site) const;
-    bool allSitesFinite() const;
+    void add_edge(Arc* left, Arc* right);
+    void start_edge_at(Arc* left, Arc* right, Vertex* vertex);
+    void end_edge_at(Arc* left, Arc* right, Vertex* vertex);
+    void link_half_edges(HalfEdge* prev, HalfEdge* next);
+    void add_event(Arc* left, Arc* middle, Arc* right);
+    void delete_event(Arc* arc);
+    Point compute_convergence_point(const Point& point1, const Point& point2, const Point& point3, double& y) const;
+    bool coincides_with_neighbourhood(const Arc* arc, const Site* site) const;
+    bool all_sites_finite() const;
 
-    // The steps of closeAgainstBox, in order. Each of the last three returns
-    // false when it met one of the failures closeAgainstBox reports, and goes
+    // The steps of close_against_box, in order. Each of the last three returns
+    // false when it met one of the failures close_against_box reports, and goes
     // on regardless.
-    Box enlargedToHoldSitesAndVertices(Box box) const;
-    std::size_t countArcs() const;
-    bool addBoxCrossings(const Box& box, BoxClosing& closing);
-    bool addBoxCorners(const Box& box, BoxClosing& closing);
-    bool addHalfEdgesAlongBox(BoxClosing& closing);
+    Box enlarged_to_hold_sites_and_vertices(Box box) const;
+    std::size_t count_arcs() const;
+    bool add_box_crossings(const Box& box, BoxClosing& closing);
+    bool add_box_corners(const Box& box, BoxClosing& closing);
+    bool add_half_edges_along_box(BoxClosing& closing);
 
     VoronoiDiagram mDiagram{std::vector<Point>{}};
     Beachline mBeachline;

@@ -16,7 +16,7 @@ namespace {
 
 double area(const Polygon& polygon) {
     double twice = 0.0;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) twice += polygon[j].getDet(polygon[i]);
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) twice += polygon[j].det(polygon[i]);
     return twice / 2;
 }
 
@@ -25,14 +25,14 @@ double area(const Polygon& polygon) {
 bool in_convex(const Polygon& polygon, Point p, double tolerance) {
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point edge = polygon[i] - polygon[j];
-        if (edge.getDet(p - polygon[j]) < -tolerance * edge.getNorm()) return false;
+        if (edge.det(p - polygon[j]) < -tolerance * edge.norm()) return false;
     }
     return true;
 }
 
 double nearest(const std::vector<Point>& sites, Point p) {
     double best = std::numeric_limits<double>::infinity();
-    for (const Point& s : sites) best = std::min(best, s.getDistance(p));
+    for (const Point& s : sites) best = std::min(best, s.distance(p));
     return best;
 }
 
@@ -82,7 +82,7 @@ TEST_P(BisectorCells, AreTheNearestSiteRegionsAndTileTheBox) {
         EXPECT_GE(area(cells[i]), 0.0) << i;
         total += area(cells[i]);
         for (const Point& v : cells[i]) {
-            EXPECT_NEAR(v.getDistance(sites[i]), nearest(sites, v), 1e-14) << i;
+            EXPECT_NEAR(v.distance(sites[i]), nearest(sites, v), 1e-14) << i;
             EXPECT_TRUE(in_convex(cells[i], v, 1e-15)) << i;
         }
     }
@@ -93,12 +93,12 @@ TEST_P(BisectorCells, AreTheNearestSiteRegionsAndTileTheBox) {
         const Point p(coordinate(random), coordinate(random));
         std::size_t owner = 0;
         for (std::size_t i = 1; i < sites.size(); ++i) {
-            if (sites[i].getDistance(p) < sites[owner].getDistance(p)) owner = i;
+            if (sites[i].distance(p) < sites[owner].distance(p)) owner = i;
         }
         // Where two sites are about as near, rounding decides which one is.
         bool tied = false;
         for (std::size_t i = 0; i < sites.size(); ++i) {
-            tied |= i != owner && sites[i].getDistance(p) - sites[owner].getDistance(p) < 1e-12;
+            tied |= i != owner && sites[i].distance(p) - sites[owner].distance(p) < 1e-12;
         }
         if (!tied) {
             EXPECT_TRUE(in_convex(cells[owner], p, 1e-12)) << trial;

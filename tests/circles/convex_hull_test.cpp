@@ -13,7 +13,7 @@ namespace polycover {
 
 namespace {
 
-double cross(const Point& o, const Point& a, const Point& b) { return (a - o).getDet(b - o); }
+double cross(const Point& o, const Point& a, const Point& b) { return (a - o).det(b - o); }
 
 TEST(ConvexHull, SmallAndCollinearSets) {
     struct Case {

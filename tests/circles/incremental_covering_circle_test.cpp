@@ -20,7 +20,7 @@ using circles_test::covering_radius;
 // at it but for rounding.
 void expect_smallest(const std::vector<Point>& points, const char* what, int trial) {
     double size = 0;
-    for (const Point& p : points) size = std::max(size, p.getDistance(points.front()));
+    for (const Point& p : points) size = std::max(size, p.distance(points.front()));
     const double expected = circles_test::smallest_radius(points);
     const Circle circle = incremental_covering_circle(points);
     const double tolerance = 1e-9 * std::max(expected, 1e-3 * (size == 0 ? 1 : size));

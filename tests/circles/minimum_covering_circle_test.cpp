@@ -184,7 +184,7 @@ TEST(MinimumCoveringCircle, DegenerateSetsAgainstBruteForce) {
         double size = 0;
         double magnitude = 0;
         for (const Point& p : set.points) {
-            size = std::max(size, p.getDistance(set.points.front()));
+            size = std::max(size, p.distance(set.points.front()));
             magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y)});
         }
         const double expected = circles_test::smallest_radius(set.points);

@@ -17,7 +17,7 @@ namespace circles_test {
 
 inline double covering_radius(const std::vector<Point>& points, const Point& centre) {
     double r = 0;
-    for (const Point& p : points) r = std::max(r, p.getDistance(centre));
+    for (const Point& p : points) r = std::max(r, p.distance(centre));
     return r;
 }
 
@@ -60,7 +60,7 @@ inline Circle brute_force_mcc(const std::vector<Point>& points) {
 // it gets the points moved next to the origin and scaled to unit size.
 inline double smallest_radius(const std::vector<Point>& points) {
     double size = 0;
-    for (const Point& p : points) size = std::max(size, p.getDistance(points.front()));
+    for (const Point& p : points) size = std::max(size, p.distance(points.front()));
     if (size == 0) return 0;
     std::vector<Point> moved;
     for (const Point& p : points) moved.push_back((1 / size) * (p - points.front()));
@@ -90,7 +90,7 @@ inline Circle segment_minimax(const Point& a, const Point& b, const std::vector<
 inline double distance_to_segment(const Point& a, const Point& b, const Point& p) {
     const Point ab = b - a;
     const double t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0, 1.0);
-    return p.getDistance(a + t * ab);
+    return p.distance(a + t * ab);
 }
 
 // The point-set families the covering routines must get right.

@@ -22,7 +22,7 @@ using circles_test::segment_minimax;
 void expect_optimal(const Point& a, const Point& b, const std::vector<Point>& points, const std::string& what) {
     const auto [centre, radius] = best_centre_on_segment(a, b, points);
     const circles_test::Circle expected = segment_minimax(a, b, points);
-    const double length = a.getDistance(b);
+    const double length = a.distance(b);
     EXPECT_LE(circles_test::distance_to_segment(a, b, centre), 1e-12 * (1 + length)) << what;
     EXPECT_EQ(radius, covering_radius(points, centre)) << what;
     EXPECT_NEAR(radius, expected.radius, 1e-9 * expected.radius) << what;
@@ -77,7 +77,7 @@ std::pair<Point, Point> random_segment(std::mt19937_64& rng, Segment kind) {
 std::vector<Point> points_near(std::mt19937_64& rng, const Point& a, const Point& b, int count) {
     std::uniform_real_distribution<double> u(-1, 1);
     const Point along = b - a;
-    const Point normal = along.getOrthogonal() * (1 / along.getNorm());
+    const Point normal = along.orthogonal() * (1 / along.norm());
     const double shift = rng() % 3 == 0 ? 3 * u(rng) : 0;
     std::vector<Point> points;
     for (int i = 0; i < count; ++i) {

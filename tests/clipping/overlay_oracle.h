@@ -28,8 +28,8 @@ inline std::vector<Point> overlay_vertices(const geos::Context& context, const R
         for (std::size_t i = 0; i < n; ++i) {
             const Point prev = path[(i + n - 1) % n];
             const Point next = path[(i + 1) % n];
-            const double cross = (path[i] - prev).getDet(next - path[i]);
-            if (std::fabs(cross) > 1e-13 * prev.getDistance(path[i]) * path[i].getDistance(next)) {
+            const double cross = (path[i] - prev).det(next - path[i]);
+            if (std::fabs(cross) > 1e-13 * prev.distance(path[i]) * path[i].distance(next)) {
                 points.push_back(path[i]);
             }
         }
@@ -48,7 +48,7 @@ inline std::vector<Point> overlay_vertices(const geos::Context& context, const R
 inline std::vector<Point> each_once(std::vector<Point> points) {
     std::vector<Point> unique;
     for (const Point& p : points) {
-        if (std::none_of(unique.begin(), unique.end(), [&](const Point& q) { return q.getDistance(p) <= 1e-12; })) {
+        if (std::none_of(unique.begin(), unique.end(), [&](const Point& q) { return q.distance(p) <= 1e-12; })) {
             unique.push_back(p);
         }
     }
@@ -60,7 +60,7 @@ inline std::vector<Point> each_once(std::vector<Point> points) {
 inline Polygon without_repeats(const Polygon& cell) {
     Polygon path;
     for (const Point& p : cell) {
-        if (path.empty() || path.back().getDistance(p) > 1e-12) path.push_back(p);
+        if (path.empty() || path.back().distance(p) > 1e-12) path.push_back(p);
     }
     return path;
 }

@@ -22,7 +22,7 @@ namespace clipping_test {
 inline double signed_area(const Polygon& polygon) {
     double twice = 0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
-        twice += polygon[i].getDet(polygon[(i + 1) % polygon.size()]);
+        twice += polygon[i].det(polygon[(i + 1) % polygon.size()]);
     }
     return twice / 2;
 }
@@ -49,7 +49,7 @@ inline int winding(const Polygon& path, const Point& p) {
     for (std::size_t i = 0; i < path.size(); ++i) {
         const Point& a = path[i];
         const Point& b = path[(i + 1) % path.size()];
-        const double side = (b - a).getDet(p - a);
+        const double side = (b - a).det(p - a);
         if (a.y <= p.y && b.y > p.y && side > 0) ++w;
         if (a.y > p.y && b.y <= p.y && side < 0) --w;
     }
@@ -68,7 +68,7 @@ inline double distance_to_boundary(const Polygon& path, const Point& p) {
         const Point& a = path[i];
         const Point ab = path[(i + 1) % path.size()] - a;
         const double t = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.0, 1.0);
-        best = std::min(best, p.getDistance(a + t * ab));
+        best = std::min(best, p.distance(a + t * ab));
     }
     return best;
 }
@@ -96,7 +96,7 @@ inline double set_distance(const std::vector<Point>& a, const std::vector<Point>
         const std::vector<Point>& to = pass == 0 ? b : a;
         for (const Point& p : from) {
             double nearest = std::numeric_limits<double>::infinity();
-            for (const Point& q : to) nearest = std::min(nearest, p.getDistance(q));
+            for (const Point& q : to) nearest = std::min(nearest, p.distance(q));
             worst = std::max(worst, nearest);
         }
     }

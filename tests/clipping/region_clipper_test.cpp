@@ -296,7 +296,7 @@ bool same_points_within(const std::vector<Point>& a, const std::vector<Point>& b
     if (a.size() != b.size()) return false;
     for (const Point& p : a) {
         bool matched = false;
-        for (const Point& q : b) matched |= p.getDistance(q) <= tolerance;
+        for (const Point& q : b) matched |= p.distance(q) <= tolerance;
         if (!matched) return false;
     }
     return true;

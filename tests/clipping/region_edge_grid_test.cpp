@@ -82,7 +82,7 @@ std::vector<Point> query_points(const Region& region) {
         points.push_back(random_point_round(rng, box, 0.2));
     }
     for_each_region_edge(region, [&](Point a, Point b) {
-        const Point normal = (1e-3 * span / std::max(a.getDistance(b), 1e-300)) * (b - a).getOrthogonal();
+        const Point normal = (1e-3 * span / std::max(a.distance(b), 1e-300)) * (b - a).orthogonal();
         points.push_back(a);
         points.push_back(0.5 * (a + b));
         points.push_back(0.5 * (a + b) + normal);
@@ -95,7 +95,7 @@ std::vector<Point> query_points(const Region& region) {
 }
 
 // Differences of two vectors along the same line vanish in the cross product.
-double line_cross(Point d, Point e) { return std::fabs(d.getDet(e)) / (d.getNorm() * e.getNorm()); }
+double line_cross(Point d, Point e) { return std::fabs(d.det(e)) / (d.norm() * e.norm()); }
 
 // The last edge over the whole region whose line passes through p: the rule
 // the grid answers from the edges near p.
@@ -214,7 +214,7 @@ TEST(RegionEdgeGrid, WellInsideAndContainmentAgreeWithBruteForce) {
         std::vector<Point> points = query_points(region);
         for_each_region_edge(region, [&](Point a, Point b) {
             const Point d = b - a;
-            const Point normal = (1 / std::sqrt(d.dot(d))) * d.getOrthogonal();
+            const Point normal = (1 / std::sqrt(d.dot(d))) * d.orthogonal();
             for (const double offset : {0.5e-9, 2e-9, -0.5e-9, -2e-9})
                 points.push_back(0.5 * (a + b) + offset * normal);
         });
@@ -272,7 +272,7 @@ TEST(EdgeChains, SegmentsMeetEveryEdgeNearThem) {
             segments.emplace_back(edge.a, edge.a + step);
             // Beside the edge, within and just beyond the tolerance.
             const Point d = edge.b - edge.a;
-            const Point normal = (1 / std::sqrt(d.dot(d))) * d.getOrthogonal();
+            const Point normal = (1 / std::sqrt(d.dot(d))) * d.orthogonal();
             for (const double offset : {0.9e-9, 1.1e-9, -0.9e-9}) {
                 segments.emplace_back(edge.a + offset * normal - 0.5 * d, edge.b + offset * normal + 0.5 * d);
             }

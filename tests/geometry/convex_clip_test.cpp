@@ -124,7 +124,7 @@ TEST(ConvexClip, AgreesWithAnIndependentClipOnRandomConvexPolygons) {
             for (std::size_t i = 0; i < clip.size(); ++i) {
                 const Point& a = clip[i];
                 const Point& b = clip[(i + 1) % clip.size()];
-                ASSERT_GE((b - a).getDet(p - a), -1e-9) << "round " << round;
+                ASSERT_GE((b - a).det(p - a), -1e-9) << "round " << round;
             }
         }
     }

@@ -21,7 +21,7 @@ TEST(FarthestDistance, LargestDistanceOrZero) {
         std::vector<Point> points(1 + rng() % 20);
         for (Point& p : points) p = Point(u(rng), u(rng));
         std::vector<double> distances;
-        for (const Point& p : points) distances.push_back(center.getDistance(p));
+        for (const Point& p : points) distances.push_back(center.distance(p));
         EXPECT_EQ(farthest_distance(center, points), *std::max_element(distances.begin(), distances.end())) << trial;
     }
 }
@@ -65,7 +65,7 @@ TEST(FarthestPoint, MatchesTheFarthestPoint) {
         std::vector<Point> points(1 + rng() % 20);
         for (Point& p : points) p = Point(u(rng), u(rng));
         const auto nearer = [&](const Point& p, const Point& q) {
-            return center.getDistance(p) < center.getDistance(q);
+            return center.distance(p) < center.distance(q);
         };
         const std::size_t expected =
             static_cast<std::size_t>(std::max_element(points.begin(), points.end(), nearer) - points.begin());
@@ -74,7 +74,7 @@ TEST(FarthestPoint, MatchesTheFarthestPoint) {
         EXPECT_EQ(exact.distance, farthest_distance(center, points)) << trial;
         const FarthestPoint loose = farthest_point(center, points, 0.5);
         EXPECT_GE(loose.distance, exact.distance - 0.5) << trial;
-        EXPECT_EQ(loose.distance, center.getDistance(points[loose.index])) << trial;
+        EXPECT_EQ(loose.distance, center.distance(points[loose.index])) << trial;
     }
 }
 

@@ -42,7 +42,7 @@ inline Polygon clip_left_of(const Polygon& polygon, const Point& q1, const Point
 inline double signed_area(const Polygon& polygon) {
     double twice = 0.0;
     for (std::size_t i = 0, m = polygon.size(); i < m; ++i) {
-        twice += polygon[i].getDet(polygon[(i + 1) % m]);
+        twice += polygon[i].det(polygon[(i + 1) % m]);
     }
     return twice / 2.0;
 }

@@ -57,9 +57,9 @@ TEST(LineOperations, SegmentAndLineShareTheirFoot) {
             EXPECT_EQ(nearest_point_on_segment(a, b, p), foot) << trial;
         }
         const Point step = 1e-6 * (b - a);
-        EXPECT_LE(foot.getDistance(p), (foot + step).getDistance(p)) << trial;
-        EXPECT_LE(foot.getDistance(p), (foot - step).getDistance(p)) << trial;
-        EXPECT_NEAR(foot.getDistance(p), distance_to_line(a, b, p), 1e-9 * (1 + foot.getDistance(p))) << trial;
+        EXPECT_LE(foot.distance(p), (foot + step).distance(p)) << trial;
+        EXPECT_LE(foot.distance(p), (foot - step).distance(p)) << trial;
+        EXPECT_NEAR(foot.distance(p), distance_to_line(a, b, p), 1e-9 * (1 + foot.distance(p))) << trial;
     }
     EXPECT_GT(inside, 100);
 }
@@ -89,8 +89,8 @@ TEST(LineOperations, BisectorMeetsLineAtEquidistantPoint) {
             continue;
         }
         ASSERT_TRUE(crossing) << trial;
-        EXPECT_NEAR(crossing->getDistance(p), crossing->getDistance(q), 1e-7 * (1 + crossing->getNorm())) << trial;
-        EXPECT_NEAR(distance_to_line(c, d, *crossing), 0, 1e-7 * (1 + crossing->getNorm())) << trial;
+        EXPECT_NEAR(crossing->distance(p), crossing->distance(q), 1e-7 * (1 + crossing->norm())) << trial;
+        EXPECT_NEAR(distance_to_line(c, d, *crossing), 0, 1e-7 * (1 + crossing->norm())) << trial;
     }
     expect_point_near(perpendicular_bisector_crossing({0, 1}, {2, 1}, {0, 0}, {5, 0}).value(), {1, 0}, 1e-15,
                       "symmetric pair");

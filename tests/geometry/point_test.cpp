@@ -59,9 +59,9 @@ TEST(PointInPolygon, OrientationDoesNotMatter) {
 }
 
 TEST(PointArithmetic, VectorOperationsAndExactEquality) {
-    EXPECT_EQ(Point(1, 2).getOrthogonal(), Point(-2, 1));
-    EXPECT_EQ(Point(1, 0).getDet(Point(0, 1)), 1.0);
-    EXPECT_EQ(Point(0, 0).getDistance(Point(3, 4)), 5.0);
+    EXPECT_EQ(Point(1, 2).orthogonal(), Point(-2, 1));
+    EXPECT_EQ(Point(1, 0).det(Point(0, 1)), 1.0);
+    EXPECT_EQ(Point(0, 0).distance(Point(3, 4)), 5.0);
     EXPECT_EQ(Point(1, 2) + Point(3, 4), Point(4, 6));
     EXPECT_EQ(Point(1, 2) - Point(3, 4), Point(-2, -2));
     EXPECT_EQ(2.0 * Point(1, 2), Point(1, 2) * 2.0);

@@ -84,7 +84,7 @@ TEST(AcceleratedPenalty, EqualsItsTwinWhileCellsStayInTheirSquares) {
 double excess_squared_over_corners(Point site, double left, double bottom, double right, double top, double r) {
     double f = 0;
     for (const Point& v : {Point(left, bottom), Point(right, bottom), Point(right, top), Point(left, top)}) {
-        const double e = site.getDistance(v) - r;
+        const double e = site.distance(v) - r;
         if (e > 0) f += e * e;
     }
     return f;
@@ -112,7 +112,7 @@ TEST(AcceleratedPenalty, CellsLeavingTheirSquaresAreCutAtTheSides) {
     // Site 0's gradient is that of its cut rectangle's corners, held fixed.
     Point expected_gradient;
     for (const Point& v : {Point(0.1, 0.35), Point(0.35, 0.35), Point(0.35, 0.65), Point(0.1, 0.65)}) {
-        const double dist = sites[0].getDistance(v);
+        const double dist = sites[0].distance(v);
         expected_gradient += (2 * (dist - R) / dist) * (sites[0] - v);
     }
     const std::vector<double> g = gradient_of(accelerated, x);

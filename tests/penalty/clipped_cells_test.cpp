@@ -20,7 +20,7 @@ static_assert(!std::is_constructible_v<ClippedCells, Region&&>);
 
 double signed_area(const Polygon& p) {
     double a = 0;
-    for (std::size_t j = 0; j < p.size(); ++j) a += p[j].getDet(p[(j + 1) % p.size()]);
+    for (std::size_t j = 0; j < p.size(); ++j) a += p[j].det(p[(j + 1) % p.size()]);
     return a / 2;
 }
 

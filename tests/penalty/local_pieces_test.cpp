@@ -52,7 +52,7 @@ bool same_vertex_set(std::vector<Point> a, std::vector<Point> b, double toleranc
     if (a.size() != b.size()) return false;
     for (const Point& p : a) {
         const auto match =
-            std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.getDistance(q) < tolerance; });
+            std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.distance(q) < tolerance; });
         if (match == b.end()) return false;
         b.erase(match);
     }

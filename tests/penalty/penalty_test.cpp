@@ -179,7 +179,7 @@ TEST(CoveragePenalty, OneSiteCoversTheWholeRegion) {
     double expected = 0;
     for (const Polygon* polygon : {&kUnitSquare, &hole}) {
         for (const Point& v : *polygon) {
-            const double e = site.getDistance(v) - R;
+            const double e = site.distance(v) - R;
             if (e > 0) expected += e * e;
         }
     }

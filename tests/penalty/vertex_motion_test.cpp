@@ -247,7 +247,7 @@ TEST(VertexMotion, VerticesBeyondTheRadiusAreThoseOfPositiveExcess) {
                 double d = std::max(r, 0.0);
                 for (int k = 0; k < std::abs(steps); ++k) d = std::nextafter(d, steps > 0 ? 10.0 : -10.0);
                 const Point v = points[0] + std::fabs(d) * unit;
-                const double e = points[0].getDistance(v) - r;
+                const double e = points[0].distance(v) - r;
                 double radius_slope = 0;
                 motion.site_gradient(0, points, r, {v}, no_neighbours, radius_slope);
                 EXPECT_EQ(radius_slope, e > 0 ? -2 * e : 0.0) << "r " << r << ", steps " << steps;

@@ -47,7 +47,7 @@ TEST(FarthestPoints, AgreeWithTheBruteForceRadiusAndLieAtItFromTheirNearestCentr
         ASSERT_FALSE(found.points.empty());
         for (const Point& p : found.points) {
             double nearest = INFINITY;
-            for (const Point& c : scene.centres) nearest = std::min(nearest, p.getDistance(c));
+            for (const Point& c : scene.centres) nearest = std::min(nearest, p.distance(c));
             EXPECT_NEAR(nearest / truth.radius, 1.0, 1e-6);
         }
     }
@@ -79,7 +79,7 @@ TEST(PlacementGeoJson, ReadsBackAsTheRegionTheCentresAndTheirCircles) {
             const GEOSGeometry* circle = GEOSGetGeometryN_r(handle, read.get(), static_cast<int>(1 + n + i));
             const Polygon ring = geos::ring_vertices(context, GEOSGetExteriorRing_r(handle, circle));
             EXPECT_EQ(ring.size(), static_cast<std::size_t>(kCircleVertices));
-            for (const Point& p : ring) EXPECT_NEAR(p.getDistance(scene.centres[i]) / radius, 1.0, 1e-9);
+            for (const Point& p : ring) EXPECT_NEAR(p.distance(scene.centres[i]) / radius, 1.0, 1e-9);
         }
         EXPECT_THAT(text, HasSubstr(R"("role": "centre", "index": 0)"));
     }

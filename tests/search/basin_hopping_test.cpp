@@ -41,14 +41,14 @@ const std::vector<Point> kStart{Point(0.25, 0.25), Point(0.75, 0.75)};
 TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
     struct Case {
         std::vector<double> penalties;
-        int maxRound;
+        int max_rounds;
         std::size_t calls;
         double best_fx;
         double best_call;
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {{1.0}, 0, 1, 1.0, 0},                   // maxRound 0: the first local optimum
+        {{1.0}, 0, 1, 1.0, 0},                   // max_rounds 0: the first local optimum
         {{1.0}, 3, 4, 1.0, 0},                   // equal penalties count as failures
         {{5, 4, 3, 3, 3}, 2, 5, 3.0, 2},         // each improvement restarts the count
         {{5, 6, 4, 7, 7}, 2, 5, 4.0, 2},         // a worse result does not reset it
@@ -62,7 +62,7 @@ TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
     for (const Case& c : cases) {
         ScriptedOptimizer script{c.penalties, {}, {}};
         const HoppingScheme scheme{script.as_optimizer(), 0.5, 1.0, 0.0};
-        const auto [best, fx] = basin_hopping(setup.context, kStart, r, c.maxRound, scheme);
+        const auto [best, fx] = basin_hopping(setup.context, kStart, r, c.max_rounds, scheme);
         EXPECT_EQ(script.inputs.size(), c.calls);
         EXPECT_EQ(fx, c.best_fx);
         EXPECT_EQ(best[0].x, c.best_call);
@@ -71,7 +71,7 @@ TEST(BasinHopping, StopsAfterMaxRoundDisturbancesWithoutStrictImprovement) {
         // (displacement factor below 1).
         for (double radius : script.radii) EXPECT_EQ(radius, r);
         for (std::size_t call = 1; call < script.inputs.size(); ++call) {
-            EXPECT_LT(script.inputs[call][1].getDistance(kStart[1]), r);
+            EXPECT_LT(script.inputs[call][1].distance(kStart[1]), r);
         }
     }
 }
@@ -135,7 +135,7 @@ TEST(Perturb, MovesEveryCentreByLessThanIndexTimesRadius) {
     ASSERT_EQ(moved.size(), points.size());
     double total = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double d = moved[i].getDistance(points[i]);
+        const double d = moved[i].distance(points[i]);
         EXPECT_LT(d, 0.15);
         total += d;
     }
@@ -156,12 +156,12 @@ Losses losses_of(SearchContext& context, const std::vector<Point>& points, doubl
     for (std::size_t i = 0; i < points.size(); ++i) {
         double sum = 0.0;
         for (const Point& v : cells[i]) {
-            const double e = points[i].getDistance(v) - r;
+            const double e = points[i].distance(v) - r;
             sum += e;
             // A vertex shared by two cells is listed once (the copies agree to
             // the clipping's precision).
             const bool listed = std::any_of(l.vertices.begin(), l.vertices.end(),
-                                            [&](const auto& w) { return w.first.getDistance(v) < 1e-9; });
+                                            [&](const auto& w) { return w.first.distance(v) < 1e-9; });
             if (e > 0 && !listed) l.vertices.emplace_back(v, e);
         }
         l.point_loss.push_back(sum);
@@ -202,7 +202,7 @@ TEST(MovePointToVertex, PicksAmongTheTPlusThreeBestCentresAndWorstVertices) {
             // The target is one of the listed vertices with the largest excesses.
             double target_excess = -1.0;
             for (const auto& v : l.vertices) {
-                if (v.first.getDistance(moved[which]) < 1e-9) target_excess = v.second;
+                if (v.first.distance(moved[which]) < 1e-9) target_excess = v.second;
             }
             ASSERT_GT(target_excess, 0.0);
             EXPECT_GE(target_excess, excesses[std::min(c.candidates, excesses.size()) - 1] - 1e-9);

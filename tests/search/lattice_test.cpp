@@ -91,7 +91,7 @@ TEST(FindLatticePoints, PointsAreLatticePointsInOrNearTheRegion) {
                     EXPECT_FALSE(seen_outside) << "point inside after the filled-up ones";
                 }
                 for (std::size_t j = 0; j < i; ++j) {
-                    EXPECT_GT(points[i].getDistance(points[j]), std::sqrt(3.0) * c.r * (1 - 1e-9));
+                    EXPECT_GT(points[i].distance(points[j]), std::sqrt(3.0) * c.r * (1 - 1e-9));
                 }
             }
         }

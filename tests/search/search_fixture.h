@@ -110,7 +110,7 @@ inline ::testing::AssertionResult samples_covered(const Region& region, const st
             const Point p(box.left + (box.right - box.left) * i / grid, box.bottom + (box.top - box.bottom) * j / grid);
             if (!inside_region(region, p)) continue;
             double nearest = INFINITY;
-            for (const Point& c : points) nearest = std::min(nearest, c.getDistance(p));
+            for (const Point& c : points) nearest = std::min(nearest, c.distance(p));
             if (nearest > r + slack) {
                 return ::testing::AssertionFailure()
                        << "(" << p.x << ", " << p.y << ") is " << nearest << " from the nearest centre, radius " << r;
@@ -127,7 +127,7 @@ inline bool on_boundary(const Region& region, const Point& c) {
             const Point a = poly[j], b = poly[(j + 1) % poly.size()];
             const Point d = b - a;
             const double t = std::clamp((c - a).dot(d) / d.dot(d), 0.0, 1.0);
-            if (c.getDistance(a + t * d) <= 1e-9) return true;
+            if (c.distance(a + t * d) <= 1e-9) return true;
         }
         return false;
     };

@@ -109,7 +109,7 @@ TEST(LocalSearch, SingleCentreGetsCircleOfWholeRegion) {
         EXPECT_NEAR(radius, c.radius, 1e-9);
         if (c.constraint && std::string(c.region) == "SquareHole") {
             // Any of the four side midpoints of the hole is optimal.
-            EXPECT_NEAR(points[0].getDistance(Point(0.5, 0.5)), 0.1, 1e-9);
+            EXPECT_NEAR(points[0].distance(Point(0.5, 0.5)), 0.1, 1e-9);
         } else {
             EXPECT_NEAR(points[0].x, c.center.x, 1e-9);
             EXPECT_NEAR(points[0].y, c.center.y, 1e-9);

@@ -42,26 +42,26 @@ TEST(Breakpoint, MatchesTheParabolaIntersectionAndTheEqualHeightRules) {
     };
     for (const BreakpointCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(Beachline::computeBreakpoint(c.left, c.right, c.l, c.side), c.expected);
+        EXPECT_DOUBLE_EQ(Beachline::compute_breakpoint(c.left, c.right, c.l, c.side), c.expected);
     }
     // The general-position breakpoint is equidistant from both sites and the line.
-    const double x = Beachline::computeBreakpoint({1, 5}, {4, 3}, -1, Arc::Left);
+    const double x = Beachline::compute_breakpoint({1, 5}, {4, 3}, -1, Arc::Left);
     const double y = ((x - 1) * (x - 1) + 25 - 1) / (2 * (5 + 1));
     EXPECT_NEAR(std::hypot(x - 1, y - 5), y + 1, 1e-9);
     EXPECT_NEAR(std::hypot(x - 4, y - 3), y + 1, 1e-9);
 }
 
 Arc* root_of(const Beachline& beachline, Arc* arc) {
-    while (!beachline.isNil(arc->parent)) arc = arc->parent;
+    while (!beachline.is_nil(arc->parent)) arc = arc->parent;
     return arc;
 }
 
 // Black height of the subtree, or -1 when a red-black rule or a parent link
 // is broken below x.
 int black_height(const Beachline& beachline, const Arc* x) {
-    if (beachline.isNil(x)) return 1;
+    if (beachline.is_nil(x)) return 1;
     for (const Arc* child : {x->left, x->right}) {
-        if (!beachline.isNil(child) && child->parent != x) return -1;
+        if (!beachline.is_nil(child) && child->parent != x) return -1;
         if (x->color == Arc::RED && child->color == Arc::RED) return -1;
     }
     const int left = black_height(beachline, x->left);
@@ -71,7 +71,7 @@ int black_height(const Beachline& beachline, const Arc* x) {
 }
 
 void in_order(const Beachline& beachline, Arc* x, std::vector<Arc*>& out) {
-    if (beachline.isNil(x)) return;
+    if (beachline.is_nil(x)) return;
     in_order(beachline, x->left, out);
     out.push_back(x);
     in_order(beachline, x->right, out);
@@ -85,22 +85,22 @@ TEST(BeachlineTree, StaysABalancedMirrorOfTheArcSequence) {
     std::vector<VoronoiDiagram::Site> sites(1);
     for (int round = 0; round < 10; ++round) {
         Beachline beachline;
-        std::vector<Arc*> sequence{beachline.createArc(&sites[0])};
-        beachline.setRoot(sequence[0]);
+        std::vector<Arc*> sequence{beachline.create_arc(&sites[0])};
+        beachline.set_root(sequence[0]);
         for (int step = 0; step < 300; ++step) {
             const int action = std::uniform_int_distribution<int>(0, 9)(rng);
             const std::size_t at = std::uniform_int_distribution<std::size_t>(0, sequence.size() - 1)(rng);
             Arc* x = sequence[at];
             if (action < 3) {
-                Arc* y = beachline.createArc(&sites[0]);
-                beachline.insertBefore(x, y);
+                Arc* y = beachline.create_arc(&sites[0]);
+                beachline.insert_before(x, y);
                 sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(at), y);
             } else if (action < 6) {
-                Arc* y = beachline.createArc(&sites[0]);
-                beachline.insertAfter(x, y);
+                Arc* y = beachline.create_arc(&sites[0]);
+                beachline.insert_after(x, y);
                 sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(at) + 1, y);
             } else if (action < 7) {
-                Arc* y = beachline.createArc(&sites[0]);
+                Arc* y = beachline.create_arc(&sites[0]);
                 beachline.replace(x, y);
                 beachline.free(x);
                 sequence[at] = y;
@@ -119,9 +119,9 @@ TEST(BeachlineTree, StaysABalancedMirrorOfTheArcSequence) {
             std::vector<Arc*> walked;
             in_order(beachline, root, walked);
             ASSERT_EQ(walked, sequence) << "step " << step;
-            ASSERT_EQ(beachline.getLeftmostArc(), sequence.front());
-            ASSERT_TRUE(beachline.isNil(sequence.front()->prev));
-            ASSERT_TRUE(beachline.isNil(sequence.back()->next));
+            ASSERT_EQ(beachline.leftmost_arc(), sequence.front());
+            ASSERT_TRUE(beachline.is_nil(sequence.front()->prev));
+            ASSERT_TRUE(beachline.is_nil(sequence.back()->next));
             for (std::size_t k = 0; k + 1 < sequence.size(); ++k) {
                 ASSERT_EQ(sequence[k]->next, sequence[k + 1]) << "step " << step;
                 ASSERT_EQ(sequence[k + 1]->prev, sequence[k]) << "step " << step;
@@ -133,12 +133,12 @@ TEST(BeachlineTree, StaysABalancedMirrorOfTheArcSequence) {
 TEST(BeachlineTree, OneArcLiesAboveEveryPoint) {
     VoronoiDiagram::Site site{0, {3, 4}, nullptr};
     Beachline beachline;
-    EXPECT_TRUE(beachline.isEmpty());
-    Arc* arc = beachline.createArc(&site);
-    beachline.setRoot(arc);
-    EXPECT_FALSE(beachline.isEmpty());
+    EXPECT_TRUE(beachline.empty());
+    Arc* arc = beachline.create_arc(&site);
+    beachline.set_root(arc);
+    EXPECT_FALSE(beachline.empty());
     for (const Point& p : {Point(-1e9, 0), Point(3, 2), Point(1e9, -5)}) {
-        EXPECT_EQ(beachline.locateArcAbove(p, p.y), arc);
+        EXPECT_EQ(beachline.locate_arc_above(p, p.y), arc);
     }
 }
 

@@ -70,11 +70,11 @@ Oracle boost_oracle(const std::vector<Point>& sites, const Box& box) {
 
 std::set<int> our_neighbours_across_long_edges(const VoronoiDiagram& diagram, std::uint64_t i) {
     std::set<int> result;
-    const VoronoiDiagram::HalfEdge* start = diagram.getCell(i)->outerComponent;
+    const VoronoiDiagram::HalfEdge* start = diagram.cell(i)->outer_component;
     const VoronoiDiagram::HalfEdge* h = start;
     do {
-        if (h->twin != nullptr && h->origin->point.getDistance(h->destination->point) > kShortEdge) {
-            result.insert(static_cast<int>(h->twin->incidentFace->site->index));
+        if (h->twin != nullptr && h->origin->point.distance(h->destination->point) > kShortEdge) {
+            result.insert(static_cast<int>(h->twin->incident_face->site->index));
         }
         h = h->next;
     } while (h != start);
@@ -100,15 +100,15 @@ struct Input {
 
 // Distinct integer sites in random index order, with a box that usually
 // holds them with some margin and sometimes cuts through them.
-Input make_input(std::mt19937& rng, int caseNumber) {
-    std::uniform_int_distribution<int> sizeClass(0, 19);
-    const int cls = sizeClass(rng);
-    const int maxN = cls < 14 ? 30 : (cls < 19 ? 150 : 500);
-    const int n = std::uniform_int_distribution<int>(2, maxN)(rng);
+Input make_input(std::mt19937& rng, int case_number) {
+    std::uniform_int_distribution<int> size_class(0, 19);
+    const int cls = size_class(rng);
+    const int max_n = cls < 14 ? 30 : (cls < 19 ? 150 : 500);
+    const int n = std::uniform_int_distribution<int>(2, max_n)(rng);
     std::uniform_int_distribution<int> coordinate(0, 1000);
     std::set<std::pair<int, int>> chosen;
     Input input;
-    const int family = caseNumber % 4;
+    const int family = case_number % 4;
     auto add = [&chosen](int x, int y) { chosen.emplace(x, y); };
     if (family == 0) {
         input.family = "uniform";
@@ -158,10 +158,10 @@ Input make_input(std::mt19937& rng, int caseNumber) {
         right = std::max(right, p.x);
         top = std::max(top, p.y);
     }
-    const int boxKind = std::uniform_int_distribution<int>(0, 9)(rng);
-    if (boxKind == 0) {
+    const int box_kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (box_kind == 0) {
         input.box = Box{left, bottom, right, top};
-    } else if (boxKind == 1) {
+    } else if (box_kind == 1) {
         const double cx = (left + right) / 2, cy = (bottom + top) / 2;
         input.box = Box{cx - 1, cy - 1, cx + 1, cy + 1};
     } else {
@@ -177,10 +177,10 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
     // replace whatever the previous, differently sized diagram left in it.
     std::vector<std::vector<int>> neighbors;
     constexpr int kCases = 400;
-    for (int caseNumber = 0; caseNumber < kCases; ++caseNumber) {
-        const Input input = make_input(rng, caseNumber);
+    for (int case_number = 0; case_number < kCases; ++case_number) {
+        const Input input = make_input(rng, case_number);
         const std::size_t n = input.sites.size();
-        SCOPED_TRACE("case " + std::to_string(caseNumber) + " (" + input.family + ", n = " + std::to_string(n) + ")");
+        SCOPED_TRACE("case " + std::to_string(case_number) + " (" + input.family + ", n = " + std::to_string(n) + ")");
 
         auto [diagram, closed] = voronoi_test::build(input.sites, input.box);
         EXPECT_TRUE(closed);
@@ -206,11 +206,11 @@ TEST(BoostDifferential, CellAreasAndNeighboursAgreeWithTheOracle) {
             total += area;
             const std::set<int> listed(neighbors[i].begin(), neighbors[i].end());
             const std::set<int> ours = our_neighbours_across_long_edges(diagram, i);
-            const bool areaAgrees = std::fabs(area - expected) <= 1e-9 * std::max(expected, 1.0);
-            const bool oursKnown = std::includes(oracle.all[i].begin(), oracle.all[i].end(), ours.begin(), ours.end());
-            const bool oracleListed = std::includes(listed.begin(), listed.end(), oracle.across_long_edges[i].begin(),
+            const bool area_agrees = std::fabs(area - expected) <= 1e-9 * std::max(expected, 1.0);
+            const bool ours_known = std::includes(oracle.all[i].begin(), oracle.all[i].end(), ours.begin(), ours.end());
+            const bool oracle_listed = std::includes(listed.begin(), listed.end(), oracle.across_long_edges[i].begin(),
                                                     oracle.across_long_edges[i].end());
-            if (!areaAgrees || !oursKnown || !oracleListed) {
+            if (!area_agrees || !ours_known || !oracle_listed) {
                 ++failures;
                 ADD_FAILURE() << "site " << i << " at (" << input.sites[i].x << ", " << input.sites[i].y << "): area "
                               << area << " vs " << expected << ", neighbours " << ::testing::PrintToString(ours)

@@ -40,7 +40,7 @@ TEST(BoxFirstIntersection, SideAndPointWhereTheRayLeaves) {
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Box::Intersection intersection = box.getFirstIntersection(c.origin, c.direction);
+        const Box::Intersection intersection = box.first_intersection(c.origin, c.direction);
         EXPECT_EQ(intersection.side, c.side);
         EXPECT_DOUBLE_EQ(intersection.point.x, c.point.x);
         EXPECT_DOUBLE_EQ(intersection.point.y, c.point.y);

@@ -30,14 +30,14 @@ double box_area(const Box& box) { return (box.right - box.left) * (box.top - box
 TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
-    for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
-        const int n = 2 + caseNumber % 7;
+    for (int case_number = 0; case_number < 300; ++case_number) {
+        const int n = 2 + case_number % 7;
         std::vector<Point> sites;
         for (int k = 0; k < n; ++k) sites.emplace_back(coordinate(rng), coordinate(rng));
         const double cx = coordinate(rng), cy = coordinate(rng);
         const double half = std::uniform_real_distribution<double>(0.5, 30.0)(rng);
         const Box box{cx - half, cy - half, cx + half, cy + half};
-        SCOPED_TRACE("case " + std::to_string(caseNumber));
+        SCOPED_TRACE("case " + std::to_string(case_number));
 
         auto [diagram, closed] = build(sites, box);
         EXPECT_TRUE(closed);
@@ -65,9 +65,9 @@ TEST(SitesOutsideTheBox, CellsPartitionTheEnlargedBoxAsTheBruteForceDoes) {
 // or a later site splits an arc as if it lay left of an earlier one.
 TEST(NearlyEqualHeights, JitteredRowsGiveTheTrueCells) {
     std::mt19937 rng(5);
-    for (int caseNumber = 0; caseNumber < 300; ++caseNumber) {
-        const int rows = 1 + caseNumber % 4;
-        const int columns = 2 + (caseNumber / 4) % 5;
+    for (int case_number = 0; case_number < 300; ++case_number) {
+        const int rows = 1 + case_number % 4;
+        const int columns = 2 + (case_number / 4) % 5;
         std::vector<Point> sites;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
@@ -77,7 +77,7 @@ TEST(NearlyEqualHeights, JitteredRowsGiveTheTrueCells) {
             }
         }
         std::shuffle(sites.begin(), sites.end(), rng);
-        SCOPED_TRACE("case " + std::to_string(caseNumber));
+        SCOPED_TRACE("case " + std::to_string(case_number));
 
         auto [diagram, closed] = build(sites, Box{-1, -1, 8, 5});
         EXPECT_TRUE(closed);
@@ -145,18 +145,18 @@ TEST(CoincidentSites, OneCopyKeepsTheCellTheOthersGetNone) {
             const std::vector<Polygon> reference = build(c.distinct, box).diagram.result();
             ASSERT_EQ(polygons.size(), c.distinct.size() == 1 ? 0u : c.distinct.size());
 
-            std::vector<int> cellsPerPosition(c.distinct.size(), 0);
+            std::vector<int> cells_per_position(c.distinct.size(), 0);
             std::size_t polygon = 0;
-            for (std::uint64_t i = 0; i < diagram.getNbSites(); ++i) {
-                if (diagram.getCell(i)->outerComponent == nullptr) continue;
+            for (std::uint64_t i = 0; i < diagram.site_count(); ++i) {
+                if (diagram.cell(i)->outer_component == nullptr) continue;
                 const auto k = static_cast<std::size_t>(std::find(c.distinct.begin(), c.distinct.end(), sites[i]) -
                                                         c.distinct.begin());
-                ++cellsPerPosition[k];
+                ++cells_per_position[k];
                 EXPECT_NEAR(signed_area(polygons[polygon]), signed_area(reference[k]), 1e-9) << "site " << i;
                 ++polygon;
             }
             if (c.distinct.size() > 1) {
-                EXPECT_EQ(cellsPerPosition, std::vector<int>(c.distinct.size(), 1));
+                EXPECT_EQ(cells_per_position, std::vector<int>(c.distinct.size(), 1));
             }
         }
     }
@@ -175,8 +175,8 @@ TEST(NonFiniteSites, GiveADiagramWithoutCellsAndStaleNeighboursAreCleared) {
             std::vector<Point> sites = ordinary;
             sites.insert(sites.begin() + static_cast<std::ptrdiff_t>(position), bad);
             auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
-            EXPECT_TRUE(diagram.getHalfEdges().empty());
-            EXPECT_TRUE(diagram.getVertices().empty());
+            EXPECT_TRUE(diagram.half_edges().empty());
+            EXPECT_TRUE(diagram.vertices().empty());
             EXPECT_TRUE(diagram.result().empty());
             std::vector<std::vector<int>> neighbors{{1, 2}};
             EXPECT_TRUE(diagram.result_with_neighbors(neighbors).empty());

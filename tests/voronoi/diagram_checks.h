@@ -25,8 +25,8 @@ struct Built {
 inline Built build(const std::vector<Point>& points, Box box) {
     VoronoiSweep sweep;
     sweep.construct(points);
-    const bool closed = sweep.closeAgainstBox(box);
-    return {sweep.takeDiagram(), closed};
+    const bool closed = sweep.close_against_box(box);
+    return {sweep.take_diagram(), closed};
 }
 
 using oracle::clip_below;
@@ -61,7 +61,7 @@ inline Box within_far_cell_limit(const Box& box) {
 // has_consistent_loops).
 inline Polygon boundary_loop(const VoronoiDiagram& diagram, std::uint64_t i) {
     Polygon loop;
-    const VoronoiDiagram::HalfEdge* start = diagram.getCell(i)->outerComponent;
+    const VoronoiDiagram::HalfEdge* start = diagram.cell(i)->outer_component;
     const VoronoiDiagram::HalfEdge* h = start;
     do {
         loop.push_back(h->origin->point);
@@ -74,7 +74,7 @@ inline Polygon boundary_loop(const VoronoiDiagram& diagram, std::uint64_t i) {
 // vertex within it.
 inline Box vertex_extent(const VoronoiDiagram& diagram) {
     Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const auto& vertex : diagram.getVertices()) {
+    for (const auto& vertex : diagram.vertices()) {
         box.left = std::min(box.left, vertex.point.x);
         box.bottom = std::min(box.bottom, vertex.point.y);
         box.right = std::max(box.right, vertex.point.x);
@@ -88,14 +88,14 @@ inline Box vertex_extent(const VoronoiDiagram& diagram) {
 // between consecutive half-edges, twins mutual and reversed across two
 // different cells, and the loop counter-clockwise and convex.
 inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& diagram) {
-    const std::size_t total = diagram.getHalfEdges().size();
+    const std::size_t total = diagram.half_edges().size();
     std::size_t visited = 0;
-    for (std::uint64_t i = 0; i < diagram.getNbSites(); ++i) {
-        const VoronoiDiagram::Cell* cell = diagram.getCell(i);
-        if (cell->site != diagram.getSite(i) || diagram.getSite(i)->cell != cell) {
+    for (std::uint64_t i = 0; i < diagram.site_count(); ++i) {
+        const VoronoiDiagram::Cell* cell = diagram.cell(i);
+        if (cell->site != diagram.site(i) || diagram.site(i)->cell != cell) {
             return ::testing::AssertionFailure() << "site/cell link broken at " << i;
         }
-        const VoronoiDiagram::HalfEdge* start = cell->outerComponent;
+        const VoronoiDiagram::HalfEdge* start = cell->outer_component;
         if (start == nullptr) continue;
         Polygon loop;
         const VoronoiDiagram::HalfEdge* h = start;
@@ -104,14 +104,14 @@ inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& dia
             const auto broken = [&](const char* what) {
                 return ::testing::AssertionFailure() << "cell " << i << " half-edge " << length << ": " << what;
             };
-            if (h->incidentFace != cell) return broken("foreign face");
+            if (h->incident_face != cell) return broken("foreign face");
             if (h->origin == nullptr || h->destination == nullptr || h->next == nullptr || h->prev == nullptr) {
                 return broken("open loop");
             }
             if (h->next->prev != h) return broken("next->prev mismatch");
             if (h->destination != h->next->origin) return broken("destination is not next origin");
             if (h->twin != nullptr && (h->twin->twin != h || h->twin->origin != h->destination ||
-                                       h->twin->destination != h->origin || h->twin->incidentFace == cell)) {
+                                       h->twin->destination != h->origin || h->twin->incident_face == cell)) {
                 return broken("inconsistent twin");
             }
             loop.push_back(h->origin->point);
@@ -125,7 +125,7 @@ inline ::testing::AssertionResult has_consistent_loops(const VoronoiDiagram& dia
             const Point& a = loop[k];
             const Point& b = loop[(k + 1) % loop.size()];
             const Point& c = loop[(k + 2) % loop.size()];
-            if ((b - a).getDet(c - b) < -1e-9 * scale * scale) {
+            if ((b - a).det(c - b) < -1e-9 * scale * scale) {
                 return ::testing::AssertionFailure() << "cell " << i << " turns right at loop vertex " << k + 1;
             }
         }

@@ -32,14 +32,14 @@ TEST(IndexedHeap, PopsTheMaximumAndRemovesExactlyTheElementAtItsIndex) {
         PriorityQueue<Element> queue;
         std::multiset<std::pair<int, int>> reference;  // (key, id)
         std::vector<Element*> live;
-        int nextId = 0;
+        int next_id = 0;
         for (int step = 0; step < 400; ++step) {
             const int action = std::uniform_int_distribution<int>(0, 9)(rng);
             if (action < 5 || live.empty()) {
                 const int key = std::uniform_int_distribution<int>(0, 30)(rng);
-                auto handle = queue.create(Element{key, nextId});
+                auto handle = queue.create(Element{key, next_id});
                 live.push_back(handle.get());
-                reference.emplace(key, nextId++);
+                reference.emplace(key, next_id++);
                 queue.push(std::move(handle));
             } else if (action < 8) {
                 const auto top = queue.pop();
@@ -54,9 +54,9 @@ TEST(IndexedHeap, PopsTheMaximumAndRemovesExactlyTheElementAtItsIndex) {
                 live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
                 queue.remove(static_cast<std::uint64_t>(victim->index));
             }
-            ASSERT_EQ(queue.isEmpty(), reference.empty());
+            ASSERT_EQ(queue.empty(), reference.empty());
         }
-        while (!queue.isEmpty()) {
+        while (!queue.empty()) {
             const auto top = queue.pop();
             EXPECT_EQ(top->key, reference.rbegin()->first);
             ASSERT_EQ(reference.erase({top->key, top->id}), 1u);
@@ -70,7 +70,7 @@ TEST(IndexedHeap, RemovingTheLastElementNeedsNoRepair) {
     for (int key : {5, 3, 4}) queue.push(queue.create(Element{key, key}));
     queue.remove(2);
     std::vector<int> popped;
-    while (!queue.isEmpty()) popped.push_back(queue.pop()->key);
+    while (!queue.empty()) popped.push_back(queue.pop()->key);
     EXPECT_EQ(popped, (std::vector<int>{5, 3}));
 }
 
@@ -80,7 +80,7 @@ TEST(EventOrder, EqualHeightsWithinToleranceAreOrderedByX) {
     struct Case {
         std::string name;
         double y1, x1, y2, x2;
-        bool firstIsLess;
+        bool first_is_less;
     };
     const std::vector<Case> cases{
         {"within tolerance, smaller x is less", 5.0, 1.0, 5.0 + 5e-11, 2.0, true},
@@ -93,7 +93,7 @@ TEST(EventOrder, EqualHeightsWithinToleranceAreOrderedByX) {
         SCOPED_TRACE(c.name);
         const Event lhs(c.y1, Point(c.x1, 0), nullptr);
         const Event rhs(c.y2, Point(c.x2, 0), nullptr);
-        EXPECT_EQ(lhs < rhs, c.firstIsLess);
+        EXPECT_EQ(lhs < rhs, c.first_is_less);
     }
     PriorityQueue<Event> queue;
     queue.push(queue.create(5.0, Point(1, 0), nullptr));
@@ -101,7 +101,7 @@ TEST(EventOrder, EqualHeightsWithinToleranceAreOrderedByX) {
     queue.push(queue.create(5.0 + 2e-10, Point(-7, 0), nullptr));
     queue.push(queue.create(5.0, Point(3, 0), nullptr));
     std::vector<double> xs;
-    while (!queue.isEmpty()) xs.push_back(queue.pop()->x);
+    while (!queue.empty()) xs.push_back(queue.pop()->x);
     EXPECT_EQ(xs, (std::vector<double>{-7, 3, 1, 0}));
 }
 

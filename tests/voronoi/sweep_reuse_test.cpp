@@ -63,12 +63,12 @@ TEST(SweepReuse, EachDiagramIsTheOneAFreshSweepBuilds) {
         SCOPED_TRACE("input " + std::to_string(k));
         const voronoi_test::Built fresh = voronoi_test::build(inputs[k], box);
         sweep.construct(inputs[k]);
-        EXPECT_EQ(sweep.closeAgainstBox(box), fresh.closed);
+        EXPECT_EQ(sweep.close_against_box(box), fresh.closed);
         const VoronoiDiagram& diagram = sweep.diagram();
         ASSERT_TRUE(voronoi_test::has_consistent_loops(diagram));
-        EXPECT_EQ(diagram.getNbSites(), inputs[k].size());
-        EXPECT_EQ(diagram.getHalfEdges().size(), fresh.diagram.getHalfEdges().size());
-        EXPECT_EQ(diagram.getVertices().size(), fresh.diagram.getVertices().size());
+        EXPECT_EQ(diagram.site_count(), inputs[k].size());
+        EXPECT_EQ(diagram.half_edges().size(), fresh.diagram.half_edges().size());
+        EXPECT_EQ(diagram.vertices().size(), fresh.diagram.vertices().size());
 
         std::vector<std::vector<int>> fresh_neighbours;
         const std::vector<Polygon> fresh_cells = fresh.diagram.result_with_neighbors(fresh_neighbours);
@@ -80,7 +80,7 @@ TEST(SweepReuse, EachDiagramIsTheOneAFreshSweepBuilds) {
     }
 }
 
-// The diagram handed over by takeDiagram keeps working, and the sweep starts
+// The diagram handed over by take_diagram keeps working, and the sweep starts
 // the next diagram from no storage at all.
 TEST(SweepReuse, ATakenDiagramOutlivesTheNextSweep) {
     std::mt19937 rng(12);
@@ -89,10 +89,10 @@ TEST(SweepReuse, ATakenDiagramOutlivesTheNextSweep) {
     const Box box{0, 0, 10, 10};
     VoronoiSweep sweep;
     sweep.construct(first);
-    ASSERT_TRUE(sweep.closeAgainstBox(box));
-    const VoronoiDiagram taken = sweep.takeDiagram();
+    ASSERT_TRUE(sweep.close_against_box(box));
+    const VoronoiDiagram taken = sweep.take_diagram();
     sweep.construct(second);
-    ASSERT_TRUE(sweep.closeAgainstBox(box));
+    ASSERT_TRUE(sweep.close_against_box(box));
     EXPECT_TRUE(voronoi_test::has_consistent_loops(taken));
     EXPECT_EQ(taken.result(), voronoi_test::build(first, box).diagram.result());
     EXPECT_EQ(sweep.diagram().result(), voronoi_test::build(second, box).diagram.result());

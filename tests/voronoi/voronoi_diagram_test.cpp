@@ -31,36 +31,36 @@ BoundingBox region_box(double left, double bottom, double right, double top) {
 TEST(DiagramMove, KeepsRecordAddressesAndLinks) {
     const std::vector<Point> sites{{2, 2}, {2, 8}, {8, 2}, {8, 8}, {5, 5}};
     VoronoiDiagram built = voronoi_test::build(sites, Box{0, 0, 10, 10}).diagram;
-    std::vector<const VoronoiDiagram::Site*> siteAddresses;
-    for (std::uint64_t i = 0; i < built.getNbSites(); ++i) siteAddresses.push_back(built.getSite(i));
-    const VoronoiDiagram::HalfEdge* loop = built.getCell(4)->outerComponent;
+    std::vector<const VoronoiDiagram::Site*> site_addresses;
+    for (std::uint64_t i = 0; i < built.site_count(); ++i) site_addresses.push_back(built.site(i));
+    const VoronoiDiagram::HalfEdge* loop = built.cell(4)->outer_component;
     const std::vector<Polygon> before = built.result();
 
     VoronoiDiagram moved(std::move(built));
     VoronoiDiagram assigned(std::vector<Point>{{0, 0}});
     assigned = std::move(moved);
-    ASSERT_EQ(assigned.getNbSites(), sites.size());
-    for (std::uint64_t i = 0; i < assigned.getNbSites(); ++i) {
-        EXPECT_EQ(assigned.getSite(i), siteAddresses[i]);
-        EXPECT_EQ(assigned.getSite(i)->cell->site, assigned.getSite(i));
-        EXPECT_EQ(assigned.getSite(i)->index, i);
+    ASSERT_EQ(assigned.site_count(), sites.size());
+    for (std::uint64_t i = 0; i < assigned.site_count(); ++i) {
+        EXPECT_EQ(assigned.site(i), site_addresses[i]);
+        EXPECT_EQ(assigned.site(i)->cell->site, assigned.site(i));
+        EXPECT_EQ(assigned.site(i)->index, i);
     }
-    EXPECT_EQ(assigned.getCell(4)->outerComponent, loop);
+    EXPECT_EQ(assigned.cell(4)->outer_component, loop);
     EXPECT_TRUE(voronoi_test::has_consistent_loops(assigned));
     EXPECT_EQ(assigned.result(), before);
 }
 
 TEST(DiagramConstruction, OneSiteAndOneEmptyCellPerPointInOrder) {
     const VoronoiDiagram empty(std::vector<Point>{});
-    EXPECT_EQ(empty.getNbSites(), 0u);
+    EXPECT_EQ(empty.site_count(), 0u);
     const VoronoiDiagram diagram(std::vector<Point>{{1, 2}, {3, 4}, {1, 2}});
-    ASSERT_EQ(diagram.getNbSites(), 3u);
+    ASSERT_EQ(diagram.site_count(), 3u);
     for (std::uint64_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(diagram.getSite(i)->index, i);
-        EXPECT_EQ(diagram.getSite(i)->cell, diagram.getCell(i));
-        EXPECT_EQ(diagram.getCell(i)->outerComponent, nullptr);
+        EXPECT_EQ(diagram.site(i)->index, i);
+        EXPECT_EQ(diagram.site(i)->cell, diagram.cell(i));
+        EXPECT_EQ(diagram.cell(i)->outer_component, nullptr);
     }
-    EXPECT_EQ(diagram.getSite(1)->point, Point(3, 4));
+    EXPECT_EQ(diagram.site(1)->point, Point(3, 4));
 }
 
 // The box is read as (left, bottom, right, top); a box that is wider than
@@ -155,30 +155,30 @@ std::vector<DiagramOutput> generate_outputs(const std::vector<DiagramInput>& inp
 // small diagrams, so that the two are in every phase (sweep, closing,
 // extraction) at the same time over and over.
 TEST(GenerateDiagram, DiagramsBuiltInParallelThreadsEqualThoseBuiltInTurn) {
-    const std::vector<DiagramInput> firstInputs = random_inputs(23, 40);
-    const std::vector<DiagramInput> secondInputs = random_inputs(29, 40);
-    const std::vector<DiagramOutput> firstInTurn = generate_outputs(firstInputs);
-    const std::vector<DiagramOutput> secondInTurn = generate_outputs(secondInputs);
-    for (const DiagramOutput& output : firstInTurn) ASSERT_FALSE(output.polygons.empty());
-    for (const DiagramOutput& output : secondInTurn) ASSERT_FALSE(output.polygons.empty());
+    const std::vector<DiagramInput> first_inputs = random_inputs(23, 40);
+    const std::vector<DiagramInput> second_inputs = random_inputs(29, 40);
+    const std::vector<DiagramOutput> first_in_turn = generate_outputs(first_inputs);
+    const std::vector<DiagramOutput> second_in_turn = generate_outputs(second_inputs);
+    for (const DiagramOutput& output : first_in_turn) ASSERT_FALSE(output.polygons.empty());
+    for (const DiagramOutput& output : second_in_turn) ASSERT_FALSE(output.polygons.empty());
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        std::vector<DiagramOutput> firstInParallel;
-        std::vector<DiagramOutput> secondInParallel;
+        std::vector<DiagramOutput> first_in_parallel;
+        std::vector<DiagramOutput> second_in_parallel;
         std::latch start(2);
         std::thread first([&] {
             start.arrive_and_wait();
-            firstInParallel = generate_outputs(firstInputs);
+            first_in_parallel = generate_outputs(first_inputs);
         });
         std::thread second([&] {
             start.arrive_and_wait();
-            secondInParallel = generate_outputs(secondInputs);
+            second_in_parallel = generate_outputs(second_inputs);
         });
         first.join();
         second.join();
-        EXPECT_TRUE(firstInParallel == firstInTurn);
-        EXPECT_TRUE(secondInParallel == secondInTurn);
+        EXPECT_TRUE(first_in_parallel == first_in_turn);
+        EXPECT_TRUE(second_in_parallel == second_in_turn);
     }
 }
 

@@ -17,14 +17,14 @@ struct WorkedExample {
     std::string name;
     std::vector<Point> sites;
     std::vector<Polygon> polygons;
-    std::vector<std::vector<int>> neighbourLists;
+    std::vector<std::vector<int>> neighbour_lists;
     // Vertices made by circle events, i.e. not on the box.
-    int sweepVertices;
+    int sweep_vertices;
 };
 
 int count_interior_vertices(const VoronoiDiagram& diagram, const Box& box) {
     int count = 0;
-    for (const auto& vertex : diagram.getVertices()) {
+    for (const auto& vertex : diagram.vertices()) {
         const Point& p = vertex.point;
         if (p.x > box.left && p.x < box.right && p.y > box.bottom && p.y < box.top) ++count;
     }
@@ -88,9 +88,9 @@ TEST(WorkedExamples, PolygonsAndNeighbourListsAreExact) {
         for (const std::vector<std::vector<int>>& given : {std::vector<std::vector<int>>{}, stale}) {
             std::vector<std::vector<int>> neighbors = given;
             EXPECT_EQ(diagram.result_with_neighbors(neighbors), example.polygons);
-            EXPECT_EQ(neighbors, example.neighbourLists);
+            EXPECT_EQ(neighbors, example.neighbour_lists);
         }
-        EXPECT_EQ(count_interior_vertices(diagram, box), example.sweepVertices);
+        EXPECT_EQ(count_interior_vertices(diagram, box), example.sweep_vertices);
     }
 }
 
@@ -98,9 +98,9 @@ TEST(WorkedExamples, FewerThanTwoSitesGiveNoPolygon) {
     for (const std::vector<Point>& sites : {std::vector<Point>{}, std::vector<Point>{{5, 5}}}) {
         auto [diagram, closed] = build(sites, Box{0, 0, 10, 10});
         EXPECT_TRUE(closed);
-        EXPECT_EQ(diagram.getNbSites(), sites.size());
-        EXPECT_TRUE(diagram.getVertices().empty());
-        EXPECT_TRUE(diagram.getHalfEdges().empty());
+        EXPECT_EQ(diagram.site_count(), sites.size());
+        EXPECT_TRUE(diagram.vertices().empty());
+        EXPECT_TRUE(diagram.half_edges().empty());
         EXPECT_TRUE(diagram.result().empty());
         std::vector<std::vector<int>> neighbors{{7}};
         EXPECT_TRUE(diagram.result_with_neighbors(neighbors).empty());
