@@ -37,51 +37,50 @@ std::vector<std::size_t> smallest_positions(std::vector<double> values, std::siz
 
 }  // namespace
 
-std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
+PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r,
                                                     int max_rounds, const HoppingScheme& scheme) {
     MinStdRandom rng(context.seeds.next());
-    auto [best_points, best_fx] = scheme.optimize(context, points, r);
-    best_fx = comparable(best_fx);
-    if (best_fx < kCovered) return {best_points, best_fx};
+    PenalizedCentres best = scheme.optimize(context, points, r);
+    best.penalty = comparable(best.penalty);
+    if (best.penalty < kCovered) return best;
 
     int round = 0;
     while (round < max_rounds && !context.stop_requested()) {
         if (scheme.vertex_move_probability > 0.0 && rng.uniform(0.0, 1.0) < scheme.vertex_move_probability) {
-            points = move_point_to_vertex(context, best_points, r, kVertexMoveShare);
+            points = move_point_to_vertex(context, best.centres, r, kVertexMoveShare);
         } else {
             const double alpha = rng.uniform(scheme.displacement_low, scheme.displacement_high);
-            points = perturb(context.seeds, best_points, r, alpha);
+            points = perturb(context.seeds, best.centres, r, alpha);
         }
-        auto [placement, fx] = scheme.optimize(context, points, r);
-        fx = comparable(fx);
-        if (fx < kCovered) return {placement, fx};
-        if (fx < best_fx) {
-            best_points = std::move(placement);
-            best_fx = fx;
+        PenalizedCentres trial = scheme.optimize(context, points, r);
+        trial.penalty = comparable(trial.penalty);
+        if (trial.penalty < kCovered) return trial;
+        if (trial.penalty < best.penalty) {
+            best = std::move(trial);
             round = 0;
         } else {
             ++round;
         }
     }
-    return {best_points, best_fx};
+    return best;
 }
 
 std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
                                           int max_rounds, double factor, const HoppingSearch& search) {
     const double lowered = factor * r;
-    auto first = search(context, points, lowered, max_rounds);
-    if (first.second < kCovered) return Covering{first.first, lowered};
-    auto second = search(context, first.first, r, max_rounds);
-    if (second.second < kCovered) return Covering{second.first, r};
+    PenalizedCentres first = search(context, points, lowered, max_rounds);
+    if (first.penalty < kCovered) return Covering{std::move(first.centres), lowered};
+    PenalizedCentres second = search(context, first.centres, r, max_rounds);
+    if (second.penalty < kCovered) return Covering{std::move(second.centres), r};
     return std::nullopt;
 }
 
-std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                          double r, int max_rounds) {
     return basin_hopping(context, points, r, max_rounds, main_scheme());
 }
 
-std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                               double r, int max_rounds) {
     return basin_hopping(context, points, r, max_rounds, reduction_scheme());
 }

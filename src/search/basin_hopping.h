@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -12,11 +11,11 @@ namespace polycover {
 
 // A local optimizer for basin hopping: (placement, radius) in, (placement,
 // exact fixed-radius penalty at that radius) out.
-using LocalOptimizer = std::function<std::pair<std::vector<Point>, double>(SearchContext&, std::vector<Point>, double)>;
+using LocalOptimizer = std::function<PenalizedCentres(SearchContext&, std::vector<Point>, double)>;
 // One basin-hopping search at a radius: (placement, radius, max_rounds) in,
 // (best placement, its penalty) out.
 using HoppingSearch =
-    std::function<std::pair<std::vector<Point>, double>(SearchContext&, const std::vector<Point>&, double, int)>;
+    std::function<PenalizedCentres(SearchContext&, const std::vector<Point>&, double, int)>;
 
 // How a basin-hopping search disturbs and re-optimizes its best placement.
 struct HoppingScheme {
@@ -34,7 +33,7 @@ struct HoppingScheme {
 // its penalty is strictly lower. Stops at the first covering (penalty below
 // 1e-15) or after max_rounds consecutive disturbances without improvement.
 // Returns the best placement and its penalty.
-std::pair<std::vector<Point>, double> basin_hopping(SearchContext& context, std::vector<Point> points, double r,
+PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r,
                                                     int max_rounds, const HoppingScheme& scheme);
 
 // Looks for a covering at factor * r and, failing that, at r, the second
@@ -45,11 +44,11 @@ std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vec
 
 // The main search: local_optimization, random moves of [0.5, 1) r, and with
 // probability 0.3 a centre jumped onto an uncovered vertex.
-std::pair<std::vector<Point>, double> main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                          double r, int max_rounds);
 // The radius-reduction search: local_optimization_for_reduction, random moves of
 // [0.05, 0.35) r only.
-std::pair<std::vector<Point>, double> reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
+PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
                                                               double r, int max_rounds);
 // Two-phase main basin hopping at 0.999 r, then r.
 std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds);

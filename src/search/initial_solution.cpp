@@ -16,7 +16,7 @@ constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
 }  // namespace
 
-std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int max_rounds) {
+RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
     Covering start = local_search(context, random_placement(context.region, n, context.seeds));
     const double radius = start.radius;
     std::vector<Point> best_points = std::move(start.centres);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -15,6 +14,6 @@ namespace polycover {
 // none scores below that radius) goes through the sequential radius
 // minimization, whose placement and radius are returned. The radius need not
 // be one at which the placement covers.
-std::pair<std::vector<Point>, double> initial_solution(SearchContext& context, int n, int max_rounds);
+RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds);
 
 }  // namespace polycover

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "problem/random.h"
 #include "problem/random_placement.h"
@@ -25,15 +24,26 @@ Point lattice_point(Point p0, double r, double theta, int k, int l) {
     return p0 + Point(q.x * std::cos(theta) - q.y * std::sin(theta), q.y * std::cos(theta) + q.x * std::sin(theta));
 }
 
+struct LatticeIndex {
+    int k;
+    int l;
+};
+
+// A lattice point in the band about the region, with its Region::distance.
+struct NearbyPoint {
+    Point point;
+    double distance;
+};
+
 // Lattice indices with max(|k|, |l|) = ring, in ring order.
-std::vector<std::pair<int, int>> ring_indices(int ring) {
-    std::vector<std::pair<int, int>> indices;
+std::vector<LatticeIndex> ring_indices(int ring) {
+    std::vector<LatticeIndex> indices;
     for (int k = -ring; k <= ring; ++k) {
         if (std::abs(k) < ring) {
-            indices.emplace_back(k, -ring);
-            indices.emplace_back(k, ring);
+            indices.push_back({k, -ring});
+            indices.push_back({k, ring});
         } else {
-            for (int l = -ring; l <= ring; ++l) indices.emplace_back(k, l);
+            for (int l = -ring; l <= ring; ++l) indices.push_back({k, l});
         }
     }
     return indices;
@@ -49,7 +59,7 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
     const double theta = kTwoPi * rng.uniform(0.0, 1.0);
     const double band = (region.holes().empty() ? 0.7 : 0.5) * r;
 
-    std::vector<std::pair<Point, double>> candidates;
+    std::vector<NearbyPoint> candidates;
     for (int ring = 1; static_cast<int>(points.size()) < n; ++ring) {
         int found = 0;
         for (const auto& [k, l] : ring_indices(ring)) {
@@ -60,7 +70,7 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
                 ++found;
                 if (static_cast<int>(points.size()) == n) break;
             } else if (band > d) {
-                candidates.emplace_back(p, d);
+                candidates.push_back({p, d});
                 ++found;
             }
         }
@@ -68,8 +78,8 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
     }
     while (static_cast<int>(points.size()) < n && !candidates.empty()) {
         const auto nearest = std::min_element(candidates.begin(), candidates.end(),
-                                              [](const auto& a, const auto& b) { return a.second < b.second; });
-        points.push_back(nearest->first);
+                                              [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        points.push_back(nearest->point);
         candidates.erase(nearest);
     }
     return points;

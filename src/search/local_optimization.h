@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -11,12 +10,12 @@ namespace polycover {
 // Moves the centres to a local minimum of the fixed-radius penalty at r: a
 // coarse run on the exact penalty, then a fine run on the accelerated one.
 // Returns the second run's placement and its exact penalty.
-std::pair<std::vector<Point>, double> local_optimization(SearchContext& context, std::vector<Point> points, double r);
+PenalizedCentres local_optimization(SearchContext& context, std::vector<Point> points, double r);
 
 // The variant used during radius reduction: a fine accelerated run, then (if
 // that did not cover) one with the vertex-motion gradient. Returns the better
 // of the two placements and its exact penalty.
-std::pair<std::vector<Point>, double> local_optimization_for_reduction(SearchContext& context,
+PenalizedCentres local_optimization_for_reduction(SearchContext& context,
                                                                        std::vector<Point> points, double r);
 
 // The exact fixed-radius penalty at r of the placement in x.

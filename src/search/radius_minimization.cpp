@@ -14,18 +14,19 @@ constexpr double kWeightGrowth = 3.1622776601683795;
 constexpr double kStartTolerance = 1e-5;
 constexpr double kToleranceFloor = 1e-12;
 constexpr int kLaterStages = 19;
-constexpr double kSquareFactor = 1.55;
+// Half side of the local pieces, in radii of the start radius.
+constexpr double kPieceHalfSideInStartRadii = 1.55;
 constexpr double kRadiusSettled = 1e-7;
 constexpr double kNearlyFeasible = 1e-7;
 constexpr double kFeasible = 1e-10;
 }  // namespace
 
-std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
+RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
                                                                      double r) {
     CoveragePenalty& penalty = context.penalty;
     const std::size_t n = points.size();
     // The local pieces keep the size the start radius gives them.
-    const double piece_half_side = r * kSquareFactor;
+    const double piece_half_side = r * kPieceHalfSideInStartRadii;
     double weight = kStartWeight;
     double toler = kStartTolerance;
     std::vector<double> x = to_decision_vector(points, r);

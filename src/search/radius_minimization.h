@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -12,7 +11,7 @@ namespace polycover {
 // the radius r: up to 20 optimizer runs with a growing weight on the penalty
 // (from 100 up by sqrt(10) per run). Returns the final centres and radius
 // variable; the centres need not cover the region at that radius.
-std::pair<std::vector<Point>, double> sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
+RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
                                                                      double r);
 
 }  // namespace polycover

@@ -14,7 +14,7 @@ constexpr int kHoppingRounds = 3;
 
 Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps) {
     while (true) {
-        const std::vector<Point> shrunk = steps.shrink(covering.centres, covering.radius).first;
+        const std::vector<Point> shrunk = steps.shrink(covering.centres, covering.radius).centres;
         if (!is_finite(shrunk)) return covering;
         Covering polished = steps.polish(shrunk);
         if (!(polished.radius < kWorthHopping * covering.radius)) {

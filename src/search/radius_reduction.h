@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -13,7 +12,7 @@ namespace polycover {
 // The three methods the radius reduction alternates.
 struct RadiusReductionSteps {
     // Shrinks the radius as a variable: (placement, start radius) -> (placement, radius).
-    std::function<std::pair<std::vector<Point>, double>(std::vector<Point>, double)> shrink;
+    std::function<RadiusEstimate(std::vector<Point>, double)> shrink;
     // Turns a placement into a true covering: placement -> covering.
     std::function<Covering(std::vector<Point>)> polish;
     // Looks for a covering below a radius: (placement, radius) -> covering or nothing.

@@ -165,7 +165,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases) {
     if (n < 1) return {{}, 0.0};
     RunBest best(run, search, n);
-    if (n == 1 || !best.take(phases.initial(n).first)) best.take(phases.polish(phases.random_start(n)).centres);
+    if (n == 1 || !best.take(phases.initial(n).centres)) best.take(phases.polish(phases.random_start(n)).centres);
     report_radius(search.reporter, SearchEvent::Kind::FirstCovering, best.radius());
     best.save();
 

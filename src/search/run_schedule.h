@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -15,7 +14,7 @@ namespace polycover {
 // The phases one run is built from; solve_run uses the real ones.
 struct SchedulePhases {
     // First placement and radius of the run (the radius need not cover).
-    std::function<std::pair<std::vector<Point>, double>(int n)> initial;
+    std::function<RadiusEstimate(int n)> initial;
     // A random placement of n centres in the region.
     std::function<std::vector<Point>(int n)> random_start;
     // Placement -> a covering near it.

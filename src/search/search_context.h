@@ -22,6 +22,20 @@ struct Covering {
     double radius;
 };
 
+// Centres and their exact fixed-radius penalty at the radius they were
+// optimized for; below kCovered the circles of that radius cover.
+struct PenalizedCentres {
+    std::vector<Point> centres;
+    double penalty;
+};
+
+// Centres and the radius that minimizing the penalty with the radius as a
+// variable reached for them; circles of that radius need not cover.
+struct RadiusEstimate {
+    std::vector<Point> centres;
+    double radius;
+};
+
 // What the phases of one search share: the region, the source of random
 // seeds, the reporter, and the penalty, diagram sweep, clipper and circle
 // search whose buffers live as long as the search, so that the Voronoi

@@ -31,7 +31,7 @@ struct ScriptedOptimizer {
             const std::size_t call = inputs.size() - 1;
             const double fx = penalties[std::min(call, penalties.size() - 1)];
             points[0] = Point(static_cast<double>(call), 0.0);
-            return std::make_pair(points, fx);
+            return PenalizedCentres{points, fx};
         };
     }
 };
@@ -87,7 +87,7 @@ struct ThresholdSearch {
             radii.push_back(r);
             std::vector<Point> best = points;
             best[0].x += 1.0;  // marks each phase's result
-            return std::make_pair(best, r >= limit ? 0.0 : 1.0);
+            return PenalizedCentres{best, r >= limit ? 0.0 : 1.0};
         };
     }
 };

@@ -29,7 +29,7 @@ struct ScriptedSteps {
             [this](std::vector<Point> p, double r) {
                 ++shrinks;
                 shrink_radius = r;
-                return std::make_pair(p, 0.0);
+                return RadiusEstimate{p, 0.0};
             },
             [this](std::vector<Point> p) {
                 const double factor = polish_factors.at(polishes++);
@@ -88,7 +88,7 @@ TEST(ReduceRadius, DivergedShrinkEndsThePhaseUnchanged) {
     RadiusReductionSteps steps = script.steps();
     steps.shrink = [](std::vector<Point> p, double) {
         p[1].x = std::nan("");
-        return std::make_pair(p, 0.1);
+        return RadiusEstimate{p, 0.1};
     };
     const Covering reduced = reduce_radius(Covering{kStart, 0.5}, steps);
     EXPECT_EQ(reduced.radius, 0.5);

@@ -115,7 +115,7 @@ struct ScriptedSchedule {
 
     SchedulePhases phases() {
         return {
-            [](int) { return std::make_pair(quad(0.3), 0.1); },
+            [](int) { return RadiusEstimate{quad(0.3), 0.1}; },
             [](int) { return quad(0.45); },
             [this](std::vector<Point> p) {
                 ++polishes;
@@ -192,7 +192,7 @@ TEST(RunSchedule, ClaimedCoveringsThatDoNotCoverAreDropped) {
         return Covering{{Point(0.5, 0.5)}, 0.5 * r};  // three centres too few
     };
     SchedulePhases nan_initial = base.phases();
-    nan_initial.initial = [](int) { return std::make_pair(std::vector<Point>(4, Point(NAN, 0.0)), 0.1); };
+    nan_initial.initial = [](int) { return RadiusEstimate{std::vector<Point>(4, Point(NAN, 0.0)), 0.1}; };
     const double r0 = quad_radius(0.3);
     struct Expect {
         const char* what;

@@ -27,7 +27,7 @@ TEST(WrittenRadius, RunFilesCarryTheCertifiedRadiusOfTheUndercountedPlacement) {
     search_test::OneCycleRun run("Triangle", 5);
     SearchContext search(region, run.seeds, run.reporter);
     const SchedulePhases phases{
-        [&](int) { return std::make_pair(placement, 0.0); },
+        [&](int) { return RadiusEstimate{placement, 0.0}; },
         [&](int) { return placement; },
         [](std::vector<Point> p) {
             return Covering{std::move(p), 0.0};
