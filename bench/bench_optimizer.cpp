@@ -51,20 +51,20 @@ std::vector<Problem> problem_set() {
 
 struct Outcome {
     int status = 0;
-    long nfunc = 0;
-    long ngrad = 0;
+    long cost_evaluations = 0;
+    long gradient_evaluations = 0;
     double gnorm = 0;
 };
 
 Outcome solve_cg(const Problem& p) {
     std::vector<double> x = p.start;
-    optimizer::cg_stats stats{};
+    optimizer::DescentStatistics stats{};
     auto objective = optimizer::make_objective(p.value, p.grad);
     Outcome o;
     o.status =
         optimizer::cg_descent(x.data(), static_cast<INT>(x.size()), &stats, nullptr, kGradTol, objective, nullptr);
-    o.nfunc = stats.nfunc;
-    o.ngrad = stats.ngrad;
+    o.cost_evaluations = stats.cost_evaluations;
+    o.gradient_evaluations = stats.gradient_evaluations;
     std::vector<double> g(x.size());
     p.grad(g.data(), x.data(), static_cast<INT>(x.size()));
     o.gnorm = problems::max_abs(g);
@@ -104,7 +104,7 @@ Outcome solve_lbfgs(const Problem& p) {
     lbfgsfloatval_t fx = 0;
     Outcome o;
     o.status = lbfgs(n, x, &fx, lbfgs_evaluate, lbfgs_progress, &run, &param);
-    o.nfunc = o.ngrad = run.evaluations;
+    o.cost_evaluations = o.gradient_evaluations = run.evaluations;
     std::vector<double> g(p.start.size());
     p.grad(g.data(), x, n);
     o.gnorm = problems::max_abs(g);
@@ -138,8 +138,9 @@ void register_solver(const char* solver, const Problem& p, Solve solve) {
                                          o = solve(p);
                                          benchmark::DoNotOptimize(o);
                                      }
-                                     state.counters["nfunc"] = static_cast<double>(o.nfunc);
-                                     state.counters["ngrad"] = static_cast<double>(o.ngrad);
+                                     state.counters["cost_evaluations"] = static_cast<double>(o.cost_evaluations);
+                                     state.counters["gradient_evaluations"] =
+                                         static_cast<double>(o.gradient_evaluations);
                                      state.counters["status"] = o.status;
                                      state.counters["gnorm"] = o.gnorm;
                                  })
@@ -159,10 +160,12 @@ void print_ratios(const std::vector<Problem>& set, const std::map<std::string, d
     for (const Problem& p : set) {
         const Outcome cg = solve_cg(p);
         const Outcome lb = solve_lbfgs(p);
-        const double nf_ratio = static_cast<double>(cg.nfunc) / static_cast<double>(lb.nfunc);
-        const double ng_ratio = static_cast<double>(cg.ngrad) / static_cast<double>(lb.ngrad);
+        const double nf_ratio = static_cast<double>(cg.cost_evaluations) / static_cast<double>(lb.cost_evaluations);
+        const double ng_ratio =
+            static_cast<double>(cg.gradient_evaluations) / static_cast<double>(lb.gradient_evaluations);
         // Callback invocations: liblbfgs calls one combined evaluation.
-        const double call_ratio = static_cast<double>(cg.nfunc + cg.ngrad) / static_cast<double>(2 * lb.nfunc);
+        const double call_ratio = static_cast<double>(cg.cost_evaluations + cg.gradient_evaluations) /
+                                  static_cast<double>(2 * lb.cost_evaluations);
         nf_ratios.push_back(nf_ratio);
         ng_ratios.push_back(ng_ratio);
         call_ratios.push_back(call_ratio);
@@ -173,8 +176,9 @@ void print_ratios(const std::vector<Problem>& set, const std::map<std::string, d
             time_ratio = tc->second / tl->second;
             time_ratios.push_back(time_ratio);
         }
-        std::printf("%-16s %6d %6ld %6ld %6d %8ld %8.3f %8.3f %8.3f %8.1e %8.3f\n", p.name.c_str(), cg.status, cg.nfunc,
-                    cg.ngrad, lb.status, lb.nfunc, nf_ratio, ng_ratio, call_ratio, cg.gnorm, time_ratio);
+        std::printf("%-16s %6d %6ld %6ld %6d %8ld %8.3f %8.3f %8.3f %8.1e %8.3f\n", p.name.c_str(), cg.status,
+                    cg.cost_evaluations, cg.gradient_evaluations, lb.status, lb.cost_evaluations, nf_ratio, ng_ratio,
+                    call_ratio, cg.gnorm, time_ratio);
     }
     std::printf("%-16s %6s %6s %6s %6s %8s %8.3f %8.3f %8.3f %8s %8.3f\n", "median", "", "", "", "", "",
                 median(nf_ratios), median(ng_ratios), median(call_ratios), "",

@@ -36,7 +36,7 @@ TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters) {
         SCOPED_TRACE(c.name);
         std::vector<double> x = c.start;
         const INT n = static_cast<INT>(x.size());
-        cg_stats stats{};
+        DescentStatistics stats{};
         auto objective = make_objective(c.value, c.grad);
         const int status = cg_descent(x.data(), n, &stats, nullptr, 1e-8, objective, nullptr);
         ASSERT_EQ(status, CG_CONVERGED);
@@ -44,13 +44,11 @@ TEST(DescentConvergence, ReachesKnownMinimisersWithDefaultParameters) {
         std::vector<double> g(x.size());
         c.grad(g.data(), x.data(), n);
         EXPECT_LE(problems::max_abs(g), 1e-8);
-        EXPECT_DOUBLE_EQ(stats.gnorm, problems::max_abs(g));
-        EXPECT_DOUBLE_EQ(stats.f, c.value(x.data(), n));
+        EXPECT_DOUBLE_EQ(stats.gradient_norm, problems::max_abs(g));
+        EXPECT_DOUBLE_EQ(stats.cost, c.value(x.data(), n));
         for (INT i = 0; i < n; i++) EXPECT_NEAR(x[i], c.minimiser(i), c.x_tol) << "i = " << i;
-        EXPECT_GT(stats.iter, 0);
-        EXPECT_LT(stats.iter, 1000);
-        EXPECT_EQ(stats.IterSub, 0);
-        EXPECT_EQ(stats.NumSub, 0);
+        EXPECT_GT(stats.iterations, 0);
+        EXPECT_LT(stats.iterations, 1000);
     }
 }
 

@@ -25,14 +25,14 @@ namespace {
 struct Outcome {
     int status;
     std::vector<double> x;
-    cg_stats stats;
+    DescentStatistics stats;
     call_log::Log log;
 };
 
-Outcome run_rosenbrock(INT n, const cg_parameter* p, double* Work = nullptr) {
+Outcome run_rosenbrock(INT n, const DescentParameters* p, double* work = nullptr) {
     Outcome r{-1, problems::rosenbrock_start(n), {}, {}};
     auto objective = call_log::logged(r.log, problems::rosenbrock_value, problems::rosenbrock_grad);
-    r.status = cg_descent(r.x.data(), n, &r.stats, p, 1e-8, objective, Work);
+    r.status = cg_descent(r.x.data(), n, &r.stats, p, 1e-8, objective, work);
     return r;
 }
 
@@ -82,8 +82,8 @@ TEST(DescentObjective, CombinedCallReplacesGradientThenValuePairsOnlyWhenOffered
         combined.status = cg_descent(combined.x.data(), 4, &combined.stats, nullptr, 1e-8, objective, nullptr);
         ASSERT_EQ(combined.status, CG_CONVERGED);
         EXPECT_EQ(separate.x, combined.x);
-        EXPECT_EQ(separate.stats.nfunc, combined.stats.nfunc);
-        EXPECT_EQ(separate.stats.ngrad, combined.stats.ngrad);
+        EXPECT_EQ(separate.stats.cost_evaluations, combined.stats.cost_evaluations);
+        EXPECT_EQ(separate.stats.gradient_evaluations, combined.stats.gradient_evaluations);
 
         call_log::Log expanded;
         for (const auto& call : combined.log) {
@@ -147,12 +147,12 @@ TEST(DescentObjective, LambdasCapturingDataAndCountersWork) {
     const double intercept = (sy - slope * st) / m;
 
     std::vector<double> x{0, 0};
-    cg_stats stats{};
+    DescentStatistics stats{};
     ASSERT_EQ(cg_descent(x.data(), 2, &stats, nullptr, 1e-10, objective, nullptr), CG_CONVERGED);
     EXPECT_NEAR(x[0], slope, 1e-10);
     EXPECT_NEAR(x[1], intercept, 1e-10);
-    EXPECT_EQ(stats.nfunc, values);
-    EXPECT_EQ(stats.ngrad, gradients);
+    EXPECT_EQ(stats.cost_evaluations, values);
+    EXPECT_EQ(stats.gradient_evaluations, gradients);
 }
 
 // Each objective keeps its state to itself and the minimiser keeps none
@@ -166,7 +166,7 @@ TEST(DescentObjective, MinimisationsInTwoThreadsMatchTheSequentialRuns) {
         return c;
     }();
     // A quadratic around a captured centre, with its own parameter record.
-    cg_parameter quadratic_parameters;
+    DescentParameters quadratic_parameters;
     cg_default(&quadratic_parameters);
     quadratic_parameters.memory = 5;
     const auto run_quadratic = [&] {
@@ -195,9 +195,9 @@ TEST(DescentObjective, MinimisationsInTwoThreadsMatchTheSequentialRuns) {
     const auto same = [](const Outcome& a, const Outcome& b) {
         EXPECT_EQ(a.status, b.status);
         EXPECT_EQ(a.x, b.x);
-        EXPECT_EQ(a.stats.iter, b.stats.iter);
-        EXPECT_EQ(a.stats.nfunc, b.stats.nfunc);
-        EXPECT_EQ(a.stats.ngrad, b.stats.ngrad);
+        EXPECT_EQ(a.stats.iterations, b.stats.iterations);
+        EXPECT_EQ(a.stats.cost_evaluations, b.stats.cost_evaluations);
+        EXPECT_EQ(a.stats.gradient_evaluations, b.stats.gradient_evaluations);
         ASSERT_EQ(a.log.size(), b.log.size());
         for (std::size_t i = 0; i < a.log.size(); i++) {
             EXPECT_EQ(a.log[i].kind, b.log[i].kind) << i;
@@ -234,7 +234,7 @@ struct WorkCase {
 TEST(DescentWork, CallerBlockOfTheDocumentedLengthGivesTheSameRun) {
     for (const WorkCase c : {WorkCase{3, 11}, WorkCase{6, 11}, WorkCase{20, 11}, WorkCase{20, 5}, WorkCase{20, 40}}) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << " memory " << c.memory);
-        cg_parameter p;
+        DescentParameters p;
         cg_default(&p);
         p.memory = c.memory;
         const Outcome internal = run_rosenbrock(c.n, &p);
@@ -256,7 +256,7 @@ TEST(DescentWork, AllocationFailureReturns10WithoutEvaluating) {
     for (INT n : {INT{1} << 50, std::numeric_limits<INT>::max() / 2}) {
         SCOPED_TRACE(n);
         double x[1] = {1};
-        cg_stats stats{};
+        DescentStatistics stats{};
         call_log::Log log;
         auto objective = call_log::logged(log, problems::quadratic_value, problems::quadratic_grad);
         EXPECT_EQ(cg_descent(x, n, &stats, nullptr, 1e-8, objective, nullptr), CG_NO_MEMORY);

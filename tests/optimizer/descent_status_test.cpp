@@ -13,8 +13,8 @@ namespace polycover::optimizer {
 
 namespace {
 
-cg_parameter defaults() {
-    cg_parameter p;
+DescentParameters defaults() {
+    DescentParameters p;
     cg_default(&p);
     return p;
 }
@@ -25,8 +25,8 @@ constexpr double kQuadraticStartGnorm = 5;
 
 struct StartCase {
     const char* name;
-    int StopRule;
-    double StopFac;
+    int stop_on_start_gradient;
+    double start_gradient_factor;
     double grad_tol;
     bool stops_at_start;
 };
@@ -35,30 +35,30 @@ TEST(DescentStart, ToleranceMetAtTheStartCostsOneEvaluationAndKeepsX) {
     const std::vector<StartCase> cases{
         {"grad_tol equal to the start gradient", 1, 0, kQuadraticStartGnorm, true},
         {"grad_tol just below it", 1, 0, 4.999, false},
-        {"StopFac 1 scales the start gradient", 1, 1, 0, true},
-        {"StopRule 0 weights grad_tol by 1 + |f|", 0, 0, 0.7, true},
-        {"the same grad_tol under StopRule 1", 1, 0, 0.7, false},
+        {"start_gradient_factor 1 scales the start gradient", 1, 1, 0, true},
+        {"stop_on_start_gradient 0 weights grad_tol by 1 + |f|", 0, 0, 0.7, true},
+        {"the same grad_tol under stop_on_start_gradient 1", 1, 0, 0.7, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cg_parameter p = defaults();
-        p.StopRule = c.StopRule;
-        p.StopFac = c.StopFac;
+        DescentParameters p = defaults();
+        p.stop_on_start_gradient = c.stop_on_start_gradient;
+        p.start_gradient_factor = c.start_gradient_factor;
         std::vector<double> x = kQuadraticStart;
-        cg_stats stats{};
+        DescentStatistics stats{};
         call_log::Log log;
         auto objective = call_log::logged(log, problems::quadratic_value, problems::quadratic_grad);
         const int status = cg_descent(x.data(), 3, &stats, &p, c.grad_tol, objective, nullptr);
         if (c.stops_at_start) {
             EXPECT_EQ(status, CG_CONVERGED);
             EXPECT_EQ(x, kQuadraticStart);
-            EXPECT_EQ(stats.nfunc, 1);
-            EXPECT_EQ(stats.ngrad, 1);
-            EXPECT_EQ(stats.iter, 0);
-            EXPECT_DOUBLE_EQ(stats.f, 83.0 / 12);
-            EXPECT_EQ(stats.gnorm, kQuadraticStartGnorm);
+            EXPECT_EQ(stats.cost_evaluations, 1);
+            EXPECT_EQ(stats.gradient_evaluations, 1);
+            EXPECT_EQ(stats.iterations, 0);
+            EXPECT_DOUBLE_EQ(stats.cost, 83.0 / 12);
+            EXPECT_EQ(stats.gradient_norm, kQuadraticStartGnorm);
         } else {
-            EXPECT_GT(stats.iter, 0);
+            EXPECT_GT(stats.iterations, 0);
             EXPECT_GT(log.size(), 2u);
         }
     }
@@ -68,7 +68,7 @@ struct RefusalCase {
     const char* name;
     INT n;
     int memory;
-    int LBFGS;
+    int limited_memory_bfgs;
     int status;
 };
 
@@ -78,32 +78,32 @@ TEST(DescentStart, RefusedRecordsReturnBeforeAnyEvaluation) {
         {"memory 2", 10, 2, 1, CG_BAD_MEMORY},
         {"negative memory", 10, -3, 1, CG_BAD_MEMORY},
         {"memory 0 selects conjugate gradients", 10, 0, 1, CG_UNSUPPORTED},
-        {"LBFGS 0 with memory below n selects the subspace method", 10, 5, 0, CG_UNSUPPORTED},
+        {"limited_memory_bfgs 0 with memory below n selects the subspace method", 10, 5, 0, CG_UNSUPPORTED},
         {"empty problem", 0, 11, 1, CG_UNSUPPORTED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cg_parameter p = defaults();
+        DescentParameters p = defaults();
         p.memory = c.memory;
-        p.LBFGS = c.LBFGS;
+        p.limited_memory_bfgs = c.limited_memory_bfgs;
         std::vector<double> x(10, 2.0);
         const std::vector<double> start = x;
-        cg_stats stats{};
+        DescentStatistics stats{};
         call_log::Log log;
         auto objective = call_log::logged(log, problems::quadratic_value, problems::quadratic_grad);
         EXPECT_EQ(cg_descent(x.data(), c.n, &stats, &p, 1e-8, objective, nullptr), c.status);
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(x, start);
-        EXPECT_EQ(stats.nfunc, 0);
-        EXPECT_EQ(stats.ngrad, 0);
+        EXPECT_EQ(stats.cost_evaluations, 0);
+        EXPECT_EQ(stats.gradient_evaluations, 0);
     }
 }
 
 TEST(DescentStart, LbfgsOffWithMemoryCoveringNStillRunsLimitedMemoryBfgs) {
     for (int memory : {10, 11, 40}) {
         SCOPED_TRACE(memory);
-        cg_parameter p = defaults();
-        p.LBFGS = 0;
+        DescentParameters p = defaults();
+        p.limited_memory_bfgs = 0;
         p.memory = memory;
         std::vector<double> x(10, 3.0);
         auto objective = make_objective(problems::quadratic_value, problems::quadratic_grad);
@@ -120,12 +120,12 @@ TEST(DescentStart, UndefinedStartCostReturns11WithXUnchanged) {
     for (double cost : {std::nan(""), DBL_MAX, -DBL_MAX}) {
         SCOPED_TRACE(cost);
         std::vector<double> x{1, 2};
-        cg_stats stats{};
+        DescentStatistics stats{};
         auto objective = make_objective([cost](const double*, INT) { return cost; }, unit_grad);
         EXPECT_EQ(cg_descent(x.data(), 2, &stats, nullptr, 1e-8, objective, nullptr), CG_NAN);
         EXPECT_EQ(x, (std::vector<double>{1, 2}));
-        EXPECT_EQ(stats.nfunc, 1);
-        EXPECT_EQ(stats.ngrad, 1);
+        EXPECT_EQ(stats.cost_evaluations, 1);
+        EXPECT_EQ(stats.gradient_evaluations, 1);
     }
 }
 
@@ -135,9 +135,9 @@ double walled_value(const double* x, INT) { return std::fabs(x[0]) > 5 ? std::na
 void walled_grad(double* g, const double* x, INT) { g[0] = std::fabs(x[0]) > 5 ? std::nan("") : 2 * (x[0] - 1); }
 
 TEST(DescentNan, FirstTrialStepIsShrunkByNanDecayUntilDefined) {
-    cg_parameter p = defaults();
-    p.step = 100;
-    p.QuadStep = 0;
+    DescentParameters p = defaults();
+    p.first_step = 100;
+    p.quadratic_first_step = 0;
     std::vector<double> x{0};
     call_log::Log log;
     auto objective = call_log::logged(log, walled_value, walled_grad);
@@ -157,31 +157,31 @@ void pinhole_grad(double* g, const double* x, INT) { g[0] = x[0] == 0 ? 2 : std:
 
 TEST(DescentNan, CostUndefinedAlongTheWholeDirectionReturns11AtTheStart) {
     std::vector<double> x{0};
-    cg_stats stats{};
+    DescentStatistics stats{};
     auto objective = make_objective(pinhole_value, pinhole_grad);
     EXPECT_EQ(cg_descent(x.data(), 1, &stats, nullptr, 1e-8, objective, nullptr), CG_NAN);
     EXPECT_EQ(x[0], 0);
     // The start, then the quadratic-step trial and its 50 retries.
-    EXPECT_EQ(stats.nfunc, 52);
-    EXPECT_EQ(stats.ngrad, 1);
+    EXPECT_EQ(stats.cost_evaluations, 52);
+    EXPECT_EQ(stats.gradient_evaluations, 1);
 }
 
-// The evaluation sequence of a run stopped by maxit is a strict prefix of
+// The evaluation sequence of a run stopped by max_iterations is a strict prefix of
 // the run allowed one more iteration, and x is the last accepted point.
 TEST(DescentIterationLimit, StopsAfterTheLastAllowedIteration) {
-    for (INT maxit : {1L, 5L, 12L}) {
-        SCOPED_TRACE(maxit);
-        cg_parameter p = defaults();
-        p.maxit = maxit;
+    for (INT max_iterations : {1L, 5L, 12L}) {
+        SCOPED_TRACE(max_iterations);
+        DescentParameters p = defaults();
+        p.max_iterations = max_iterations;
         std::vector<double> x = problems::rosenbrock_start(2);
-        cg_stats stats{};
+        DescentStatistics stats{};
         call_log::Log limited;
         auto limited_objective = call_log::logged(limited, problems::rosenbrock_value, problems::rosenbrock_grad);
         ASSERT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, limited_objective, nullptr), CG_MAXIT);
-        EXPECT_EQ(stats.iter, maxit);
+        EXPECT_EQ(stats.iterations, max_iterations);
         EXPECT_EQ(x, limited.back().x);
 
-        p.maxit = maxit + 1;
+        p.max_iterations = max_iterations + 1;
         std::vector<double> y = problems::rosenbrock_start(2);
         call_log::Log longer;
         auto longer_objective = call_log::logged(longer, problems::rosenbrock_value, problems::rosenbrock_grad);
@@ -226,53 +226,53 @@ TEST(DescentLineSearchFailure, ReturnsItsStatusWithXAtTheLastTrialPoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cg_parameter p = defaults();
-        p.step = c.step;
-        p.QuadStep = c.step == 0;
+        DescentParameters p = defaults();
+        p.first_step = c.step;
+        p.quadratic_first_step = c.step == 0;
         std::vector<double> x{c.x0};
         call_log::Log log;
         auto objective = call_log::logged(log, c.value, c.grad);
-        cg_stats stats{};
+        DescentStatistics stats{};
         EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, objective, nullptr), c.status);
         EXPECT_EQ(x, log.back().x);
-        EXPECT_EQ(stats.nfunc + stats.ngrad, static_cast<INT>(log.size()));
+        EXPECT_EQ(stats.cost_evaluations + stats.gradient_evaluations, static_cast<INT>(log.size()));
     }
 }
 
 TEST(DescentLineSearchFailure, ExpansionGivesUpAfterNtriesGradientEvaluations) {
-    for (int ntries : {5, 50}) {
-        SCOPED_TRACE(ntries);
-        cg_parameter p = defaults();
-        p.ntries = ntries;
+    for (int max_tries : {5, 50}) {
+        SCOPED_TRACE(max_tries);
+        DescentParameters p = defaults();
+        p.max_tries = max_tries;
         std::vector<double> x{1};
-        cg_stats stats{};
+        DescentStatistics stats{};
         auto objective = make_objective(minus_x, minus_one);
         EXPECT_EQ(cg_descent(x.data(), 1, &stats, &p, 1e-8, objective, nullptr), CG_SLOPE_NEGATIVE);
-        // The start, the first trial and ntries - 1 expansions.
-        EXPECT_EQ(stats.ngrad, 1 + ntries);
+        // The start, the first trial and max_tries - 1 expansions.
+        EXPECT_EQ(stats.gradient_evaluations, 1 + max_tries);
     }
 }
 
 struct AcceptedStopCase {
     const char* name;
-    double feps;
-    int debug;
-    double debugtol;
+    double decrease_tolerance;
+    int stop_on_cost_rise;
+    double cost_rise_tolerance;
     int status;
 };
 
 TEST(DescentStoppingTests, AfterAnAcceptedStepLeaveXThere) {
     const std::vector<AcceptedStopCase> cases{
-        {"feps: predicted decrease small against |f|", 1, 0, 1e-10, CG_FEPS},
-        {"debug: cost above f0 + debugtol Ck", 0, 1, -1, CG_COST_ROSE},
-        {"debug with its default tolerance never fires on a decreasing run", 0, 1, 1e-10, CG_CONVERGED},
+        {"decrease_tolerance: predicted decrease small against |f|", 1, 0, 1e-10, CG_FEPS},
+        {"cost above f0 + cost_rise_tolerance times the average cost", 0, 1, -1, CG_COST_ROSE},
+        {"the default cost_rise_tolerance never fires on a decreasing run", 0, 1, 1e-10, CG_CONVERGED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cg_parameter p = defaults();
-        p.feps = c.feps;
-        p.debug = c.debug;
-        p.debugtol = c.debugtol;
+        DescentParameters p = defaults();
+        p.decrease_tolerance = c.decrease_tolerance;
+        p.stop_on_cost_rise = c.stop_on_cost_rise;
+        p.cost_rise_tolerance = c.cost_rise_tolerance;
         std::vector<double> x = problems::rosenbrock_start(2);
         call_log::Log log;
         auto objective = call_log::logged(log, problems::rosenbrock_value, problems::rosenbrock_grad);
@@ -295,19 +295,19 @@ void quadrant_grad(double* g, const double* x, INT) {
 double flat_cost(const double*, INT) { return 0; }
 
 TEST(DescentStoppingTests, NslowStopsAfter2nPlusNslowIterationsWithoutImprovement) {
-    for (int nslow : {0, 3, 10}) {
-        SCOPED_TRACE(nslow);
-        cg_parameter p = defaults();
-        p.nslow = nslow;
-        p.AWolfe = 1;
-        p.restart_fac = 0.5;  // steepest descent in every iteration
+    for (int slow_iterations : {0, 3, 10}) {
+        SCOPED_TRACE(slow_iterations);
+        DescentParameters p = defaults();
+        p.extra_slow_iterations = slow_iterations;
+        p.approximate_wolfe = 1;
+        p.restart_factor = 0.5;  // steepest descent in every iteration
         std::vector<double> x{0.5, 0.5};
-        cg_stats stats{};
+        DescentStatistics stats{};
         auto objective = make_objective(flat_cost, quadrant_grad);
         EXPECT_EQ(cg_descent(x.data(), 2, &stats, &p, 1e-8, objective, nullptr), CG_NSLOW);
-        // Iteration 1 improves on the initial DBL_MAX; then 2n + nslow + 1
+        // Iteration 1 improves on the initial DBL_MAX; then 2n + slow_iterations + 1
         // iterations without improvement.
-        EXPECT_EQ(stats.iter, 2 * 2 + nslow + 2);
+        EXPECT_EQ(stats.iterations, 2 * 2 + slow_iterations + 2);
     }
 }
 

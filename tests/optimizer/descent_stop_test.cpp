@@ -37,18 +37,18 @@ private:
 TEST(DescentStop, EndsAtTheIterateOfTheIterationsDone) {
     for (int done : {0, 1, 4, 9}) {
         SCOPED_TRACE(done);
-        cg_parameter p;
+        DescentParameters p;
         cg_default(&p);
         std::vector<double> stopped = problems::rosenbrock_start(2);
         StoppingRosenbrock stopping(done + 1);
-        cg_stats stats{};
+        DescentStatistics stats{};
         EXPECT_EQ(cg_descent(stopped.data(), 2, &stats, &p, 1e-8, stopping, nullptr), CG_STOPPED);
-        EXPECT_EQ(stats.iter, done);
-        EXPECT_EQ(stats.f, problems::rosenbrock_value(stopped.data(), 2));
+        EXPECT_EQ(stats.iterations, done);
+        EXPECT_EQ(stats.cost, problems::rosenbrock_value(stopped.data(), 2));
 
         std::vector<double> limited = problems::rosenbrock_start(2);
         StoppingRosenbrock never(1 << 30);
-        p.maxit = done;
+        p.max_iterations = done;
         if (done > 0) {
             EXPECT_EQ(cg_descent(limited.data(), 2, nullptr, &p, 1e-8, never, nullptr), CG_MAXIT);
             EXPECT_EQ(never.evaluations, stopping.evaluations);

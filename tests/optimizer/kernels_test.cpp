@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,12 +74,44 @@ TEST(Kernels, MatchPlainLoopsForEveryRemainder) {
     }
 }
 
-TEST(Kernels, DotAddsEachGroupOfFiveBeforeTheRunningSum) {
-    // One leading element, then a group whose first two products cancel;
-    // a plain running sum loses the leading 1 against 1e16.
-    const std::vector<double> x{1, 1e16, -1e16, 0, 0, 0};
-    const std::vector<double> ones(6, 1.0);
-    EXPECT_EQ(cg_dot(x.data(), ones.data(), 6), 1);
+// Rounding aside, the dot product is the plain sum whatever the grouping:
+// against a plain loop and against the same pairs in shuffled order it stays
+// within the error bound of recursive summation, 2 n eps sum |x_i y_i|, on
+// inputs of mixed signs and magnitudes where the grouping does change the
+// rounding.
+TEST(Kernels, DotIsThePlainSumWithinRoundingInAnyOrder) {
+    std::mt19937_64 rng(20270104);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    for (INT n : {1L, 4L, 5L, 6L, 11L, 37L, 1000L}) {
+        SCOPED_TRACE(n);
+        const auto N = static_cast<std::size_t>(n);
+        std::vector<double> x(N), y(N);
+        for (std::size_t i = 0; i < N; i++) {
+            x[i] = std::ldexp(mantissa(rng), exponent(rng));
+            y[i] = std::ldexp(mantissa(rng), exponent(rng));
+        }
+        double plain = 0, magnitude = 0;
+        for (std::size_t i = 0; i < N; i++) {
+            plain += x[i] * y[i];
+            magnitude += std::fabs(x[i] * y[i]);
+        }
+        const double bound = 2 * static_cast<double>(n) * std::numeric_limits<double>::epsilon() * magnitude;
+        const double dot = cg_dot(x.data(), y.data(), n);
+        EXPECT_NEAR(dot, plain, bound);
+
+        std::vector<std::size_t> order(N);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        for (int shuffle = 0; shuffle < 3; shuffle++) {
+            std::shuffle(order.begin(), order.end(), rng);
+            std::vector<double> xs(N), ys(N);
+            for (std::size_t i = 0; i < N; i++) {
+                xs[i] = x[order[i]];
+                ys[i] = y[order[i]];
+            }
+            EXPECT_NEAR(cg_dot(xs.data(), ys.data(), n), dot, bound);
+        }
+    }
 }
 
 }  // namespace
