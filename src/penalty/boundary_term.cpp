@@ -28,14 +28,14 @@ double boundary_value(const RegionBoundary& boundary, const std::vector<Point>& 
 
 void add_boundary_gradient(const RegionBoundary& boundary, const std::vector<Point>& points, double threshold,
                            double* g) {
-    constexpr double end_tolerance = 1e-10;
+    constexpr double kEndTolerance = 1e-10;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p = points[i];
         const std::optional<EdgePoint> nearest = boundary.nearest_boundary_point(p);
         if (!nearest || !penalized(*nearest, threshold)) continue;
         const EdgePoint& last = *nearest;
         const Point q = last.point;
-        if (std::fabs(q.x - last.start.x) < end_tolerance || std::fabs(q.x - last.end.x) < end_tolerance) {
+        if (std::fabs(q.x - last.start.x) < kEndTolerance || std::fabs(q.x - last.end.x) < kEndTolerance) {
             g[2 * i] += 2 * (p.x - q.x);
             g[2 * i + 1] += 2 * (p.y - q.y);
         } else {

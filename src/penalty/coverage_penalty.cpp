@@ -10,9 +10,9 @@ namespace polycover {
 
 namespace {
 
-constexpr double failed = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFailed = std::numeric_limits<double>::quiet_NaN();
 
-void fail(double* g, long n) { std::fill(g, g + std::max(n, 0L), failed); }
+void fail(double* g, long n) { std::fill(g, g + std::max(n, 0L), kFailed); }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ double CoveragePenalty::evaluate(const double* x, long n, Request request) {
     const bool motion = request.gradient != nullptr && mMode.gradient == GradientKind::vertex_motion;
     if (!build_cells(x, n, motion ? NeighbourLists::rebuild : NeighbourLists::skip)) {
         if (request.gradient != nullptr) fail(request.gradient, n);
-        return failed;
+        return kFailed;
     }
     const double r = radius_of(x, n);
     if (request.gradient != nullptr) {
@@ -108,7 +108,7 @@ double CoveragePenalty::evaluate(const double* x, long n, Request request) {
             fixed_vertex_gradient(r, n, request.gradient);
         }
     }
-    return request.value ? penalty_value(r) : failed;
+    return request.value ? penalty_value(r) : kFailed;
 }
 
 double CoveragePenalty::value(const double* x, optimizer::INT n) { return evaluate(x, n, Request{true, nullptr}); }

@@ -27,23 +27,22 @@ inline void VertexMotion::gather_candidates(const std::vector<Point>& points, co
 [[gnu::always_inline]] inline void VertexMotion::collect_equidistant(const std::vector<Point>& points, Point site,
                                                                      const std::vector<Candidate>& candidates, Point v,
                                                                      double d1, std::vector<int>& equidistant) {
-    constexpr double equidistance_tolerance = 1e-9;
-    constexpr double midpoint_tolerance = 1e-10;
+    constexpr double kEquidistanceTolerance = 1e-9;
+    constexpr double kMidpointTolerance = 1e-10;
     equidistant.clear();
     // A distance within the tolerance of d1 has a square between these
     // bounds, which leave room for the roundings of the squares and of the
     // square root: they reject most candidates without a square root.
-    const double reach = 1.01 * equidistance_tolerance;
+    const double reach = 1.01 * kEquidistanceTolerance;
     const double high = (d1 + reach) * (d1 + reach) * (1 + 1e-14);
     const double low = d1 > reach ? (d1 - reach) * (d1 - reach) * (1 - 1e-14) : 0.0;
     for (const Candidate& c : candidates) {
         const double s2 = squared_distance(c.position, v);
         if (s2 > high || s2 < low) continue;
-        if (std::fabs(d1 - std::sqrt(s2)) < equidistance_tolerance) equidistant.push_back(c.site);
+        if (std::fabs(d1 - std::sqrt(s2)) < kEquidistanceTolerance) equidistant.push_back(c.site);
     }
     if (equidistant.size() > 2) {
-        std::erase_if(equidistant,
-                      [&](int t) { return (0.5 * (site + points[t])).distance(v) <= midpoint_tolerance; });
+        std::erase_if(equidistant, [&](int t) { return (0.5 * (site + points[t])).distance(v) <= kMidpointTolerance; });
     }
 }
 
@@ -56,8 +55,8 @@ void VertexMotion::equidistant_neighbours(int n, const std::vector<Point>& point
 
 namespace {
 
-constexpr double alignment_tolerance = 1e-8;
-constexpr VertexDerivative held_fixed{0.0, 0.0};
+constexpr double kAlignmentTolerance = 1e-8;
+constexpr VertexDerivative kHeldFixed{0.0, 0.0};
 
 // A boundary line as y = k0 x + b0, or as the vertical line x = x0.
 struct BoundaryLine {
@@ -70,7 +69,7 @@ struct BoundaryLine {
 std::optional<BoundaryLine> boundary_line_of(const std::optional<std::pair<Point, Point>>& edge) {
     if (!edge) return std::nullopt;
     const auto [a, b] = *edge;
-    if (std::fabs(a.x - b.x) > alignment_tolerance) {
+    if (std::fabs(a.x - b.x) > kAlignmentTolerance) {
         const double k0 = (a.y - b.y) / (a.x - b.x);
         return BoundaryLine{false, k0, a.y - a.x * k0, a.x};
     }
@@ -120,7 +119,7 @@ CircumcentreSystem circumcentre_system(Point p, Point q1, Point q2) {
 
 // Parallel lines and collinear sites divide by zero; such a vertex is held fixed.
 VertexDerivative finite_or_held(VertexDerivative d) {
-    return std::isfinite(d.first) && std::isfinite(d.second) ? d : held_fixed;
+    return std::isfinite(d.du) && std::isfinite(d.dv) ? d : kHeldFixed;
 }
 
 VertexDerivative circumcentre_x(const CircumcentreSystem& s, Point p) {
@@ -140,12 +139,12 @@ VertexDerivative circumcentre_y(const CircumcentreSystem& s, Point p) {
 // A vertex where the bisector of p and q crosses the boundary edge through
 // it; the edge is searched for only when either coordinate's move needs it.
 VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
-    const bool x_aligned = std::fabs(q.x - p.x) < alignment_tolerance;
-    const bool y_aligned = std::fabs(q.y - p.y) < alignment_tolerance;
-    if (x_aligned && y_aligned) return {held_fixed, held_fixed};
+    const bool x_aligned = std::fabs(q.x - p.x) < kAlignmentTolerance;
+    const bool y_aligned = std::fabs(q.y - p.y) < kAlignmentTolerance;
+    if (x_aligned && y_aligned) return {kHeldFixed, kHeldFixed};
     const auto line = boundary_line_of(mGrid.edge_through(vertex));
-    if (!line) return {held_fixed, held_fixed};
-    VertexMotionPair m{held_fixed, held_fixed};
+    if (!line) return {kHeldFixed, kHeldFixed};
+    VertexMotionPair m{kHeldFixed, kHeldFixed};
     if (!x_aligned) {
         if (y_aligned) {
             m.x = {0.5, line->k0 / 2};
@@ -179,7 +178,7 @@ VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
         const CircumcentreSystem s = circumcentre_system(points[n], points[L[0]], points[L[1]]);
         return {finite_or_held(circumcentre_x(s, points[n])), finite_or_held(circumcentre_y(s, points[n]))};
     }
-    return {held_fixed, held_fixed};
+    return {kHeldFixed, kHeldFixed};
 }
 
 VertexMotionPair VertexMotion::derivatives(const std::vector<Point>& points, int n, const std::vector<int>& L,
@@ -196,8 +195,8 @@ namespace {
 // rounding.
 void add_excess_change(const std::vector<Point>& points, Point site, Point v, double dist, double e,
                        const VertexMotionPair& motion, const std::vector<int>& equidistant, SiteGradient& g) {
-    const Point mx(motion.x.first, motion.x.second);
-    const Point my(motion.y.first, motion.y.second);
+    const Point mx(motion.x.du, motion.x.dv);
+    const Point my(motion.y.du, motion.y.dv);
     const double c = 2 * e;
     g.x += (Point(1, 0) - mx).dot(site - v) * c / dist;
     g.y += (Point(0, 1) - my).dot(site - v) * c / dist;

@@ -10,8 +10,11 @@
 namespace polycover {
 
 // How a clipped cell vertex moves when one coordinate of the site whose cell
-// is being processed moves: (du, dv), the derivatives of its (u, v).
-using VertexDerivative = std::pair<double, double>;
+// is being processed moves: the derivatives of its (u, v).
+struct VertexDerivative {
+    double du;
+    double dv;
+};
 
 // A vertex's motion under moves of the site's x and of its y.
 struct VertexMotionPair {

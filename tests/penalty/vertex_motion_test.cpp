@@ -33,10 +33,6 @@ Point bisector_crossing(Point p, Point q, Point a, Point b) {
     return a + t * w;
 }
 
-struct Motion {
-    VertexDerivative x, y;
-};
-
 // Every site but site 0, as its diagram neighbours: equidistant_neighbours
 // itself must keep only those equidistant from the vertex.
 std::vector<int> all_other_sites(const std::vector<Point>& points) {
@@ -47,13 +43,12 @@ std::vector<int> all_other_sites(const std::vector<Point>& points) {
 
 // The derivatives of `vertex` of site 0's cell; the equidistant neighbours
 // found for it must be `equidistant`.
-Motion motion_of(const VertexMotion& motion, const std::vector<Point>& points, const std::vector<int>& equidistant,
-                 Point vertex) {
+VertexMotionPair motion_of(const VertexMotion& motion, const std::vector<Point>& points,
+                           const std::vector<int>& equidistant, Point vertex) {
     std::vector<int> found;
     VertexMotion::equidistant_neighbours(0, points, vertex, all_other_sites(points), found);
     EXPECT_EQ(found, equidistant);
-    const VertexMotionPair m = motion.derivatives(points, 0, found, vertex);
-    return {m.x, m.y};
+    return motion.derivatives(points, 0, found, vertex);
 }
 
 TEST(VertexMotion, WorkedDerivatives) {
@@ -85,11 +80,11 @@ TEST(VertexMotion, WorkedDerivatives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Motion m = motion_of(motion, c.points, c.equidistant, c.vertex);
-        EXPECT_NEAR(m.x.first, c.x.first, 1e-12);
-        EXPECT_NEAR(m.x.second, c.x.second, 1e-12);
-        EXPECT_NEAR(m.y.first, c.y.first, 1e-12);
-        EXPECT_NEAR(m.y.second, c.y.second, 1e-12);
+        const VertexMotionPair m = motion_of(motion, c.points, c.equidistant, c.vertex);
+        EXPECT_NEAR(m.x.du, c.x.du, 1e-12);
+        EXPECT_NEAR(m.x.dv, c.x.dv, 1e-12);
+        EXPECT_NEAR(m.y.du, c.y.du, 1e-12);
+        EXPECT_NEAR(m.y.dv, c.y.dv, 1e-12);
     }
 }
 
@@ -123,15 +118,15 @@ TEST(VertexMotion, DerivativesFollowTheVertex) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Point v = c.vertex(c.points);
-        const Motion m = motion_of(motion, c.points, c.equidistant, v);
+        const VertexMotionPair m = motion_of(motion, c.points, c.equidistant, v);
         for (int axis = 0; axis < 2; ++axis) {
             std::vector<Point> plus = c.points, minus = c.points;
             (axis == 0 ? plus[0].x : plus[0].y) += h;
             (axis == 0 ? minus[0].x : minus[0].y) -= h;
             const Point fd = (1 / (2 * h)) * (c.vertex(plus) - c.vertex(minus));
             const VertexDerivative d = axis == 0 ? m.x : m.y;
-            EXPECT_NEAR(d.first, fd.x, 1e-6) << "axis " << axis;
-            EXPECT_NEAR(d.second, fd.y, 1e-6) << "axis " << axis;
+            EXPECT_NEAR(d.du, fd.x, 1e-6) << "axis " << axis;
+            EXPECT_NEAR(d.dv, fd.y, 1e-6) << "axis " << axis;
         }
     }
 }
