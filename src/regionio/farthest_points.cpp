@@ -10,7 +10,7 @@ namespace polycover {
 
 namespace {
 
-constexpr double kTie = 1e-7;
+constexpr double kFarthestTie = 1e-7;
 
 void add_vertices(const geos::Context& context, const GEOSGeometry* geometry, std::vector<Point>& vertices) {
     const GEOSContextHandle_t handle = context.handle();
@@ -58,7 +58,7 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
     result.distance = *std::max_element(distances.begin(), distances.end());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const bool known = std::find(result.points.begin(), result.points.end(), candidates[i]) != result.points.end();
-        if (distances[i] >= result.distance * (1 - kTie) && !known) result.points.push_back(candidates[i]);
+        if (distances[i] >= result.distance * (1 - kFarthestTie) && !known) result.points.push_back(candidates[i]);
     }
     return result;
 }

@@ -11,7 +11,7 @@ namespace polycover {
 namespace {
 
 constexpr double kDrawingWidth = 760;  // pixels for the larger side of the picture
-constexpr double kMargin = 20;
+constexpr double kMarginPixels = 20;
 constexpr double kTitleHeight = 40;
 constexpr double kFooterHeight = 50;
 
@@ -22,10 +22,10 @@ public:
         : mBounds(bounds),
           mPixelsPerUnit(kDrawingWidth / std::max(bounds.right - bounds.left, bounds.top - bounds.bottom)) {}
 
-    double x(double file_x) const { return kMargin + (file_x - mBounds.left) * mPixelsPerUnit; }
+    double x(double file_x) const { return kMarginPixels + (file_x - mBounds.left) * mPixelsPerUnit; }
     double y(double file_y) const { return kTitleHeight + (mBounds.top - file_y) * mPixelsPerUnit; }
     double length(double file_length) const { return file_length * mPixelsPerUnit; }
-    double width() const { return 2 * kMargin + length(mBounds.right - mBounds.left); }
+    double width() const { return 2 * kMarginPixels + length(mBounds.right - mBounds.left); }
     double height() const { return kTitleHeight + length(mBounds.top - mBounds.bottom) + kFooterHeight; }
 
 private:
@@ -77,7 +77,8 @@ std::string placement_svg(const Region& region, const std::vector<Point>& centre
     out << "<title>" << title << "</title>\n";
     out << R"(<rect width="100%" height="100%" fill="white"/>)"
         << "\n";
-    out << R"(<text x=")" << kMargin << R"(" y="26" font-family="sans-serif" font-size="18">)" << title << "</text>\n";
+    out << R"(<text x=")" << kMarginPixels << R"(" y="26" font-family="sans-serif" font-size="18">)" << title
+        << "</text>\n";
     out << R"(<path fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5" fill-rule="evenodd" d=")";
     ring_path(out, canvas, region.border());
     for (const Polygon& hole : region.holes()) ring_path(out, canvas, hole);
@@ -110,15 +111,15 @@ std::string placement_svg(const Region& region, const std::vector<Point>& centre
     out << "</g>\n";
     const double bar = scale_bar_length(bounds.right - bounds.left);
     const double bar_y = canvas.height() - 20;
-    out << R"(<g stroke="black" stroke-width="2"><line x1=")" << kMargin << R"(" y1=")" << bar_y << R"(" x2=")"
-        << kMargin + canvas.length(bar) << R"(" y2=")" << bar_y << R"("/><line x1=")" << kMargin << R"(" y1=")"
-        << bar_y - 5 << R"(" x2=")" << kMargin << R"(" y2=")" << bar_y + 5 << R"("/><line x1=")"
-        << kMargin + canvas.length(bar) << R"(" y1=")" << bar_y - 5 << R"(" x2=")" << kMargin + canvas.length(bar)
-        << R"(" y2=")" << bar_y + 5 << R"("/></g>)"
+    out << R"(<g stroke="black" stroke-width="2"><line x1=")" << kMarginPixels << R"(" y1=")" << bar_y << R"(" x2=")"
+        << kMarginPixels + canvas.length(bar) << R"(" y2=")" << bar_y << R"("/><line x1=")" << kMarginPixels
+        << R"(" y1=")" << bar_y - 5 << R"(" x2=")" << kMarginPixels << R"(" y2=")" << bar_y + 5 << R"("/><line x1=")"
+        << kMarginPixels + canvas.length(bar) << R"(" y1=")" << bar_y - 5 << R"(" x2=")"
+        << kMarginPixels + canvas.length(bar) << R"(" y2=")" << bar_y + 5 << R"("/></g>)"
         << "\n";
-    out << R"(<text x=")" << kMargin + canvas.length(bar) + 8 << R"(" y=")" << bar_y + 5
+    out << R"(<text x=")" << kMarginPixels + canvas.length(bar) + 8 << R"(" y=")" << bar_y + 5
         << R"(" font-family="sans-serif" font-size="14">)" << number(bar) << unit << "</text>\n";
-    out << R"(<text x=")" << canvas.width() - kMargin << R"(" y=")" << bar_y + 5
+    out << R"(<text x=")" << canvas.width() - kMarginPixels << R"(" y=")" << bar_y + 5
         << R"(" font-family="sans-serif" font-size="12" text-anchor="end" fill="#555">)"
         << "red rings: farthest points, at distance radius from their nearest centre</text>\n";
     out << "</svg>\n";

@@ -9,7 +9,7 @@ namespace polycover {
 
 namespace {
 constexpr double kWorthHopping = 0.999999;
-constexpr int kHoppingRounds = 3;
+constexpr int kReductionHoppingRounds = 3;
 }  // namespace
 
 Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps) {
@@ -34,7 +34,7 @@ Covering reduce_radius(SearchContext& context, Covering covering) {
         // Under a stop request the reduction ends with what it has.
         [&context](const std::vector<Point>& p, double r) -> std::optional<Covering> {
             if (context.stop_requested()) return std::nullopt;
-            return hop_below_for_reduction(context, p, r, kHoppingRounds);
+            return hop_below_for_reduction(context, p, r, kReductionHoppingRounds);
         },
     };
     return reduce_radius(std::move(covering), steps);

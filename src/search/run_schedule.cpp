@@ -20,7 +20,7 @@ namespace polycover {
 namespace {
 
 constexpr int kLatticeTrials = 10;
-constexpr int kHoppingRounds = 10;
+constexpr int kFixedRadiusHoppingRounds = 10;
 constexpr double kWorthPolishing = 0.9999;
 
 // The run's best covering, always in agreement with the run file. The search
@@ -191,7 +191,9 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
         [&search](int count) { return initial_solution(search, count, kLatticeTrials); },
         [&search](int count) { return random_placement(search.region, count, search.seeds); },
         [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
-        [&search](const std::vector<Point>& points, double r) { return hop_below(search, points, r, kHoppingRounds); },
+        [&search](const std::vector<Point>& points, double r) {
+            return hop_below(search, points, r, kFixedRadiusHoppingRounds);
+        },
         [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
         [&search](const std::vector<Point>& points) { return refine_placement(search.region, points); },
     };
