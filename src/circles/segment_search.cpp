@@ -87,7 +87,7 @@ private:
     // the line and the pair itself, the point with the smaller projection first.
     std::vector<int>& mDiscarded;
     std::vector<Point>& mCrossings;
-    std::vector<std::pair<int, int>>& mCrossingPairs;
+    std::vector<CrossingPair>& mCrossingPairs;
     std::vector<double>& mKeys;
     std::vector<int>& mFarthest;
 };
@@ -135,7 +135,7 @@ void SegmentSearch::compare_pair(int i, int j) {
     } else {
         mCrossings.push_back(
             perpendicular_bisector_crossing(mPoints[i], mPoints[j], mA, mB).value_or(kParallelBisectorCrossing));
-        mCrossingPairs.push_back(mLine.key(p1) > mLine.key(p0) ? std::pair(i, j) : std::pair(j, i));
+        mCrossingPairs.push_back(mLine.key(p1) > mLine.key(p0) ? CrossingPair{i, j} : CrossingPair{j, i});
     }
 }
 
@@ -186,8 +186,8 @@ Optimum SegmentSearch::locate_optimum(double median, Point median_point) {
 void SegmentSearch::discard_beyond_median(double median, Optimum optimum) {
     for (std::size_t k = 0; k < mCrossings.size(); ++k) {
         const double key = mLine.key(mCrossings[k]);
-        if (optimum == Optimum::AboveMedian && key <= median) mDiscarded.push_back(mCrossingPairs[k].second);
-        if (optimum == Optimum::BelowMedian && key >= median) mDiscarded.push_back(mCrossingPairs[k].first);
+        if (optimum == Optimum::AboveMedian && key <= median) mDiscarded.push_back(mCrossingPairs[k].high);
+        if (optimum == Optimum::BelowMedian && key >= median) mDiscarded.push_back(mCrossingPairs[k].low);
     }
 }
 

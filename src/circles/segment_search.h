@@ -16,13 +16,21 @@ namespace polycover {
 // `points` must not be empty.
 Circle best_centre_on_segment(Point a, Point b, const std::vector<Point>& points);
 
+// Two points whose bisector crosses the segment's line, by their feet on
+// it: past the crossing, towards higher keys, `high` is the nearer of the
+// two, and before it `low`.
+struct CrossingPair {
+    int low;
+    int high;
+};
+
 // The working lists of that search, kept by a caller that runs it again and
 // again so that it allocates nothing once they have grown.
 struct SegmentSearchBuffers {
     std::vector<Point> points;
     std::vector<int> discarded;
     std::vector<Point> crossings;
-    std::vector<std::pair<int, int>> crossing_pairs;
+    std::vector<CrossingPair> crossing_pairs;
     std::vector<double> keys;
     std::vector<int> farthest;
 };

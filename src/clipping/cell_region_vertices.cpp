@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/point.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
@@ -11,7 +12,6 @@ namespace polycover {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Directions closer than this (radians) count as the same: collinear edges
 // at a contact are collinear to the last bits, as along the diagram's box.
 constexpr double kAngleTolerance = 1e-12;
@@ -86,7 +86,7 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
         std::size_t next_run = 0;
         for (std::size_t k = 0; k < edges.size(); ++k) {
             if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
-                k += mInsideRuns[next_run++].second - 1;
+                k += mInsideRuns[next_run++].length - 1;
                 continue;
             }
             const BoundaryEdge& edge = edges[k];
@@ -143,7 +143,7 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
         // Runs of a path well inside the cell, as along a curved border the
         // cell holds, skip the tests by their box.
         if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
-            const std::size_t run = mInsideRuns[next_run++].second;
+            const std::size_t run = mInsideRuns[next_run++].length;
             for (std::size_t j = 0; j < run; ++j) out.push_back(edges[k + j].a);
             k += run - 1;
             previous = nullptr;
@@ -176,8 +176,8 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     }
     // The crossings go last, cell edge by cell edge.
     for (std::size_t i = 0; i < n; ++i) {
-        for (const auto& [edge, crossing] : mCrossings) {
-            if (edge == i) out.push_back(crossing);
+        for (const EdgeCrossing& crossing : mCrossings) {
+            if (crossing.cell_edge == i) out.push_back(crossing.point);
         }
     }
     return true;
@@ -190,7 +190,7 @@ void CellRegionVertices::find_inside_runs(std::span<const BoundaryEdge> edges) {
     mInsideRuns.clear();
     for (std::size_t k = 0; k < edges.size();) {
         const std::size_t run = inside_run(edges, k);
-        if (run > 0) mInsideRuns.emplace_back(k, run);
+        if (run > 0) mInsideRuns.push_back({k, run});
         k += run > 0 ? run : kRunLength;
     }
 }
@@ -286,7 +286,7 @@ void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
                        distance_to_segment(c1, c2, edge.b) <= kContactTolerance)) {
             continue;
         }
-        mCrossings.emplace_back(i, *crossing);
+        mCrossings.push_back({i, *crossing});
     }
 }
 

@@ -63,9 +63,18 @@ private:
     // Per cell edge, how far inside its line a run's box must lie, in doubled
     // areas: twice the tolerance, and room for the roundings of the areas.
     std::vector<double> mInsideMargin;
-    std::vector<std::pair<std::size_t, std::size_t>> mInsideRuns;
-    // Crossings found, with the cell edge each lies on.
-    std::vector<std::pair<std::size_t, Point>> mCrossings;
+    // Edges first, first + 1, ... of a path, `length` of them, well inside the cell.
+    struct InsideRun {
+        std::size_t first;
+        std::size_t length;
+    };
+    std::vector<InsideRun> mInsideRuns;
+    // A crossing found, with the cell edge it lies on.
+    struct EdgeCrossing {
+        std::size_t cell_edge;
+        Point point;
+    };
+    std::vector<EdgeCrossing> mCrossings;
 };
 
 }  // namespace polycover

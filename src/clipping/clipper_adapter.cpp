@@ -116,28 +116,28 @@ PathClipper::PathClipper(PathClipper&&) noexcept = default;
 
 PathClipper& PathClipper::operator=(PathClipper&&) noexcept = default;
 
-std::optional<Paths> PathClipper::Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
+std::optional<Paths> PathClipper::intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
-std::optional<Paths> PathClipper::Intersect(std::span<const Polygon> subject, PathRefs clip) {
+std::optional<Paths> PathClipper::intersect(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
-std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
+std::optional<Paths> PathClipper::difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
 
-std::optional<Paths> PathClipper::Difference(std::span<const Polygon> subject, PathRefs clip) {
+std::optional<Paths> PathClipper::difference(std::span<const Polygon> subject, PathRefs clip) {
     return mEngine->execute(ClipperLib::ctDifference, subject, clip);
 }
 
-bool PathClipper::Clip(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
-                       Paths& out) {
+bool PathClipper::run(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
+                      Paths& out) {
     return mEngine->execute(clip_type(operation), subject, clip, out);
 }
 
-bool PathClipper::Clip(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out) {
+bool PathClipper::run(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out) {
     return mEngine->execute(clip_type(operation), subject, clip, out);
 }
 

@@ -51,19 +51,19 @@ public:
     PathClipper(PathClipper&&) noexcept;
     PathClipper& operator=(PathClipper&&) noexcept;
 
-    std::optional<Paths> Intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
-    std::optional<Paths> Intersect(std::span<const Polygon> subject, PathRefs clip);
-    std::optional<Paths> Difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
-    std::optional<Paths> Difference(std::span<const Polygon> subject, PathRefs clip);
+    std::optional<Paths> intersect(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    std::optional<Paths> intersect(std::span<const Polygon> subject, PathRefs clip);
+    std::optional<Paths> difference(std::span<const Polygon> subject, std::span<const Polygon> clip);
+    std::optional<Paths> difference(std::span<const Polygon> subject, PathRefs clip);
 
     // The same operations into `out`, reusing the storage of the paths it
     // holds, for callers that clip one subject after another; false (with
     // `out` unspecified) where those give nothing. `out` must not be among
     // the inputs.
     enum class Operation { intersection, difference };
-    [[nodiscard]] bool Clip(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
-                            Paths& out);
-    [[nodiscard]] bool Clip(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out);
+    [[nodiscard]] bool run(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
+                           Paths& out);
+    [[nodiscard]] bool run(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out);
 
 private:
     struct Engine;

@@ -140,13 +140,13 @@ bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std
         out.clear();
         return true;
     }
-    if (!mClipper.Clip(PathClipper::Operation::intersection, single(cell), piece_paths, mPiece)) return false;
+    if (!mClipper.run(PathClipper::Operation::intersection, single(cell), piece_paths, mPiece)) return false;
     flatten_into(mPiece, out);
     return true;
 }
 
 bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
-    if (!mClipper.Clip(PathClipper::Operation::intersection, single(cell), single(mRegion.border()), piece)) {
+    if (!mClipper.run(PathClipper::Operation::intersection, single(cell), single(mRegion.border()), piece)) {
         return false;
     }
     if (piece.empty()) return true;
@@ -160,7 +160,7 @@ bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
         if (bounds.overlaps(mHoleBoxes[i], box_margin)) mNearHoles.push_back(&holes[i]);
     }
     if (mNearHoles.empty()) return true;
-    if (!mClipper.Clip(PathClipper::Operation::difference, piece, mNearHoles, mPieceScratch)) return false;
+    if (!mClipper.run(PathClipper::Operation::difference, piece, mNearHoles, mPieceScratch)) return false;
     std::swap(piece, mPieceScratch);
     return true;
 }

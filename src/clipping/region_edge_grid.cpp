@@ -216,9 +216,9 @@ bool RegionEdgeGrid::well_inside_elsewhere(Point p, int bucket) const {
     return contains_by_row(p);
 }
 
-std::pair<Point, Point> RegionEdgeGrid::path_edge(int e) const {
+DirectedEdge RegionEdgeGrid::path_edge(int e) const {
     const BoundaryEdge& edge = mEdges[e];
-    return mSources[e].reversed ? std::make_pair(edge.b, edge.a) : std::make_pair(edge.a, edge.b);
+    return mSources[e].reversed ? DirectedEdge{edge.b, edge.a} : DirectedEdge{edge.a, edge.b};
 }
 
 bool RegionEdgeGrid::later_in_paths(int e, int f) const {
@@ -347,7 +347,7 @@ void RegionEdgeGrid::index_near_edges() {
     }
 }
 
-std::optional<std::pair<Point, Point>> RegionEdgeGrid::edge_through(Point p) const {
+std::optional<DirectedEdge> RegionEdgeGrid::edge_through(Point p) const {
     if (std::isnan(p.x) || std::isnan(p.y)) return std::nullopt;
     const int bucket = row_of(p.y) * mColumns + column_of(p.x);
     // The test is symmetric in the edge's ends (swapping them negates the

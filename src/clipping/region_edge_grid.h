@@ -79,7 +79,7 @@ public:
     // path order whose line passes through p (are_points_collinear), with the
     // ends in path order; nothing when none does. The lists of the nine
     // buckets are merged once, so a query reads one list.
-    std::optional<std::pair<Point, Point>> edge_through(Point p) const;
+    std::optional<DirectedEdge> edge_through(Point p) const;
 
     const std::vector<BoundaryEdge>& edges() const { return mEdges; }
     // The region's box, which the grid covers.
@@ -170,7 +170,7 @@ private:
     template <class Counts>
     int path_beyond(Point p, Counts counts) const;
     // Edge e as its path runs it, start first.
-    std::pair<Point, Point> path_edge(int e) const;
+    DirectedEdge path_edge(int e) const;
     // True when edge e comes after edge f in path order.
     bool later_in_paths(int e, int f) const;
     // A lower bound on the distance from p to the part of the region's box

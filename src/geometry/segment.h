@@ -6,6 +6,14 @@
 
 namespace polycover {
 
+// A boundary edge from `start` to `end`, in its path's direction.
+struct DirectedEdge {
+    Point start;
+    Point end;
+
+    bool operator==(const DirectedEdge&) const = default;
+};
+
 // The point of segment [a, b] nearest to `point` (an end point when the
 // perpendicular foot falls outside the segment). The foot is placed by
 // projection_parameter (geometry/line.h), as for project_onto_line. A

@@ -66,9 +66,10 @@ struct BoundaryLine {
     double x0;
 };
 
-std::optional<BoundaryLine> boundary_line_of(const std::optional<std::pair<Point, Point>>& edge) {
+std::optional<BoundaryLine> boundary_line_of(const std::optional<DirectedEdge>& edge) {
     if (!edge) return std::nullopt;
-    const auto [a, b] = *edge;
+    const Point a = edge->start;
+    const Point b = edge->end;
     if (std::fabs(a.x - b.x) > kAlignmentTolerance) {
         const double k0 = (a.y - b.y) / (a.x - b.x);
         return BoundaryLine{false, k0, a.y - a.x * k0, a.x};

@@ -59,7 +59,7 @@ public:
     // End points of the last region edge near p (border edges first, then
     // the holes' edges, all in order) whose supporting line passes through p
     // within the collinearity tolerance: RegionEdgeGrid::edge_through.
-    std::optional<std::pair<Point, Point>> edge_through(Point p) const { return mGrid.edge_through(p); }
+    std::optional<DirectedEdge> edge_through(Point p) const { return mGrid.edge_through(p); }
 
     // Derivatives of the coverage term at radius r with respect to the x and
     // the y of `site`, following the motion of the vertices of its cell,

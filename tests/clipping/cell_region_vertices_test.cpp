@@ -40,8 +40,8 @@ using clipping_test::without_repeats;
 // The clipper alone: the cell within the border, less the holes.
 std::vector<Point> clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
     const Paths inside =
-        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
-    const Paths outside_holes = clipper.Difference(inside, region.holes()).value();
+        clipper.intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
+    const Paths outside_holes = clipper.difference(inside, region.holes()).value();
     std::vector<Point> points;
     for (const Polygon& path : outside_holes) {
         points.insert(points.end(), path.begin(), path.end());

@@ -24,7 +24,7 @@ Polygon square(double x0, double y0, double side) {
 TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
     PathClipper clipper;
     const Paths ring =
-        clipper.Difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)}).value();
+        clipper.difference(Paths{clipping_test::reversed(square(0, 0, 4))}, Paths{square(1, 1, 2)}).value();
     ASSERT_EQ(ring.size(), 2u);
     EXPECT_EQ(clipping_test::sorted_areas(ring), (std::vector<double>{-4, 16}));
 }
@@ -32,7 +32,7 @@ TEST(PathClipper, OuterBoundariesComeBackCounterClockwiseAndHolesClockwise) {
 TEST(PathClipper, CoordinatesAreRoundedToTenDecimals) {
     PathClipper clipper;
     const Polygon triangle{{0.12345678901234, 0}, {1, 0}, {0, 0.98765432109876}};
-    const Paths result = clipper.Intersect(Paths{triangle}, Paths{square(-1, -1, 3)}).value();
+    const Paths result = clipper.intersect(Paths{triangle}, Paths{square(-1, -1, 3)}).value();
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(clipping_test::sorted(result[0]), clipping_test::sorted({{0.123456789, 0}, {1, 0}, {0, 0.9876543211}}));
 }
@@ -46,8 +46,8 @@ TEST(PathClipper, NeighbouringCellsAgreeOnSharedCrossings) {
     const double shared = 1 / 3.0;
     const Polygon left{{0, -1}, {shared, -1}, {shared, 5}, {0, 5}};
     const Polygon right{{shared, 5}, {shared, -1}, {3, -1}, {3, 5}};
-    const Paths a = clipper.Intersect(Paths{left}, Paths{border}).value();
-    const Paths b = clipper.Intersect(Paths{right}, Paths{border}).value();
+    const Paths a = clipper.intersect(Paths{left}, Paths{border}).value();
+    const Paths b = clipper.intersect(Paths{right}, Paths{border}).value();
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     std::vector<Point> on_a, on_b;
@@ -79,12 +79,12 @@ TEST(PathClipper, CoordinatesOutsideTheScalableRangeGiveNoResultNotAnEmptyOne) {
     };
     PathClipper clipper;
     for (const Case& c : cases) {
-        EXPECT_FALSE(clipper.Intersect(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
-        EXPECT_FALSE(clipper.Difference(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
+        EXPECT_FALSE(clipper.intersect(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
+        EXPECT_FALSE(clipper.difference(Paths{c.subject}, Paths{c.clip}).has_value()) << c.name;
     }
     // The engine is still usable afterwards, up to the edge of the range.
-    EXPECT_EQ(clipper.Intersect(Paths{square(0, 0, 2)}, Paths{square(1, 1, 2)}).value().size(), 1u);
-    const Paths large = clipper.Intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)}).value();
+    EXPECT_EQ(clipper.intersect(Paths{square(0, 0, 2)}, Paths{square(1, 1, 2)}).value().size(), 1u);
+    const Paths large = clipper.intersect(Paths{square(-4e8, -4e8, 8e8)}, Paths{square(-4.5e8, -4.5e8, 9e8)}).value();
     ASSERT_EQ(large.size(), 1u);
     EXPECT_EQ(clipping_test::sorted(large[0]), clipping_test::sorted(square(-4e8, -4e8, 8e8)));
 }
@@ -105,12 +105,12 @@ TEST(PathClipper, ReferencedClipPathsGiveWhatCopiesGive) {
     for (std::size_t c = 0; c < clips.size(); ++c) {
         std::vector<const Polygon*> refs;
         for (const Polygon& path : clips[c]) refs.push_back(&path);
-        EXPECT_EQ(clipper.Intersect(subject, refs), clipper.Intersect(subject, clips[c])) << c;
-        EXPECT_EQ(clipper.Difference(subject, refs), clipper.Difference(subject, clips[c])) << c;
+        EXPECT_EQ(clipper.intersect(subject, refs), clipper.intersect(subject, clips[c])) << c;
+        EXPECT_EQ(clipper.difference(subject, refs), clipper.difference(subject, clips[c])) << c;
     }
-    const Paths before = clipper.Difference(subject, clips[1]).value();
+    const Paths before = clipper.difference(subject, clips[1]).value();
     PathClipper moved(std::move(clipper));
-    EXPECT_EQ(moved.Difference(subject, clips[1]).value(), before);
+    EXPECT_EQ(moved.difference(subject, clips[1]).value(), before);
 }
 
 // One output set for answer after answer (two paths, none, one, nothing at
@@ -141,15 +141,15 @@ TEST(PathClipper, AnswersIntoKeptStorageAreTheReturnedOnes) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
         const std::optional<Paths> expected = c.operation == Operation::intersection
-                                                  ? PathClipper().Intersect(c.subject, c.clip)
-                                                  : PathClipper().Difference(c.subject, c.clip);
+                                                  ? PathClipper().intersect(c.subject, c.clip)
+                                                  : PathClipper().difference(c.subject, c.clip);
         std::vector<const Polygon*> refs;
         for (const Polygon& path : c.clip) refs.push_back(&path);
-        ASSERT_EQ(clipper.Clip(c.operation, c.subject, c.clip, out), expected.has_value()) << k;
+        ASSERT_EQ(clipper.run(c.operation, c.subject, c.clip, out), expected.has_value()) << k;
         if (expected) {
             EXPECT_EQ(out, *expected) << k;
         }
-        ASSERT_EQ(clipper.Clip(c.operation, c.subject, refs, out), expected.has_value()) << k;
+        ASSERT_EQ(clipper.run(c.operation, c.subject, refs, out), expected.has_value()) << k;
         if (expected) {
             EXPECT_EQ(out, *expected) << k;
         }
@@ -158,10 +158,10 @@ TEST(PathClipper, AnswersIntoKeptStorageAreTheReturnedOnes) {
 
 TEST(PathClipper, EmptyOperands) {
     PathClipper clipper;
-    EXPECT_TRUE(clipper.Intersect(Paths{}, Paths{square(0, 0, 1)}).value().empty());
-    EXPECT_TRUE(clipper.Intersect(Paths{square(0, 0, 1)}, Paths{}).value().empty());
-    EXPECT_TRUE(clipper.Intersect(Paths{Polygon{}}, Paths{square(0, 0, 1)}).value().empty());
-    const Paths unchanged = clipper.Difference(Paths{square(0, 0, 1)}, Paths{}).value();
+    EXPECT_TRUE(clipper.intersect(Paths{}, Paths{square(0, 0, 1)}).value().empty());
+    EXPECT_TRUE(clipper.intersect(Paths{square(0, 0, 1)}, Paths{}).value().empty());
+    EXPECT_TRUE(clipper.intersect(Paths{Polygon{}}, Paths{square(0, 0, 1)}).value().empty());
+    const Paths unchanged = clipper.difference(Paths{square(0, 0, 1)}, Paths{}).value();
     ASSERT_EQ(unchanged.size(), 1u);
     EXPECT_EQ(signed_area(unchanged[0]), 1);
 }

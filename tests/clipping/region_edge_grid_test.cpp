@@ -99,10 +99,10 @@ double line_cross(Point d, Point e) { return std::fabs(d.det(e)) / (d.norm() * e
 
 // The last edge over the whole region whose line passes through p: the rule
 // the grid answers from the edges near p.
-std::optional<std::pair<Point, Point>> edge_through_by_all_edges(const Region& region, Point p) {
-    std::optional<std::pair<Point, Point>> found;
+std::optional<DirectedEdge> edge_through_by_all_edges(const Region& region, Point p) {
+    std::optional<DirectedEdge> found;
     for_each_region_edge(region, [&](Point a, Point b) {
-        if (are_points_collinear(p, a, b)) found = {a, b};
+        if (are_points_collinear(p, a, b)) found = DirectedEdge{a, b};
     });
     return found;
 }
@@ -366,8 +366,8 @@ TEST(RegionEdgeGrid, EdgeThroughAPointOnTheBoundaryLiesOnTheLineOfTheScan) {
                 const auto expected = edge_through_by_all_edges(region, p);
                 const auto actual = grid.edge_through(p);
                 ASSERT_TRUE(actual && expected);
-                EXPECT_TRUE(are_points_collinear(p, actual->first, actual->second));
-                EXPECT_LT(line_cross(actual->second - actual->first, expected->second - expected->first), 1e-9);
+                EXPECT_TRUE(are_points_collinear(p, actual->start, actual->end));
+                EXPECT_LT(line_cross(actual->end - actual->start, expected->end - expected->start), 1e-9);
             }
         });
     }

@@ -44,8 +44,8 @@ Polygon on_grid(const Polygon& polygon) {
 // border, then difference with all holes.
 Paths clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
     const Paths inside =
-        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
-    return clipper.Difference(inside, region.holes()).value();
+        clipper.intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
+    return clipper.difference(inside, region.holes()).value();
 }
 
 // Each path's vertex set and orientation, in a canonical order.
@@ -155,7 +155,7 @@ TEST(WholePieces, VerticesComeBackOnTheClippingGrid) {
     EXPECT_EQ(sorted(piece), sorted(Polygon{{1, 1}, {3, 1}, {2, 3.0000000001}}));
     PathClipper clipper;
     const Paths clipped =
-        clipper.Intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1)).value();
+        clipper.intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&kSquare, 1)).value();
     ASSERT_EQ(clipped.size(), 1u);
     EXPECT_EQ(sorted(piece), sorted(clipped[0]));
 }

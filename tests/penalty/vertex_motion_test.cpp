@@ -147,7 +147,7 @@ TEST(VertexMotion, EdgeThroughIsTheLastNearEdgeWhoseLinePassesThroughThePoint) {
         const char* name;
         int region;
         Point p;
-        std::optional<std::pair<Point, Point>> edge;
+        std::optional<DirectedEdge> edge;
     };
     const std::vector<Case> cases{
         {"bottom edge", 0, {5, 0}, {{{0, 0}, {10, 0}}}},
