@@ -195,13 +195,13 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 // so no thread has to watch it.
 class StopSource {
 public:
-    void request_stop() noexcept { mRequested.store(true); }
-    bool stop_requested() const noexcept { return mRequested.load(); }
+    void request_stop() noexcept { requested_.store(true); }
+    bool stop_requested() const noexcept { return requested_.load(); }
     // The flag request_stop() raises, as the search reads it.
-    const std::atomic<bool>& flag() const noexcept { return mRequested; }
+    const std::atomic<bool>& flag() const noexcept { return requested_; }
 
 private:
-    std::atomic<bool> mRequested{false};
+    std::atomic<bool> requested_{false};
 };
 
 // Solves. Throws std::invalid_argument for bad options or a region whose

@@ -60,31 +60,31 @@ class ProgressQueue {
 public:
     bool push(const Progress& progress) {
         {
-            const std::lock_guard lock(mMutex);
-            mEvents.push_back(progress);
+            const std::lock_guard lock(mutex_);
+            events_.push_back(progress);
         }
-        mChanged.notify_one();
+        changed_.notify_one();
         return true;
     }
     void close() {
         {
-            const std::lock_guard lock(mMutex);
-            mClosed = true;
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
         }
-        mChanged.notify_one();
+        changed_.notify_one();
     }
     // Waits briefly for news; returns the queued events and whether the search is over.
     std::pair<std::vector<Progress>, bool> wait() {
-        std::unique_lock lock(mMutex);
-        mChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return mClosed || !mEvents.empty(); });
-        return {std::exchange(mEvents, {}), mClosed};
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return closed_ || !events_.empty(); });
+        return {std::exchange(events_, {}), closed_};
     }
 
 private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::vector<Progress> mEvents;
-    bool mClosed = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Progress> events_;
+    bool closed_ = false;
 };
 
 // Runs the search in a thread of its own while this thread, without the

@@ -8,19 +8,19 @@
 namespace polycover {
 
 PreparedRegion::PreparedRegion(Region file_region, bool geographic, const std::string& source)
-    : mFileRegion(std::move(file_region)) {
-    if (geographic) mGeographic = std::make_unique<GeographicFrame>(mFileRegion, source);
+    : file_region_(std::move(file_region)) {
+    if (geographic) geographic_ = std::make_unique<GeographicFrame>(file_region_, source);
 }
 
 CoordinateMap PreparedRegion::solver_map() const {
     CoordinateMap map = solver_frame(plane().box());
-    if (mGeographic) map.unproject = [frame = mGeographic.get()](Point p) { return frame->inverse(p); };
+    if (geographic_) map.unproject = [frame = geographic_.get()](Point p) { return frame->inverse(p); };
     return map;
 }
 
 std::optional<std::string> PreparedRegion::announcement() const {
-    if (!mGeographic) return std::nullopt;
-    return projection_line(*mGeographic);
+    if (!geographic_) return std::nullopt;
+    return projection_line(*geographic_);
 }
 
 }  // namespace polycover

@@ -19,10 +19,10 @@ public:
     // projection cannot serve.
     PreparedRegion(Region file_region, bool geographic, const std::string& source);
 
-    const Region& file_region() const { return mFileRegion; }
-    const Region& plane() const { return mGeographic ? mGeographic->projected() : mFileRegion; }
+    const Region& file_region() const { return file_region_; }
+    const Region& plane() const { return geographic_ ? geographic_->projected() : file_region_; }
     // Null for a planar region.
-    const GeographicFrame* geographic() const { return mGeographic.get(); }
+    const GeographicFrame* geographic() const { return geographic_.get(); }
     // From the solver's coordinates to the file's; valid while this object lives.
     CoordinateMap solver_map() const;
 
@@ -30,8 +30,8 @@ public:
     std::optional<std::string> announcement() const;
 
 private:
-    Region mFileRegion;
-    std::unique_ptr<GeographicFrame> mGeographic;
+    Region file_region_;
+    std::unique_ptr<GeographicFrame> geographic_;
 };
 
 }  // namespace polycover

@@ -39,7 +39,7 @@ void ProgressRelay::run_started(int run, std::uint64_t seed) {
 }
 
 void ProgressRelay::search_event(int run, RunPhase phase, const SearchEvent& event) {
-    deliver({public_kind(event.kind), run, mMap.length_to_file(event.radius), event.seconds, 0, event.text,
+    deliver({public_kind(event.kind), run, map_.length_to_file(event.radius), event.seconds, 0, event.text,
              public_phase(phase)});
 }
 
@@ -50,13 +50,13 @@ void ProgressRelay::file_problem(const std::string& text) {
 }
 
 void ProgressRelay::improvement(int run, RunPhase phase, double radius, double seconds) {
-    deliver({Progress::Kind::Improvement, run, mMap.length_to_file(radius), seconds, 0, {}, public_phase(phase)});
+    deliver({Progress::Kind::Improvement, run, map_.length_to_file(radius), seconds, 0, {}, public_phase(phase)});
 }
 
 void ProgressRelay::run_finished(const RunRecord& record) {
     deliver({Progress::Kind::RunFinished,
              record.run,
-             mMap.length_to_file(record.radius),
+             map_.length_to_file(record.radius),
              record.seconds,
              0,
              {},
@@ -64,14 +64,14 @@ void ProgressRelay::run_finished(const RunRecord& record) {
 }
 
 void ProgressRelay::deliver(const Progress& progress) {
-    if (!mCallback) return;
-    const std::lock_guard lock(mMutex);
-    if (mError) return;
+    if (!callback_) return;
+    const std::lock_guard lock(mutex_);
+    if (error_) return;
     try {
-        if (!mCallback(progress)) mStop.request();
+        if (!callback_(progress)) stop_.request();
     } catch (...) {
-        mError = std::current_exception();
-        mStop.request();
+        error_ = std::current_exception();
+        stop_.request();
     }
 }
 

@@ -20,7 +20,7 @@ namespace polycover {
 class ProgressRelay final : public RunEvents {
 public:
     ProgressRelay(const ProgressCallback& callback, StopRequest& stop, const CoordinateMap& map)
-        : mCallback(callback), mStop(stop), mMap(map) {}
+        : callback_(callback), stop_(stop), map_(map) {}
 
     void run_started(int run, std::uint64_t seed) override;
     void search_event(int run, RunPhase phase, const SearchEvent& event) override;
@@ -33,17 +33,17 @@ public:
     void file_problem(const std::string& text);
 
     void rethrow() const {
-        if (mError) std::rethrow_exception(mError);
+        if (error_) std::rethrow_exception(error_);
     }
 
 private:
     void deliver(const Progress& progress);
 
-    const ProgressCallback& mCallback;
-    StopRequest& mStop;
-    const CoordinateMap& mMap;
-    std::mutex mMutex;
-    std::exception_ptr mError;
+    const ProgressCallback& callback_;
+    StopRequest& stop_;
+    const CoordinateMap& map_;
+    std::mutex mutex_;
+    std::exception_ptr error_;
 };
 
 }  // namespace polycover

@@ -21,28 +21,28 @@ namespace {
 // whole, one after another.
 class SharedEvents final : public RunEvents {
 public:
-    explicit SharedEvents(RunEvents& target) : mTarget(target) {}
+    explicit SharedEvents(RunEvents& target) : target_(target) {}
 
     void run_started(int run, std::uint64_t seed) override {
-        const std::lock_guard lock(mMutex);
-        mTarget.run_started(run, seed);
+        const std::lock_guard lock(mutex_);
+        target_.run_started(run, seed);
     }
     void search_event(int run, RunPhase phase, const SearchEvent& event) override {
-        const std::lock_guard lock(mMutex);
-        mTarget.search_event(run, phase, event);
+        const std::lock_guard lock(mutex_);
+        target_.search_event(run, phase, event);
     }
     void improvement(int run, RunPhase phase, double radius, double seconds) override {
-        const std::lock_guard lock(mMutex);
-        mTarget.improvement(run, phase, radius, seconds);
+        const std::lock_guard lock(mutex_);
+        target_.improvement(run, phase, radius, seconds);
     }
     void run_finished(const RunRecord& record) override {
-        const std::lock_guard lock(mMutex);
-        mTarget.run_finished(record);
+        const std::lock_guard lock(mutex_);
+        target_.run_finished(record);
     }
 
 private:
-    RunEvents& mTarget;
-    std::mutex mMutex;
+    RunEvents& target_;
+    std::mutex mutex_;
 };
 
 // One run's search reporter: its events go to the listener under the run's
@@ -50,21 +50,21 @@ private:
 class RunReporter final : public Reporter {
 public:
     RunReporter(RunEvents& target, int run, bool search_events)
-        : mTarget(target), mRun(run), mSearchEvents(search_events) {}
+        : target_(target), run_(run), search_events_(search_events) {}
 
     void report(const SearchEvent& event) override {
-        if (mSearchEvents) mTarget.search_event(mRun, mPhase, event);
+        if (search_events_) target_.search_event(run_, phase_, event);
     }
-    void phase(RunPhase phase) override { mPhase = phase; }
+    void phase(RunPhase phase) override { phase_ = phase; }
     void improvement(int run, double radius, double seconds) override {
-        mTarget.improvement(run, mPhase, radius, seconds);
+        target_.improvement(run, phase_, radius, seconds);
     }
 
 private:
-    RunEvents& mTarget;
-    int mRun;
-    bool mSearchEvents;
-    RunPhase mPhase = RunPhase::Start;
+    RunEvents& target_;
+    int run_;
+    bool search_events_;
+    RunPhase phase_ = RunPhase::Start;
 };
 
 struct RunOutcome {

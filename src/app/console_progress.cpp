@@ -18,25 +18,25 @@ std::string final_radius_line(double radius) {
 }  // namespace
 
 void ConsoleProgress::show(const Progress& event) {
-    if (!mLine) mLine.emplace(mStatus.active, mStatus.started, mStatus.budget_seconds, mStatus.runs);
+    if (!line_) line_.emplace(status_.active, status_.started, status_.budget_seconds, status_.runs);
     switch (event.kind) {
     case Progress::Kind::RunStarted:
         print(event.run, "RUN " + std::to_string(event.run));
         print(event.run, "seed: " + std::to_string(event.seed));
         break;
-    case Progress::Kind::Improvement: mLine->improvement(event.radius); break;
+    case Progress::Kind::Improvement: line_->improvement(event.radius); break;
     case Progress::Kind::RunFinished:
         print(event.run, final_radius_line(event.radius));
-        mLine->run_finished(event.radius);
+        line_->run_finished(event.radius);
         break;
-    case Progress::Kind::FileProblem: mLine->print(mErrors, "polycover: " + event.text); break;
+    case Progress::Kind::FileProblem: line_->print(errors_, "polycover: " + event.text); break;
     default: print(event.run, search_event_text(event)); break;
     }
 }
 
 void ConsoleProgress::print(int run, const std::string& text) {
-    const bool marked = mParallel && run >= 0;
-    mLine->print(mConsole, marked ? "[run " + std::to_string(run) + "] " + text : text);
+    const bool marked = parallel_ && run >= 0;
+    line_->print(console_, marked ? "[run " + std::to_string(run) + "] " + text : text);
 }
 
 }  // namespace polycover

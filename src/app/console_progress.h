@@ -30,20 +30,20 @@ public:
 
     ConsoleProgress(const Status& status, bool parallel, std::ostream& console = std::cout,
                     std::ostream& errors = std::cerr)
-        : mStatus(status), mParallel(parallel), mConsole(console), mErrors(errors) {}
+        : status_(status), parallel_(parallel), console_(console), errors_(errors) {}
 
     void show(const Progress& event);
     // Clears the status line.
-    void close() { mLine.reset(); }
+    void close() { line_.reset(); }
 
 private:
     void print(int run, const std::string& text);
 
-    Status mStatus;
-    bool mParallel;
-    std::ostream& mConsole;
-    std::ostream& mErrors;
-    std::optional<ProgressLine> mLine;
+    Status status_;
+    bool parallel_;
+    std::ostream& console_;
+    std::ostream& errors_;
+    std::optional<ProgressLine> line_;
 };
 
 }  // namespace polycover

@@ -14,16 +14,16 @@ constexpr const char* kClearLine = "\r\033[K";
 
 ProgressLine::ProgressLine(bool active, std::chrono::steady_clock::time_point started,
                            std::optional<double> budget_seconds, int runs)
-    : mActive(active), mStarted(started), mBudget(budget_seconds), mRuns(runs) {
-    if (mActive) mTicker = std::jthread([this](std::stop_token stop) { tick(stop); });
+    : active_(active), started_(started), budget_(budget_seconds), runs_(runs) {
+    if (active_) ticker_ = std::jthread([this](std::stop_token stop) { tick(stop); });
 }
 
 ProgressLine::~ProgressLine() {
-    if (!mActive) return;
-    mTicker.request_stop();
-    mWake.notify_all();
-    mTicker.join();
-    const std::lock_guard lock(mMutex);
+    if (!active_) return;
+    ticker_.request_stop();
+    wake_.notify_all();
+    ticker_.join();
+    const std::lock_guard lock(mutex_);
     clear();
 }
 
@@ -33,13 +33,13 @@ std::string ProgressLine::text() const {
     std::ostringstream out;
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(0);
-    out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - mStarted).count() << " s";
-    if (mBudget) out << " of " << *mBudget << " s";
-    out << ", " << mFinished << "/" << mRuns << " runs finished";
-    if (mBest) {
+    out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count() << " s";
+    if (budget_) out << " of " << *budget_ << " s";
+    out << ", " << finished_ << "/" << runs_ << " runs finished";
+    if (best_) {
         out.unsetf(std::ios::floatfield);
         out.precision(10);
-        out << ", best R " << *mBest;
+        out << ", best R " << *best_;
     }
     return out.str();
 }
@@ -49,30 +49,30 @@ void ProgressLine::draw() { std::cerr << (kClearLine + text()) << std::flush; }
 void ProgressLine::clear() { std::cerr << kClearLine << std::flush; }
 
 void ProgressLine::print(std::ostream& out, const std::string& line) {
-    const std::lock_guard lock(mMutex);
-    if (mActive) clear();
+    const std::lock_guard lock(mutex_);
+    if (active_) clear();
     out << (line + "\n") << std::flush;
-    if (mActive) draw();
+    if (active_) draw();
 }
 
 void ProgressLine::improvement(double radius) {
-    const std::lock_guard lock(mMutex);
-    if (!mBest || radius < *mBest) mBest = radius;
-    if (mActive) draw();
+    const std::lock_guard lock(mutex_);
+    if (!best_ || radius < *best_) best_ = radius;
+    if (active_) draw();
 }
 
 void ProgressLine::run_finished(double radius) {
-    const std::lock_guard lock(mMutex);
-    ++mFinished;
-    if (!mBest || radius < *mBest) mBest = radius;
-    if (mActive) draw();
+    const std::lock_guard lock(mutex_);
+    ++finished_;
+    if (!best_ || radius < *best_) best_ = radius;
+    if (active_) draw();
 }
 
 void ProgressLine::tick(std::stop_token stop) {
-    std::unique_lock lock(mMutex);
+    std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
         draw();
-        mWake.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
+        wake_.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
     }
 }
 

@@ -39,15 +39,15 @@ private:
     void clear();
     void tick(std::stop_token stop);
 
-    const bool mActive;
-    const std::chrono::steady_clock::time_point mStarted;
-    const std::optional<double> mBudget;
-    const int mRuns;
-    int mFinished = 0;
-    std::optional<double> mBest;
-    mutable std::mutex mMutex;
-    std::condition_variable_any mWake;
-    std::jthread mTicker;
+    const bool active_;
+    const std::chrono::steady_clock::time_point started_;
+    const std::optional<double> budget_;
+    const int runs_;
+    int finished_ = 0;
+    std::optional<double> best_;
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::jthread ticker_;
 };
 
 }  // namespace polycover

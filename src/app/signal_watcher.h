@@ -27,18 +27,18 @@ public:
     SignalWatcher& operator=(const SignalWatcher&) = delete;
 
     // The first signal taken, 0 while there is none.
-    int signal_taken() const { return mSignal.load(); }
+    int signal_taken() const { return signal_.load(); }
 
 private:
     void watch();
 
-    StopSource& mStop;
-    sigset_t mWatched{};
-    sigset_t mOldMask{};
-    struct sigaction mOldPipe {};
-    std::atomic<int> mSignal{0};
-    std::atomic<bool> mDone{false};
-    std::thread mWatcher;
+    StopSource& stop_;
+    sigset_t watched_{};
+    sigset_t old_mask_{};
+    struct sigaction old_pipe_ {};
+    std::atomic<int> signal_{0};
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
 };
 
 // The exit status of a start that a signal stopped.

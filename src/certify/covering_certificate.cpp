@@ -50,29 +50,29 @@ void check_centres(const std::vector<Point>& centres) {
 }  // namespace
 
 CoveringCertifier::CoveringCertifier(const Region& region)
-    : mRegion(region), mPolygon(geos::make_polygon(mContext, region.border(), region.holes())) {
-    if (!mPolygon) throw CertificateError("the region is not a polygon: " + mContext.last_error());
-    mPrepared = GEOSPrepare_r(mContext.handle(), mPolygon.get());
-    if (mPrepared == nullptr) throw CertificateError("cannot prepare the region: " + mContext.last_error());
-    for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y)});
+    : region_(region), polygon_(geos::make_polygon(context_, region.border(), region.holes())) {
+    if (!polygon_) throw CertificateError("the region is not a polygon: " + context_.last_error());
+    prepared_ = GEOSPrepare_r(context_.handle(), polygon_.get());
+    if (prepared_ == nullptr) throw CertificateError("cannot prepare the region: " + context_.last_error());
+    for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y)});
     // The region's box, widened so that the region's boundary stays off the
     // box's.
     const BoundingBox& box = region.box();
     const double margin = std::max(box.right - box.left, box.top - box.bottom) / 8;
-    mBoxLow = Point(box.left - margin, box.bottom - margin);
-    mBoxHigh = Point(box.right + margin, box.top + margin);
-    GEOSArea_r(mContext.handle(), mPolygon.get(), &mArea);
+    box_low_ = Point(box.left - margin, box.bottom - margin);
+    box_high_ = Point(box.right + margin, box.top + margin);
+    GEOSArea_r(context_.handle(), polygon_.get(), &area_);
     std::vector<Point> vertices = region.border();
     for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
-    mRegionVertices = sorted_distinct(std::move(vertices));
+    region_vertices_ = sorted_distinct(std::move(vertices));
 }
 
-CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(mContext.handle(), mPrepared); }
+CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(context_.handle(), prepared_); }
 
 void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into) {
-    const GEOSContextHandle_t handle = mContext.handle();
-    const geos::Geometry points = geos::own(mContext, GEOSGeom_extractUniquePoints_r(handle, geometry));
-    if (!points) throw CertificateError("cannot read the overlay's vertices: " + mContext.last_error());
+    const GEOSContextHandle_t handle = context_.handle();
+    const geos::Geometry points = geos::own(context_, GEOSGeom_extractUniquePoints_r(handle, geometry));
+    if (!points) throw CertificateError("cannot read the overlay's vertices: " + context_.last_error());
     const int count = GEOSGetNumGeometries_r(handle, points.get());
     for (int i = 0; i < count; ++i) {
         double x = 0, y = 0;
@@ -84,9 +84,9 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
 // The area of the cell's part in the region, its vertices added to `into`;
 // nothing when the library's overlay refuses the cell (a twisted ring).
 std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
-    const GEOSContextHandle_t handle = mContext.handle();
-    if (GEOSPreparedIntersects_r(handle, mPrepared, cell) != 1) return 0.0;
-    const geos::Geometry part = geos::own(mContext, GEOSIntersection_r(handle, cell, mPolygon.get()));
+    const GEOSContextHandle_t handle = context_.handle();
+    if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return 0.0;
+    const geos::Geometry part = geos::own(context_, GEOSIntersection_r(handle, cell, polygon_.get()));
     if (!part) return std::nullopt;
     double area = 0.0;
     if (GEOSArea_r(handle, part.get(), &area) != 1) area = 0.0;
@@ -96,14 +96,14 @@ std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std:
 
 // A cell the diagram lost, or listed twice, would leave part of the region
 // unexamined or hide a loss elsewhere.
-bool CoveringCertifier::tiles(double covered_area) const { return std::fabs(covered_area - mArea) <= 1e-9 * mArea; }
+bool CoveringCertifier::tiles(double covered_area) const { return std::fabs(covered_area - area_) <= 1e-9 * area_; }
 
 bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
-    const GEOSContextHandle_t handle = mContext.handle();
-    const geos::Geometry points = geos::make_multipoint(mContext, sites);
+    const GEOSContextHandle_t handle = context_.handle();
+    const geos::Geometry points = geos::make_multipoint(context_, sites);
     const geos::Geometry diagram =
-        geos::own(mContext, GEOSVoronoiDiagram_r(handle, points.get(), mPolygon.get(), 0.0, 0));
-    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + mContext.last_error());
+        geos::own(context_, GEOSVoronoiDiagram_r(handle, points.get(), polygon_.get(), 0.0, 0));
+    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + context_.last_error());
     const int cells = GEOSGetNumGeometries_r(handle, diagram.get());
     if (cells != static_cast<int>(sites.size())) {
         throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
@@ -122,15 +122,15 @@ bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::
 // neighbouring bisector can leave a vertex a rounding's width off convex,
 // which would twist the ring.
 bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
-    const GEOSContextHandle_t handle = mContext.handle();
+    const GEOSContextHandle_t handle = context_.handle();
     double covered_area = 0.0;
-    for (const Polygon& cell : bisector_cells(sites, mBoxLow, mBoxHigh)) {
+    for (const Polygon& cell : bisector_cells(sites, box_low_, box_high_)) {
         if (cell.empty()) continue;
-        const geos::Geometry vertices = geos::make_multipoint(mContext, cell);
-        const geos::Geometry hull = geos::own(mContext, GEOSConvexHull_r(handle, vertices.get()));
-        if (!hull) throw CertificateError("cannot take the hull of a cell: " + mContext.last_error());
+        const geos::Geometry vertices = geos::make_multipoint(context_, cell);
+        const geos::Geometry hull = geos::own(context_, GEOSConvexHull_r(handle, vertices.get()));
+        if (!hull) throw CertificateError("cannot take the hull of a cell: " + context_.last_error());
         const std::optional<double> area = add_part(hull.get(), into);
-        if (!area) throw CertificateError("cannot intersect a cell with the region: " + mContext.last_error());
+        if (!area) throw CertificateError("cannot intersect a cell with the region: " + context_.last_error());
         covered_area += *area;
     }
     return tiles(covered_area);
@@ -153,29 +153,29 @@ std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Poi
     }
     candidates = sorted_distinct(std::move(candidates));
     std::vector<Point> constructed;
-    std::set_difference(candidates.begin(), candidates.end(), mRegionVertices.begin(), mRegionVertices.end(),
+    std::set_difference(candidates.begin(), candidates.end(), region_vertices_.begin(), region_vertices_.end(),
                         std::back_inserter(constructed), lexicographically_less);
     return constructed;
 }
 
 bool CoveringCertifier::covers(Point p) {
-    const GEOSContextHandle_t handle = mContext.handle();
-    const geos::Geometry point = geos::make_point(mContext, p);
-    if (GEOSPreparedCovers_r(handle, mPrepared, point.get()) == 1) return true;
+    const GEOSContextHandle_t handle = context_.handle();
+    const geos::Geometry point = geos::make_point(context_, p);
+    if (GEOSPreparedCovers_r(handle, prepared_, point.get()) == 1) return true;
     double distance = std::numeric_limits<double>::infinity();
-    GEOSDistance_r(handle, point.get(), mPolygon.get(), &distance);
-    return distance <= kBoundarySlack * std::max(mExtent, 1.0);
+    GEOSDistance_r(handle, point.get(), polygon_.get(), &distance);
+    return distance <= kBoundarySlack * std::max(extent_, 1.0);
 }
 
 Point CoveringCertifier::nearest_point(Point p) {
-    const GEOSContextHandle_t handle = mContext.handle();
-    const geos::Geometry point = geos::make_point(mContext, p);
-    GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, mPrepared, point.get());
-    if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point: " + mContext.last_error());
+    const GEOSContextHandle_t handle = context_.handle();
+    const geos::Geometry point = geos::make_point(context_, p);
+    GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, prepared_, point.get());
+    if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point: " + context_.last_error());
     double x = 0, y = 0;
     const bool read = GEOSCoordSeq_getXY_r(handle, nearest, 0, &x, &y) == 1;
     GEOSCoordSeq_destroy_r(handle, nearest);
-    if (!read) throw CertificateError("cannot read the region's nearest point: " + mContext.last_error());
+    if (!read) throw CertificateError("cannot read the region's nearest point: " + context_.last_error());
     return Point(x, y);
 }
 
@@ -183,12 +183,12 @@ Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     check_centres(centres);
     const std::vector<Point> distinct = sorted_distinct(centres);
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-    Certificate certificate{0.0, mRegion.border().front(), {}};
-    for (const Point& p : mRegionVertices) {
+    Certificate certificate{0.0, region_.border().front(), {}};
+    for (const Point& p : region_vertices_) {
         const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon);
         if (d > certificate.radius) certificate = {d, p, {}};
     }
-    double extent = mExtent;
+    double extent = extent_;
     for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
     const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
     for (const Point& p : constructed_vertices(centres)) {

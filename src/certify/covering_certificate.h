@@ -59,7 +59,7 @@ public:
     // of a placement: the region's own vertices, and the other vertices of
     // the cells' parts in the region (sorted, each once). The latter throws
     // CertificateError like certify.
-    const std::vector<Point>& region_vertices() const { return mRegionVertices; }
+    const std::vector<Point>& region_vertices() const { return region_vertices_; }
     std::vector<Point> constructed_vertices(const std::vector<Point>& centres);
 
     // Whether the region holds p by the test certify applies to centres.
@@ -78,14 +78,14 @@ private:
     bool add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into);
     bool add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into);
 
-    const Region& mRegion;
-    geos::Context mContext;
-    geos::Geometry mPolygon;
-    const GEOSPreparedGeometry* mPrepared = nullptr;
-    double mExtent = 0.0;
-    double mArea = 0.0;
-    Point mBoxLow, mBoxHigh;             // around the region, for the bisector cells
-    std::vector<Point> mRegionVertices;  // sorted, each once
+    const Region& region_;
+    geos::Context context_;
+    geos::Geometry polygon_;
+    const GEOSPreparedGeometry* prepared_ = nullptr;
+    double extent_ = 0.0;
+    double area_ = 0.0;
+    Point box_low_, box_high_;            // around the region, for the bisector cells
+    std::vector<Point> region_vertices_;  // sorted, each once
 };
 
 }  // namespace polycover

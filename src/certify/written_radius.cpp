@@ -27,15 +27,15 @@ void warn(Reporter& reporter, std::string text) {
 }  // namespace
 
 WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame, Reporter& reporter)
-    : mReporter(reporter), mConstrained(solver_region.constrained()) {
+    : reporter_(reporter), constrained_(solver_region.constrained()) {
     // With the file's own region the certificate is made in the file's
     // frame; otherwise the identity map keeps it in the solver's.
     const bool in_file_frame = frame.region != nullptr && !is_identity(frame.map);
-    if (in_file_frame) mMap = frame.map;
+    if (in_file_frame) map_ = frame.map;
     try {
-        mCertifier.emplace(in_file_frame ? *frame.region : solver_region);
+        certifier_.emplace(in_file_frame ? *frame.region : solver_region);
     } catch (const CertificateError& error) {
-        warn(mReporter, std::string("cannot certify radii on this region: ") + error.what());
+        warn(reporter_, std::string("cannot certify radii on this region: ") + error.what());
     }
 }
 
@@ -44,33 +44,33 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame
 double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius) {
     std::vector<Point> held;
     held.reserve(centres.size());
-    for (const Point& c : centres) held.push_back(mMap.to_plane(c));
-    if (!mMap.unproject) held = as_written(held);
-    double radius = mMap.length_to_file(solver_radius);
-    if (mCertifier) {
+    for (const Point& c : centres) held.push_back(map_.to_plane(c));
+    if (!map_.unproject) held = as_written(held);
+    double radius = map_.length_to_file(solver_radius);
+    if (certifier_) {
         try {
-            radius = mCertifier->certify(held).radius;
+            radius = certifier_->certify(held).radius;
         } catch (const CertificateError& error) {
-            warn(mReporter, std::string("cannot certify a radius: ") + error.what());
+            warn(reporter_, std::string("cannot certify a radius: ") + error.what());
         }
     }
-    return rounded_up_as_written(radius) / mMap.scale;
+    return rounded_up_as_written(radius) / map_.scale;
 }
 
 std::vector<Point> WrittenRadius::inside(std::vector<Point> centres) {
-    if (!mConstrained || !mCertifier) return centres;
+    if (!constrained_ || !certifier_) return centres;
     try {
         for (Point& c : centres) c = moved_inside(c);
     } catch (const CertificateError& error) {
-        warn(mReporter, std::string("cannot move a centre into the region: ") + error.what());
+        warn(reporter_, std::string("cannot move a centre into the region: ") + error.what());
     }
     return centres;
 }
 
 // A centre as the certificate takes it from a file.
 Point WrittenRadius::held(Point centre) const {
-    const Point plane = mMap.to_plane(centre);
-    return mMap.unproject ? plane : Point(as_written(plane.x), as_written(plane.y));
+    const Point plane = map_.to_plane(centre);
+    return map_.unproject ? plane : Point(as_written(plane.x), as_written(plane.y));
 }
 
 // The nearest point lies on the boundary, where rounding may leave it on
@@ -78,15 +78,15 @@ Point WrittenRadius::held(Point centre) const {
 // centre as written is held. A centre that no push brings in stays.
 Point WrittenRadius::moved_inside(Point centre) {
     const Point from = held(centre);
-    if (mCertifier->covers(from)) return centre;
-    const Point nearest = mCertifier->nearest_point(from);
+    if (certifier_->covers(from)) return centre;
+    const Point nearest = certifier_->nearest_point(from);
     const Point away = nearest - from;
     const double length = std::hypot(away.x, away.y);
     if (!(length > 0)) return centre;
     double push = kFirstPushUnits * std::max({std::fabs(nearest.x), std::fabs(nearest.y), length});
     for (int i = 0; i < kPushes; ++i, push *= 2) {
-        const Point moved = mMap.to_solver(nearest + (push / length) * away);
-        if (mCertifier->covers(held(moved))) return moved;
+        const Point moved = map_.to_solver(nearest + (push / length) * away);
+        if (certifier_->covers(held(moved))) return moved;
     }
     return centre;
 }

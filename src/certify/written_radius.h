@@ -38,10 +38,10 @@ private:
     Point held(Point centre) const;
     Point moved_inside(Point centre);
 
-    Reporter& mReporter;
-    bool mConstrained;
-    CoordinateMap mMap;
-    std::optional<CoveringCertifier> mCertifier;
+    Reporter& reporter_;
+    bool constrained_;
+    CoordinateMap map_;
+    std::optional<CoveringCertifier> certifier_;
 };
 
 }  // namespace polycover

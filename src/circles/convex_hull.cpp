@@ -36,20 +36,20 @@ std::vector<Point> convex_hull(const std::vector<Point>& points) { return Convex
 
 const std::vector<Point>& ConvexHull::of(const std::vector<Point>& points) {
     if (points.size() <= 3) {
-        mHull.assign(points.begin(), points.end());
-        return mHull;
+        hull_.assign(points.begin(), points.end());
+        return hull_;
     }
-    mSorted.assign(points.begin(), points.end());
-    std::sort(mSorted.begin(), mSorted.end(), lexicographically_less);
-    mHull.clear();
-    mHull.reserve(mSorted.size() + 1);
-    append_chain(mSorted.begin(), mSorted.end(), mHull);
+    sorted_.assign(points.begin(), points.end());
+    std::sort(sorted_.begin(), sorted_.end(), lexicographically_less);
+    hull_.clear();
+    hull_.reserve(sorted_.size() + 1);
+    append_chain(sorted_.begin(), sorted_.end(), hull_);
     // The upper chain starts where the lower one ended and ends where it began.
-    const std::size_t lower = mHull.size();
-    append_chain(mSorted.rbegin(), mSorted.rend(), mHull);
-    mHull.erase(mHull.begin() + static_cast<std::ptrdiff_t>(lower));
-    mHull.pop_back();
-    return mHull;
+    const std::size_t lower = hull_.size();
+    append_chain(sorted_.rbegin(), sorted_.rend(), hull_);
+    hull_.erase(hull_.begin() + static_cast<std::ptrdiff_t>(lower));
+    hull_.pop_back();
+    return hull_;
 }
 
 }  // namespace polycover

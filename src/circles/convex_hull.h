@@ -19,8 +19,8 @@ public:
     const std::vector<Point>& of(const std::vector<Point>& points);
 
 private:
-    std::vector<Point> mSorted;
-    std::vector<Point> mHull;
+    std::vector<Point> sorted_;
+    std::vector<Point> hull_;
 };
 
 }  // namespace polycover

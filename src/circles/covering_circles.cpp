@@ -8,7 +8,7 @@ std::optional<Circle> CoveringCircles::constrained(const std::vector<Point>& cel
     if (cell.empty()) return unconstrained;
     const Polygon* crossed = boundary.crossed_boundary(unconstrained.center);
     if (crossed == nullptr) return unconstrained;
-    return best_centre_on_boundary(mHull.of(cell), *crossed, unconstrained, mBoundarySearch);
+    return best_centre_on_boundary(hull_.of(cell), *crossed, unconstrained, boundary_search_);
 }
 
 std::optional<Circle> constrained_covering_circle(const std::vector<Point>& cell, const RegionBoundary& boundary) {

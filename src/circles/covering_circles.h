@@ -23,8 +23,8 @@ public:
     std::optional<Circle> constrained(const std::vector<Point>& cell, const RegionBoundary& boundary);
 
 private:
-    ConvexHull mHull;
-    BoundarySearchBuffers mBoundarySearch;
+    ConvexHull hull_;
+    BoundarySearchBuffers boundary_search_;
 };
 
 }  // namespace polycover

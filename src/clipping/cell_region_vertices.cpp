@@ -75,7 +75,7 @@ bool far_from_line(Point a, Point b, double side) {
 
 bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, const Containment& region,
                                            std::vector<Point>& out) {
-    const Polygon& cell = mCell->points();
+    const Polygon& cell = cell_->points();
     const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Point v = cell[i];
@@ -85,8 +85,8 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
         // Runs well inside the cell lie far from its vertices.
         std::size_t next_run = 0;
         for (std::size_t k = 0; k < edges.size(); ++k) {
-            if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
-                k += mInsideRuns[next_run++].length - 1;
+            if (next_run < inside_runs_.size() && inside_runs_[next_run].first == k) {
+                k += inside_runs_[next_run++].length - 1;
                 continue;
             }
             const BoundaryEdge& edge = edges[k];
@@ -122,12 +122,12 @@ bool CellRegionVertices::add_cell_vertices(std::span<const BoundaryEdge> edges, 
 // which cell edges it may cross (a proper crossing needs its ends strictly on
 // either side of the cell edge's line, as segment_crossing tests).
 bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, std::vector<Point>& out) {
-    const Polygon& cell = mCell->points();
+    const Polygon& cell = cell_->points();
     const std::size_t n = cell.size();
-    mSideA.resize(n);
-    mSideB.resize(n);
-    mCrossings.clear();
-    const BoundingBox& box = mCell->box();
+    side_a_.resize(n);
+    side_b_.resize(n);
+    crossings_.clear();
+    const BoundingBox& box = cell_->box();
     // Edges along a path share their ends: the sides of one edge's end are
     // those of the next one's start, when all of them were found.
     const BoundaryEdge* previous = nullptr;
@@ -142,8 +142,8 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     for (std::size_t k = 0; k < edges.size(); ++k) {
         // Runs of a path well inside the cell, as along a curved border the
         // cell holds, skip the tests by their box.
-        if (next_run < mInsideRuns.size() && mInsideRuns[next_run].first == k) {
-            const std::size_t run = mInsideRuns[next_run++].length;
+        if (next_run < inside_runs_.size() && inside_runs_[next_run].first == k) {
+            const std::size_t run = inside_runs_[next_run++].length;
             for (std::size_t j = 0; j < run; ++j) out.push_back(edges[k + j].a);
             k += run - 1;
             previous = nullptr;
@@ -157,15 +157,15 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
             continue;
         }
         const bool shared = previous != nullptr && previous_sides == n && previous->b == edge.a;
-        if (shared) std::swap(mSideA, mSideB);
+        if (shared) std::swap(side_a_, side_b_);
         bool misses = false;
         std::size_t i = 0;
         for (; i < n && !misses; ++i) {
             const Point c1 = cell[i];
             const Point c2 = cell[(i + 1) % n];
-            if (!shared) mSideA[i] = orientation(c1, c2, edge.a);
-            mSideB[i] = orientation(c1, c2, edge.b);
-            misses = beyond(i, mSideA[i], mSideB[i]);
+            if (!shared) side_a_[i] = orientation(c1, c2, edge.a);
+            side_b_[i] = orientation(c1, c2, edge.b);
+            misses = beyond(i, side_a_[i], side_b_[i]);
             if (misses) last_miss = i;
         }
         previous = &edge;
@@ -176,7 +176,7 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
     }
     // The crossings go last, cell edge by cell edge.
     for (std::size_t i = 0; i < n; ++i) {
-        for (const EdgeCrossing& crossing : mCrossings) {
+        for (const EdgeCrossing& crossing : crossings_) {
             if (crossing.cell_edge == i) out.push_back(crossing.point);
         }
     }
@@ -187,25 +187,25 @@ bool CellRegionVertices::add_region_side(std::span<const BoundaryEdge> edges, st
 // next run is tried, so that each edge is boxed once.
 void CellRegionVertices::find_inside_runs(std::span<const BoundaryEdge> edges) {
     prepare_inside_margins();
-    mInsideRuns.clear();
+    inside_runs_.clear();
     for (std::size_t k = 0; k < edges.size();) {
         const std::size_t run = inside_run(edges, k);
-        if (run > 0) mInsideRuns.push_back({k, run});
+        if (run > 0) inside_runs_.push_back({k, run});
         k += run > 0 ? run : kRunLength;
     }
 }
 
 void CellRegionVertices::prepare_inside_margins() {
-    const Polygon& cell = mCell->points();
-    const BoundingBox& box = mCell->box();
+    const Polygon& cell = cell_->points();
+    const BoundingBox& box = cell_->box();
     const double scale =
         std::max({std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom), std::fabs(box.top)});
-    mInsideMargin.resize(cell.size());
+    inside_margin_.resize(cell.size());
     for (std::size_t i = 0; i < cell.size(); ++i) {
         // tolerance * length, and the roundings of an area, which grow with
         // the length and the coordinates (the runs tried lie in the cell's box).
-        const double reach = std::sqrt(mCell->line_limit(i));
-        mInsideMargin[i] = 2 * reach + 1e-13 * (reach / kContactTolerance) * (1 + scale);
+        const double reach = std::sqrt(cell_->line_limit(i));
+        inside_margin_[i] = 2 * reach + 1e-13 * (reach / kContactTolerance) * (1 + scale);
     }
 }
 
@@ -218,17 +218,17 @@ std::size_t CellRegionVertices::inside_run(std::span<const BoundaryEdge> edges, 
         if (edges[k].pinched || (k > first && !(edges[k].a == edges[k - 1].b))) return 0;
         run.add(edges[k].b);
     }
-    const Polygon& cell = mCell->points();
+    const Polygon& cell = cell_->points();
     const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Point c1 = cell[i];
-        if (!(doubled_area_range(c1, cell[(i + 1) % n] - c1, run).least > mInsideMargin[i])) return 0;
+        if (!(doubled_area_range(c1, cell[(i + 1) % n] - c1, run).least > inside_margin_[i])) return 0;
     }
     return last - first;
 }
 
 bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const BoundingBox& box, std::vector<Point>& out) {
-    const Polygon& cell = mCell->points();
+    const Polygon& cell = cell_->points();
     const std::size_t n = cell.size();
     const Point w = edge.a;
     if (w.x < box.left - kContactTolerance || w.x > box.right + kContactTolerance ||
@@ -240,9 +240,9 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
     std::size_t hit = 0;
     bool inside = true;
     for (std::size_t i = 0; i < n; ++i) {
-        if (mSideA[i] <= 0) inside = false;
+        if (side_a_[i] <= 0) inside = false;
         // Near the cell's vertex c1 is near the line through c1 and c2.
-        if (far_from_cell_line(i, mSideA[i])) continue;
+        if (far_from_cell_line(i, side_a_[i])) continue;
         const Point c1 = cell[i];
         const Point c2 = cell[(i + 1) % n];
         if (within_contact_tolerance(w, c1)) at_cell_vertex = true;
@@ -268,16 +268,16 @@ bool CellRegionVertices::add_region_vertex(const BoundaryEdge& edge, const Bound
 // A crossing with an end of either edge near the other is a contact, which
 // the vertex rules have decided.
 void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
-    const Polygon& cell = mCell->points();
+    const Polygon& cell = cell_->points();
     const std::size_t n = cell.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if ((mSideA[i] > 0 && mSideB[i] > 0) || (mSideA[i] < 0 && mSideB[i] < 0)) continue;
+        if ((side_a_[i] > 0 && side_b_[i] > 0) || (side_a_[i] < 0 && side_b_[i] < 0)) continue;
         const Point c1 = cell[i];
         const Point c2 = cell[(i + 1) % n];
         const std::optional<Point> crossing = segment_crossing(c1, c2, edge.a, edge.b);
         if (!crossing) continue;
         // Ends far from the other edge's line are far from the edge.
-        const bool clear = far_from_cell_line(i, mSideA[i]) && far_from_cell_line(i, mSideB[i]) &&
+        const bool clear = far_from_cell_line(i, side_a_[i]) && far_from_cell_line(i, side_b_[i]) &&
                            far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c1)) &&
                            far_from_line(edge.a, edge.b, orientation(edge.a, edge.b, c2));
         if (!clear && (distance_to_segment(edge.a, edge.b, c1) <= kContactTolerance ||
@@ -286,21 +286,21 @@ void CellRegionVertices::add_crossings(const BoundaryEdge& edge) {
                        distance_to_segment(c1, c2, edge.b) <= kContactTolerance)) {
             continue;
         }
-        mCrossings.push_back({i, *crossing});
+        crossings_.push_back({i, *crossing});
     }
 }
 
 bool CellRegionVertices::intersect(const Polygon& cell, std::span<const BoundaryEdge> edges, const Containment& region,
                                    std::vector<Point>& out) {
     out.clear();
-    if (!mOwnCell.orient(cell)) return false;
-    return intersect(mOwnCell, edges, region, out);
+    if (!own_cell_.orient(cell)) return false;
+    return intersect(own_cell_, edges, region, out);
 }
 
 bool CellRegionVertices::intersect(const OrientedCell& cell, std::span<const BoundaryEdge> edges,
                                    const Containment& region, std::vector<Point>& out) {
     out.clear();
-    mCell = &cell;
+    cell_ = &cell;
     find_inside_runs(edges);
     return add_cell_vertices(edges, region, out) && add_region_side(edges, out);
 }

@@ -47,34 +47,34 @@ private:
     std::size_t inside_run(std::span<const BoundaryEdge> edges, std::size_t first) const;
     void prepare_inside_margins();
     // The runs of inside_run along the edges, each as its first edge and its
-    // length, into mInsideRuns.
+    // length, into inside_runs_.
     void find_inside_runs(std::span<const BoundaryEdge> edges);
     static constexpr std::size_t kRunLength = 4;
     void add_crossings(const BoundaryEdge& edge);
 
-    bool far_from_cell_line(std::size_t i, double side) const { return mCell->far_from_line(i, side); }
+    bool far_from_cell_line(std::size_t i, double side) const { return cell_->far_from_line(i, side); }
 
-    OrientedCell mOwnCell;
+    OrientedCell own_cell_;
     // The cell of the call at hand.
-    const OrientedCell* mCell = nullptr;
+    const OrientedCell* cell_ = nullptr;
     // Doubled areas of an edge's ends with each cell edge.
-    std::vector<double> mSideA;
-    std::vector<double> mSideB;
+    std::vector<double> side_a_;
+    std::vector<double> side_b_;
     // Per cell edge, how far inside its line a run's box must lie, in doubled
     // areas: twice the tolerance, and room for the roundings of the areas.
-    std::vector<double> mInsideMargin;
+    std::vector<double> inside_margin_;
     // Edges first, first + 1, ... of a path, `length` of them, well inside the cell.
     struct InsideRun {
         std::size_t first;
         std::size_t length;
     };
-    std::vector<InsideRun> mInsideRuns;
+    std::vector<InsideRun> inside_runs_;
     // A crossing found, with the cell edge it lies on.
     struct EdgeCrossing {
         std::size_t cell_edge;
         Point point;
     };
-    std::vector<EdgeCrossing> mCrossings;
+    std::vector<EdgeCrossing> crossings_;
 };
 
 }  // namespace polycover

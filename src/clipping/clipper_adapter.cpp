@@ -108,7 +108,7 @@ struct PathClipper::Engine {
     }
 };
 
-PathClipper::PathClipper() : mEngine(std::make_unique<Engine>()) {}
+PathClipper::PathClipper() : engine_(std::make_unique<Engine>()) {}
 
 PathClipper::~PathClipper() = default;
 
@@ -117,28 +117,28 @@ PathClipper::PathClipper(PathClipper&&) noexcept = default;
 PathClipper& PathClipper::operator=(PathClipper&&) noexcept = default;
 
 std::optional<Paths> PathClipper::intersect(std::span<const Polygon> subject, std::span<const Polygon> clip) {
-    return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
+    return engine_->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
 std::optional<Paths> PathClipper::intersect(std::span<const Polygon> subject, PathRefs clip) {
-    return mEngine->execute(ClipperLib::ctIntersection, subject, clip);
+    return engine_->execute(ClipperLib::ctIntersection, subject, clip);
 }
 
 std::optional<Paths> PathClipper::difference(std::span<const Polygon> subject, std::span<const Polygon> clip) {
-    return mEngine->execute(ClipperLib::ctDifference, subject, clip);
+    return engine_->execute(ClipperLib::ctDifference, subject, clip);
 }
 
 std::optional<Paths> PathClipper::difference(std::span<const Polygon> subject, PathRefs clip) {
-    return mEngine->execute(ClipperLib::ctDifference, subject, clip);
+    return engine_->execute(ClipperLib::ctDifference, subject, clip);
 }
 
 bool PathClipper::run(Operation operation, std::span<const Polygon> subject, std::span<const Polygon> clip,
                       Paths& out) {
-    return mEngine->execute(clip_type(operation), subject, clip, out);
+    return engine_->execute(clip_type(operation), subject, clip, out);
 }
 
 bool PathClipper::run(Operation operation, std::span<const Polygon> subject, PathRefs clip, Paths& out) {
-    return mEngine->execute(clip_type(operation), subject, clip, out);
+    return engine_->execute(clip_type(operation), subject, clip, out);
 }
 
 }  // namespace polycover

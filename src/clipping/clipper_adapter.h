@@ -67,7 +67,7 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> mEngine;
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace polycover

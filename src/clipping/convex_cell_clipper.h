@@ -28,14 +28,14 @@ public:
     // or none; false for a cell they leave to the polygon clipper.
     bool clip_clear(const Polygon& cell, const BoundingBox& box, bool inside, std::vector<Point>& out);
     // Whether the last clip was the walk's, with the paths crossing the cell.
-    bool crossed() const { return mCrossed; }
+    bool crossed() const { return crossed_; }
 
 private:
-    OrientedCell mCell;
-    CrossingWalk mWalk;
-    CellRegionVertices mVertices;
-    std::vector<BoundaryEdge> mNearEdges;
-    bool mCrossed = false;
+    OrientedCell cell_;
+    CrossingWalk walk_;
+    CellRegionVertices vertices_;
+    std::vector<BoundaryEdge> near_edges_;
+    bool crossed_ = false;
 };
 
 }  // namespace polycover

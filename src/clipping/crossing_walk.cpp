@@ -28,8 +28,8 @@ bool apart(const OrientedCell& cell, std::size_t i, double side_a, double side_b
 }  // namespace
 
 void CrossingWalk::grow_marks(std::size_t edges) {
-    mCrossedStamp.resize(edges, 0);
-    mCrossingCount.resize(edges, 0);
+    crossed_stamp_.resize(edges, 0);
+    crossing_count_.resize(edges, 0);
 }
 
 // Segments in general position either cross properly or stay apart; anything
@@ -58,12 +58,12 @@ inline bool CrossingWalk::meet(const OrientedCell& cell, std::size_t i, int e, c
     if (!(side_a * side_b < 0)) return false;
     const Point crossing = c1 + (side_c1 / (side_c1 - side_c2)) * (c2 - c1);
     const Point along = c2 - c1;
-    mCrossings.push_back({i, (crossing - c1).dot(along) / along.dot(along), e, side_a < 0, crossing});
-    if (mCrossedStamp[e] != mCellStamp) {
-        mCrossedStamp[e] = mCellStamp;
-        mCrossingCount[e] = 0;
+    crossings_.push_back({i, (crossing - c1).dot(along) / along.dot(along), e, side_a < 0, crossing});
+    if (crossed_stamp_[e] != cell_stamp_) {
+        crossed_stamp_[e] = cell_stamp_;
+        crossing_count_[e] = 0;
     }
-    ++mCrossingCount[e];
+    ++crossing_count_[e];
     return true;
 }
 
@@ -71,17 +71,17 @@ bool CrossingWalk::meet_edges(const OrientedCell& cell, const EdgeChains& region
     const std::vector<BoundaryEdge>& edges = region.edges();
     const std::vector<BoundingBox>& edge_boxes = region.edge_boxes();
     const WidenedBox cell_box(cell.box());
-    mCellEdges.clear();
+    cell_edges_.clear();
     for (std::size_t i = 0; i < cell.size(); ++i) {
-        mCellEdges.push_back(
+        cell_edges_.push_back(
             {WidenedBox(cell.edge_box(i)), cell.vertex(i), cell.edge_end(i), 2 * std::sqrt(cell.line_limit(i))});
     }
     // Chain by chain: most chains keep clear of the whole cell, and the
     // crossings are sorted before they are walked. The cell's edge count is
     // taken once: recording a crossing could change any vector, as far as
     // the compiler knows.
-    const std::size_t n = mCellEdges.size();
-    const CellEdge* const cell_edges = mCellEdges.data();
+    const std::size_t n = cell_edges_.size();
+    const CellEdge* const cell_edges = cell_edges_.data();
     const auto near_cell = [&](const BoundingBox& box) { return cell_box.meets(box); };
     return region.for_each_chain_meeting(near_cell, [&](std::size_t c) {
         const BoundingBox& chain_box = region.chain_box(c);
@@ -118,7 +118,7 @@ bool CrossingWalk::meet_edges(const OrientedCell& cell, const EdgeChains& region
 // entering edge itself, round the whole path, when no other one is), found
 // from the few crossings, and the vertices up to it come in one run.
 bool CrossingWalk::walk_inside(const EdgeChains& paths, int e, std::vector<Point>& out) const {
-    if (mCrossingCount[e] > 1) return true;
+    if (crossing_count_[e] > 1) return true;
     const std::vector<BoundaryEdge>& edges = paths.edges();
     int k = paths.next_edge(e);
     for (int step = 0; step < kFewSteps; ++step) {
@@ -132,7 +132,7 @@ bool CrossingWalk::walk_inside(const EdgeChains& paths, int e, std::vector<Point
     const int end = paths.path_end(paths.path_of(e));
     const int size = end - first;
     int ahead = size;
-    for (const Crossing& crossing : mCrossings) {
+    for (const Crossing& crossing : crossings_) {
         const int c = crossing.edge;
         if (c == e || c < first || c >= end) continue;
         ahead = std::min(ahead, c > e ? c - e : c - e + size);
@@ -161,18 +161,18 @@ void CrossingWalk::sort_crossings() {
     const auto before = [](const Crossing& p, const Crossing& q) {
         return p.cell_edge != q.cell_edge ? p.cell_edge < q.cell_edge : p.along < q.along;
     };
-    if (mCrossings.size() > kFewCrossings) {
-        std::sort(mCrossings.begin(), mCrossings.end(), before);
+    if (crossings_.size() > kFewCrossings) {
+        std::sort(crossings_.begin(), crossings_.end(), before);
         return;
     }
     // The crossings of one region edge come in the order of the cell's
     // edges, so most are in place already.
-    for (std::size_t k = 1; k < mCrossings.size(); ++k) {
-        if (!before(mCrossings[k], mCrossings[k - 1])) continue;
-        const Crossing crossing = mCrossings[k];
+    for (std::size_t k = 1; k < crossings_.size(); ++k) {
+        if (!before(crossings_[k], crossings_[k - 1])) continue;
+        const Crossing crossing = crossings_[k];
         std::size_t j = k;
-        for (; j > 0 && before(crossing, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];
-        mCrossings[j] = crossing;
+        for (; j > 0 && before(crossing, crossings_[j - 1]); --j) crossings_[j] = crossings_[j - 1];
+        crossings_[j] = crossing;
     }
 }
 
@@ -182,27 +182,27 @@ void CrossingWalk::sort_crossings() {
 bool CrossingWalk::intersect(const OrientedCell& cell, const EdgeChains& region, std::vector<Point>& out) {
     out.clear();
     prepare_marks(region.edges().size());
-    mCrossings.clear();
-    mCellStamp = next_stamp(mCellStamp, mCrossedStamp);
+    crossings_.clear();
+    cell_stamp_ = next_stamp(cell_stamp_, crossed_stamp_);
     if (!meet_edges(cell, region)) return false;
-    if (mCrossings.empty()) {
+    if (crossings_.empty()) {
         if (region.contains(cell.vertex(0))) out = cell.points();
         return add_paths_inside(cell, region, out);
     }
-    if (mCrossings.size() % 2 != 0) return false;
+    if (crossings_.size() % 2 != 0) return false;
     sort_crossings();
-    for (std::size_t k = 0; k + 1 < mCrossings.size(); ++k) {
-        if (mCrossings[k].cell_edge == mCrossings[k + 1].cell_edge &&
-            !(mCrossings[k].along < mCrossings[k + 1].along)) {
+    for (std::size_t k = 0; k + 1 < crossings_.size(); ++k) {
+        if (crossings_[k].cell_edge == crossings_[k + 1].cell_edge &&
+            !(crossings_[k].along < crossings_[k + 1].along)) {
             return false;
         }
     }
-    bool inside = !mCrossings.back().entering;
+    bool inside = !crossings_.back().entering;
     std::size_t k = 0;
     for (std::size_t i = 0; i < cell.size(); ++i) {
         if (inside) out.push_back(cell.vertex(i));
-        for (; k < mCrossings.size() && mCrossings[k].cell_edge == i; ++k) {
-            const Crossing& crossing = mCrossings[k];
+        for (; k < crossings_.size() && crossings_[k].cell_edge == i; ++k) {
+            const Crossing& crossing = crossings_[k];
             if (crossing.entering != inside) return false;
             out.push_back(crossing.point);
             if (crossing.entering && !walk_inside(region, crossing.edge, out)) return false;
@@ -218,7 +218,7 @@ bool CrossingWalk::add_paths_inside(const OrientedCell& cell, const EdgeChains& 
     bool pinched = false;
     paths.for_each_path_starting_in(cell.box(), [&](int path) {
         const auto crosses = [&](const Crossing& crossing) { return paths.path_of(crossing.edge) == path; };
-        if (pinched || std::any_of(mCrossings.begin(), mCrossings.end(), crosses)) return;
+        if (pinched || std::any_of(crossings_.begin(), crossings_.end(), crosses)) return;
         const int first = paths.first_edge_of(path);
         const Point start = paths.edges()[first].a;
         for (std::size_t i = 0; i < cell.size(); ++i) {

@@ -30,7 +30,7 @@ public:
     bool intersect(const OrientedCell& cell, const EdgeChains& region, std::vector<Point>& out);
 
     // The crossings the last intersect met.
-    std::size_t crossings() const { return mCrossings.size(); }
+    std::size_t crossings() const { return crossings_.size(); }
 
 private:
     struct Crossing {
@@ -48,19 +48,19 @@ private:
     class WidenedBox {
     public:
         explicit WidenedBox(const BoundingBox& box)
-            : mLeft(box.left - kContactTolerance),
-              mBottom(box.bottom - kContactTolerance),
-              mRight(box.right + kContactTolerance),
-              mTop(box.top + kContactTolerance) {}
+            : left_(box.left - kContactTolerance),
+              bottom_(box.bottom - kContactTolerance),
+              right_(box.right + kContactTolerance),
+              top_(box.top + kContactTolerance) {}
         bool meets(const BoundingBox& b) const {
-            return !(b.left > mRight || mLeft > b.right || b.bottom > mTop || mBottom > b.top);
+            return !(b.left > right_ || left_ > b.right || b.bottom > top_ || bottom_ > b.top);
         }
 
     private:
-        double mLeft;
-        double mBottom;
-        double mRight;
-        double mTop;
+        double left_;
+        double bottom_;
+        double right_;
+        double top_;
     };
     // A path is walked edge by edge this far into the cell, then in one run.
     static constexpr int kFewSteps = 4;
@@ -82,10 +82,10 @@ private:
     // one of them is pinched.
     bool add_paths_inside(const OrientedCell& cell, const EdgeChains& region, std::vector<Point>& out) const;
     // Marks the edges crossed for this cell, by stamp.
-    bool crossed(int e) const { return mCrossedStamp[e] == mCellStamp; }
+    bool crossed(int e) const { return crossed_stamp_[e] == cell_stamp_; }
     // Makes room for marks of `edges` edges; inline, as every cell asks.
     void prepare_marks(std::size_t edges) {
-        if (mCrossedStamp.size() < edges) grow_marks(edges);
+        if (crossed_stamp_.size() < edges) grow_marks(edges);
     }
     void grow_marks(std::size_t edges);
 
@@ -99,12 +99,12 @@ private:
         double margin;
     };
 
-    std::vector<Crossing> mCrossings;
+    std::vector<Crossing> crossings_;
     // The edges of the cell at hand.
-    std::vector<CellEdge> mCellEdges;
-    std::vector<unsigned> mCrossedStamp;
-    std::vector<unsigned char> mCrossingCount;
-    unsigned mCellStamp = 0;
+    std::vector<CellEdge> cell_edges_;
+    std::vector<unsigned> crossed_stamp_;
+    std::vector<unsigned char> crossing_count_;
+    unsigned cell_stamp_ = 0;
 };
 
 }  // namespace polycover

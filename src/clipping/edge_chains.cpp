@@ -5,27 +5,27 @@
 namespace polycover {
 
 void EdgeChains::assign(std::vector<BoundaryEdge> edges, std::span<const int> path_ends) {
-    mEdges = std::move(edges);
-    mNext.clear();
-    mPath.clear();
-    mFirst.clear();
-    mEnd.clear();
+    edges_ = std::move(edges);
+    next_.clear();
+    path_.clear();
+    first_.clear();
+    end_.clear();
     int first = 0;
     for (const int end : path_ends) {
-        mFirst.push_back(end > first ? first : -1);
-        mEnd.push_back(end);
+        first_.push_back(end > first ? first : -1);
+        end_.push_back(end);
         for (int e = first; e < end; ++e) {
-            mNext.push_back(e + 1 < end ? e + 1 : first);
-            mPath.push_back(static_cast<int>(mFirst.size()) - 1);
+            next_.push_back(e + 1 < end ? e + 1 : first);
+            path_.push_back(static_cast<int>(first_.size()) - 1);
         }
         first = std::max(first, end);
     }
-    mBoxes.clear();
-    for (const BoundaryEdge& edge : mEdges) {
+    boxes_.clear();
+    for (const BoundaryEdge& edge : edges_) {
         BoundingBox box;
         box.add(edge.a);
         box.add(edge.b);
-        mBoxes.push_back(box);
+        boxes_.push_back(box);
     }
     index_chains();
 }
@@ -55,34 +55,34 @@ void EdgeChains::assign_region(const Region& region) {
 }
 
 void EdgeChains::index_chains() {
-    mChains.clear();
-    mVertices.clear();
-    for (int e = 0; e < static_cast<int>(mEdges.size()); ++e) {
-        const Point d = mEdges[e].b - mEdges[e].a;
-        if (mChains.empty() || mPath[e] != mPath[e - 1] || !mChains.back().extend(d)) {
-            if (!mChains.empty()) mVertices.push_back(mEdges[e - 1].b);
-            mChains.push_back({e, 0, mVertices.size(), 0, 0, Point(0, 0), Point(0, 0), BoundingBox()});
-            mChains.back().extend(d);
+    chains_.clear();
+    vertices_.clear();
+    for (int e = 0; e < static_cast<int>(edges_.size()); ++e) {
+        const Point d = edges_[e].b - edges_[e].a;
+        if (chains_.empty() || path_[e] != path_[e - 1] || !chains_.back().extend(d)) {
+            if (!chains_.empty()) vertices_.push_back(edges_[e - 1].b);
+            chains_.push_back({e, 0, vertices_.size(), 0, 0, Point(0, 0), Point(0, 0), BoundingBox()});
+            chains_.back().extend(d);
         }
-        mVertices.push_back(mEdges[e].a);
-        mChains.back().count += 1;
+        vertices_.push_back(edges_[e].a);
+        chains_.back().count += 1;
     }
-    if (!mEdges.empty()) mVertices.push_back(mEdges.back().b);
-    for (Chain& chain : mChains) chain.box = run_box(chain, 0, chain.count - 1);
+    if (!edges_.empty()) vertices_.push_back(edges_.back().b);
+    for (Chain& chain : chains_) chain.box = run_box(chain, 0, chain.count - 1);
     group_chains();
 }
 
 void EdgeChains::group_chains() {
-    mGroups.clear();
-    for (std::size_t c = 0; c < mChains.size(); ++c) {
-        const bool same_path = c > 0 && mPath[mChains[c].first] == mPath[mChains[c - 1].first];
-        if (mGroups.empty() || !same_path || mGroups.back().end - mGroups.back().first == kGroupChains) {
-            mGroups.push_back({c, c, BoundingBox()});
+    groups_.clear();
+    for (std::size_t c = 0; c < chains_.size(); ++c) {
+        const bool same_path = c > 0 && path_[chains_[c].first] == path_[chains_[c - 1].first];
+        if (groups_.empty() || !same_path || groups_.back().end - groups_.back().first == kGroupChains) {
+            groups_.push_back({c, c, BoundingBox()});
         }
-        Group& group = mGroups.back();
+        Group& group = groups_.back();
         group.end = c + 1;
-        group.box.add(Point(mChains[c].box.left, mChains[c].box.bottom));
-        group.box.add(Point(mChains[c].box.right, mChains[c].box.top));
+        group.box.add(Point(chains_[c].box.left, chains_[c].box.bottom));
+        group.box.add(Point(chains_[c].box.right, chains_[c].box.top));
     }
 }
 
@@ -112,9 +112,9 @@ bool EdgeChains::Chain::extend(Point d) {
 // crosses no ray towards +x.
 int EdgeChains::winding(Point p) const {
     int w = 0;
-    for (const Chain& chain : mChains) {
+    for (const Chain& chain : chains_) {
         if (chain.y_way == 0 || !(p.y >= chain.box.bottom && p.y < chain.box.top) || chain.box.right < p.x) continue;
-        const Point* const vertices = mVertices.data() + chain.vertices;
+        const Point* const vertices = vertices_.data() + chain.vertices;
         const auto past = [&](int k) { return chain.y_way > 0 ? vertices[k].y > p.y : vertices[k].y <= p.y; };
         int low = 1;
         int high = chain.count;
@@ -126,7 +126,7 @@ int EdgeChains::winding(Point p) const {
                 low = middle + 1;
             }
         }
-        w += ray_crossing(mEdges[chain.first + low - 1], p);
+        w += ray_crossing(edges_[chain.first + low - 1], p);
     }
     return w;
 }

@@ -40,15 +40,15 @@ public:
     // order, each directed with the region on its left.
     void assign_region(const Region& region);
 
-    const std::vector<BoundaryEdge>& edges() const { return mEdges; }
-    const std::vector<BoundingBox>& edge_boxes() const { return mBoxes; }
-    int next_edge(int e) const { return mNext[e]; }
-    int path_of(int e) const { return mPath[e]; }
+    const std::vector<BoundaryEdge>& edges() const { return edges_; }
+    const std::vector<BoundingBox>& edge_boxes() const { return boxes_; }
+    int next_edge(int e) const { return next_[e]; }
+    int path_of(int e) const { return path_[e]; }
     // The first edge of a path, -1 for one without edges.
-    int first_edge_of(int path) const { return mFirst[path]; }
+    int first_edge_of(int path) const { return first_[path]; }
     // One past the last edge of a path: its edges run from first_edge_of on.
-    int path_end(int path) const { return mEnd[path]; }
-    int path_count() const { return static_cast<int>(mFirst.size()); }
+    int path_end(int path) const { return end_[path]; }
+    int path_count() const { return static_cast<int>(first_.size()); }
 
     // Calls visit(path) for every path whose first vertex lies in the box
     // widened by the contact tolerance: a path wholly inside the box is among
@@ -57,8 +57,8 @@ public:
     template <class Visit>
     [[gnu::always_inline]] void for_each_path_starting_in(const BoundingBox& box, Visit visit) const {
         for (int path = 0; path < path_count(); ++path) {
-            if (mFirst[path] < 0) continue;
-            if (box.holds(mEdges[mFirst[path]].a, kContactTolerance)) visit(path);
+            if (first_[path] < 0) continue;
+            if (box.holds(edges_[first_[path]].a, kContactTolerance)) visit(path);
         }
     }
 
@@ -74,15 +74,15 @@ public:
     template <class Visit>
     bool for_each_edge_near(const BoundingBox& box, Visit visit) const {
         const auto keep = [&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); };
-        return for_each_edge_kept(keep, [&](int e) { return !keep(mBoxes[e]) || visit(e); });
+        return for_each_edge_kept(keep, [&](int e) { return !keep(boxes_[e]) || visit(e); });
     }
     // Whether any edge's box comes within the contact tolerance of `box`.
     bool any_edge_near(const BoundingBox& box) const {
         return !for_each_edge_near(box, [](int) { return false; });
     }
 
-    std::size_t chain_count() const { return mChains.size(); }
-    const BoundingBox& chain_box(std::size_t chain) const { return mChains[chain].box; }
+    std::size_t chain_count() const { return chains_.size(); }
+    const BoundingBox& chain_box(std::size_t chain) const { return chains_[chain].box; }
     // Calls visit(chain) for the chains whose boxes meets(box) takes, in
     // chain order; false from visit stops, and then so does the call,
     // returning false. Consecutive chains of a path are tested by their
@@ -91,10 +91,10 @@ public:
     // inside it.
     template <class Meets, class Visit>
     bool for_each_chain_meeting(Meets& meets, Visit visit) const {
-        for (const Group& group : mGroups) {
+        for (const Group& group : groups_) {
             if (!meets(group.box)) continue;
             for (std::size_t c = group.first; c < group.end; ++c) {
-                if (meets(mChains[c].box) && !visit(c)) return false;
+                if (meets(chains_[c].box) && !visit(c)) return false;
             }
         }
         return true;
@@ -106,7 +106,7 @@ public:
     // call, returning false.
     template <class Keep, class Visit>
     bool for_each_edge_kept(Keep keep, Visit visit) const {
-        for (const Chain& chain : mChains) {
+        for (const Chain& chain : chains_) {
             if (!visit_kept(chain, keep, visit)) return false;
         }
         return true;
@@ -121,7 +121,7 @@ public:
     // visited whole.
     template <class Keep, class Visit>
     bool for_each_edge_near_line(std::size_t c, Point p, Point d, double margin, Keep& keep, Visit& visit) const {
-        const Chain& chain = mChains[c];
+        const Chain& chain = chains_[c];
         if (chain.count <= kFewEdges) return visit_all(chain, visit);
         if (!keep(chain.box)) return true;
         // Along the chain the area grows by d x (step): of one sign for
@@ -130,7 +130,7 @@ public:
         const double at_high = d.det(chain.high);
         const int way = at_low >= 0 && at_high >= 0 ? 1 : at_low <= 0 && at_high <= 0 ? -1 : 0;
         if (way == 0) return visit_kept(chain, keep, visit);
-        const Point* const vertices = mVertices.data() + chain.vertices;
+        const Point* const vertices = vertices_.data() + chain.vertices;
         const auto area = [&](int k) { return way * (d.x * (vertices[k].y - p.y) - d.y * (vertices[k].x - p.x)); };
         // From the first vertex past -margin to the first past margin:
         // edge k runs from area(k) to area(k + 1). The second lies a few
@@ -148,7 +148,7 @@ private:
         int first;
         int count;
         // Where the chain's vertices (its first edge's start, then each
-        // edge's end) start in mVertices.
+        // edge's end) start in vertices_.
         std::size_t vertices;
         // The way x and y run along the chain: 1 up, -1 down, 0 not yet
         // known (level so far).
@@ -226,8 +226,8 @@ private:
     // The box of a run is that of its ends, the way the chain runs telling
     // which bound each gives.
     BoundingBox run_box(const Chain& chain, int from, int to) const {
-        const Point start = mVertices[chain.vertices + static_cast<std::size_t>(from)];
-        const Point end = mVertices[chain.vertices + static_cast<std::size_t>(to) + 1];
+        const Point start = vertices_[chain.vertices + static_cast<std::size_t>(from)];
+        const Point end = vertices_[chain.vertices + static_cast<std::size_t>(to) + 1];
         BoundingBox box;
         box.left = chain.x_way < 0 ? end.x : start.x;
         box.right = chain.x_way < 0 ? start.x : end.x;
@@ -246,15 +246,15 @@ private:
     };
     static constexpr std::size_t kGroupChains = 8;
 
-    std::vector<BoundaryEdge> mEdges;
-    std::vector<BoundingBox> mBoxes;
-    std::vector<int> mNext;
-    std::vector<int> mPath;
-    std::vector<int> mFirst;
-    std::vector<int> mEnd;
-    std::vector<Chain> mChains;
-    std::vector<Group> mGroups;
-    std::vector<Point> mVertices;
+    std::vector<BoundaryEdge> edges_;
+    std::vector<BoundingBox> boxes_;
+    std::vector<int> next_;
+    std::vector<int> path_;
+    std::vector<int> first_;
+    std::vector<int> end_;
+    std::vector<Chain> chains_;
+    std::vector<Group> groups_;
+    std::vector<Point> vertices_;
 };
 
 }  // namespace polycover

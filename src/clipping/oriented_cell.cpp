@@ -27,15 +27,15 @@ constexpr double kRepeatsAreNear = 7000;
 
 template <class OnEdge>
 bool OrientedCell::turn_strictly_convex(OnEdge on_edge) {
-    const std::size_t n = mPoints.size();
+    const std::size_t n = points_.size();
     if (n < 3) return false;
     // A strictly convex cell turns one way at every corner; any other fails
     // the corner tests whichever way it is turned.
-    if (orientation(mPoints[n - 1], mPoints[0], mPoints[1]) < 0) std::reverse(mPoints.begin(), mPoints.end());
-    Point prev = mPoints[n - 1];
-    Point here = mPoints[0];
+    if (orientation(points_[n - 1], points_[0], points_[1]) < 0) std::reverse(points_.begin(), points_.end());
+    Point prev = points_[n - 1];
+    Point here = points_[0];
     for (std::size_t i = 0; i < n; ++i) {
-        const Point next = mPoints[i + 1 == n ? 0 : i + 1];
+        const Point next = points_[i + 1 == n ? 0 : i + 1];
         const Point d = next - here;
         const double length_squared = d.dot(d);
         if (length_squared <= kContactTolerance * kContactTolerance || !(orientation(prev, here, next) > 0)) {
@@ -59,19 +59,19 @@ bool OrientedCell::take_points(const Polygon& cell, const BoundingBox& box, OnEd
     const double scale = std::max(std::max(std::fabs(box.left), std::fabs(box.right)),
                                   std::max(std::fabs(box.bottom), std::fabs(box.top)));
     if (scale <= kRepeatsAreNear) {
-        mPoints.assign(cell.begin(), cell.end());
+        points_.assign(cell.begin(), cell.end());
         if (turn_strictly_convex(on_edge)) {
-            mBox = box;
+            box_ = box;
             return true;
         }
     }
-    mPoints.clear();
+    points_.clear();
     for (const Point& p : cell) {
-        if (mPoints.empty() || !repeated(mPoints.back(), p)) mPoints.push_back(p);
+        if (points_.empty() || !repeated(points_.back(), p)) points_.push_back(p);
     }
-    while (mPoints.size() > 1 && repeated(mPoints.back(), mPoints.front())) mPoints.pop_back();
+    while (points_.size() > 1 && repeated(points_.back(), points_.front())) points_.pop_back();
     if (!turn_strictly_convex(on_edge)) return false;
-    mBox = bounding_box(mPoints);
+    box_ = bounding_box(points_);
     return true;
 }
 
@@ -83,12 +83,12 @@ bool OrientedCell::orient_points(const Polygon& cell, const BoundingBox& box) {
 bool OrientedCell::orient(const Polygon& cell, const BoundingBox& box) {
     // Merging repeats only drops points: the cell's count bounds the edges'.
     // The buffers only grow; entries past the cell's edges mean nothing.
-    if (mLineLimit.size() < cell.size()) {
-        mLineLimit.resize(cell.size());
-        mEdgeBoxes.resize(cell.size());
+    if (line_limit_.size() < cell.size()) {
+        line_limit_.resize(cell.size());
+        edge_boxes_.resize(cell.size());
     }
-    double* const line_limits = mLineLimit.data();
-    BoundingBox* const edge_boxes = mEdgeBoxes.data();
+    double* const line_limits = line_limit_.data();
+    BoundingBox* const edge_boxes = edge_boxes_.data();
     return take_points(cell, box, [=](std::size_t i, Point here, Point next, double length_squared) {
         line_limits[i] = kContactTolerance * kContactTolerance * length_squared;
         BoundingBox& edge_box = edge_boxes[i];

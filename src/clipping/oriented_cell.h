@@ -22,20 +22,20 @@ public:
     // edges are never measured.
     bool orient_points(const Polygon& cell, const BoundingBox& box);
 
-    const Polygon& points() const { return mPoints; }
-    std::size_t size() const { return mPoints.size(); }
-    Point vertex(std::size_t i) const { return mPoints[i]; }
+    const Polygon& points() const { return points_; }
+    std::size_t size() const { return points_.size(); }
+    Point vertex(std::size_t i) const { return points_[i]; }
     // The end of edge i, which starts at vertex i.
-    Point edge_end(std::size_t i) const { return mPoints[i + 1 == mPoints.size() ? 0 : i + 1]; }
-    const BoundingBox& box() const { return mBox; }
+    Point edge_end(std::size_t i) const { return points_[i + 1 == points_.size() ? 0 : i + 1]; }
+    const BoundingBox& box() const { return box_; }
     // The box of edge i.
-    const BoundingBox& edge_box(std::size_t i) const { return mEdgeBoxes[i]; }
+    const BoundingBox& edge_box(std::size_t i) const { return edge_boxes_[i]; }
 
     // Whether a point whose doubled area with edge i is `side` lies farther
     // than the contact tolerance from the edge's line.
-    bool far_from_line(std::size_t i, double side) const { return side * side > mLineLimit[i]; }
+    bool far_from_line(std::size_t i, double side) const { return side * side > line_limit_[i]; }
     // The square of the contact tolerance in doubled-area units of edge i.
-    double line_limit(std::size_t i) const { return mLineLimit[i]; }
+    double line_limit(std::size_t i) const { return line_limit_[i]; }
 
 private:
     // Takes the cell's points, with repeats merged where needed, and its box;
@@ -48,11 +48,11 @@ private:
     template <class OnEdge>
     bool turn_strictly_convex(OnEdge on_edge);
 
-    Polygon mPoints;
+    Polygon points_;
     // For each edge, the squared tolerance times its squared length.
-    std::vector<double> mLineLimit;
-    std::vector<BoundingBox> mEdgeBoxes;
-    BoundingBox mBox;
+    std::vector<double> line_limit_;
+    std::vector<BoundingBox> edge_boxes_;
+    BoundingBox box_;
 };
 
 }  // namespace polycover

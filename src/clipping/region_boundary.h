@@ -17,19 +17,19 @@ namespace polycover {
 // immutable once built, so one may serve several threads.
 class RegionBoundary {
 public:
-    explicit RegionBoundary(const Region& region) : mRegion(region), mGrid(region) {}
+    explicit RegionBoundary(const Region& region) : region_(region), grid_(region) {}
     explicit RegionBoundary(Region&&) = delete;
 
-    const Region& region() const { return mRegion; }
-    const RegionEdgeGrid& grid() const { return mGrid; }
+    const Region& region() const { return region_; }
+    const RegionEdgeGrid& grid() const { return grid_; }
 
     const Polygon* crossed_boundary(Point p) const;
     std::optional<EdgePoint> nearest_boundary_point(Point p) const;
     Point projection(Point p) const;
 
 private:
-    const Region& mRegion;
-    RegionEdgeGrid mGrid;
+    const Region& region_;
+    RegionEdgeGrid grid_;
 };
 
 }  // namespace polycover

@@ -45,7 +45,7 @@ constexpr std::size_t kFewEdges = 24;
 
 }  // namespace
 
-RegionClipper::RegionClipper(const Region& region) : mRegion(region), mBoundary(region), mGrid(mBoundary.grid()) {
+RegionClipper::RegionClipper(const Region& region) : region_(region), boundary_(region), grid_(boundary_.grid()) {
     // Cells reach somewhat beyond the region: its box widened by its size
     // on every side holds them.
     const BoundingBox& box = region.box();
@@ -55,15 +55,15 @@ RegionClipper::RegionClipper(const Region& region) : mRegion(region), mBoundary(
     around.add(Point(box.left - width, box.bottom - height));
     around.add(Point(box.right + width, box.top + height));
     if (within_clipping_range({around.left, around.bottom}) && within_clipping_range({around.right, around.top})) {
-        mInRange = around;
+        in_range_ = around;
     }
-    mDiagramBox = box;
-    for (const Polygon& hole : region.holes()) mHoleBoxes.push_back(bounding_box(hole));
-    mChains.assign_region(region);
-    if (mChains.edges().size() <= kFewEdges) return;
+    diagram_box_ = box;
+    for (const Polygon& hole : region.holes()) hole_boxes_.push_back(bounding_box(hole));
+    chains_.assign_region(region);
+    if (chains_.edges().size() <= kFewEdges) return;
     const double margin = kDiagramMargin * std::max(width, height);
-    mDiagramBox.add(Point(box.left - margin, box.bottom - margin));
-    mDiagramBox.add(Point(box.right + margin, box.top + margin));
+    diagram_box_.add(Point(box.left - margin, box.bottom - margin));
+    diagram_box_.add(Point(box.right + margin, box.top + margin));
 }
 
 // Inline in clip_cells, its one caller: most cells end here, inside or
@@ -73,13 +73,13 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest, and a box within one in range reaches no
     // farther than that one's corners.
-    const bool within_safe_box = box.left >= mInRange.left && box.right <= mInRange.right &&
-                                 box.bottom >= mInRange.bottom && box.top <= mInRange.top;
+    const bool within_safe_box = box.left >= in_range_.left && box.right <= in_range_.right &&
+                                 box.bottom >= in_range_.bottom && box.top <= in_range_.top;
     if (!within_safe_box &&
         (!within_clipping_range({box.left, box.bottom}) || !within_clipping_range({box.right, box.top}))) {
         return false;
     }
-    switch (mGrid.zone_of(cell, box)) {
+    switch (grid_.zone_of(cell, box)) {
     case RegionEdgeGrid::Zone::inside:
         // The clipper decides what becomes of degenerate cells.
         if (cell.size() < 3 || doubled_area(cell) == 0) return false;
@@ -89,12 +89,12 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
-    return mCells.clip(cell, box, mChains, out);
+    return cells_.clip(cell, box, chains_, out);
 }
 
 bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
     out.resize(cells.size());
-    mKeptWhole.assign(cells.size(), 0);
+    kept_whole_.assign(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         BoundingBox box;
         if (!finite_bounding_box(cells[i], box)) {
@@ -103,12 +103,12 @@ bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<st
         }
         bool whole = false;
         if (clip_without_clipper(cells[i], box, out[i], whole)) {
-            mKeptWhole[i] = whole;
+            kept_whole_[i] = whole;
             continue;
         }
-        ++mClipperCells;
-        if (!clipped_piece(cells[i], mPiece)) return false;
-        flatten_into(mPiece, out[i]);
+        ++clipper_cells_;
+        if (!clipped_piece(cells[i], piece_)) return false;
+        flatten_into(piece_, out[i]);
     }
     return true;
 }
@@ -132,7 +132,8 @@ std::optional<std::vector<std::vector<Polygon>>> RegionClipper::clip_pieces(cons
 }
 
 bool RegionClipper::whole_piece(const Polygon& subject, Polygon& piece) {
-    return convex_on_clipping_grid(subject, mGridPoints, piece) && mGrid.zone_of(piece) == RegionEdgeGrid::Zone::inside;
+    return convex_on_clipping_grid(subject, grid_points_, piece) &&
+           grid_.zone_of(piece) == RegionEdgeGrid::Zone::inside;
 }
 
 bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std::vector<Point>& out) {
@@ -140,13 +141,13 @@ bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std
         out.clear();
         return true;
     }
-    if (!mClipper.run(PathClipper::Operation::intersection, single(cell), piece_paths, mPiece)) return false;
-    flatten_into(mPiece, out);
+    if (!clipper_.run(PathClipper::Operation::intersection, single(cell), piece_paths, piece_)) return false;
+    flatten_into(piece_, out);
     return true;
 }
 
 bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
-    if (!mClipper.run(PathClipper::Operation::intersection, single(cell), single(mRegion.border()), piece)) {
+    if (!clipper_.run(PathClipper::Operation::intersection, single(cell), single(region_.border()), piece)) {
         return false;
     }
     if (piece.empty()) return true;
@@ -154,14 +155,14 @@ bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
     for (const Polygon& path : piece) bounds.add(path);
     // Holes clear of the piece cannot change it; with none left the
     // difference would only hand back the intersection.
-    const std::vector<Polygon>& holes = mRegion.holes();
-    mNearHoles.clear();
+    const std::vector<Polygon>& holes = region_.holes();
+    near_holes_.clear();
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        if (bounds.overlaps(mHoleBoxes[i], box_margin)) mNearHoles.push_back(&holes[i]);
+        if (bounds.overlaps(hole_boxes_[i], box_margin)) near_holes_.push_back(&holes[i]);
     }
-    if (mNearHoles.empty()) return true;
-    if (!mClipper.run(PathClipper::Operation::difference, piece, mNearHoles, mPieceScratch)) return false;
-    std::swap(piece, mPieceScratch);
+    if (near_holes_.empty()) return true;
+    if (!clipper_.run(PathClipper::Operation::difference, piece, near_holes_, piece_scratch_)) return false;
+    std::swap(piece, piece_scratch_);
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
     // After a clip_cells call that succeeded: whether its entry `cell` is
     // that cell as given, lying wholly inside the region, so that what lies
     // in the cell's convex hull lies in the region too.
-    bool kept_whole(std::size_t cell) const { return mKeptWhole[cell] != 0; }
+    bool kept_whole(std::size_t cell) const { return kept_whole_[cell] != 0; }
 
     // As clip_cells, but keeping the separate boundary paths of each
     // subject's piece of the region.
@@ -63,14 +63,14 @@ public:
     // cells closed along it keep clear of the region's extreme vertices.
     // Touching one, a cell would be left to the contact rules over every
     // edge near it.
-    const BoundingBox& diagram_box() const { return mDiagramBox; }
+    const BoundingBox& diagram_box() const { return diagram_box_; }
 
-    const RegionEdgeGrid& edge_grid() const { return mGrid; }
+    const RegionEdgeGrid& edge_grid() const { return grid_; }
     // The nearest-boundary rules from the same grid.
-    const RegionBoundary& boundary() const { return mBoundary; }
+    const RegionBoundary& boundary() const { return boundary_; }
 
     // Cells that went through the polygon clipper in clip_cells so far.
-    long clipper_cells() const { return mClipperCells; }
+    long clipper_cells() const { return clipper_cells_; }
 
 private:
     // The cell's piece of the region into `piece`; false beyond the range.
@@ -78,24 +78,24 @@ private:
     // The cell, with its box, decided without the clipper, or false.
     bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
 
-    const Region& mRegion;
-    PathClipper mClipper;
+    const Region& region_;
+    PathClipper clipper_;
     // The clipper's answers for the cell at hand, kept for their storage.
-    Paths mPiece;
-    Paths mPieceScratch;
-    std::vector<BoundingBox> mHoleBoxes;
-    std::vector<GridPoint> mGridPoints;
-    std::vector<const Polygon*> mNearHoles;
-    RegionBoundary mBoundary;
-    const RegionEdgeGrid& mGrid;
-    EdgeChains mChains;
-    ConvexCellClipper mCells;
-    long mClipperCells = 0;
-    std::vector<char> mKeptWhole;
+    Paths piece_;
+    Paths piece_scratch_;
+    std::vector<BoundingBox> hole_boxes_;
+    std::vector<GridPoint> grid_points_;
+    std::vector<const Polygon*> near_holes_;
+    RegionBoundary boundary_;
+    const RegionEdgeGrid& grid_;
+    EdgeChains chains_;
+    ConvexCellClipper cells_;
+    long clipper_cells_ = 0;
+    std::vector<char> kept_whole_;
     // A box within the clipper's range, so that cells inside it need no
     // test of their own; empty when the region's surroundings are not.
-    BoundingBox mInRange;
-    BoundingBox mDiagramBox;
+    BoundingBox in_range_;
+    BoundingBox diagram_box_;
 };
 
 }  // namespace polycover

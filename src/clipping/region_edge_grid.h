@@ -51,7 +51,7 @@ public:
     template <class Visit>
     void for_each_edge_near(const Polygon& convex, const BoundingBox& box, Visit visit) const {
         for_each_bucket(convex, box, [&](int bucket) {
-            for (int k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k) visit(mBucketEdges[k]);
+            for (int k = bucket_start_[bucket]; k < bucket_start_[bucket + 1]; ++k) visit(bucket_edges_[k]);
             return true;
         });
     }
@@ -61,8 +61,8 @@ public:
     // Inline for the buckets that answer it alone: the penalty asks it for
     // every site in every evaluation, and most sites lie in such buckets.
     bool well_inside(Point p) const {
-        const int bucket = row_of(p.y) * mColumns + column_of(p.x);
-        return mClearInnerInside[bucket] != 0 || well_inside_elsewhere(p, bucket);
+        const int bucket = row_of(p.y) * columns_ + column_of(p.x);
+        return clear_inner_inside_[bucket] != 0 || well_inside_elsewhere(p, bucket);
     }
 
     // The boundary path a point lies beyond, by Point::is_in_polygon: 0 for
@@ -81,9 +81,9 @@ public:
     // buckets are merged once, so a query reads one list.
     std::optional<DirectedEdge> edge_through(Point p) const;
 
-    const std::vector<BoundaryEdge>& edges() const { return mEdges; }
+    const std::vector<BoundaryEdge>& edges() const { return edges_; }
     // The region's box, which the grid covers.
-    const BoundingBox& box() const { return mBox; }
+    const BoundingBox& box() const { return box_; }
 
 private:
     struct Range {
@@ -92,8 +92,8 @@ private:
         int row0;
         int row1;
     };
-    int column_of(double x) const { return slot_at((x - mBox.left) / mWidth, mColumns); }
-    int row_of(double y) const { return mRowLimits.row_of(y); }
+    int column_of(double x) const { return slot_at((x - box_.left) / width_, columns_); }
+    int row_of(double y) const { return row_limits_.row_of(y); }
     // Inline: every cell's zone asks it.
     Range buckets_of(const BoundingBox& box, double margin) const {
         return {column_of(box.left - margin), column_of(box.right + margin), row_of(box.bottom - margin),
@@ -111,7 +111,7 @@ private:
         const Range range = segment_range(p, q);
         RowSpans spans;
         clear_spans(range, spans);
-        mRowLimits.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
+        row_limits_.add_segment(p, q, range.row0, range.row1, spans.left, spans.right);
         visit_spans(range, spans, visit);
     }
     template <class Visit>
@@ -140,7 +140,7 @@ private:
             const int column0 = column_of(spans.left[k] - kContactTolerance);
             const int column1 = column_of(spans.right[k] + kContactTolerance);
             for (int column = column0; column <= column1; ++column) {
-                if (!visit(row * mColumns + column)) return;
+                if (!visit(row * columns_ + column)) return;
             }
         }
     }
@@ -150,7 +150,7 @@ private:
     bool contains_by_row(Point p) const;
     void index_crossing_rows();
     // well_inside for a point that row_of and column_of put in `bucket`,
-    // which is not one of mClearInnerInside.
+    // which is not one of clear_inner_inside_.
     bool well_inside_elsewhere(Point p, int bucket) const;
     void compute_clearance();
     // Whether no bucket of the range lists an edge, from the clearance of its
@@ -159,11 +159,11 @@ private:
     bool clear(const Range& range) const {
         const int middle_row = (range.row0 + range.row1) / 2;
         const int middle_column = (range.column0 + range.column1) / 2;
-        return mClearance[middle_row * mColumns + middle_column] >
+        return clearance_[middle_row * columns_ + middle_column] >
                std::max(range.row1 - middle_row, range.column1 - middle_column);
     }
     int middle_of(const Range& range) const {
-        return (range.row0 + range.row1) / 2 * mColumns + (range.column0 + range.column1) / 2;
+        return (range.row0 + range.row1) / 2 * columns_ + (range.column0 + range.column1) / 2;
     }
     // The path p lies beyond (as crossed_path) when counts(e) says whether
     // the ray from p crosses edge e.
@@ -178,7 +178,7 @@ private:
     double distance_beyond(Point p, const Range& range) const;
     void index_near_edges();
 
-    // Where edge k of mEdges comes from: edge `index` of path `path` (0 the
+    // Where edge k of edges_ comes from: edge `index` of path `path` (0 the
     // border, h + 1 hole h), run backwards when `reversed`.
     struct EdgeSource {
         int path;
@@ -186,39 +186,39 @@ private:
         bool reversed;
     };
 
-    std::vector<BoundaryEdge> mEdges;
-    std::vector<EdgeSource> mSources;
-    BoundingBox mBox;
-    int mColumns = 1;
-    double mWidth = 1;
-    RowLimits mRowLimits;
-    std::vector<int> mBucketStart;
-    std::vector<int> mBucketEdges;
-    std::vector<Zone> mZones;
+    std::vector<BoundaryEdge> edges_;
+    std::vector<EdgeSource> sources_;
+    BoundingBox box_;
+    int columns_ = 1;
+    double width_ = 1;
+    RowLimits row_limits_;
+    std::vector<int> bucket_start_;
+    std::vector<int> bucket_edges_;
+    std::vector<Zone> zones_;
     // Per bucket: the Chebyshev distance, in buckets, to the nearest bucket
     // with edges, so that a clear square of buckets round it is known at once.
-    std::vector<int> mClearance;
+    std::vector<int> clearance_;
     // Rows for containment, finer than the grid's, each listing the edges
     // whose height range, widened by the crossing band, meets it: only those
     // can cross a ray from a point of the row, by either crossing rule, and a
     // point near a long boundary meets few of them.
-    RowLimits mCrossingRows;
-    std::vector<int> mCrossingStart;
-    std::vector<int> mCrossingEdges;
+    RowLimits crossing_rows_;
+    std::vector<int> crossing_start_;
+    std::vector<int> crossing_edges_;
     // Per bucket: clear of edges, with its points in the border and in no
     // hole (path by path, not by the parity of zones).
-    std::vector<bool> mInsideEveryPath;
+    std::vector<bool> inside_every_path_;
     // Per bucket: clear of edges, inside, and not in the outer rows and
     // columns. A point outside the box falls in an outer bucket (the indices
     // are clamped, and rounding moves them by less than a bucket), so a point
     // put in one of these lies in the box and well inside.
-    std::vector<unsigned char> mClearInnerInside;
+    std::vector<unsigned char> clear_inner_inside_;
     // The heights of all vertices, ascending.
-    std::vector<double> mVertexHeights;
+    std::vector<double> vertex_heights_;
     // Per bucket: the edges listed in it and in the eight buckets round it,
     // each once, the last in path order first.
-    std::vector<int> mNearStart;
-    std::vector<int> mNearEdges;
+    std::vector<int> near_start_;
+    std::vector<int> near_edges_;
 };
 
 }  // namespace polycover

@@ -24,15 +24,15 @@ GEOSGeometry* linear_ring(GEOSContextHandle_t handle, const Polygon& ring) {
 
 }  // namespace
 
-Context::Context() : mHandle(GEOS_init_r()) {
-    GEOSContext_setErrorMessageHandler_r(mHandle, &Context::keep_error, this);
-    GEOSContext_setNoticeMessageHandler_r(mHandle, nullptr, nullptr);
+Context::Context() : handle_(GEOS_init_r()) {
+    GEOSContext_setErrorMessageHandler_r(handle_, &Context::keep_error, this);
+    GEOSContext_setNoticeMessageHandler_r(handle_, nullptr, nullptr);
 }
 
-Context::~Context() { GEOS_finish_r(mHandle); }
+Context::~Context() { GEOS_finish_r(handle_); }
 
 void Context::keep_error(const char* message, void* context) {
-    static_cast<Context*>(context)->mLastError = message != nullptr ? message : "";
+    static_cast<Context*>(context)->last_error_ = message != nullptr ? message : "";
 }
 
 Geometry make_polygon(const Context& context, const Polygon& border, const std::vector<Polygon>& holes) {

@@ -20,27 +20,27 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    GEOSContextHandle_t handle() const { return mHandle; }
+    GEOSContextHandle_t handle() const { return handle_; }
     // The library's last error message; empty when it reported none.
-    const std::string& last_error() const { return mLastError; }
+    const std::string& last_error() const { return last_error_; }
 
 private:
     static void keep_error(const char* message, void* context);
 
-    GEOSContextHandle_t mHandle;
-    std::string mLastError;
+    GEOSContextHandle_t handle_;
+    std::string last_error_;
 };
 
 // Owns one geometry of a context.
 class GeometryDeleter {
 public:
-    explicit GeometryDeleter(GEOSContextHandle_t handle = nullptr) : mHandle(handle) {}
+    explicit GeometryDeleter(GEOSContextHandle_t handle = nullptr) : handle_(handle) {}
     void operator()(GEOSGeometry* geometry) const {
-        if (geometry != nullptr) GEOSGeom_destroy_r(mHandle, geometry);
+        if (geometry != nullptr) GEOSGeom_destroy_r(handle_, geometry);
     }
 
 private:
-    GEOSContextHandle_t mHandle;
+    GEOSContextHandle_t handle_;
 };
 using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
 

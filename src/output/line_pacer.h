@@ -13,18 +13,18 @@ class LinePacer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit LinePacer(Clock::duration interval = std::chrono::seconds(1)) : mInterval(interval) {}
+    explicit LinePacer(Clock::duration interval = std::chrono::seconds(1)) : interval_(interval) {}
 
     // True when a line may go out at `now`, which then counts as its time.
     bool due(Clock::time_point now = Clock::now()) {
-        if (mLast && now - *mLast < mInterval) return false;
-        mLast = now;
+        if (last_ && now - *last_ < interval_) return false;
+        last_ = now;
         return true;
     }
 
 private:
-    Clock::duration mInterval;
-    std::optional<Clock::time_point> mLast;
+    Clock::duration interval_;
+    std::optional<Clock::time_point> last_;
 };
 
 }  // namespace polycover

@@ -50,22 +50,22 @@ bool is_interim_name(const std::string& name, const std::string& prefix) {
 }  // namespace
 
 ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report)
-    : mResultsDir(std::move(results_dir)),
-      mRegion(std::move(region)),
-      mMap(std::move(map)),
-      mReport(std::move(report)) {}
+    : results_dir_(std::move(results_dir)),
+      region_(std::move(region)),
+      map_(std::move(map)),
+      report_(std::move(report)) {}
 
-std::string ResultFiles::region_directory() const { return mResultsDir + "/" + mRegion; }
+std::string ResultFiles::region_directory() const { return results_dir_ + "/" + region_; }
 
 std::string ResultFiles::circles_directory(int n) const { return region_directory() + "/" + std::to_string(n); }
 
 void ResultFiles::count(bool ok) const {
-    if (!ok) ++mFailures;
+    if (!ok) ++failures_;
 }
 
 std::string ResultFiles::run_file_path(int n, int run) const {
     const std::string count = std::to_string(n);
-    return circles_directory(n) + "/" + mRegion + "_" + count + "_" + std::to_string(run) + ".txt";
+    return circles_directory(n) + "/" + region_ + "_" + count + "_" + std::to_string(run) + ".txt";
 }
 
 std::string final_run_file_path(const std::string& path, double r) {
@@ -80,43 +80,43 @@ bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, dou
                                  const std::string& path) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << "Time: " << seconds << "\n";
-    out << "R: " << mMap.length_to_file(r) << "\n";
-    write_centres(out, points, mMap);
-    const bool ok = replace_file(path, out.str(), mReport);
+    out << "R: " << map_.length_to_file(r) << "\n";
+    write_centres(out, points, map_);
+    const bool ok = replace_file(path, out.str(), report_);
     count(ok);
     return ok;
 }
 
 std::string ResultFiles::rename_run_file(const std::string& path, double r) const {
-    std::string final_name = rename_to_free_name(path, final_run_file_path(path, mMap.length_to_file(r)), mReport);
+    std::string final_name = rename_to_free_name(path, final_run_file_path(path, map_.length_to_file(r)), report_);
     count(!final_name.empty());
     return final_name;
 }
 
 void ResultFiles::log(int n, int run, double r, double time) const {
     std::ostringstream out = text_with_precision(kResultDigits);
-    out << run << " " << mMap.length_to_file(r) << " " << time << "\n";
-    count(append_line(circles_directory(n) + "/log.txt", out.str(), mReport));
+    out << run << " " << map_.length_to_file(r) << " " << time << "\n";
+    count(append_line(circles_directory(n) + "/log.txt", out.str(), report_));
 }
 
 void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
     std::ostringstream out = text_with_precision(kResultDigits);
-    out << points.size() << "   " << mMap.length_to_file(r) << "\n";
-    write_centres(out, points, mMap);
-    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str(), mReport));
+    out << points.size() << "   " << map_.length_to_file(r) << "\n";
+    write_centres(out, points, map_);
+    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str(), report_));
 }
 
 void ResultFiles::write_region_file(const std::string& name, const std::string& text) const {
-    count(replace_file(region_directory() + "/" + name, text, mReport));
+    count(replace_file(region_directory() + "/" + name, text, report_));
 }
 
 void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,
                                  double radius_deviation, double mean_seconds) const {
     std::ostringstream out = text_with_precision(10);
-    const auto file = [this](double length) { return mMap.length_to_file(length); };
+    const auto file = [this](double length) { return map_.length_to_file(length); };
     out << n << " " << file(best_radius) << " " << file(mean_radius) << " " << file(worst_radius) << " "
         << file(radius_deviation) << " " << mean_seconds << "\n";
-    count(append_line(region_directory() + "/ResultSummary.txt", out.str(), mReport));
+    count(append_line(region_directory() + "/ResultSummary.txt", out.str(), report_));
 }
 
 void ResultFiles::check_writable(int n) const {
@@ -128,7 +128,7 @@ void ResultFiles::recover_interrupted(int n) const {
     const std::string directory = circles_directory(n);
     remove_stale_temporaries(directory);
     remove_stale_temporaries(region_directory());
-    const std::string prefix = mRegion + "_" + std::to_string(n) + "_";
+    const std::string prefix = region_ + "_" + std::to_string(n) + "_";
     std::error_code error;
     std::vector<std::string> interim;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
@@ -139,9 +139,9 @@ void ResultFiles::recover_interrupted(int n) const {
         const double radius = radius_held(path, n);
         const std::string target = std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt"
                                                       : final_run_file_path(path, radius);
-        const std::string name = rename_to_free_name(path, target, mReport);
+        const std::string name = rename_to_free_name(path, target, report_);
         count(!name.empty());
-        if (!name.empty()) mReport("an interrupted start left " + path + ", now " + name);
+        if (!name.empty()) report_("an interrupted start left " + path + ", now " + name);
     }
 }
 

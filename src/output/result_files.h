@@ -30,7 +30,7 @@ public:
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
-    const CoordinateMap& map() const { return mMap; }
+    const CoordinateMap& map() const { return map_; }
     // The directory of the best-placement files.
     std::string region_directory() const;
 
@@ -75,17 +75,17 @@ public:
     void recover_interrupted(int n) const;
 
     // Result files that could not be written, renamed or appended to so far.
-    int failures() const { return mFailures.load(); }
+    int failures() const { return failures_.load(); }
 
 private:
     std::string circles_directory(int n) const;
     void count(bool ok) const;
 
-    std::string mResultsDir;
-    std::string mRegion;
-    CoordinateMap mMap;
-    FileProblemSink mReport;
-    mutable std::atomic<int> mFailures{0};
+    std::string results_dir_;
+    std::string region_;
+    CoordinateMap map_;
+    FileProblemSink report_;
+    mutable std::atomic<int> failures_{0};
 };
 
 // The name a run file at `path` gets when its run ends: ".txt" replaced by

@@ -8,7 +8,7 @@
 
 namespace polycover {
 
-ClippedCells::ClippedCells(const Region& region) : mClipper(region) {}
+ClippedCells::ClippedCells(const Region& region) : clipper_(region) {}
 
 void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double h) {
     std::vector<Polygon> squares;
@@ -18,29 +18,29 @@ void ClippedCells::prepare_local_pieces(const std::vector<Point>& points, double
     }
     // Without pieces every local evaluation fails, as it must when the
     // squares leave the clipper's range.
-    mPieces.set_pieces(mClipper.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{}));
+    pieces_.set_pieces(clipper_.clip_pieces(squares).value_or(std::vector<std::vector<Polygon>>{}));
 }
 
 bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLists lists) {
     if (points.size() < 2) {
         if (lists == NeighbourLists::rebuild) {
-            mNeighbours.resize(points.size());
-            for (std::vector<int>& list : mNeighbours) list.assign(4, -1);
+            neighbours_.resize(points.size());
+            for (std::vector<int>& list : neighbours_) list.assign(4, -1);
         }
-        mUnclipped.resize(points.size());
+        unclipped_.resize(points.size());
         if (!points.empty()) {
-            const BoundingBox& box = mClipper.diagram_box();
-            mUnclipped[0].assign(
+            const BoundingBox& box = clipper_.diagram_box();
+            unclipped_[0].assign(
                 {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}});
         }
         return true;
     }
-    const VoronoiDiagram* diagram = generate_diagram(points, mClipper.diagram_box(), mSweep);
+    const VoronoiDiagram* diagram = generate_diagram(points, clipper_.diagram_box(), sweep_);
     if (diagram == nullptr) return false;
     if (lists == NeighbourLists::rebuild) {
-        diagram->result_with_neighbors_into(mUnclipped, mNeighbours);
+        diagram->result_with_neighbors_into(unclipped_, neighbours_);
     } else {
-        diagram->result_into(mUnclipped);
+        diagram->result_into(unclipped_);
     }
     return true;
 }
@@ -49,19 +49,19 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
 // the diagram's box meets it) need the general clipper.
 bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
     // Resizing keeps the vertex lists' storage from the previous evaluation.
-    cells.resize(mUnclipped.size());
-    for (std::size_t i = 0; i < mUnclipped.size(); ++i) {
-        if (mPieces.clip(i, mUnclipped[i], cells[i], mNearPaths)) continue;
-        if (!mClipper.clip_to_piece(mUnclipped[i], mNearPaths, cells[i])) return false;
+    cells.resize(unclipped_.size());
+    for (std::size_t i = 0; i < unclipped_.size(); ++i) {
+        if (pieces_.clip(i, unclipped_[i], cells[i], near_paths_)) continue;
+        if (!clipper_.clip_to_piece(unclipped_[i], near_paths_, cells[i])) return false;
     }
     return true;
 }
 
 bool ClippedCells::build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists,
                          CellVertices& cells) {
-    if (clipping == CellClipping::local_pieces && mPieces.pieces().size() != points.size()) return false;
-    if (!unclipped_cells(points, lists) || mUnclipped.size() != points.size()) return false;
-    if (clipping == CellClipping::whole_region) return mClipper.clip_cells(mUnclipped, cells);
+    if (clipping == CellClipping::local_pieces && pieces_.pieces().size() != points.size()) return false;
+    if (!unclipped_cells(points, lists) || unclipped_.size() != points.size()) return false;
+    if (clipping == CellClipping::whole_region) return clipper_.clip_cells(unclipped_, cells);
     return clip_to_local_pieces(cells);
 }
 

@@ -37,7 +37,7 @@ public:
     // The accelerated penalties clip each cell against its site's set only,
     // so call this with the placement an optimizer run starts from.
     void prepare_local_pieces(const std::vector<Point>& points, double half_side);
-    const std::vector<std::vector<Polygon>>& local_pieces() const { return mPieces.pieces(); }
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return pieces_.pieces(); }
 
     // Fills `cells` with one clipped vertex list per site, in site order,
     // reusing the storage of the lists it held. A single site owns the whole
@@ -48,23 +48,23 @@ public:
     // pieces do not match the sites one to one.
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
 
-    const RegionEdgeGrid& edge_grid() const { return mClipper.edge_grid(); }
-    const RegionBoundary& boundary() const { return mClipper.boundary(); }
+    const RegionEdgeGrid& edge_grid() const { return clipper_.edge_grid(); }
+    const RegionBoundary& boundary() const { return clipper_.boundary(); }
 
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
     // edge of a cell, the site across it, or -1 along the box.
-    const std::vector<std::vector<int>>& neighbours() const { return mNeighbours; }
+    const std::vector<std::vector<int>>& neighbours() const { return neighbours_; }
 
 private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
     bool clip_to_local_pieces(CellVertices& cells);
 
-    VoronoiSweep mSweep;
-    RegionClipper mClipper;
-    LocalPieceClipper mPieces;
-    std::vector<std::vector<int>> mNeighbours;
-    std::vector<Polygon> mUnclipped;
-    std::vector<const Polygon*> mNearPaths;
+    VoronoiSweep sweep_;
+    RegionClipper clipper_;
+    LocalPieceClipper pieces_;
+    std::vector<std::vector<int>> neighbours_;
+    std::vector<Polygon> unclipped_;
+    std::vector<const Polygon*> near_paths_;
 };
 
 }  // namespace polycover

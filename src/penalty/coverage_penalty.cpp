@@ -16,85 +16,86 @@ void fail(double* g, long n) { std::fill(g, g + std::max(n, 0L), kFailed); }
 
 }  // namespace
 
-CoveragePenalty::CoveragePenalty(const Region& region) : mRegion(region), mCells(region), mMotion(mCells.edge_grid()) {}
+CoveragePenalty::CoveragePenalty(const Region& region) : region_(region), cells_(region), motion_(cells_.edge_grid()) {}
 
 void CoveragePenalty::prepare_local_pieces(const std::vector<Point>& points, double half_side) {
-    mCells.prepare_local_pieces(points, half_side);
+    cells_.prepare_local_pieces(points, half_side);
 }
 
 double CoveragePenalty::radius_of(const double* x, long n) const {
-    return mMode.radius == RadiusMode::last_entry ? x[n - 1] : mMode.fixed_radius;
+    return mode_.radius == RadiusMode::last_entry ? x[n - 1] : mode_.fixed_radius;
 }
 
 bool CoveragePenalty::build_cells(const double* x, long n, NeighbourLists lists) {
-    if (n < 0 || !all_finite(x, n) || (mMode.radius == RadiusMode::last_entry && n < 1)) return false;
-    sites_from(x, n, mSites);
+    if (n < 0 || !all_finite(x, n) || (mode_.radius == RadiusMode::last_entry && n < 1)) return false;
+    sites_from(x, n, sites_);
     gather_boundary_sites();
-    return mCells.build(mSites, mMode.cells, lists, mClipped);
+    return cells_.build(sites_, mode_.cells, lists, clipped_);
 }
 
-double CoveragePenalty::radius_term_slope(double r) const { return 2 * r / mMode.radius_weight; }
+double CoveragePenalty::radius_term_slope(double r) const { return 2 * r / mode_.radius_weight; }
 
 double CoveragePenalty::radius_derivative(double r) const {
-    return coverage_radius_derivative(mSites, mClipped, r) + radius_term_slope(r);
+    return coverage_radius_derivative(sites_, clipped_, r) + radius_term_slope(r);
 }
 
 // A site well inside the region adds nothing to the boundary term, and
 // finding that out costs a pass over the region's edges: the term sees only
 // the other sites, which leaves its value and gradient bit for bit as they are.
 void CoveragePenalty::gather_boundary_sites() {
-    const RegionEdgeGrid& grid = mCells.edge_grid();
-    mBoundarySites.clear();
-    mBoundaryIndex.clear();
-    const Point* const sites = mSites.data();
-    for (std::size_t i = 0; i < mSites.size(); ++i) {
+    const RegionEdgeGrid& grid = cells_.edge_grid();
+    boundary_sites_.clear();
+    boundary_index_.clear();
+    const Point* const sites = sites_.data();
+    for (std::size_t i = 0; i < sites_.size(); ++i) {
         if (grid.well_inside(sites[i])) continue;
-        mBoundarySites.push_back(sites[i]);
-        mBoundaryIndex.push_back(i);
+        boundary_sites_.push_back(sites[i]);
+        boundary_index_.push_back(i);
     }
 }
 
 double CoveragePenalty::boundary_part(double r) const {
-    return boundary_value(mCells.boundary(), mBoundarySites, boundary_threshold(mRegion, r));
+    return boundary_value(cells_.boundary(), boundary_sites_, boundary_threshold(region_, r));
 }
 
 void CoveragePenalty::add_boundary_part(double r, double* g) {
-    mBoundaryGradient.assign(2 * mBoundarySites.size(), 0.0);
-    add_boundary_gradient(mCells.boundary(), mBoundarySites, boundary_threshold(mRegion, r), mBoundaryGradient.data());
-    for (std::size_t k = 0; k < mBoundaryIndex.size(); ++k) {
-        g[2 * mBoundaryIndex[k]] += mBoundaryGradient[2 * k];
-        g[2 * mBoundaryIndex[k] + 1] += mBoundaryGradient[2 * k + 1];
+    boundary_gradient_.assign(2 * boundary_sites_.size(), 0.0);
+    add_boundary_gradient(cells_.boundary(), boundary_sites_, boundary_threshold(region_, r),
+                          boundary_gradient_.data());
+    for (std::size_t k = 0; k < boundary_index_.size(); ++k) {
+        g[2 * boundary_index_[k]] += boundary_gradient_[2 * k];
+        g[2 * boundary_index_[k] + 1] += boundary_gradient_[2 * k + 1];
     }
 }
 
 double CoveragePenalty::penalty_value(double r) {
-    double f = coverage_value(mSites, mClipped, r);
+    double f = coverage_value(sites_, clipped_, r);
     f += boundary_part(r);
-    if (mMode.radius == RadiusMode::last_entry) f += r * r / mMode.radius_weight;
+    if (mode_.radius == RadiusMode::last_entry) f += r * r / mode_.radius_weight;
     return f;
 }
 
 void CoveragePenalty::fixed_vertex_gradient(double r, long n, double* g) {
-    add_coverage_gradient(mSites, mClipped, r, g);
+    add_coverage_gradient(sites_, clipped_, r, g);
     add_boundary_part(r, g);
-    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
+    if (mode_.radius == RadiusMode::last_entry) g[n - 1] = radius_derivative(r);
 }
 
 void CoveragePenalty::vertex_motion_gradient(double r, long n, double* g) {
-    const std::vector<std::vector<int>>& neighbours = mCells.neighbours();
+    const std::vector<std::vector<int>>& neighbours = cells_.neighbours();
     double coverage_slope = 0;
-    for (int i = 0; i < static_cast<int>(mSites.size()); ++i) {
-        if (mClipped[i].empty()) continue;
-        const SiteGradient site = mMotion.site_gradient(i, mSites, r, mClipped[i], neighbours[i], coverage_slope);
+    for (int i = 0; i < static_cast<int>(sites_.size()); ++i) {
+        if (clipped_[i].empty()) continue;
+        const SiteGradient site = motion_.site_gradient(i, sites_, r, clipped_[i], neighbours[i], coverage_slope);
         g[2 * i] = site.x;
         g[2 * i + 1] = site.y;
     }
     add_boundary_part(r, g);
-    if (mMode.radius == RadiusMode::last_entry) g[n - 1] = coverage_slope + radius_term_slope(r);
+    if (mode_.radius == RadiusMode::last_entry) g[n - 1] = coverage_slope + radius_term_slope(r);
 }
 
 double CoveragePenalty::evaluate(const double* x, long n, Request request) {
-    const bool motion = request.gradient != nullptr && mMode.gradient == GradientKind::vertex_motion;
+    const bool motion = request.gradient != nullptr && mode_.gradient == GradientKind::vertex_motion;
     if (!build_cells(x, n, motion ? NeighbourLists::rebuild : NeighbourLists::skip)) {
         if (request.gradient != nullptr) fail(request.gradient, n);
         return kFailed;

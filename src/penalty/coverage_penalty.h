@@ -65,15 +65,15 @@ public:
     explicit CoveragePenalty(const Region& region);
     CoveragePenalty(Region&&) = delete;
 
-    const Region& region() const { return mRegion; }
-    const PenaltyMode& mode() const { return mMode; }
-    void set_mode(const PenaltyMode& mode) { mMode = mode; }
+    const Region& region() const { return region_; }
+    const PenaltyMode& mode() const { return mode_; }
+    void set_mode(const PenaltyMode& mode) { mode_ = mode; }
 
     // Local pieces for the accelerated cells: the region inside the square of
     // half-side `half_side` around each site of `points`. Evaluations in the
     // local mode need one piece per site; they fail otherwise.
     void prepare_local_pieces(const std::vector<Point>& points, double half_side);
-    const std::vector<std::vector<Polygon>>& local_pieces() const { return mCells.local_pieces(); }
+    const std::vector<std::vector<Polygon>>& local_pieces() const { return cells_.local_pieces(); }
 
     // What one evaluation computes: the value, and the gradient into
     // `gradient` (n entries, every one set) when it is not null.
@@ -93,8 +93,8 @@ public:
 
     // Minimisations of this penalty end early once `stop` is requested (null:
     // never); the search that owns the penalty sets it.
-    void set_stop_request(const StopRequest* stop) { mStop = stop; }
-    bool stop_requested() const override { return mStop != nullptr && mStop->requested(); }
+    void set_stop_request(const StopRequest* stop) { stop_ = stop; }
+    bool stop_requested() const override { return stop_ != nullptr && stop_->requested(); }
 
 private:
     double radius_of(const double* x, long n) const;
@@ -110,18 +110,18 @@ private:
     void fixed_vertex_gradient(double r, long n, double* g);
     void vertex_motion_gradient(double r, long n, double* g);
 
-    const Region& mRegion;
-    PenaltyMode mMode;
-    ClippedCells mCells;
-    VertexMotion mMotion;
-    std::vector<Point> mSites;
-    CellVertices mClipped;
-    const StopRequest* mStop = nullptr;
+    const Region& region_;
+    PenaltyMode mode_;
+    ClippedCells cells_;
+    VertexMotion motion_;
+    std::vector<Point> sites_;
+    CellVertices clipped_;
+    const StopRequest* stop_ = nullptr;
     // The sites the boundary term can reach, their indices and their part
     // of the gradient.
-    std::vector<Point> mBoundarySites;
-    std::vector<std::size_t> mBoundaryIndex;
-    std::vector<double> mBoundaryGradient;
+    std::vector<Point> boundary_sites_;
+    std::vector<std::size_t> boundary_index_;
+    std::vector<double> boundary_gradient_;
 };
 
 }  // namespace polycover

@@ -21,13 +21,13 @@ bool axis_aligned_rectangle(const std::vector<Polygon>& piece) {
 }  // namespace
 
 void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
-    mPaths = std::move(pieces);
-    mPieces.resize(mPaths.size());
-    for (std::size_t i = 0; i < mPaths.size(); ++i) {
-        Piece& piece = mPieces[i];
-        piece.edges.assign_directed(mPaths[i]);
-        piece.rectangle = axis_aligned_rectangle(mPaths[i]);
-        piece.box = piece.rectangle ? bounding_box(mPaths[i][0]) : BoundingBox();
+    paths_ = std::move(pieces);
+    pieces_.resize(paths_.size());
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        Piece& piece = pieces_[i];
+        piece.edges.assign_directed(paths_[i]);
+        piece.rectangle = axis_aligned_rectangle(paths_[i]);
+        piece.box = piece.rectangle ? bounding_box(paths_[i][0]) : BoundingBox();
         piece.crossed_before = false;
     }
 }
@@ -38,10 +38,10 @@ bool LocalPieceClipper::cut(Piece& piece, const Polygon& cell, const BoundingBox
     // only dearer; a cell the boundary crossed in the last evaluation mostly
     // is crossed again, and skips the search for a near edge.
     if (!piece.crossed_before && !edges.any_edge_near(box)) {
-        return mCells.clip_clear(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
+        return cells_.clip_clear(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
     }
-    const bool clipped = mCells.clip(cell, box, edges, vertices);
-    piece.crossed_before = mCells.crossed();
+    const bool clipped = cells_.clip(cell, box, edges, vertices);
+    piece.crossed_before = cells_.crossed();
     return clipped;
 }
 
@@ -49,17 +49,17 @@ bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<
                              std::vector<const Polygon*>& near) {
     BoundingBox box;
     if (finite_bounding_box(cell, box)) {
-        Piece& piece = mPieces[site];
+        Piece& piece = pieces_[site];
         const BoundingBox& piece_box = piece.box;
         if (piece.rectangle && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
-            box.top < piece_box.top - kContactTolerance && mCells.clip_clear(cell, box, true, vertices)) {
+            box.top < piece_box.top - kContactTolerance && cells_.clip_clear(cell, box, true, vertices)) {
             return true;
         }
         if (cut(piece, cell, box, vertices)) return true;
     }
     near.clear();
-    for (const Polygon& path : mPaths[site]) {
+    for (const Polygon& path : paths_[site]) {
         if (!path.empty() && box.overlaps(bounding_box(path))) near.push_back(&path);
     }
     return false;

@@ -19,7 +19,7 @@ class LocalPieceClipper {
 public:
     // Replaces the pieces, one per site in site order.
     void set_pieces(std::vector<std::vector<Polygon>> pieces);
-    const std::vector<std::vector<Polygon>>& pieces() const { return mPaths; }
+    const std::vector<std::vector<Polygon>>& pieces() const { return paths_; }
 
     // The cell cut by the piece of site `site` into `vertices` (empty when it
     // misses the piece), true. False for what the contact rules leave to the
@@ -42,9 +42,9 @@ private:
     // the clipper.
     bool cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
 
-    std::vector<std::vector<Polygon>> mPaths;
-    std::vector<Piece> mPieces;
-    ConvexCellClipper mCells;
+    std::vector<std::vector<Polygon>> paths_;
+    std::vector<Piece> pieces_;
+    ConvexCellClipper cells_;
 };
 
 }  // namespace polycover

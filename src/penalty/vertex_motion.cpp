@@ -143,7 +143,7 @@ VertexMotionPair VertexMotion::crossing(Point p, Point q, Point vertex) const {
     const bool x_aligned = std::fabs(q.x - p.x) < kAlignmentTolerance;
     const bool y_aligned = std::fabs(q.y - p.y) < kAlignmentTolerance;
     if (x_aligned && y_aligned) return {kHeldFixed, kHeldFixed};
-    const auto line = boundary_line_of(mGrid.edge_through(vertex));
+    const auto line = boundary_line_of(grid_.edge_through(vertex));
     if (!line) return {kHeldFixed, kHeldFixed};
     VertexMotionPair m{kHeldFixed, kHeldFixed};
     if (!x_aligned) {
@@ -229,11 +229,11 @@ SiteGradient VertexMotion::site_gradient(int n, const std::vector<Point>& points
         radius_slope -= 2 * e;
         // Only sites with a vertex beyond r need their neighbours at hand.
         if (!gathered) {
-            gather_candidates(points, site_neighbours, mCandidates);
+            gather_candidates(points, site_neighbours, candidates_);
             gathered = true;
         }
-        collect_equidistant(points, site, mCandidates, v, dist, mEquidistant);
-        add_excess_change(points, site, v, dist, e, motion_of(points, n, mEquidistant, v), mEquidistant, g);
+        collect_equidistant(points, site, candidates_, v, dist, equidistant_);
+        add_excess_change(points, site, v, dist, e, motion_of(points, n, equidistant_, v), equidistant_, g);
     }
     return g;
 }

@@ -35,7 +35,7 @@ struct SiteGradient {
 // penalty.
 class VertexMotion {
 public:
-    explicit VertexMotion(const RegionEdgeGrid& grid) : mGrid(grid) {}
+    explicit VertexMotion(const RegionEdgeGrid& grid) : grid_(grid) {}
     VertexMotion(RegionEdgeGrid&&) = delete;
 
     // Replaces `equidistant` by the diagram neighbours of `site` (from
@@ -59,7 +59,7 @@ public:
     // End points of the last region edge near p (border edges first, then
     // the holes' edges, all in order) whose supporting line passes through p
     // within the collinearity tolerance: RegionEdgeGrid::edge_through.
-    std::optional<DirectedEdge> edge_through(Point p) const { return mGrid.edge_through(p); }
+    std::optional<DirectedEdge> edge_through(Point p) const { return grid_.edge_through(p); }
 
     // Derivatives of the coverage term at radius r with respect to the x and
     // the y of `site`, following the motion of the vertices of its cell,
@@ -90,9 +90,9 @@ private:
     VertexMotionPair motion_of(const std::vector<Point>& points, int site, const std::vector<int>& equidistant,
                                Point vertex) const;
 
-    const RegionEdgeGrid& mGrid;
-    std::vector<Candidate> mCandidates;
-    std::vector<int> mEquidistant;
+    const RegionEdgeGrid& grid_;
+    std::vector<Candidate> candidates_;
+    std::vector<int> equidistant_;
 };
 
 }  // namespace polycover

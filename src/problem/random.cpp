@@ -21,12 +21,12 @@ std::uint64_t splitmix64(std::uint64_t z) {
 
 MinStdRandom::MinStdRandom(std::uint64_t seed) {
     const std::uint64_t reduced = static_cast<std::uint32_t>(seed) % kModulus;
-    mState = static_cast<std::uint32_t>(reduced == 0 ? 1 : reduced);
+    state_ = static_cast<std::uint32_t>(reduced == 0 ? 1 : reduced);
 }
 
 std::uint32_t MinStdRandom::next() {
-    mState = static_cast<std::uint32_t>((kMultiplier * mState) % kModulus);
-    return mState;
+    state_ = static_cast<std::uint32_t>((kMultiplier * state_) % kModulus);
+    return state_;
 }
 
 double MinStdRandom::uniform(double a, double b) {
@@ -56,7 +56,7 @@ long long MinStdRandom::uniform_int(long long lo, long long hi) {
 }
 
 std::uint64_t SeedSequence::next() {
-    if (mStart) return splitmix64(*mStart + mCount++);
+    if (start_) return splitmix64(*start_ + count_++);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }

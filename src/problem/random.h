@@ -20,7 +20,7 @@ public:
     long long uniform_int(long long lo, long long hi);
 
 private:
-    std::uint32_t mState;
+    std::uint32_t state_;
 };
 
 // Where a run's fresh engines take their seeds from: the system clock in
@@ -29,15 +29,15 @@ private:
 // thread-safe.
 class SeedSequence {
 public:
-    explicit SeedSequence(std::optional<std::uint64_t> start = std::nullopt) : mStart(start) {}
+    explicit SeedSequence(std::optional<std::uint64_t> start = std::nullopt) : start_(start) {}
 
     std::uint64_t next();
     // Seeds handed out so far from the fixed sequence.
-    std::uint64_t count() const { return mCount; }
+    std::uint64_t count() const { return count_; }
 
 private:
-    std::optional<std::uint64_t> mStart;
-    std::uint64_t mCount = 0;
+    std::optional<std::uint64_t> start_;
+    std::uint64_t count_ = 0;
 };
 
 // The start value of run `run`'s SeedSequence in a start seeded with

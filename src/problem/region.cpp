@@ -17,11 +17,11 @@ bool adds_nothing(Point before, Point vertex, Point after) {
 }  // namespace
 
 Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
-    : mBorder(std::move(border)), mHoles(std::move(holes)), mBox(bounding_box(mBorder)), mConstrained(constrained) {}
+    : border_(std::move(border)), holes_(std::move(holes)), box_(bounding_box(border_)), constrained_(constrained) {}
 
 const Polygon* Region::crossed_boundary(Point p) const {
-    if (!p.is_in_polygon(mBorder)) return &mBorder;
-    for (const Polygon& hole : mHoles) {
+    if (!p.is_in_polygon(border_)) return &border_;
+    for (const Polygon& hole : holes_) {
         if (p.is_in_polygon(hole)) return &hole;
     }
     return nullptr;
@@ -42,7 +42,7 @@ Point Region::projection(Point p) const {
 
 double Region::distance(Point p) const { return p.distance(projection(p)); }
 
-Region Region::with_constraint(bool constrained) const { return Region(mBorder, mHoles, constrained); }
+Region Region::with_constraint(bool constrained) const { return Region(border_, holes_, constrained); }
 
 Polygon without_redundant_vertices(Polygon ring) {
     // Dropping a vertex can make its neighbour redundant, hence the passes.

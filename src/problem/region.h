@@ -22,12 +22,12 @@ class Region {
 public:
     Region(Polygon border, std::vector<Polygon> holes, bool constrained);
 
-    const Polygon& border() const { return mBorder; }
-    const std::vector<Polygon>& holes() const { return mHoles; }
+    const Polygon& border() const { return border_; }
+    const std::vector<Polygon>& holes() const { return holes_; }
     // Bounds of the border (holes lie inside it).
-    const BoundingBox& box() const { return mBox; }
+    const BoundingBox& box() const { return box_; }
     // True when every circle centre must lie in the region.
-    bool constrained() const { return mConstrained; }
+    bool constrained() const { return constrained_; }
 
     bool contains(Point p) const;
     // The boundary polygon p lies beyond: the border when p is outside it,
@@ -45,10 +45,10 @@ public:
     Region with_constraint(bool constrained) const;
 
 private:
-    Polygon mBorder;
-    std::vector<Polygon> mHoles;
-    BoundingBox mBox;
-    bool mConstrained;
+    Polygon border_;
+    std::vector<Polygon> holes_;
+    BoundingBox box_;
+    bool constrained_;
 };
 
 // The ring without the vertices that add nothing to its shape: a vertex

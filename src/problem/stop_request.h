@@ -19,22 +19,22 @@ public:
     // `flag`, when given, raises the request as request() does; it must
     // outlive this object.
     explicit StopRequest(std::optional<SteadyTime> deadline, const std::atomic<bool>* flag = nullptr)
-        : mDeadline(deadline), mFlag(flag) {}
+        : deadline_(deadline), flag_(flag) {}
     StopRequest(const StopRequest&) = delete;
     StopRequest& operator=(const StopRequest&) = delete;
 
-    void request() { mRaised.store(true, std::memory_order_relaxed); }
+    void request() { raised_.store(true, std::memory_order_relaxed); }
     // Raised, or past the deadline.
-    bool requested() const { return raised() || (mDeadline && std::chrono::steady_clock::now() >= *mDeadline); }
+    bool requested() const { return raised() || (deadline_ && std::chrono::steady_clock::now() >= *deadline_); }
     // Raised by request() or the flag, as opposed to the deadline.
     bool raised() const {
-        return mRaised.load(std::memory_order_relaxed) || (mFlag != nullptr && mFlag->load(std::memory_order_relaxed));
+        return raised_.load(std::memory_order_relaxed) || (flag_ != nullptr && flag_->load(std::memory_order_relaxed));
     }
 
 private:
-    std::atomic<bool> mRaised{false};
-    std::optional<SteadyTime> mDeadline;
-    const std::atomic<bool>* mFlag = nullptr;
+    std::atomic<bool> raised_{false};
+    std::optional<SteadyTime> deadline_;
+    const std::atomic<bool>* flag_ = nullptr;
 };
 
 }  // namespace polycover

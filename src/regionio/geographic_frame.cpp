@@ -27,19 +27,19 @@ struct GeographicFrame::Projection {
 };
 
 GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source)
-    : mProjection(std::make_unique<Projection>()) {
+    : projection_(std::make_unique<Projection>()) {
     const auto refuse = [&source](const std::string& why) { throw SetupError("region file " + source + ": " + why); };
     const BoundingBox& box = lonlat.box();
     if (box.left < -180 || box.right > 180 || box.bottom < -90 || box.top > 90) {
         refuse("its coordinates are no longitude/latitude in degrees (give --planar for plane coordinates)");
     }
-    mCentre = Point((box.left + box.right) / 2, (box.bottom + box.top) / 2);
+    centre_ = Point((box.left + box.right) / 2, (box.bottom + box.top) / 2);
     std::ostringstream definition;
     definition.precision(17);
-    definition << "+proj=aeqd +lat_0=" << mCentre.y << " +lon_0=" << mCentre.x << " +ellps=WGS84 +units=m";
-    mProjection->context = proj_context_create();
-    mProjection->transform = proj_create(mProjection->context, definition.str().c_str());
-    if (mProjection->transform == nullptr) refuse("the projection library refuses " + definition.str());
+    definition << "+proj=aeqd +lat_0=" << centre_.y << " +lon_0=" << centre_.x << " +ellps=WGS84 +units=m";
+    projection_->context = proj_context_create();
+    projection_->transform = proj_create(projection_->context, definition.str().c_str());
+    if (projection_->transform == nullptr) refuse("the projection library refuses " + definition.str());
 
     const auto project = [this](const Polygon& ring) {
         Polygon result;
@@ -48,7 +48,7 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     };
     std::vector<Polygon> holes;
     for (const Polygon& hole : lonlat.holes()) holes.push_back(project(hole));
-    mProjected = std::make_unique<Region>(project(lonlat.border()), std::move(holes), lonlat.constrained());
+    projected_ = std::make_unique<Region>(project(lonlat.border()), std::move(holes), lonlat.constrained());
 
     std::vector<const Polygon*> rings{&lonlat.border()};
     for (const Polygon& hole : lonlat.holes()) rings.push_back(&hole);
@@ -65,7 +65,7 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
             }
             for (int k = 1; k < 8; ++k) {
                 const Point along = a + (k / 8.0) * (b - a);
-                mEdgeBending = std::max(mEdgeBending, distance_to_segment(pa, pb, forward(along)));
+                edge_bending_ = std::max(edge_bending_, distance_to_segment(pa, pb, forward(along)));
             }
         }
     }
@@ -75,18 +75,18 @@ GeographicFrame::~GeographicFrame() = default;
 
 Point GeographicFrame::forward(Point lonlat) const {
     const PJ_COORD in = proj_coord(proj_torad(lonlat.x), proj_torad(lonlat.y), 0, 0);
-    const PJ_COORD out = proj_trans(mProjection->transform, PJ_FWD, in);
+    const PJ_COORD out = proj_trans(projection_->transform, PJ_FWD, in);
     return Point(out.xy.x, out.xy.y);
 }
 
 Point GeographicFrame::inverse(Point metres) const {
     const PJ_COORD in = proj_coord(metres.x, metres.y, 0, 0);
-    const PJ_COORD out = proj_trans(mProjection->transform, PJ_INV, in);
+    const PJ_COORD out = proj_trans(projection_->transform, PJ_INV, in);
     return Point(proj_todeg(out.lp.lam), proj_todeg(out.lp.phi));
 }
 
 double GeographicFrame::relative_distance_error(double margin) const {
-    const BoundingBox& box = mProjected->box();
+    const BoundingBox& box = projected_->box();
     double error = 0.0;
     for (int i = 0; i <= kScaleSamples; ++i) {
         for (int j = 0; j <= kScaleSamples; ++j) {
@@ -94,7 +94,7 @@ double GeographicFrame::relative_distance_error(double margin) const {
                                box.bottom - margin + (box.top - box.bottom + 2 * margin) * j / kScaleSamples);
             const Point lonlat = inverse(metres);
             const PJ_FACTORS factors =
-                proj_factors(mProjection->transform, proj_coord(proj_torad(lonlat.x), proj_torad(lonlat.y), 0, 0));
+                proj_factors(projection_->transform, proj_coord(proj_torad(lonlat.x), proj_torad(lonlat.y), 0, 0));
             // A length in the projection is between b and a times the true one.
             error = std::max({error, factors.tissot_semimajor - 1, 1 / factors.tissot_semiminor - 1});
         }

@@ -25,27 +25,27 @@ public:
     GeographicFrame(const GeographicFrame&) = delete;
     GeographicFrame& operator=(const GeographicFrame&) = delete;
 
-    Point centre() const { return mCentre; }
+    Point centre() const { return centre_; }
     // Longitude/latitude to metres in the projection, and back.
     Point forward(Point lonlat) const;
     Point inverse(Point metres) const;
     // The region in the projection, in metres; its edges are the straight
     // lines between the projected vertices.
-    const Region& projected() const { return *mProjected; }
+    const Region& projected() const { return *projected_; }
     // How far a distance measured in the projection between two points of
     // the region, or within `margin` metres of it, can be from the geodesic
     // one, relative: from the projection's scale over that area.
     double relative_distance_error(double margin) const;
     // The farthest a straight edge in longitude/latitude strays from its
     // straight image in the projection, in metres.
-    double edge_bending() const { return mEdgeBending; }
+    double edge_bending() const { return edge_bending_; }
 
 private:
     struct Projection;
-    std::unique_ptr<Projection> mProjection;
-    Point mCentre;
-    std::unique_ptr<Region> mProjected;
-    double mEdgeBending = 0.0;
+    std::unique_ptr<Projection> projection_;
+    Point centre_;
+    std::unique_ptr<Region> projected_;
+    double edge_bending_ = 0.0;
 };
 
 }  // namespace polycover

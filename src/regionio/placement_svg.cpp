@@ -19,18 +19,18 @@ constexpr double kFooterHeight = 50;
 class Canvas {
 public:
     Canvas(const BoundingBox& bounds)
-        : mBounds(bounds),
-          mPixelsPerUnit(kDrawingWidth / std::max(bounds.right - bounds.left, bounds.top - bounds.bottom)) {}
+        : bounds_(bounds),
+          pixels_per_unit_(kDrawingWidth / std::max(bounds.right - bounds.left, bounds.top - bounds.bottom)) {}
 
-    double x(double file_x) const { return kMarginPixels + (file_x - mBounds.left) * mPixelsPerUnit; }
-    double y(double file_y) const { return kTitleHeight + (mBounds.top - file_y) * mPixelsPerUnit; }
-    double length(double file_length) const { return file_length * mPixelsPerUnit; }
-    double width() const { return 2 * kMarginPixels + length(mBounds.right - mBounds.left); }
-    double height() const { return kTitleHeight + length(mBounds.top - mBounds.bottom) + kFooterHeight; }
+    double x(double file_x) const { return kMarginPixels + (file_x - bounds_.left) * pixels_per_unit_; }
+    double y(double file_y) const { return kTitleHeight + (bounds_.top - file_y) * pixels_per_unit_; }
+    double length(double file_length) const { return file_length * pixels_per_unit_; }
+    double width() const { return 2 * kMarginPixels + length(bounds_.right - bounds_.left); }
+    double height() const { return kTitleHeight + length(bounds_.top - bounds_.bottom) + kFooterHeight; }
 
 private:
-    BoundingBox mBounds;
-    double mPixelsPerUnit;
+    BoundingBox bounds_;
+    double pixels_per_unit_;
 };
 
 std::string number(double value) {

@@ -89,14 +89,14 @@ struct ThreadLpEnvironment {
 
 class Refinement {
 public:
-    explicit Refinement(const Region& region) : mRegion(region), mCertifier(region), mEdges(region_edges(region)) {
-        for (const Point& p : region.border()) mExtent = std::max({mExtent, std::fabs(p.x), std::fabs(p.y), 1e-300});
+    explicit Refinement(const Region& region) : region_(region), certifier_(region), edges_(region_edges(region)) {
+        for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y), 1e-300});
     }
 
     // The certified radius, infinite for a placement that is not legal.
     double certified(const std::vector<Point>& centres) {
-        const Certificate certificate = mCertifier.certify(centres);
-        if (mRegion.constrained() && !certificate.outside.empty()) return std::numeric_limits<double>::infinity();
+        const Certificate certificate = certifier_.certify(centres);
+        if (region_.constrained() && !certificate.outside.empty()) return std::numeric_limits<double>::infinity();
         return certificate.radius;
     }
 
@@ -104,7 +104,7 @@ public:
                                           double radius, double trust) {
         std::vector<Critical> critical;
         const auto examine = [&](Point p, bool region_vertex) {
-            const double tie = region_vertex ? kTie * mExtent : std::max(kTie * mExtent, kTieReach * trust);
+            const double tie = region_vertex ? kTie * extent_ : std::max(kTie * extent_, kTieReach * trust);
             std::vector<std::pair<double, std::size_t>> by_distance;
             for (std::size_t i = 0; i < centres.size(); ++i) {
                 by_distance.emplace_back(std::hypot(p.x - centres[i].x, p.y - centres[i].y), i);
@@ -125,14 +125,14 @@ public:
                     for (std::size_t z = y + 1; z < tied.size(); ++z) {
                         critical.push_back({Critical::Kind::circumcircle, {tied[x], tied[y], tied[z]}, p, p});
                     }
-                    for (const auto& [a, b] : mEdges) {
+                    for (const auto& [a, b] : edges_) {
                         if (distance_to_segment(a, b, p) > tie) continue;
                         critical.push_back({Critical::Kind::edge_bisector, {tied[x], tied[y], tied[x]}, a, b});
                     }
                 }
             }
         };
-        for (const Point& p : mCertifier.region_vertices()) examine(p, true);
+        for (const Point& p : certifier_.region_vertices()) examine(p, true);
         for (const Point& p : constructed) examine(p, false);
         return critical;
     }
@@ -155,7 +155,7 @@ public:
 
         std::vector<int> row_index{0}, column_index{0};
         std::vector<double> entries{0.0};
-        const double h = kDifferenceStep * mExtent;
+        const double h = kDifferenceStep * extent_;
         std::vector<Point> moved = centres;
         double largest = 0.0;
         for (const Critical& c : critical) largest = std::max(largest, value(c, centres));
@@ -212,9 +212,9 @@ public:
         const double start = certified(centres);
         if (!std::isfinite(start)) return std::nullopt;
         double radius = start;
-        double trust = kFirstTrust * mExtent;
-        std::vector<Point> constructed = mCertifier.constructed_vertices(centres);
-        for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * mExtent; ++steps) {
+        double trust = kFirstTrust * extent_;
+        std::vector<Point> constructed = certifier_.constructed_vertices(centres);
+        for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * extent_; ++steps) {
             const std::vector<Critical> critical = critical_points(centres, constructed, radius, trust);
             if (critical.empty()) break;
             const std::optional<std::vector<Point>> moved = step(centres, critical, trust);
@@ -223,7 +223,7 @@ public:
                 centres = *moved;
                 radius = moved_radius;
                 trust *= 2;
-                constructed = mCertifier.constructed_vertices(centres);
+                constructed = certifier_.constructed_vertices(centres);
             } else {
                 trust /= 4;
             }
@@ -233,10 +233,10 @@ public:
     }
 
 private:
-    const Region& mRegion;
-    CoveringCertifier mCertifier;
-    std::vector<std::array<Point, 2>> mEdges;
-    double mExtent = 0.0;
+    const Region& region_;
+    CoveringCertifier certifier_;
+    std::vector<std::array<Point, 2>> edges_;
+    double extent_ = 0.0;
 };
 
 }  // namespace

@@ -29,33 +29,33 @@ constexpr double kWorthPolishing = 0.9999;
 class RunBest {
 public:
     RunBest(RunContext& run, SearchContext& search, int n)
-        : mRunContext(run),
-          mSearch(search),
-          mN(n),
-          mPath(run.files != nullptr ? run.files->run_file_path(n, run.run) : std::string()),
-          mWrittenRadius(search.region, run.frame, search.reporter) {}
+        : run_context_(run),
+          search_(search),
+          n_(n),
+          path_(run.files != nullptr ? run.files->run_file_path(n, run.run) : std::string()),
+          written_radius_(search.region, run.frame, search.reporter) {}
 
-    const std::vector<Point>& points() const { return mPoints; }
-    double radius() const { return mRadius; }
-    double written_radius() const { return mWritten; }
-    const std::string& path() const { return mPath; }
+    const std::vector<Point>& points() const { return points_; }
+    double radius() const { return radius_; }
+    double written_radius() const { return written_; }
+    const std::string& path() const { return path_; }
 
     // Takes `candidate` (centres just outside the region moved onto it under
     // the constraint, by the solver's test and then by the certificate's)
     // when it places n centres that cover at a radius below the best.
     bool take(const std::vector<Point>& candidate) {
-        if (candidate.size() != static_cast<std::size_t>(mN)) return false;
-        std::vector<Point> legal = constrain_to_region(mSearch.region, candidate);
-        double radius = covering_radius(mSearch, legal);
+        if (candidate.size() != static_cast<std::size_t>(n_)) return false;
+        std::vector<Point> legal = constrain_to_region(search_.region, candidate);
+        double radius = covering_radius(search_, legal);
         // Where the solver's cells cannot tell (a region thinner than the
         // clipping grid), the independent certificate still can.
-        if (!std::isfinite(radius)) radius = mWrittenRadius.of(legal, radius);
+        if (!std::isfinite(radius)) radius = written_radius_.of(legal, radius);
         // A region with area needs a positive radius: anything else is a
         // failed measurement, never a best.
-        if (!(radius < mRadius) || !(radius > 0)) return false;
-        mPoints = mWrittenRadius.inside(std::move(legal));
-        mRadius = radius;
-        mWritten = mWrittenRadius.of(mPoints, mRadius);
+        if (!(radius < radius_) || !(radius > 0)) return false;
+        points_ = written_radius_.inside(std::move(legal));
+        radius_ = radius;
+        written_ = written_radius_.of(points_, radius_);
         return true;
     }
 
@@ -63,18 +63,18 @@ public:
     // reported unless `quiet`; on failure the file keeps the last placement
     // written, and the radius it holds stays known.
     void save(bool quiet = false) {
-        const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
-        const ResultFiles* files = mRunContext.files;
-        if (files == nullptr || files->write_run_file(mPoints, mWritten, seconds, mPath)) mSaved = mWritten;
+        const double seconds = quiet ? run_context_.elapsed_seconds() : run_context_.report_time();
+        const ResultFiles* files = run_context_.files;
+        if (files == nullptr || files->write_run_file(points_, written_, seconds, path_)) saved_ = written_;
     }
 
     // Gives the run file its final name, after the radius it really holds,
     // once more trying to write a best the file does not hold yet. A run that
     // never wrote its file, or has none, renames nothing.
     std::string close() {
-        if (!mSaved || *mSaved != mWritten) save();
-        const ResultFiles* files = mRunContext.files;
-        return mSaved && files != nullptr ? files->rename_run_file(mPath, *mSaved) : std::string();
+        if (!saved_ || *saved_ != written_) save();
+        const ResultFiles* files = run_context_.files;
+        return saved_ && files != nullptr ? files->rename_run_file(path_, *saved_) : std::string();
     }
 
     // take, and log and write the new best when there is one.
@@ -88,14 +88,14 @@ public:
     // when its written radius is smaller. True when it was.
     bool refine(const SchedulePhases& phases) {
         if (!phases.refine) return false;
-        const std::optional<Covering> refined = phases.refine(mPoints);
+        const std::optional<Covering> refined = phases.refine(points_);
         if (!refined) return false;
-        std::vector<Point> centres = mWrittenRadius.inside(refined->centres);
-        const double written = mWrittenRadius.of(centres, refined->radius);
-        if (!(written < mWritten)) return false;
-        mPoints = std::move(centres);
-        mRadius = refined->radius;
-        mWritten = written;
+        std::vector<Point> centres = written_radius_.inside(refined->centres);
+        const double written = written_radius_.of(centres, refined->radius);
+        if (!(written < written_)) return false;
+        points_ = std::move(centres);
+        radius_ = refined->radius;
+        written_ = written;
         record();
         return true;
     }
@@ -104,24 +104,24 @@ private:
     // The times of an improvement go to the console at most once a second;
     // the log and the run file get every one.
     void record() {
-        const bool quiet = !mImprovementLines.due();
-        const double seconds = quiet ? mRunContext.elapsed_seconds() : mRunContext.report_time();
-        if (mRunContext.files != nullptr) mRunContext.files->log(mN, mRunContext.run, mWritten, seconds);
-        mRunContext.reporter.improvement(mRunContext.run, mWritten, seconds);
-        ++mRunContext.progress.improvements;
+        const bool quiet = !improvement_lines_.due();
+        const double seconds = quiet ? run_context_.elapsed_seconds() : run_context_.report_time();
+        if (run_context_.files != nullptr) run_context_.files->log(n_, run_context_.run, written_, seconds);
+        run_context_.reporter.improvement(run_context_.run, written_, seconds);
+        ++run_context_.progress.improvements;
         save(quiet);
     }
 
-    RunContext& mRunContext;
-    SearchContext& mSearch;
-    int mN;
-    std::string mPath;
-    WrittenRadius mWrittenRadius;
-    std::vector<Point> mPoints;
-    double mRadius = std::numeric_limits<double>::infinity();
-    double mWritten = std::numeric_limits<double>::infinity();
-    std::optional<double> mSaved;
-    LinePacer mImprovementLines;
+    RunContext& run_context_;
+    SearchContext& search_;
+    int n_;
+    std::string path_;
+    WrittenRadius written_radius_;
+    std::vector<Point> points_;
+    double radius_ = std::numeric_limits<double>::infinity();
+    double written_ = std::numeric_limits<double>::infinity();
+    std::optional<double> saved_;
+    LinePacer improvement_lines_;
 };
 
 bool cycles_left(const RunContext& run, long long cycles) {

@@ -10,56 +10,58 @@ namespace polycover {
 Beachline::Beachline() { clear(0); }
 
 void Beachline::clear(std::size_t site_count) {
-    mArcs.clear();
-    mFreeArcs.clear();
+    arcs_.clear();
+    free_arcs_.clear();
     // Each site event adds two arcs, after the first that adds one, and
     // breaking an arc takes three new arcs before the broken one is freed;
     // one more for the sentinel.
-    mArcs.reserve(2 * site_count + 2);
-    mNil = mArcs.create();
-    *mNil = Arc{mNil, mNil, mNil, nullptr, nullptr, nullptr, nullptr, mNil, mNil, Arc::BLACK, Arc::Left};
-    mRoot = mNil;
+    arcs_.reserve(2 * site_count + 2);
+    nil_ = arcs_.create();
+    *nil_ = Arc{nil_, nil_, nil_, nullptr, nullptr, nullptr, nullptr, nil_, nil_, Arc::BLACK, Arc::Left};
+    root_ = nil_;
 }
 
 Arc* Beachline::create_arc(VoronoiDiagram::Site* site, Arc::Side side) {
     Arc* arc;
-    if (mFreeArcs.empty()) {
-        arc = mArcs.create();
+    if (free_arcs_.empty()) {
+        arc = arcs_.create();
     } else {
-        arc = mFreeArcs.back();
-        mFreeArcs.pop_back();
+        arc = free_arcs_.back();
+        free_arcs_.pop_back();
     }
-    *arc = Arc{mNil, mNil, mNil, site, nullptr, nullptr, nullptr, mNil, mNil, Arc::RED, side};
+    *arc = Arc{nil_, nil_, nil_, site, nullptr, nullptr, nullptr, nil_, nil_, Arc::RED, side};
     return arc;
 }
 
-void Beachline::free(Arc* arc) { mFreeArcs.push_back(arc); }
+void Beachline::free(Arc* arc) { free_arcs_.push_back(arc); }
 
 void Beachline::set_root(Arc* x) {
-    mRoot = x;
-    mRoot->color = Arc::BLACK;
+    root_ = x;
+    root_->color = Arc::BLACK;
 }
 
-Arc* Beachline::leftmost_arc() const { return minimum(mRoot); }
+Arc* Beachline::leftmost_arc() const { return minimum(root_); }
 
 Arc* Beachline::locate_arc_above(const Point& point, double sweep_y) const {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    Arc* node = mRoot;
+    Arc* node = root_;
     // Breakpoints of one pair are computed identically from both sides, so the
     // descent never runs off the tree; the nil checks only keep inconsistent
     // (degenerate) input from dereferencing the sentinel.
     while (true) {
         const double breakpoint_left =
-            is_nil(node->prev) ? -kInfinity
-                              : compute_breakpoint(node->prev->site->point, node->site->point, sweep_y, node->prev->side);
+            is_nil(node->prev)
+                ? -kInfinity
+                : compute_breakpoint(node->prev->site->point, node->site->point, sweep_y, node->prev->side);
         if (breakpoint_left > point.x) {
             if (is_nil(node->left)) return node;
             node = node->left;
             continue;
         }
         const double breakpoint_right =
-            is_nil(node->next) ? kInfinity
-                              : compute_breakpoint(node->site->point, node->next->site->point, sweep_y, node->next->side);
+            is_nil(node->next)
+                ? kInfinity
+                : compute_breakpoint(node->site->point, node->next->site->point, sweep_y, node->next->side);
         if (breakpoint_right < point.x) {
             if (is_nil(node->right)) return node;
             node = node->right;
@@ -167,7 +169,7 @@ Arc* Beachline::minimum(Arc* x) const {
 
 void Beachline::transplant(Arc* u, Arc* v) {
     if (is_nil(u->parent)) {
-        mRoot = v;
+        root_ = v;
     } else if (u == u->parent->left) {
         u->parent->left = v;
     } else {
@@ -213,11 +215,11 @@ void Beachline::insert_fixup(Arc* z) {
             }
         }
     }
-    mRoot->color = Arc::BLACK;
+    root_->color = Arc::BLACK;
 }
 
 void Beachline::remove_fixup(Arc* x) {
-    while (x != mRoot && x->color == Arc::BLACK) {
+    while (x != root_ && x->color == Arc::BLACK) {
         if (x == x->parent->left) {
             Arc* w = x->parent->right;
             if (w->color == Arc::RED) {
@@ -240,7 +242,7 @@ void Beachline::remove_fixup(Arc* x) {
                 x->parent->color = Arc::BLACK;
                 w->right->color = Arc::BLACK;
                 left_rotate(x->parent);
-                x = mRoot;
+                x = root_;
             }
         } else {
             Arc* w = x->parent->left;
@@ -264,7 +266,7 @@ void Beachline::remove_fixup(Arc* x) {
                 x->parent->color = Arc::BLACK;
                 w->left->color = Arc::BLACK;
                 right_rotate(x->parent);
-                x = mRoot;
+                x = root_;
             }
         }
     }
@@ -277,7 +279,7 @@ void Beachline::left_rotate(Arc* x) {
     if (!is_nil(y->left)) y->left->parent = x;
     y->parent = x->parent;
     if (is_nil(x->parent)) {
-        mRoot = y;
+        root_ = y;
     } else if (x == x->parent->left) {
         x->parent->left = y;
     } else {
@@ -293,7 +295,7 @@ void Beachline::right_rotate(Arc* y) {
     if (!is_nil(x->right)) x->right->parent = y;
     x->parent = y->parent;
     if (is_nil(y->parent)) {
-        mRoot = x;
+        root_ = x;
     } else if (y == y->parent->right) {
         y->parent->right = x;
     } else {

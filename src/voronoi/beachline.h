@@ -30,8 +30,8 @@ public:
     // Gives back an arc that is no longer in the tree; later arcs reuse it.
     void free(Arc* arc);
 
-    bool empty() const { return is_nil(mRoot); }
-    bool is_nil(const Arc* x) const { return x == mNil; }
+    bool empty() const { return is_nil(root_); }
+    bool is_nil(const Arc* x) const { return x == nil_; }
     void set_root(Arc* x);
     Arc* leftmost_arc() const;
 
@@ -63,10 +63,10 @@ private:
 
     // Arcs and the sentinel live in the pool, so they are all released with
     // the beach line and the tree needs no recursive teardown.
-    StablePool<Arc> mArcs;
-    std::vector<Arc*> mFreeArcs;
-    Arc* mNil;
-    Arc* mRoot;
+    StablePool<Arc> arcs_;
+    std::vector<Arc*> free_arcs_;
+    Arc* nil_;
+    Arc* root_;
 };
 
 }  // namespace polycover

@@ -23,11 +23,11 @@ class PriorityQueue {
 public:
     class Recycler {
     public:
-        explicit Recycler(PriorityQueue* queue = nullptr) : mQueue(queue) {}
-        void operator()(T* elem) const { mQueue->recycle(elem); }
+        explicit Recycler(PriorityQueue* queue = nullptr) : queue_(queue) {}
+        void operator()(T* elem) const { queue_->recycle(elem); }
 
     private:
-        PriorityQueue* mQueue;
+        PriorityQueue* queue_;
     };
     using Handle = std::unique_ptr<T, Recycler>;
 
@@ -38,45 +38,45 @@ public:
     template <typename... Args>
     Handle create(Args&&... args) {
         T* elem;
-        if (mFree.empty()) {
-            elem = mStorage.create(std::forward<Args>(args)...);
+        if (free_.empty()) {
+            elem = storage_.create(std::forward<Args>(args)...);
         } else {
-            elem = mFree.back();
-            mFree.pop_back();
+            elem = free_.back();
+            free_.pop_back();
             std::destroy_at(elem);
             std::construct_at(elem, std::forward<Args>(args)...);
         }
         return Handle(elem, Recycler(this));
     }
 
-    bool empty() const { return mElements.empty(); }
+    bool empty() const { return elements_.empty(); }
 
     void push(Handle elem) {
-        elem->index = static_cast<int>(mElements.size());
-        mElements.push_back(elem.release());
-        sift_up(mElements.size() - 1);
+        elem->index = static_cast<int>(elements_.size());
+        elements_.push_back(elem.release());
+        sift_up(elements_.size() - 1);
     }
 
     Handle pop() {
-        swap(0, mElements.size() - 1);
-        Handle top(mElements.back(), Recycler(this));
-        mElements.pop_back();
+        swap(0, elements_.size() - 1);
+        Handle top(elements_.back(), Recycler(this));
+        elements_.pop_back();
         sift_down(0);
         return top;
     }
 
     // Destroys the element at position i.
     void remove(std::uint64_t i) {
-        swap(i, mElements.size() - 1);
-        recycle(mElements.back());
-        mElements.pop_back();
-        if (i < mElements.size()) update(i);
+        swap(i, elements_.size() - 1);
+        recycle(elements_.back());
+        elements_.pop_back();
+        if (i < elements_.size()) update(i);
     }
 
     // Restores the heap after the element at position i changed.
     void update(std::uint64_t i) {
         const std::int64_t parent = parent_of(i);
-        if (parent >= 0 && *mElements[parent] < *mElements[i]) {
+        if (parent >= 0 && *elements_[parent] < *elements_[i]) {
             sift_up(i);
         } else {
             sift_down(i);
@@ -85,14 +85,14 @@ public:
 
     // Drops every element, keeping the storage; no Handle may be left.
     void clear() {
-        mElements.clear();
-        mFree.clear();
-        mStorage.clear();
+        elements_.clear();
+        free_.clear();
+        storage_.clear();
     }
 
     void reserve(std::size_t count) {
-        mElements.reserve(count);
-        mStorage.reserve(count);
+        elements_.reserve(count);
+        storage_.reserve(count);
     }
 
 private:
@@ -101,7 +101,7 @@ private:
     static std::uint64_t right_child_of(std::uint64_t i) { return 2 * i + 2; }
 
     void sift_up(std::uint64_t i) {
-        for (std::int64_t parent = parent_of(i); parent >= 0 && *mElements[parent] < *mElements[i];
+        for (std::int64_t parent = parent_of(i); parent >= 0 && *elements_[parent] < *elements_[i];
              parent = parent_of(i)) {
             swap(i, static_cast<std::uint64_t>(parent));
             i = static_cast<std::uint64_t>(parent);
@@ -109,13 +109,13 @@ private:
     }
 
     void sift_down(std::uint64_t i) {
-        const std::uint64_t size = mElements.size();
+        const std::uint64_t size = elements_.size();
         while (true) {
             const std::uint64_t left = left_child_of(i);
             const std::uint64_t right = right_child_of(i);
             std::uint64_t j = i;
-            if (left < size && *mElements[i] < *mElements[left]) j = left;
-            if (right < size && *mElements[j] < *mElements[right]) j = right;
+            if (left < size && *elements_[i] < *elements_[left]) j = left;
+            if (right < size && *elements_[j] < *elements_[right]) j = right;
             if (j == i) return;
             swap(i, j);
             i = j;
@@ -123,16 +123,16 @@ private:
     }
 
     void swap(std::uint64_t i, std::uint64_t j) {
-        std::swap(mElements[i], mElements[j]);
-        mElements[i]->index = static_cast<int>(i);
-        mElements[j]->index = static_cast<int>(j);
+        std::swap(elements_[i], elements_[j]);
+        elements_[i]->index = static_cast<int>(i);
+        elements_[j]->index = static_cast<int>(j);
     }
 
-    void recycle(T* elem) { mFree.push_back(elem); }
+    void recycle(T* elem) { free_.push_back(elem); }
 
-    std::vector<T*> mElements;
-    StablePool<T> mStorage;
-    std::vector<T*> mFree;
+    std::vector<T*> elements_;
+    StablePool<T> storage_;
+    std::vector<T*> free_;
 };
 
 }  // namespace polycover

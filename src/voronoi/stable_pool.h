@@ -26,14 +26,14 @@ public:
         using iterator_category = std::forward_iterator_tag;
 
         const_iterator() = default;
-        const_iterator(const std::vector<std::vector<T>>* chunks, std::size_t chunk) : mChunks(chunks), mChunk(chunk) {
+        const_iterator(const std::vector<std::vector<T>>* chunks, std::size_t chunk) : chunks_(chunks), chunk_(chunk) {
             skip_exhausted_chunks();
         }
 
-        reference operator*() const { return (*mChunks)[mChunk][mElement]; }
-        pointer operator->() const { return &(*mChunks)[mChunk][mElement]; }
+        reference operator*() const { return (*chunks_)[chunk_][element_]; }
+        pointer operator->() const { return &(*chunks_)[chunk_][element_]; }
         const_iterator& operator++() {
-            ++mElement;
+            ++element_;
             skip_exhausted_chunks();
             return *this;
         }
@@ -43,20 +43,20 @@ public:
             return old;
         }
         bool operator==(const const_iterator& other) const {
-            return mChunk == other.mChunk && mElement == other.mElement;
+            return chunk_ == other.chunk_ && element_ == other.element_;
         }
 
     private:
         void skip_exhausted_chunks() {
-            while (mChunk < mChunks->size() && mElement == (*mChunks)[mChunk].size()) {
-                ++mChunk;
-                mElement = 0;
+            while (chunk_ < chunks_->size() && element_ == (*chunks_)[chunk_].size()) {
+                ++chunk_;
+                element_ = 0;
             }
         }
 
-        const std::vector<std::vector<T>>* mChunks = nullptr;
-        std::size_t mChunk = 0;
-        std::size_t mElement = 0;
+        const std::vector<std::vector<T>>* chunks_ = nullptr;
+        std::size_t chunk_ = 0;
+        std::size_t element_ = 0;
     };
 
     StablePool() = default;
@@ -69,46 +69,46 @@ public:
     // usual doubling would give. An empty pool whose one chunk is smaller
     // gives that chunk up, so that the records to come share one chunk.
     void reserve(std::size_t count) {
-        if (mSize == 0 && mChunks.size() == 1 && mChunks.back().capacity() < count) mChunks.clear();
-        if (count > mNextChunkCapacity) mNextChunkCapacity = count;
+        if (size_ == 0 && chunks_.size() == 1 && chunks_.back().capacity() < count) chunks_.clear();
+        if (count > next_chunk_capacity_) next_chunk_capacity_ = count;
     }
 
     // Drops every element but keeps the storage. Elements spread over several
     // chunks are next stored in one chunk as large as all of them, so that a
     // pool reused for inputs of similar size settles on one buffer.
     void clear() {
-        if (mChunks.size() > 1) {
+        if (chunks_.size() > 1) {
             std::size_t capacity = 0;
-            for (const std::vector<T>& chunk : mChunks) capacity += chunk.capacity();
-            mChunks.clear();
+            for (const std::vector<T>& chunk : chunks_) capacity += chunk.capacity();
+            chunks_.clear();
             reserve(capacity);
-        } else if (!mChunks.empty()) {
-            mChunks.back().clear();
+        } else if (!chunks_.empty()) {
+            chunks_.back().clear();
         }
-        mSize = 0;
+        size_ = 0;
     }
 
     template <typename... Args>
     T* create(Args&&... args) {
-        if (mChunks.empty() || mChunks.back().size() == mChunks.back().capacity()) open_chunk();
-        ++mSize;
-        return &mChunks.back().emplace_back(std::forward<Args>(args)...);
+        if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) open_chunk();
+        ++size_;
+        return &chunks_.back().emplace_back(std::forward<Args>(args)...);
     }
 
-    std::size_t size() const { return mSize; }
-    bool empty() const { return mSize == 0; }
-    const_iterator begin() const { return const_iterator(&mChunks, 0); }
-    const_iterator end() const { return const_iterator(&mChunks, mChunks.size()); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const_iterator begin() const { return const_iterator(&chunks_, 0); }
+    const_iterator end() const { return const_iterator(&chunks_, chunks_.size()); }
 
 private:
     void open_chunk() {
-        mChunks.emplace_back().reserve(mNextChunkCapacity);
-        mNextChunkCapacity = 2 * mChunks.back().capacity();
+        chunks_.emplace_back().reserve(next_chunk_capacity_);
+        next_chunk_capacity_ = 2 * chunks_.back().capacity();
     }
 
-    std::vector<std::vector<T>> mChunks;
-    std::size_t mSize = 0;
-    std::size_t mNextChunkCapacity = 16;
+    std::vector<std::vector<T>> chunks_;
+    std::size_t size_ = 0;
+    std::size_t next_chunk_capacity_ = 16;
 };
 
 }  // namespace polycover

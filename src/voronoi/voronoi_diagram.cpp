@@ -10,21 +10,21 @@ VoronoiDiagram::VoronoiDiagram(const std::vector<Point>& points) { reset(points)
 
 void VoronoiDiagram::reset(const std::vector<Point>& points) {
     const std::size_t n = points.size();
-    mSites.clear();
-    mCells.clear();
-    mVertices.clear();
-    mHalfEdges.clear();
-    mSweepOrder.clear();
+    sites_.clear();
+    cells_.clear();
+    vertices_.clear();
+    half_edges_.clear();
+    sweep_order_.clear();
     // Sites and cells point at each other: neither array may move once filled.
-    mSites.reserve(n);
-    mCells.reserve(n);
+    sites_.reserve(n);
+    cells_.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Site& site = mSites.emplace_back(Site{i, points[i], nullptr});
-        site.cell = &mCells.emplace_back(Cell{&site, nullptr});
+        Site& site = sites_.emplace_back(Site{i, points[i], nullptr});
+        site.cell = &cells_.emplace_back(Cell{&site, nullptr});
     }
 }
 
-VoronoiDiagram::Vertex* VoronoiDiagram::create_vertex(Point point) { return mVertices.create(Vertex{point}); }
+VoronoiDiagram::Vertex* VoronoiDiagram::create_vertex(Point point) { return vertices_.create(Vertex{point}); }
 
 VoronoiDiagram::Vertex* VoronoiDiagram::create_corner(Box box, Box::Side side) {
     switch (side) {
@@ -37,7 +37,7 @@ VoronoiDiagram::Vertex* VoronoiDiagram::create_corner(Box box, Box::Side side) {
 }
 
 VoronoiDiagram::HalfEdge* VoronoiDiagram::create_half_edge(Cell* cell) {
-    HalfEdge* half_edge = mHalfEdges.create();
+    HalfEdge* half_edge = half_edges_.create();
     half_edge->incident_face = cell;
     if (cell->outer_component == nullptr) cell->outer_component = half_edge;
     return half_edge;
@@ -47,9 +47,9 @@ void VoronoiDiagram::reserve_records(std::size_t count) {
     // A sweep over n sites makes at most 2n - 2 circle events (one vertex and
     // one edge each) and n - 1 site-event edges; the box closing adds a few
     // records per cell on the final beach line.
-    mVertices.reserve(2 * count + 16);
-    mHalfEdges.reserve(6 * count + 16);
-    mSweepOrder.reserve(count);
+    vertices_.reserve(2 * count + 16);
+    half_edges_.reserve(6 * count + 16);
+    sweep_order_.reserve(count);
 }
 
 std::vector<Polygon> VoronoiDiagram::result() const {
@@ -75,15 +75,15 @@ void VoronoiDiagram::extract_cells(std::vector<Polygon>& cells, std::vector<std:
     // Cells without a loop contribute nothing, so the output position of a
     // site is its index only while no such cell precedes it.
     std::size_t with_loop = 0;
-    for (const Cell& cell : mCells) {
+    for (const Cell& cell : cells_) {
         if (cell.outer_component != nullptr) ++with_loop;
     }
     std::vector<std::size_t> position;
-    if (with_loop != mCells.size()) {
-        position.resize(mCells.size());
+    if (with_loop != cells_.size()) {
+        position.resize(cells_.size());
         std::size_t next = 0;
-        for (std::size_t i = 0; i < mCells.size(); ++i) {
-            if (mCells[i].outer_component != nullptr) position[i] = next++;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i].outer_component != nullptr) position[i] = next++;
         }
     }
 
@@ -93,8 +93,8 @@ void VoronoiDiagram::extract_cells(std::vector<Polygon>& cells, std::vector<std:
         neighbor_lists->resize(with_loop);
         for (std::vector<int>& list : *neighbor_lists) list.clear();
     }
-    for (const std::uint64_t i : mSweepOrder) {
-        const Cell& cell = mCells[i];
+    for (const std::uint64_t i : sweep_order_) {
+        const Cell& cell = cells_[i];
         if (cell.outer_component == nullptr) continue;
         const std::size_t k = position.empty() ? i : position[i];
         extract_cell(cell, cells[k], neighbor_lists ? &(*neighbor_lists)[k] : nullptr);
@@ -108,7 +108,7 @@ void VoronoiDiagram::extract_cell(const Cell& cell, Polygon& polygon, std::vecto
     const auto far_apart = [](const Point& p, const Point& q) { return p != q; };
     // A closed loop never has more half-edges than the diagram; the bound only
     // matters for links broken by degenerate input, which must not hang us.
-    const std::size_t max_steps = mHalfEdges.size();
+    const std::size_t max_steps = half_edges_.size();
 
     const HalfEdge* outer = cell.outer_component;
     const HalfEdge* h = outer;

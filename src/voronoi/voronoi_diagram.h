@@ -64,13 +64,13 @@ public:
     VoronoiDiagram(VoronoiDiagram&&) = default;
     VoronoiDiagram& operator=(VoronoiDiagram&&) = default;
 
-    Site* site(std::uint64_t i) { return &mSites[i]; }
-    const Site* site(std::uint64_t i) const { return &mSites[i]; }
-    std::uint64_t site_count() const { return mSites.size(); }
-    Cell* cell(std::uint64_t i) { return &mCells[i]; }
-    const Cell* cell(std::uint64_t i) const { return &mCells[i]; }
-    const StablePool<Vertex>& vertices() const { return mVertices; }
-    const StablePool<HalfEdge>& half_edges() const { return mHalfEdges; }
+    Site* site(std::uint64_t i) { return &sites_[i]; }
+    const Site* site(std::uint64_t i) const { return &sites_[i]; }
+    std::uint64_t site_count() const { return sites_.size(); }
+    Cell* cell(std::uint64_t i) { return &cells_[i]; }
+    const Cell* cell(std::uint64_t i) const { return &cells_[i]; }
+    const StablePool<Vertex>& vertices() const { return vertices_; }
+    const StablePool<HalfEdge>& half_edges() const { return half_edges_; }
 
     // One counter-clockwise polygon per site that has a boundary loop, in site
     // order; a vertex equal to the previous or the first kept one is skipped,
@@ -103,15 +103,15 @@ private:
     void extract_cells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbor_lists) const;
     void extract_cell(const Cell& cell, Polygon& polygon, std::vector<int>* neighbor_list) const;
 
-    std::vector<Site> mSites;
-    std::vector<Cell> mCells;
-    StablePool<Vertex> mVertices;
-    StablePool<HalfEdge> mHalfEdges;
+    std::vector<Site> sites_;
+    std::vector<Cell> cells_;
+    StablePool<Vertex> vertices_;
+    StablePool<HalfEdge> half_edges_;
     // Indices of the sites in the order the sweep inserted them. A cell's
     // records are created while its site is on the beach line, so extracting
     // cells in this order walks memory that is still in cache; in index order
     // every step would be a cache miss on large inputs.
-    std::vector<std::uint64_t> mSweepOrder;
+    std::vector<std::uint64_t> sweep_order_;
 };
 
 }  // namespace polycover

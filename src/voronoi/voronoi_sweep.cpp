@@ -16,32 +16,32 @@ constexpr double kCollinearTolerance = 1e-8;
 }  // namespace
 
 bool VoronoiSweep::all_sites_finite() const {
-    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
-        const Point& p = mDiagram.site(i)->point;
+    for (std::uint64_t i = 0; i < diagram_.site_count(); ++i) {
+        const Point& p = diagram_.site(i)->point;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
     return true;
 }
 
 void VoronoiSweep::construct(const std::vector<Point>& points) {
-    mDiagram.reset(points);
-    mDiagram.reserve_records(points.size());
-    mBeachline.clear(points.size());
-    mEvents.clear();
+    diagram_.reset(points);
+    diagram_.reserve_records(points.size());
+    beachline_.clear(points.size());
+    events_.clear();
     // Every site event still to come, at most one circle event per arc on
     // the beach line, and the event being handled.
-    mEvents.reserve(2 * points.size());
-    mSweepLineY = 0.0;
+    events_.reserve(2 * points.size());
+    sweep_line_y_ = 0.0;
     // NaN breaks the queue's ordering and every geometric test; such a
     // placement has no meaningful diagram, and callers recognise the missing
     // polygons as a failed evaluation.
     if (!all_sites_finite()) return;
-    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
-        mEvents.push(mEvents.create(mDiagram.site(i)));
+    for (std::uint64_t i = 0; i < diagram_.site_count(); ++i) {
+        events_.push(events_.create(diagram_.site(i)));
     }
-    while (!mEvents.empty()) {
-        const PriorityQueue<Event>::Handle event = mEvents.pop();
-        mSweepLineY = event->y;
+    while (!events_.empty()) {
+        const PriorityQueue<Event>::Handle event = events_.pop();
+        sweep_line_y_ = event->y;
         if (event->type == Event::SITE) {
             handle_site_event(event.get());
         } else {
@@ -54,22 +54,22 @@ bool VoronoiSweep::coincides_with_neighbourhood(const Arc* arc, const Site* site
     // A site at the position of one already swept lies on that site's arc, at
     // a breakpoint of it, so it is found as the located arc or a neighbour.
     const Point& p = site->point;
-    return arc->site->point == p || (!mBeachline.is_nil(arc->prev) && arc->prev->site->point == p) ||
-           (!mBeachline.is_nil(arc->next) && arc->next->site->point == p);
+    return arc->site->point == p || (!beachline_.is_nil(arc->prev) && arc->prev->site->point == p) ||
+           (!beachline_.is_nil(arc->next) && arc->next->site->point == p);
 }
 
 void VoronoiSweep::handle_site_event(Event* event) {
     Site* site = event->site;
-    if (mBeachline.empty()) {
-        mBeachline.set_root(mBeachline.create_arc(site));
-        mDiagram.mSweepOrder.push_back(site->index);
+    if (beachline_.empty()) {
+        beachline_.set_root(beachline_.create_arc(site));
+        diagram_.sweep_order_.push_back(site->index);
         return;
     }
-    Arc* arc_to_break = mBeachline.locate_arc_above(site->point, mSweepLineY);
+    Arc* arc_to_break = beachline_.locate_arc_above(site->point, sweep_line_y_);
     // A second site at the same position would trace an edge without a
     // direction; it is left out and its cell stays empty.
     if (coincides_with_neighbourhood(arc_to_break, site)) return;
-    mDiagram.mSweepOrder.push_back(site->index);
+    diagram_.sweep_order_.push_back(site->index);
     delete_event(arc_to_break);
     Arc* middle_arc = break_arc(arc_to_break, site);
     Arc* left_arc = middle_arc->prev;
@@ -77,32 +77,32 @@ void VoronoiSweep::handle_site_event(Event* event) {
     add_edge(left_arc, middle_arc);
     middle_arc->right_half_edge = middle_arc->left_half_edge;
     right_arc->left_half_edge = left_arc->right_half_edge;
-    if (!mBeachline.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, middle_arc);
-    if (!mBeachline.is_nil(right_arc->next)) add_event(middle_arc, right_arc, right_arc->next);
+    if (!beachline_.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, middle_arc);
+    if (!beachline_.is_nil(right_arc->next)) add_event(middle_arc, right_arc, right_arc->next);
 }
 
 void VoronoiSweep::handle_circle_event(Event* event) {
-    Vertex* vertex = mDiagram.create_vertex(event->point);
+    Vertex* vertex = diagram_.create_vertex(event->point);
     Arc* arc = event->arc;
     Arc* left_arc = arc->prev;
     Arc* right_arc = arc->next;
     delete_event(left_arc);
     delete_event(right_arc);
     remove_arc(arc, vertex);
-    if (!mBeachline.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, right_arc);
-    if (!mBeachline.is_nil(right_arc->next)) add_event(left_arc, right_arc, right_arc->next);
+    if (!beachline_.is_nil(left_arc->prev)) add_event(left_arc->prev, left_arc, right_arc);
+    if (!beachline_.is_nil(right_arc->next)) add_event(left_arc, right_arc, right_arc->next);
 }
 
 Arc* VoronoiSweep::break_arc(Arc* arc, Site* site) {
-    Arc* middle_arc = mBeachline.create_arc(site, Arc::Left);
-    Arc* left_arc = mBeachline.create_arc(arc->site, Arc::Left);
+    Arc* middle_arc = beachline_.create_arc(site, Arc::Left);
+    Arc* left_arc = beachline_.create_arc(arc->site, Arc::Left);
     left_arc->left_half_edge = arc->left_half_edge;
-    Arc* right_arc = mBeachline.create_arc(arc->site, Arc::Right);
+    Arc* right_arc = beachline_.create_arc(arc->site, Arc::Right);
     right_arc->right_half_edge = arc->right_half_edge;
-    mBeachline.replace(arc, middle_arc);
-    mBeachline.insert_before(middle_arc, left_arc);
-    mBeachline.insert_after(middle_arc, right_arc);
-    mBeachline.free(arc);
+    beachline_.replace(arc, middle_arc);
+    beachline_.insert_before(middle_arc, left_arc);
+    beachline_.insert_after(middle_arc, right_arc);
+    beachline_.free(arc);
     return middle_arc;
 }
 
@@ -111,14 +111,14 @@ void VoronoiSweep::remove_arc(Arc* arc, Vertex* vertex) {
     end_edge_at(arc, arc->next, vertex);
     arc->left_half_edge->next = arc->right_half_edge;
     arc->right_half_edge->prev = arc->left_half_edge;
-    mBeachline.remove(arc);
+    beachline_.remove(arc);
     HalfEdge* prev_half_edge = arc->prev->right_half_edge;
     HalfEdge* next_half_edge = arc->next->left_half_edge;
     add_edge(arc->prev, arc->next);
     start_edge_at(arc->prev, arc->next, vertex);
     link_half_edges(arc->prev->right_half_edge, prev_half_edge);
     link_half_edges(next_half_edge, arc->next->left_half_edge);
-    mBeachline.free(arc);
+    beachline_.free(arc);
 }
 
 bool VoronoiSweep::is_moving_right(const Arc* left, const Arc* right) const {
@@ -130,8 +130,8 @@ double VoronoiSweep::initial_x(const Arc* left, const Arc* right, bool moving_ri
 }
 
 void VoronoiSweep::add_edge(Arc* left, Arc* right) {
-    left->right_half_edge = mDiagram.create_half_edge(left->site->cell);
-    right->left_half_edge = mDiagram.create_half_edge(right->site->cell);
+    left->right_half_edge = diagram_.create_half_edge(left->site->cell);
+    right->left_half_edge = diagram_.create_half_edge(right->site->cell);
     left->right_half_edge->twin = right->left_half_edge;
     right->left_half_edge->twin = left->right_half_edge;
 }
@@ -156,7 +156,7 @@ void VoronoiSweep::add_event(Arc* left, Arc* middle, Arc* right) {
     const Point convergence_point =
         compute_convergence_point(left->site->point, middle->site->point, right->site->point, y);
     // Also rejects collinear sites (y = +infinity) and NaN from overflow.
-    if (!(y <= mSweepLineY + kEqualHeight)) return;
+    if (!(y <= sweep_line_y_ + kEqualHeight)) return;
     bool left_breakpoint_moving_right = is_moving_right(left, middle);
     bool right_breakpoint_moving_right = is_moving_right(middle, right);
     if (std::fabs(left->site->point.y - middle->site->point.y) <= kEqualHeight) left_breakpoint_moving_right = true;
@@ -165,25 +165,25 @@ void VoronoiSweep::add_event(Arc* left, Arc* middle, Arc* right) {
     const double right_initial_x = initial_x(middle, right, right_breakpoint_moving_right);
     const auto moves_towards = [&convergence_point](bool moving_right, double start_x) {
         return moving_right ? start_x <= convergence_point.x + kDirectionTolerance
-                           : start_x >= convergence_point.x - kDirectionTolerance;
+                            : start_x >= convergence_point.x - kDirectionTolerance;
     };
     const bool is_valid = !(!left_breakpoint_moving_right && right_breakpoint_moving_right) &&
-                         moves_towards(left_breakpoint_moving_right, left_initial_x) &&
-                         moves_towards(right_breakpoint_moving_right, right_initial_x);
+                          moves_towards(left_breakpoint_moving_right, left_initial_x) &&
+                          moves_towards(right_breakpoint_moving_right, right_initial_x);
     if (!is_valid) return;
-    PriorityQueue<Event>::Handle event = mEvents.create(y, convergence_point, middle);
+    PriorityQueue<Event>::Handle event = events_.create(y, convergence_point, middle);
     middle->event = event.get();
-    mEvents.push(std::move(event));
+    events_.push(std::move(event));
 }
 
 void VoronoiSweep::delete_event(Arc* arc) {
     if (arc->event == nullptr) return;
-    mEvents.remove(static_cast<std::uint64_t>(arc->event->index));
+    events_.remove(static_cast<std::uint64_t>(arc->event->index));
     arc->event = nullptr;
 }
 
 Point VoronoiSweep::compute_convergence_point(const Point& point1, const Point& point2, const Point& point3,
-                                            double& y) const {
+                                              double& y) const {
     const Point v1 = (point1 - point2).orthogonal();
     const Point v2 = (point2 - point3).orthogonal();
     const Point delta = 0.5 * (point3 - point1);
@@ -226,11 +226,11 @@ VoronoiSweep::BoxClosing::Slots& VoronoiSweep::BoxClosing::slots_of(std::uint64_
 
 bool VoronoiSweep::close_against_box(Box box) {
     box = enlarged_to_hold_sites_and_vertices(box);
-    if (mBeachline.empty()) return true;
-    mClosing.reset(count_arcs(), mDiagram.site_count());
-    const bool crossings_consistent = add_box_crossings(box, mClosing);
-    const bool corners_consistent = add_box_corners(box, mClosing);
-    const bool box_edges_consistent = add_half_edges_along_box(mClosing);
+    if (beachline_.empty()) return true;
+    closing_.reset(count_arcs(), diagram_.site_count());
+    const bool crossings_consistent = add_box_crossings(box, closing_);
+    const bool corners_consistent = add_box_corners(box, closing_);
+    const bool box_edges_consistent = add_half_edges_along_box(closing_);
     return crossings_consistent && corners_consistent && box_edges_consistent;
 }
 
@@ -238,14 +238,14 @@ Box VoronoiSweep::enlarged_to_hold_sites_and_vertices(Box box) const {
     // Every site and vertex inside the box: finite edges then need no clipping,
     // and each infinite edge's ray starts inside (its origin is the midpoint
     // of two sites), so it leaves through the side it really crosses.
-    for (std::uint64_t i = 0; i < mDiagram.site_count(); ++i) {
-        const Point& p = mDiagram.site(i)->point;
+    for (std::uint64_t i = 0; i < diagram_.site_count(); ++i) {
+        const Point& p = diagram_.site(i)->point;
         box.left = std::min(box.left, p.x);
         box.bottom = std::min(box.bottom, p.y);
         box.right = std::max(box.right, p.x);
         box.top = std::max(box.top, p.y);
     }
-    for (const Vertex& vertex : mDiagram.vertices()) {
+    for (const Vertex& vertex : diagram_.vertices()) {
         box.left = std::min(box.left, vertex.point.x);
         box.bottom = std::min(box.bottom, vertex.point.y);
         box.right = std::max(box.right, vertex.point.x);
@@ -256,14 +256,15 @@ Box VoronoiSweep::enlarged_to_hold_sites_and_vertices(Box box) const {
 
 std::size_t VoronoiSweep::count_arcs() const {
     std::size_t arc_count = 0;
-    for (Arc* arc = mBeachline.leftmost_arc(); !mBeachline.is_nil(arc); arc = arc->next) ++arc_count;
+    for (Arc* arc = beachline_.leftmost_arc(); !beachline_.is_nil(arc); arc = arc->next) ++arc_count;
     return arc_count;
 }
 
 bool VoronoiSweep::add_box_crossings(const Box& box, BoxClosing& closing) {
     bool consistent = true;
-    Arc* left_arc = mBeachline.leftmost_arc();
-    for (Arc* right_arc = left_arc->next; !mBeachline.is_nil(right_arc); left_arc = right_arc, right_arc = right_arc->next) {
+    Arc* left_arc = beachline_.leftmost_arc();
+    for (Arc* right_arc = left_arc->next; !beachline_.is_nil(right_arc);
+         left_arc = right_arc, right_arc = right_arc->next) {
         const Point& left_point = left_arc->site->point;
         const Point& right_point = right_arc->site->point;
         const Point direction = (left_point - right_point).orthogonal();
@@ -273,7 +274,7 @@ bool VoronoiSweep::add_box_crossings(const Box& box, BoxClosing& closing) {
             consistent = false;
             continue;
         }
-        Vertex* vertex = mDiagram.create_vertex(intersection.point);
+        Vertex* vertex = diagram_.create_vertex(intersection.point);
         end_edge_at(left_arc, right_arc, vertex);
         const int s = intersection.side;
         BoxClosing::Slots& left_slots = closing.slots_of(left_arc->site->index);
@@ -298,13 +299,13 @@ bool VoronoiSweep::add_box_corners(const Box& box, BoxClosing& closing) {
             const int next_side = (side + 1) % 4;
             const int prev_side = (side + 3) % 4;
             if (slots[2 * side] == nullptr && slots[2 * side + 1] != nullptr) {
-                Vertex* corner = mDiagram.create_corner(box, static_cast<Box::Side>(side));
+                Vertex* corner = diagram_.create_corner(box, static_cast<Box::Side>(side));
                 BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
                 if (slots[2 * prev_side + 1] != nullptr) consistent = false;
                 slots[2 * prev_side + 1] = entry;
                 slots[2 * side] = entry;
             } else if (slots[2 * side] != nullptr && slots[2 * side + 1] == nullptr) {
-                Vertex* corner = mDiagram.create_corner(box, static_cast<Box::Side>(next_side));
+                Vertex* corner = diagram_.create_corner(box, static_cast<Box::Side>(next_side));
                 BoxVertex* entry = closing.add(BoxVertex{nullptr, corner, nullptr});
                 if (slots[2 * next_side] != nullptr) consistent = false;
                 slots[2 * side + 1] = entry;
@@ -326,7 +327,7 @@ bool VoronoiSweep::add_half_edges_along_box(BoxClosing& closing) {
             // Only overwritten slots (degenerate input) leave an arrival without
             // a departure; the half-edge then stays open rather than invented.
             if (departure == nullptr) consistent = false;
-            HalfEdge* half_edge = mDiagram.create_half_edge(mDiagram.cell(closing.bounded_cells[k]));
+            HalfEdge* half_edge = diagram_.create_half_edge(diagram_.cell(closing.bounded_cells[k]));
             half_edge->origin = arrival->vertex;
             arrival->next_half_edge = half_edge;
             half_edge->prev = arrival->prev_half_edge;
@@ -341,6 +342,6 @@ bool VoronoiSweep::add_half_edges_along_box(BoxClosing& closing) {
     return consistent;
 }
 
-VoronoiDiagram VoronoiSweep::take_diagram() { return std::move(mDiagram); }
+VoronoiDiagram VoronoiSweep::take_diagram() { return std::move(diagram_); }
 
 }  // namespace polycover

@@ -41,7 +41,7 @@ public:
     // only degenerate input does either, and the cells may then be open or
     // overlap, so the diagram must not be used.
     [[nodiscard]] bool close_against_box(Box box);
-    const VoronoiDiagram& diagram() const { return mDiagram; }
+    const VoronoiDiagram& diagram() const { return diagram_; }
     // Hands the diagram over, with its storage; the next construct() starts
     // from none.
     VoronoiDiagram take_diagram();
@@ -106,11 +106,11 @@ private:
     bool add_box_corners(const Box& box, BoxClosing& closing);
     bool add_half_edges_along_box(BoxClosing& closing);
 
-    VoronoiDiagram mDiagram{std::vector<Point>{}};
-    Beachline mBeachline;
-    PriorityQueue<Event> mEvents;
-    double mSweepLineY = 0.0;
-    BoxClosing mClosing;
+    VoronoiDiagram diagram_{std::vector<Point>{}};
+    Beachline beachline_;
+    PriorityQueue<Event> events_;
+    double sweep_line_y_ = 0.0;
+    BoxClosing closing_;
 };
 
 }  // namespace polycover

@@ -317,16 +317,16 @@ TEST(CoverFiles, FilesThatCannotBeWrittenAreToldAsEventsAndCounted) {
 class ScopedPlace {
 public:
     ScopedPlace(const std::filesystem::path& temporary, const std::filesystem::path& working)
-        : mWorking(std::filesystem::current_path()) {
+        : working_(std::filesystem::current_path()) {
         const char* old = std::getenv("TMPDIR");
-        if (old != nullptr) mTemporary = old;
+        if (old != nullptr) temporary_ = old;
         ::setenv("TMPDIR", temporary.c_str(), 1);
         std::filesystem::current_path(working);
     }
     ~ScopedPlace() {
-        std::filesystem::current_path(mWorking);
-        if (mTemporary) {
-            ::setenv("TMPDIR", mTemporary->c_str(), 1);
+        std::filesystem::current_path(working_);
+        if (temporary_) {
+            ::setenv("TMPDIR", temporary_->c_str(), 1);
         } else {
             ::unsetenv("TMPDIR");
         }
@@ -335,8 +335,8 @@ public:
     ScopedPlace& operator=(const ScopedPlace&) = delete;
 
 private:
-    std::filesystem::path mWorking;
-    std::optional<std::string> mTemporary;
+    std::filesystem::path working_;
+    std::optional<std::string> temporary_;
 };
 
 // Without a results directory nothing is written, neither where temporary

@@ -56,24 +56,24 @@ struct ScriptedSolver {
 class RecordingEvents final : public RunEvents {
 public:
     void run_started(int run, std::uint64_t seed) override {
-        mText += "RUN " + std::to_string(run) + "\nseed: " + std::to_string(seed) + "\n";
+        text_ += "RUN " + std::to_string(run) + "\nseed: " + std::to_string(seed) + "\n";
     }
     void search_event(int, RunPhase phase, const SearchEvent& event) override {
         std::ostringstream line;
         line << "event " << static_cast<int>(event.kind) << " in phase " << static_cast<int>(phase) << ": "
              << event.seconds << " s\n";
-        mText += line.str();
+        text_ += line.str();
     }
     void improvement(int, RunPhase, double, double) override {}
     void run_finished(const RunRecord& record) override {
         std::ostringstream line;
         line << "final R: " << record.radius << "\n";
-        mText += line.str();
+        text_ += line.str();
     }
-    const std::string& text() const { return mText; }
+    const std::string& text() const { return text_; }
 
 private:
-    std::string mText;
+    std::string text_;
 };
 
 class RunLoop : public ::testing::Test {

@@ -38,42 +38,42 @@ public:
         std::vector<char*> argv;
         for (std::string& arg : argv_text) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        const int error = posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipe_ends[1]);
-        mStdout = pipe_ends[0];
+        stdout_ = pipe_ends[0];
         if (error != 0) throw std::runtime_error("posix_spawn failed");
     }
     ~StartedProcess() {
-        if (mPid > 0) {
-            ::kill(mPid, SIGKILL);
-            ::waitpid(mPid, nullptr, 0);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
         }
         close_stdout();
     }
     StartedProcess(const StartedProcess&) = delete;
     StartedProcess& operator=(const StartedProcess&) = delete;
 
-    void signal(int number) const { ::kill(mPid, number); }
+    void signal(int number) const { ::kill(pid_, number); }
 
     // Reads stdout up to and including the first line break.
     std::string first_line() {
         std::string line;
         char c;
-        while (line.find('\n') == std::string::npos && ::read(mStdout, &c, 1) == 1) line += c;
+        while (line.find('\n') == std::string::npos && ::read(stdout_, &c, 1) == 1) line += c;
         return line;
     }
     // Reads stdout to its end.
     std::string rest_of_stdout() {
         std::string text;
         char buffer[4096];
-        for (ssize_t got; (got = ::read(mStdout, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        for (ssize_t got; (got = ::read(stdout_, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
         return text;
     }
     // What `head -1` does once it has its line.
     void close_stdout() {
-        if (mStdout >= 0) ::close(mStdout);
-        mStdout = -1;
+        if (stdout_ >= 0) ::close(stdout_);
+        stdout_ = -1;
     }
 
     // The raw wait status, or -1 when the process is still running after
@@ -82,8 +82,8 @@ public:
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < until) {
             int status = 0;
-            if (::waitpid(mPid, &status, WNOHANG) == mPid) {
-                mPid = -1;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
                 return status;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -92,8 +92,8 @@ public:
     }
 
 private:
-    pid_t mPid = -1;
-    int mStdout = -1;
+    pid_t pid_ = -1;
+    int stdout_ = -1;
 };
 
 }  // namespace polycover::app_test

@@ -67,17 +67,17 @@ inline std::vector<Polygon> test_cells(const Region& region) {
 // Containment by winding numbers over all paths, independent of the grid.
 class WindingContainment final : public Containment {
 public:
-    explicit WindingContainment(const Region& region) : mPaths{region.border()} {
-        mPaths.insert(mPaths.end(), region.holes().begin(), region.holes().end());
+    explicit WindingContainment(const Region& region) : paths_{region.border()} {
+        paths_.insert(paths_.end(), region.holes().begin(), region.holes().end());
     }
     bool contains(Point p) const override {
         int inside = 0;
-        for (const Polygon& path : mPaths) inside += winding(path, p) != 0;
+        for (const Polygon& path : paths_) inside += winding(path, p) != 0;
         return inside % 2 == 1;
     }
 
 private:
-    std::vector<Polygon> mPaths;
+    std::vector<Polygon> paths_;
 };
 
 }  // namespace polycover::clipping_test

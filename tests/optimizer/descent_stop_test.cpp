@@ -13,7 +13,7 @@ namespace {
 // 1) and counts its evaluations.
 class StoppingRosenbrock final : public Objective {
 public:
-    explicit StoppingRosenbrock(int stop_before) : mStopBefore(stop_before) {}
+    explicit StoppingRosenbrock(int stop_before) : stop_before_(stop_before) {}
 
     double value(const double* x, INT n) override {
         ++evaluations;
@@ -23,13 +23,13 @@ public:
         ++evaluations;
         problems::rosenbrock_grad(g, x, n);
     }
-    bool stop_requested() const override { return ++mAsked >= mStopBefore; }
+    bool stop_requested() const override { return ++asked_ >= stop_before_; }
 
     int evaluations = 0;
 
 private:
-    int mStopBefore;
-    mutable int mAsked = 0;
+    int stop_before_;
+    mutable int asked_ = 0;
 };
 
 // A stop before iteration k + 1 ends where an iteration limit of k ends:

@@ -47,22 +47,22 @@ class Problems {
 public:
     FileProblemSink sink() {
         return [this](const std::string& problem) {
-            const std::lock_guard lock(mMutex);
-            mText += problem + "\n";
+            const std::lock_guard lock(mutex_);
+            text_ += problem + "\n";
         };
     }
     std::string text() const {
-        const std::lock_guard lock(mMutex);
-        return mText;
+        const std::lock_guard lock(mutex_);
+        return text_;
     }
     void clear() {
-        const std::lock_guard lock(mMutex);
-        mText.clear();
+        const std::lock_guard lock(mutex_);
+        text_.clear();
     }
 
 private:
-    mutable std::mutex mMutex;
-    std::string mText;
+    mutable std::mutex mutex_;
+    std::string text_;
 };
 
 // The files of region "Square" in a fresh results directory. Writing result

@@ -51,8 +51,7 @@ bool clip_cell_locally(const Polygon& cell, const std::vector<Polygon>& piece, s
 bool same_vertex_set(std::vector<Point> a, std::vector<Point> b, double tolerance = 1e-9) {
     if (a.size() != b.size()) return false;
     for (const Point& p : a) {
-        const auto match =
-            std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.distance(q) < tolerance; });
+        const auto match = std::find_if(b.begin(), b.end(), [&](const Point& q) { return p.distance(q) < tolerance; });
         if (match == b.end()) return false;
         b.erase(match);
     }
@@ -180,11 +179,11 @@ TEST(ClipCellLocally, AgreesWithTheClipper) {
 // Non-zero winding over a piece's directed paths.
 class PieceWinding final : public Containment {
 public:
-    explicit PieceWinding(const std::vector<Polygon>& piece) : mPiece(piece) {}
-    bool contains(Point p) const override { return clipping_test::winding(mPiece, p) != 0; }
+    explicit PieceWinding(const std::vector<Polygon>& piece) : piece_(piece) {}
+    bool contains(Point p) const override { return clipping_test::winding(piece_, p) != 0; }
 
 private:
-    const std::vector<Polygon>& mPiece;
+    const std::vector<Polygon>& piece_;
 };
 
 // The contact rules' vertex set of the cell cut by the piece, from every edge

@@ -13,23 +13,23 @@ namespace test_support {
 class CapturedOutput {
 public:
     explicit CapturedOutput(std::ostream& stream)
-        : mStream(stream), mOld(stream.rdbuf(mBuffer.rdbuf())), mFormat(nullptr) {
-        mFormat.copyfmt(stream);
+        : stream_(stream), old_(stream.rdbuf(buffer_.rdbuf())), format_(nullptr) {
+        format_.copyfmt(stream);
     }
     ~CapturedOutput() {
-        mStream.rdbuf(mOld);
-        mStream.copyfmt(mFormat);
+        stream_.rdbuf(old_);
+        stream_.copyfmt(format_);
     }
     CapturedOutput(const CapturedOutput&) = delete;
     CapturedOutput& operator=(const CapturedOutput&) = delete;
 
-    std::string text() const { return mBuffer.str(); }
+    std::string text() const { return buffer_.str(); }
 
 private:
-    std::ostream& mStream;
-    std::ostringstream mBuffer;
-    std::streambuf* mOld;
-    std::ios mFormat;
+    std::ostream& stream_;
+    std::ostringstream buffer_;
+    std::streambuf* old_;
+    std::ios format_;
 };
 
 }  // namespace test_support

@@ -23,20 +23,20 @@ public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "polycover-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        mPath = pattern;
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return mPath; }
-    std::string operator/(const std::string& relative) const { return (mPath / relative).string(); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
 
 private:
-    std::filesystem::path mPath;
+    std::filesystem::path path_;
 };
 
 inline std::string read_file(const std::string& path) {
