@@ -82,8 +82,27 @@ bool CrossingWalk::meet_edges(const OrientedCell& cell, const EdgeChains& region
     // the compiler knows.
     const std::size_t n = cell_edges_.size();
     const CellEdge* const cell_edges = cell_edges_.data();
+    const auto meet_pair = [&](std::size_t i, int e) {
+        const CellEdge& cell_edge = cell_edges[i];
+        if (!cell_edge.box.meets(edge_boxes[e])) return true;
+        const double side_a = orientation(cell_edge.start, cell_edge.end, edges[e].a);
+        const double side_b = orientation(cell_edge.start, cell_edge.end, edges[e].b);
+        return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
+    };
     const auto near_cell = [&](const BoundingBox& box) { return cell_box.meets(box); };
     return region.for_each_chain_meeting(near_cell, [&](std::size_t c) {
+        // A short chain, as the sides of a piece or of a polygon's corners,
+        // is met edge by edge: no search along it would skip an edge, and an
+        // edge clear of the cell's box skips every cell edge at once.
+        if (const std::optional<EdgeChains::EdgeRange> few = region.few_edges_of(c)) {
+            for (int e = few->first; e < few->end; ++e) {
+                if (!cell_box.meets(edge_boxes[e])) continue;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!meet_pair(i, e)) return false;
+                }
+            }
+            return true;
+        }
         const BoundingBox& chain_box = region.chain_box(c);
         for (std::size_t i = 0; i < n; ++i) {
             const CellEdge& cell_edge = cell_edges[i];
@@ -99,12 +118,7 @@ bool CrossingWalk::meet_edges(const OrientedCell& cell, const EdgeChains& region
                 return !((area.least > 0 && cell.far_from_line(i, 0.5 * area.least)) ||
                          (area.greatest < 0 && cell.far_from_line(i, 0.5 * area.greatest)));
             };
-            auto visit = [&](int e) {
-                if (!cell_edge.box.meets(edge_boxes[e])) return true;
-                const double side_a = orientation(c1, c2, edges[e].a);
-                const double side_b = orientation(c1, c2, edges[e].b);
-                return apart(cell, i, side_a, side_b) || meet(cell, i, e, edges[e], side_a, side_b);
-            };
+            auto visit = [&](int e) { return meet_pair(i, e); };
             if (!region.for_each_edge_near_line(c, c1, d, cell_edge.margin, keep, visit)) return false;
         }
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -74,7 +75,8 @@ public:
     template <class Visit>
     bool for_each_edge_near(const BoundingBox& box, Visit visit) const {
         const auto keep = [&](const BoundingBox& run) { return run.overlaps(box, kContactTolerance); };
-        return for_each_edge_kept(keep, [&](int e) { return !keep(boxes_[e]) || visit(e); });
+        const auto visit_near = [&](int e) { return !keep(boxes_[e]) || visit(e); };
+        return for_each_chain_meeting(keep, [&](std::size_t c) { return visit_kept(chains_[c], keep, visit_near); });
     }
     // Whether any edge's box comes within the contact tolerance of `box`.
     bool any_edge_near(const BoundingBox& box) const {
@@ -83,6 +85,17 @@ public:
 
     std::size_t chain_count() const { return chains_.size(); }
     const BoundingBox& chain_box(std::size_t chain) const { return chains_[chain].box; }
+    // The edges of a chain of so few that a search along it visits them all:
+    // first (its first edge) and end (one past its last), nothing for another.
+    struct EdgeRange {
+        int first;
+        int end;
+    };
+    std::optional<EdgeRange> few_edges_of(std::size_t chain) const {
+        const Chain& c = chains_[chain];
+        if (c.count > kFewEdges) return std::nullopt;
+        return EdgeRange{c.first, c.first + c.count};
+    }
     // Calls visit(chain) for the chains whose boxes meets(box) takes, in
     // chain order; false from visit stops, and then so does the call,
     // returning false. Consecutive chains of a path are tested by their
