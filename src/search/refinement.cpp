@@ -208,13 +208,16 @@ public:
         return moved;
     }
 
-    std::optional<Covering> run(std::vector<Point> centres) {
+    std::optional<Covering> run(std::vector<Point> centres, const std::function<bool()>& stop_requested) {
         const double start = certified(centres);
         if (!std::isfinite(start)) return std::nullopt;
         double radius = start;
         double trust = kFirstTrust * extent_;
         std::vector<Point> constructed = certifier_.constructed_vertices(centres);
         for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * extent_; ++steps) {
+            // A step of many centres is a linear program of their every
+            // coordinate: at a stop the run keeps what is certified so far.
+            if (stop_requested()) break;
             const std::vector<Critical> critical = critical_points(centres, constructed, radius, trust);
             if (critical.empty()) break;
             const std::optional<std::vector<Point>> moved = step(centres, critical, trust);
@@ -241,11 +244,12 @@ private:
 
 }  // namespace
 
-std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres) {
+std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres,
+                                         const std::function<bool()>& stop_requested) {
     const ThreadLpEnvironment environment;
     try {
         Refinement refinement(region);
-        return refinement.run(centres);
+        return refinement.run(centres, stop_requested);
     } catch (const CertificateError&) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace polycover {
 // step kept only when the independent certificate shows a smaller radius
 // (and, under the constraint, every centre in the region). The refined
 // covering, with its certified radius, when it beats the start's; nothing
-// otherwise, or when no certificate can be made.
-std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres);
+// otherwise, or when no certificate can be made. stop_requested() is asked
+// before every step: once it says so, the refinement ends with the best
+// certified placement it has, as it would after its last step.
+std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres,
+                                         const std::function<bool()>& stop_requested);
 
 }  // namespace polycover

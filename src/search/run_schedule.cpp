@@ -195,7 +195,9 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
             return hop_below(search, points, r, kFixedRadiusHoppingRounds);
         },
         [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
-        [&search](const std::vector<Point>& points) { return refine_placement(search.region, points); },
+        [&search](const std::vector<Point>& points) {
+            return refine_placement(search.region, points, [&search] { return search.stop_requested(); });
+        },
     };
     return run_schedule(run, search, n, phases);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 
 const double kSquareFour = std::sqrt(2.0) / 4;
 const double kSquareFive = 0.32616058400398728086;
+const std::function<bool()> kNoStop = [] { return false; };
 
 std::vector<Point> jittered(std::vector<Point> points, double size, std::uint64_t seed) {
     std::mt19937_64 random(seed);
@@ -45,7 +47,7 @@ TEST(RefinePlacement, ReachesTheExactOptimumFromNearby) {
     } cases[] = {
         {jittered(quarters, 1e-3, 1), kSquareFour}, {jittered(quarters, 1e-6, 2), kSquareFour}, {five, kSquareFive}};
     for (const auto& c : cases) {
-        const std::optional<Covering> refined = refine_placement(square, c.start);
+        const std::optional<Covering> refined = refine_placement(square, c.start, kNoStop);
         ASSERT_TRUE(refined);
         EXPECT_NEAR(refined->radius, c.optimum, 1e-13 * c.optimum);
         const auto truth = test_support::brute_force_covering_radius(square.border(), {}, refined->centres);
@@ -59,11 +61,44 @@ TEST(RefinePlacement, ReachesTheExactOptimumFromNearby) {
 TEST(RefinePlacement, KeepsCentresInTheRegionAndOffersNothingAtTheOptimum) {
     const Region square = search_test::bundled_region("Square", true);
     const std::vector<Point> quarters{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
-    const std::optional<Covering> refined = refine_placement(square, jittered(quarters, 1e-4, 3));
+    const std::optional<Covering> refined = refine_placement(square, jittered(quarters, 1e-4, 3), kNoStop);
     ASSERT_TRUE(refined);
     for (const Point& p : refined->centres) EXPECT_TRUE(square.contains(p));
     EXPECT_NEAR(refined->radius, kSquareFour, 1e-13);
-    EXPECT_FALSE(refine_placement(square, refined->centres));
+    EXPECT_FALSE(refine_placement(square, refined->centres, kNoStop));
+}
+
+// A stop asked before the first step leaves the start as it is; one asked
+// after k steps ends the refinement there with a covering it certified,
+// better than the start and no better than the one the whole refinement
+// reaches. The steps are counted by the questions asked.
+TEST(RefinePlacement, AStopEndsItBetweenStepsWithTheBestCertifiedSoFar) {
+    const Region square = search_test::bundled_region("Square", false);
+    const std::vector<Point> quarters{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+    const std::vector<Point> start = jittered(quarters, 1e-2, 4);
+    const double start_radius = test_support::brute_force_covering_radius(square.border(), {}, start).radius;
+    EXPECT_FALSE(refine_placement(square, start, [] { return true; }));
+
+    int asked = 0;
+    const auto count_steps = [&] {
+        ++asked;
+        return false;
+    };
+    const std::optional<Covering> whole = refine_placement(square, start, count_steps);
+    ASSERT_TRUE(whole);
+    const int whole_steps = asked;
+    ASSERT_GT(whole_steps, 3);
+    for (const int allowed : {1, 3}) {
+        SCOPED_TRACE(allowed);
+        int steps = 0;
+        const std::optional<Covering> cut = refine_placement(square, start, [&] { return ++steps > allowed; });
+        EXPECT_EQ(steps, allowed + 1) << "asked once more, then no further step";
+        if (!cut) continue;
+        const auto truth = test_support::brute_force_covering_radius(square.border(), {}, cut->centres);
+        EXPECT_LE(truth.radius, cut->radius);
+        EXPECT_LT(cut->radius, start_radius);
+        EXPECT_GE(cut->radius, whole->radius);
+    }
 }
 
 // A seeded, one-cycle run of the real phases writes the exact radius of four
