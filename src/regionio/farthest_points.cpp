@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <iterator>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include "geos/geos_context.h"
 
@@ -29,11 +32,33 @@ void add_vertices(const geos::Context& context, const GEOSGeometry* geometry, st
     }
 }
 
-double nearest_centre_distance(Point p, const std::vector<Point>& centres) {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const Point& c : centres) nearest = std::min(nearest, p.distance(c));
-    return nearest;
-}
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+
+// The cells' vertices number several per centre, so each finds its nearest
+// centre through an index: a scan of all centres for each would grow with
+// the square of their number.
+class NearestCentre {
+public:
+    explicit NearestCentre(const std::vector<Point>& centres) : index_(as_index_points(centres)) {}
+
+    double distance(Point p) const {
+        std::vector<IndexPoint> nearest;
+        index_.query(bgi::nearest(IndexPoint(p.x, p.y), 1), std::back_inserter(nearest));
+        return p.distance(Point(bg::get<0>(nearest.front()), bg::get<1>(nearest.front())));
+    }
+
+private:
+    static std::vector<IndexPoint> as_index_points(const std::vector<Point>& centres) {
+        std::vector<IndexPoint> points;
+        points.reserve(centres.size());
+        for (const Point& c : centres) points.emplace_back(c.x, c.y);
+        return points;
+    }
+
+    bgi::rtree<IndexPoint, bgi::rstar<16>> index_;
+};
 
 }  // namespace
 
@@ -53,13 +78,17 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
             geos::own(context, GEOSIntersection_r(handle, GEOSGetGeometryN_r(handle, cells.get(), i), area.get()));
         if (clipped) add_vertices(context, clipped.get(), candidates);
     }
+    const NearestCentre nearest(centres);
     std::vector<double> distances;
-    for (const Point& p : candidates) distances.push_back(nearest_centre_distance(p, centres));
+    for (const Point& p : candidates) distances.push_back(nearest.distance(p));
     result.distance = *std::max_element(distances.begin(), distances.end());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const bool known = std::find(result.points.begin(), result.points.end(), candidates[i]) != result.points.end();
-        if (distances[i] >= result.distance * (1 - kFarthestTie) && !known) result.points.push_back(candidates[i]);
+        if (distances[i] >= result.distance * (1 - kFarthestTie)) result.points.push_back(candidates[i]);
     }
+    // A vertex shared by several cells is listed once; a lattice ties many.
+    const auto before = [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::sort(result.points.begin(), result.points.end(), before);
+    result.points.erase(std::unique(result.points.begin(), result.points.end()), result.points.end());
     return result;
 }
 
