@@ -36,12 +36,12 @@ std::span<const Polygon> single(const Polygon& polygon) { return std::span<const
 // clipping grid cannot make a hole that touches a piece matter.
 constexpr double box_margin = 1e-9;
 
-// How far, relative to the region's size, a region of more than kFewEdges
-// edges lies inside the box its diagrams are closed against; one of fewer
-// edges is closed against its own box, along which its cells come out
-// whole.
+// How far, relative to the region's size, a region of more than
+// kMostEdgesClosedOnOwnBox edges lies inside the box its diagrams are closed
+// against; one of fewer edges is closed against its own box, along which its
+// cells come out whole.
 constexpr double kDiagramMargin = 1.0 / 64;
-constexpr std::size_t kFewEdges = 24;
+constexpr std::size_t kMostEdgesClosedOnOwnBox = 24;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ RegionClipper::RegionClipper(const Region& region) : region_(region), boundary_(
     diagram_box_ = box;
     for (const Polygon& hole : region.holes()) hole_boxes_.push_back(bounding_box(hole));
     chains_.assign_region(region);
-    if (chains_.edges().size() <= kFewEdges) return;
+    if (chains_.edges().size() <= kMostEdgesClosedOnOwnBox) return;
     const double margin = kDiagramMargin * std::max(width, height);
     diagram_box_.add(Point(box.left - margin, box.bottom - margin));
     diagram_box_.add(Point(box.right + margin, box.top + margin));
