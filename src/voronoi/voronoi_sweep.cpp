@@ -11,7 +11,11 @@ namespace polycover {
 namespace {
 
 constexpr double kDirectionTolerance = 1e-6;
-constexpr double kCollinearTolerance = 1e-8;
+// Three sites are collinear when the middle one lies this close to the line
+// through the other two: a distance, as the equal-height rule is, so that
+// closely spaced sites that line up along a straight border a slight turn
+// from collinear still get the circle event that closes their middle arc.
+constexpr double kCollinearDeviation = 1e-9;
 
 }  // namespace
 
@@ -188,7 +192,7 @@ Point VoronoiSweep::compute_convergence_point(const Point& point1, const Point& 
     const Point v2 = (point2 - point3).orthogonal();
     const Point delta = 0.5 * (point3 - point1);
     const double denominator = v1.det(v2);
-    if (std::fabs(denominator) < kCollinearTolerance) {
+    if (!(std::fabs(denominator) >= kCollinearDeviation * point1.distance(point3))) {
         y = std::numeric_limits<double>::infinity();
         return Point();
     }
@@ -232,6 +236,29 @@ bool VoronoiSweep::close_against_box(Box box) {
     const bool corners_consistent = add_box_corners(box, closing_);
     const bool box_edges_consistent = add_half_edges_along_box(closing_);
     return crossings_consistent && corners_consistent && box_edges_consistent;
+}
+
+bool VoronoiSweep::construct_turned(const std::vector<Point>& points, Box box, double angle) {
+    const Point centre((box.left + box.right) / 2, (box.bottom + box.top) / 2);
+    const double cos = std::cos(angle);
+    const double sin = std::sin(angle);
+    const auto turned = [&](Point p) {
+        const Point q = p - centre;
+        return centre + Point(cos * q.x - sin * q.y, sin * q.x + cos * q.y);
+    };
+    turned_.clear();
+    for (const Point& p : points) turned_.push_back(turned(p));
+    construct(turned_);
+    Box bounds{centre.x, centre.y, centre.x, centre.y};
+    for (const Point& corner : {Point(box.left, box.bottom), Point(box.right, box.bottom), Point(box.left, box.top),
+                                Point(box.right, box.top)}) {
+        const Point p = turned(corner);
+        bounds = Box{std::min(bounds.left, p.x), std::min(bounds.bottom, p.y), std::max(bounds.right, p.x),
+                     std::max(bounds.top, p.y)};
+    }
+    if (!close_against_box(bounds)) return false;
+    diagram_.turn(centre, cos, -sin, points);
+    return true;
 }
 
 Box VoronoiSweep::enlarged_to_hold_sites_and_vertices(Box box) const {
