@@ -1,6 +1,7 @@
 #include "search/voronoi_iteration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -106,6 +107,10 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         // than centres: the others' cells are empty.
         if (voronoi.size() != old_points.size() ||
             std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
+            // Once the iteration has a covering, centres moved onto one
+            // another, or a diagram the sweep cannot close, end it with that
+            // covering rather than throw its progress away.
+            if (iteration > 1 && std::isfinite(min_radius)) break;
             if (++restarts > kMaxRestarts) return {old_points, std::numeric_limits<double>::infinity()};
             report_restart(context);
             new_points = random_placement(context.region, n, context.seeds);
