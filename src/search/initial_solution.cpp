@@ -1,6 +1,7 @@
 #include "search/initial_solution.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
@@ -14,10 +15,29 @@ namespace polycover {
 namespace {
 constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
+constexpr int kCoveringLatticeTrials = 60;
+// Beyond this many circles the covering lattice's local search is the start:
+// on the bundled regions the random start and the penalty-scored lattices
+// never beat it there, and their descents over every centre cost most of a
+// start at a thousand circles.
+constexpr int kMostPenaltyStarted = 100;
+constexpr std::uint64_t kLatticeSeed = 0x9e3779b97f4a7c15;
 }  // namespace
 
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
+    // Up to kMostPenaltyStarted the lattice draws from a fixed sequence of its
+    // own, so that a start it does not win goes on exactly as it would
+    // without it.
+    SeedSequence own_seeds(kLatticeSeed);
+    SeedSequence& lattice_seeds = n > kMostPenaltyStarted ? context.seeds : own_seeds;
+    Covering lattice = covering_lattice_start(context, n, kCoveringLatticeTrials, lattice_seeds);
+    if (!lattice.centres.empty()) lattice = local_search(context, std::move(lattice.centres));
+    if (n > kMostPenaltyStarted && std::isfinite(lattice.radius)) {
+        context.reporter.report({SearchEvent::Kind::InitialRadius, lattice.radius, 0.0, {}});
+        return {std::move(lattice.centres), lattice.radius};
+    }
     Covering start = local_search(context, random_placement(context.region, n, context.seeds));
+    if (lattice.radius < start.radius) start = std::move(lattice);
     const double radius = start.radius;
     std::vector<Point> best_points = std::move(start.centres);
     double best_radius = radius;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "problem/random.h"
 #include "problem/random_placement.h"
+#include "search/covering_lattice.h"
+#include "search/voronoi_iteration.h"
 
 namespace polycover {
 
@@ -17,6 +20,21 @@ constexpr double kSpacingShrink = 0.99;
 // 0.99^500 is below 1 %: a spacing that small means the region has almost
 // no room for a lattice.
 constexpr int kMaxShrinks = 500;
+
+// The lattice start tries rows along this many of the longest edges, each
+// also turned by half the lattice's symmetry, at this many shifts each.
+constexpr std::size_t kEdgeDirections = 3;
+constexpr int kShiftsPerDirection = 4;
+// After the trials, the best lattice's angle and shift are nudged this many
+// times, by steps shrinking from a tenth of the symmetry and of the cell.
+constexpr int kNudges = 24;
+constexpr double kLatticeSymmetry = kTwoPi / 6;
+// Rows along an edge are turned off it by this much. Rows exactly along an
+// axis-parallel edge put whole rows of sites at one height, the sweep's
+// hardest input; on the unit square at 3000 circles the local search then
+// stays at the lattice's radius, while from the turned lattice it gains
+// 0.6 %. The turn costs the border nothing measurable.
+constexpr double kOffAxis = 1e-6;
 
 // Lattice point (k, l) of the lattice anchored at p0 and turned by theta.
 Point lattice_point(Point p0, double r, double theta, int k, int l) {
@@ -49,7 +67,77 @@ std::vector<LatticeIndex> ring_indices(int ring) {
     return indices;
 }
 
+// Directions of the longest edges of the border and the holes.
+std::vector<double> longest_edge_directions(const Region& region) {
+    struct Direction {
+        double length;
+        double angle;
+    };
+    std::vector<Direction> directions;
+    const auto add_ring = [&](const Polygon& ring) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point d = ring[(i + 1) % ring.size()] - ring[i];
+            directions.push_back({d.norm(), std::atan2(d.y, d.x)});
+        }
+    };
+    add_ring(region.border());
+    for (const Polygon& hole : region.holes()) add_ring(hole);
+    const std::size_t kept = std::min(kEdgeDirections, directions.size());
+    std::partial_sort(directions.begin(), directions.begin() + static_cast<std::ptrdiff_t>(kept), directions.end(),
+                      [](const Direction& a, const Direction& b) { return a.length > b.length; });
+    std::vector<double> angles;
+    for (std::size_t k = 0; k < kept; ++k) angles.push_back(directions[k].angle);
+    return angles;
+}
+
 }  // namespace
+
+Covering covering_lattice_start(SearchContext& context, int n, int trials, SeedSequence& seeds) {
+    MinStdRandom rng(seeds.next());
+    std::vector<HexagonalLattice> tried;
+    for (double angle : longest_edge_directions(context.region)) {
+        for (const double turn : {kOffAxis, kLatticeSymmetry / 2 + kOffAxis}) {
+            for (int shift = 0; shift < kShiftsPerDirection; ++shift) {
+                tried.push_back({angle + turn, Point(rng.uniform(0.0, 1.0), rng.uniform(0.0, 1.0)), 0.0});
+            }
+        }
+    }
+    while (static_cast<int>(tried.size()) < trials) {
+        tried.push_back({rng.uniform(0.0, kLatticeSymmetry), Point(rng.uniform(0.0, 1.0), rng.uniform(0.0, 1.0)), 0.0});
+    }
+    HexagonalLattice best{0.0, Point(), std::numeric_limits<double>::infinity()};
+    const auto consider = [&](HexagonalLattice lattice) {
+        lattice.radius =
+            covering_lattice_radius(CoveringLatticeCounter(context.region, lattice.angle), lattice.offset, n);
+        if (lattice.radius < best.radius) best = lattice;
+    };
+    for (const HexagonalLattice& lattice : tried) {
+        if (context.stop_requested()) return {};
+        consider(lattice);
+    }
+    for (int nudge = 0; nudge < kNudges && std::isfinite(best.radius); ++nudge) {
+        if (context.stop_requested()) return {};
+        const double step = 0.1 * std::pow(0.9, nudge);
+        consider({best.angle + step * kLatticeSymmetry * rng.uniform(-1.0, 1.0),
+                  best.offset + step * Point(rng.uniform(-1.0, 1.0), rng.uniform(-1.0, 1.0)), 0.0});
+    }
+    if (!std::isfinite(best.radius)) return {};
+    std::vector<Point> centres = CoveringLatticeCounter(context.region, best.angle).centres(best.offset, best.radius);
+    // A cell that only touches the region at the chosen radius has nothing
+    // of it in its Voronoi cell, which the local search cannot start from:
+    // such a centre joins the spare ones.
+    const std::vector<std::vector<Point>> cells = clipped_cells(context, centres);
+    if (cells.size() == centres.size()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (!cells[i].empty()) centres[kept++] = centres[i];
+        }
+        centres.resize(kept);
+    }
+    const int missing = n - static_cast<int>(centres.size());
+    for (const Point& p : random_placement(context.region, missing, seeds)) centres.push_back(p);
+    return {std::move(centres), best.radius};
+}
 
 std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) {
     const Region& region = context.region;

@@ -19,4 +19,15 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r);
 // search is asked to stop.
 std::vector<Point> generate_lattice_points(SearchContext& context, int n, double r);
 
+// n centres from the hexagonal lattice that covers the region with the
+// fewest cells at the smallest radius found over `trials` angles and shifts
+// (rows along the region's longest edges first, then at random), and that
+// radius, at which the lattice's points cover. When the best lattice needs
+// fewer than n cells, the rest go to random points of the region. Under the
+// constraint the points outside stay where the lattice puts them: the
+// radius is then the lattice's, not one at which the constrained placement
+// covers. Empty at a stop request or when no lattice of n cells covers.
+// Draws from `seeds`, not from the context's.
+Covering covering_lattice_start(SearchContext& context, int n, int trials, SeedSequence& seeds);
+
 }  // namespace polycover

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "certify/covering_certificate.h"
 #include "search_fixture.h"
 
 namespace polycover {
@@ -115,6 +116,36 @@ TEST(GenerateLatticePoints, ShrinksTheSpacingUntilNPointsFit) {
         // within 0.7 of the shrunk spacing parameter, hence within 0.7.
         for (const Point& p : points) EXPECT_LT(setup.region.distance(p), 0.7);
     }
+}
+
+// The covering lattice's radius covers by the independent certificate, with
+// exactly n centres (spares included), under either flag; the same seeds
+// give the same start.
+TEST(CoveringLatticeStart, PlacesNCentresThatCoverAtItsRadius) {
+    struct Case {
+        const char* region;
+        int n;
+    };
+    for (const Case& c : {Case{"Square", 300}, Case{"SquareHoles", 200}, Case{"Irregular", 150}, Case{"Triangle", 7}}) {
+        SearchSetup setup(c.region, false);
+        SeedSequence seeds(3);
+        const Covering start = covering_lattice_start(setup.context, c.n, 20, seeds);
+        ASSERT_EQ(static_cast<int>(start.centres.size()), c.n) << c.region;
+        ASSERT_TRUE(std::isfinite(start.radius)) << c.region;
+        const Certificate certificate = CoveringCertifier(setup.region).certify(start.centres);
+        EXPECT_LE(certificate.radius, start.radius * (1 + 1e-9)) << c.region;
+        SeedSequence again(3);
+        EXPECT_EQ(covering_lattice_start(setup.context, c.n, 20, again).centres, start.centres) << c.region;
+    }
+}
+
+TEST(CoveringLatticeStart, StopsAtAStopRequest) {
+    SearchSetup setup("Square", false);
+    StopRequest stop;
+    stop.request();
+    SearchContext stopped(setup.region, setup.seeds, setup.reporter, &stop);
+    SeedSequence seeds(3);
+    EXPECT_TRUE(covering_lattice_start(stopped, 1000, 60, seeds).centres.empty());
 }
 
 }  // namespace
