@@ -16,23 +16,19 @@ namespace {
 constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
 constexpr int kCoveringLatticeTrials = 60;
-// Beyond this many circles the covering lattice's local search is the start:
-// on the bundled regions the random start and the penalty-scored lattices
-// never beat it there, and their descents over every centre cost most of a
-// start at a thousand circles.
-constexpr int kMostPenaltyStarted = 100;
+constexpr int kMostRandomStarted = 100;
 constexpr std::uint64_t kLatticeSeed = 0x9e3779b97f4a7c15;
 }  // namespace
 
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
-    // Up to kMostPenaltyStarted the lattice draws from a fixed sequence of its
+    // Where random starts pay, the lattice draws from a fixed sequence of its
     // own, so that a start it does not win goes on exactly as it would
     // without it.
     SeedSequence own_seeds(kLatticeSeed);
-    SeedSequence& lattice_seeds = n > kMostPenaltyStarted ? context.seeds : own_seeds;
+    SeedSequence& lattice_seeds = random_starts_pay(n) ? own_seeds : context.seeds;
     Covering lattice = covering_lattice_start(context, n, kCoveringLatticeTrials, lattice_seeds);
     if (!lattice.centres.empty()) lattice = local_search(context, std::move(lattice.centres));
-    if (n > kMostPenaltyStarted && std::isfinite(lattice.radius)) {
+    if (!random_starts_pay(n) && std::isfinite(lattice.radius)) {
         context.reporter.report({SearchEvent::Kind::InitialRadius, lattice.radius, 0.0, {}});
         return {std::move(lattice.centres), lattice.radius};
     }
@@ -58,5 +54,7 @@ RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
     }
     return sequential_radius_minimization(context, best_points, radius);
 }
+
+bool random_starts_pay(int n) { return n <= kMostRandomStarted; }
 
 }  // namespace polycover

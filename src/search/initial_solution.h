@@ -16,4 +16,11 @@ namespace polycover {
 // be one at which the placement covers.
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds);
 
+// Whether random placements are worth starting from at n circles: up to 100
+// they may beat the covering lattice and a search cycle from one fits a
+// budget of a minute; beyond, the lattice's local search is the start, and
+// a cycle from a random placement costs minutes and ends farther from the
+// hexagon bound than the start (8 % against 3 % at 300 on the unit square).
+bool random_starts_pay(int n);
+
 }  // namespace polycover

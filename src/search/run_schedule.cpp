@@ -171,7 +171,7 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
 
     search.reporter.phase(RunPhase::Cycles);
 
-    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) {
+    for (long long cycles = 0; n > 1 && phases.search_cycles && cycles_left(run, cycles); ++cycles) {
         search_cycle(search, n, best, phases);
         run.progress.cycles = cycles + 1;
     }
@@ -198,6 +198,7 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
         [&search](const std::vector<Point>& points) {
             return refine_placement(search.region, points, [&search] { return search.stop_requested(); });
         },
+        random_starts_pay(n),
     };
     return run_schedule(run, search, n, phases);
 }

@@ -26,6 +26,9 @@ struct SchedulePhases {
     // The run's final placement -> a covering at its local optimum, or
     // nothing; optional (a run without it ends with its search's best).
     std::function<std::optional<Covering>(const std::vector<Point>&)> refine = {};
+    // Whether the run searches from random placements at all; without, it
+    // goes from its first placement to the refinement.
+    bool search_cycles = true;
 };
 
 // One run under `phases`: an initial solution, then search cycles from random

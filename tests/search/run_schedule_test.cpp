@@ -115,7 +115,9 @@ struct ScriptedSchedule {
 
     SchedulePhases phases() {
         return {
-            [](int) { return RadiusEstimate{quad(0.3), 0.1}; },
+            [](int) {
+                return RadiusEstimate{quad(0.3), 0.1};
+            },
             [](int) { return quad(0.45); },
             [this](std::vector<Point> p) {
                 ++polishes;
@@ -229,6 +231,26 @@ TEST(RunSchedule, CycleBoundAndConsoleLines) {
         EXPECT_EQ(run.reporter.count(SearchEvent::Kind::CycleStarted), expected);
         run.expect_agreement(result);
     }
+}
+
+// Without search cycles the run goes from its first placement straight to
+// the refinement, whose covering it writes.
+TEST(RunSchedule, WithoutCyclesTheStartGoesToTheRefinement) {
+    ScheduleRun run("Square", false, 4, 5);
+    ScriptedSchedule script;
+    SchedulePhases phases = script.phases();
+    phases.search_cycles = false;
+    int refinements = 0;
+    phases.refine = [&](const std::vector<Point>&) -> std::optional<Covering> {
+        ++refinements;
+        return Covering{quad(0.25), quad_radius(0.25)};
+    };
+    const Covering result = run_schedule(run.run, run.search, 4, phases);
+    EXPECT_EQ(script.hops, 0);
+    EXPECT_EQ(script.reductions, 0);
+    EXPECT_EQ(refinements, 1);
+    EXPECT_NEAR(result.radius, quad_radius(0.25), 1e-12);
+    run.expect_agreement(result);
 }
 
 TEST(RunSchedule, TimeOutStopsBeforeTheFirstCycle) {
