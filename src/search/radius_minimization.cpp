@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "penalty/decision_vector.h"
+#include "problem/random.h"
 #include "search/descent.h"
 
 namespace polycover {
@@ -19,10 +20,10 @@ constexpr double kPieceHalfSideInStartRadii = 1.55;
 constexpr double kRadiusSettled = 1e-7;
 constexpr double kNearlyFeasible = 1e-7;
 constexpr double kFeasible = 1e-10;
+constexpr double kJitterInRadii = 1e-3;
 }  // namespace
 
-RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vector<Point> points,
-                                                                     double r) {
+RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vector<Point> points, double r) {
     CoveragePenalty& penalty = context.penalty;
     const std::size_t n = points.size();
     // The local pieces keep the size the start radius gives them.
@@ -51,6 +52,13 @@ RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vecto
         r_past = r;
     }
     return {placement_from(x, n), r};
+}
+
+RadiusEstimate relaxed_placement(SearchContext& context, std::vector<Point> points, double r) {
+    MinStdRandom rng(context.seeds.next());
+    const double jitter = kJitterInRadii * r;
+    for (Point& p : points) p += Point(rng.uniform(-jitter, jitter), rng.uniform(-jitter, jitter));
+    return sequential_radius_minimization(context, std::move(points), r);
 }
 
 }  // namespace polycover

@@ -11,6 +11,7 @@
 #include "search/basin_hopping.h"
 #include "search/coverage.h"
 #include "search/initial_solution.h"
+#include "search/radius_minimization.h"
 #include "search/radius_reduction.h"
 #include "search/refinement.h"
 #include "search/voronoi_iteration.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kLatticeTrials = 10;
 constexpr int kFixedRadiusHoppingRounds = 10;
 constexpr double kWorthPolishing = 0.9999;
+// Relaxation rounds go on while each lowers the radius by more than this.
+constexpr double kRelaxationGain = 1e-6;
 
 // The run's best covering, always in agreement with the run file. The search
 // compares its own radii; the files, the log and the run's result carry the
@@ -160,6 +163,17 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     }
 }
 
+// One relaxation of the best: true when it lowered the best's radius by
+// more than kRelaxationGain (a smaller gain is kept all the same).
+bool relax_cycle(SearchContext& search, RunBest& best, const SchedulePhases& phases) {
+    if (search.cycle_lines.due()) {
+        report_radius(search.reporter, SearchEvent::Kind::CycleStarted, best.radius());
+    }
+    const double before = best.radius();
+    const RadiusEstimate relaxed = phases.relax(best.points(), before);
+    return best.improve(phases.polish(relaxed.centres).centres) && best.radius() < (1 - kRelaxationGain) * before;
+}
+
 }  // namespace
 
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases) {
@@ -171,9 +185,16 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
 
     search.reporter.phase(RunPhase::Cycles);
 
-    for (long long cycles = 0; n > 1 && phases.search_cycles && cycles_left(run, cycles); ++cycles) {
-        search_cycle(search, n, best, phases);
+    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) {
+        // A relaxation that gains nothing would be followed by the same one.
+        bool settled = false;
+        if (phases.relax) {
+            settled = !relax_cycle(search, best, phases);
+        } else {
+            search_cycle(search, n, best, phases);
+        }
         run.progress.cycles = cycles + 1;
+        if (settled) break;
     }
     // Under a stop request the run closes at once, with what it has.
     if (!run.stop_requested()) {
@@ -187,7 +208,7 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
 
 Covering solve_run(const Region& region, RunContext& run, int n) {
     SearchContext search(region, run.seeds, run.reporter, run.stop);
-    const SchedulePhases phases{
+    SchedulePhases phases{
         [&search](int count) { return initial_solution(search, count, kLatticeTrials); },
         [&search](int count) { return random_placement(search.region, count, search.seeds); },
         [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
@@ -198,8 +219,16 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
         [&search](const std::vector<Point>& points) {
             return refine_placement(search.region, points, [&search] { return search.stop_requested(); });
         },
-        random_starts_pay(n),
     };
+    // Large instances relax their lattice start instead: the penalty
+    // descent moves the whole placement where the covering steps alone
+    // leave its border, and the covering steps after it turn its estimate
+    // into a covering; each round gains less, down to nothing.
+    if (!random_starts_pay(n)) {
+        phases.relax = [&search](const std::vector<Point>& points, double r) {
+            return relaxed_placement(search, points, r);
+        };
+    }
     return run_schedule(run, search, n, phases);
 }
 

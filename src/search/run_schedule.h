@@ -26,13 +26,16 @@ struct SchedulePhases {
     // The run's final placement -> a covering at its local optimum, or
     // nothing; optional (a run without it ends with its search's best).
     std::function<std::optional<Covering>(const std::vector<Point>&)> refine = {};
-    // Whether the run searches from random placements at all; without, it
-    // goes from its first placement to the refinement.
-    bool search_cycles = true;
+    // When set, a cycle relaxes the run's best instead of searching from a
+    // random placement: (placement, radius) -> an estimate, which polish
+    // turns into a covering; the cycles end at the first that brings no
+    // improvement, as the next would start from the same best.
+    std::function<RadiusEstimate(const std::vector<Point>&, double)> relax = {};
 };
 
 // One run under `phases`: an initial solution, then search cycles from random
-// placements until the run's time limit or cycle limit, the refinement of
+// placements (or relaxations of the best) until the run's time limit or
+// cycle limit, the refinement of
 // the best placement, then the run file's final name. Every improvement is
 // logged and written to the run file at once (its times and the cycles'
 // headers reach the console at most once a second); the placement and radius

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "certify/covering_certificate.h"
 #include "problem/random_placement.h"
 #include "search/initial_solution.h"
+#include "search/lattice.h"
 #include "search/radius_minimization.h"
 #include "search/voronoi_iteration.h"
 #include "search_fixture.h"
@@ -73,6 +75,19 @@ TEST(SequentialRadiusMinimization, ShrinksAGenerousRadius) {
     // The minimization's radius need not cover, but the true covering radius
     // of its centres is close to it.
     EXPECT_LT(cell_vertex_radius(setup.region, points), 1.05 * r);
+}
+
+// From the lattice start of a large instance, a relaxation and the covering
+// steps after it give a covering, by the independent certificate, below the
+// start's radius.
+TEST(RelaxedPlacement, LowersTheLatticeStartsRadius) {
+    SearchSetup setup("Square", false);
+    SeedSequence seeds(4);
+    const Covering start = local_search(setup.context, covering_lattice_start(setup.context, 300, 20, seeds).centres);
+    const RadiusEstimate relaxed = relaxed_placement(setup.context, start.centres, start.radius);
+    const Covering polished = local_search(setup.context, relaxed.centres);
+    EXPECT_LT(polished.radius, start.radius * (1 - 1e-4));
+    EXPECT_LE(CoveringCertifier(setup.region).certify(polished.centres).radius, polished.radius * (1 + 1e-9));
 }
 
 TEST(InitialSolution, GivesAPlacementNearALocalOptimum) {

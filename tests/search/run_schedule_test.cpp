@@ -233,23 +233,26 @@ TEST(RunSchedule, CycleBoundAndConsoleLines) {
     }
 }
 
-// Without search cycles the run goes from its first placement straight to
-// the refinement, whose covering it writes.
-TEST(RunSchedule, WithoutCyclesTheStartGoesToTheRefinement) {
-    ScheduleRun run("Square", false, 4, 5);
+// A relaxing run improves its best cycle by cycle and stops at the first
+// cycle that does not, then refines; it never searches from random
+// placements.
+TEST(RunSchedule, RelaxationCyclesEndAtTheFirstWithoutGain) {
+    ScheduleRun run("Square", false, 4, 10);
     ScriptedSchedule script;
     SchedulePhases phases = script.phases();
-    phases.search_cycles = false;
-    int refinements = 0;
-    phases.refine = [&](const std::vector<Point>&) -> std::optional<Covering> {
-        ++refinements;
-        return Covering{quad(0.25), quad_radius(0.25)};
+    int relaxations = 0;
+    // Each relaxation shrinks the quad, down to a = 0.26 and no further.
+    phases.relax = [&](const std::vector<Point>& points, double) {
+        ++relaxations;
+        const double a = std::max(0.26, points[0].x - 0.01);
+        return RadiusEstimate{quad(a), quad_radius(a)};
     };
     const Covering result = run_schedule(run.run, run.search, 4, phases);
     EXPECT_EQ(script.hops, 0);
     EXPECT_EQ(script.reductions, 0);
-    EXPECT_EQ(refinements, 1);
-    EXPECT_NEAR(result.radius, quad_radius(0.25), 1e-12);
+    // 0.30 -> 0.26 in four cycles, the fifth brings nothing.
+    EXPECT_EQ(relaxations, 5);
+    EXPECT_NEAR(result.radius, quad_radius(0.26), 1e-12);
     run.expect_agreement(result);
 }
 
