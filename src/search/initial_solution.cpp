@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
@@ -27,7 +28,9 @@ RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
     SeedSequence own_seeds(kLatticeSeed);
     SeedSequence& lattice_seeds = random_starts_pay(n) ? own_seeds : context.seeds;
     Covering lattice = covering_lattice_start(context, n, kCoveringLatticeTrials, lattice_seeds);
-    if (!lattice.centres.empty()) lattice = local_search(context, std::move(lattice.centres));
+    // An empty lattice start (a stop, or no lattice of n cells) has no radius.
+    if (lattice.centres.empty()) lattice.radius = std::numeric_limits<double>::infinity();
+    else lattice = local_search(context, std::move(lattice.centres));
     if (!random_starts_pay(n) && std::isfinite(lattice.radius)) {
         context.reporter.report({SearchEvent::Kind::InitialRadius, lattice.radius, 0.0, {}});
         return {std::move(lattice.centres), lattice.radius};

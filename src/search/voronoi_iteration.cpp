@@ -9,6 +9,7 @@
 #include "circles/covering_circles.h"
 #include "geometry/farthest.h"
 #include "problem/random_placement.h"
+#include "search/coverage.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
@@ -97,9 +98,9 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     bool still_move = true;
     int iteration = 1;
     int restarts = 0;
-    // Under a stop request one iteration still runs: it gives the radius at
-    // which the centres cover.
-    while (still_move && iteration <= kMaxIterations && (iteration == 1 || !context.stop_requested())) {
+    // A stop request ends the iteration before its next step, even the first:
+    // one step of a large placement takes seconds.
+    while (still_move && iteration <= kMaxIterations && !context.stop_requested()) {
         std::swap(old_points, new_points);
         new_points.clear();
         clipped_cells(context, old_points, voronoi);
@@ -133,6 +134,9 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         still_move = still_moving(old_points, new_points, min_radius);
         ++iteration;
     }
+    // Stopped before a step: the centres as they are, measured without the
+    // circles a step would fit.
+    if (iteration == 1) return {min_points, covering_radius(context, min_points)};
     return {min_points, min_radius};
 }
 

@@ -26,8 +26,9 @@ bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>
 // circle centre to its cell's vertices, a radius at which those centres cover
 // the region. A placement with an empty cell is replaced by a fresh random one
 // and the iteration starts over, at most 20 times: then the last placement
-// comes back with an infinite radius. A single centre gets the covering
-// circle of the whole region.
+// comes back with an infinite radius. Under a stop request before the first
+// iteration the centres come back as given, with the radius at which they
+// cover. A single centre gets the covering circle of the whole region.
 Covering local_search(SearchContext& context, std::vector<Point> points);
 
 }  // namespace polycover

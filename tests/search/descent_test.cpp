@@ -60,6 +60,31 @@ TEST(DecisionVector, RoundTripAndRadiusLast) {
     EXPECT_FALSE(is_finite(std::vector<double>{INFINITY}));
 }
 
+// A bowl that counts its evaluations and whose stop request is raised.
+class StoppedBowl final : public optimizer::Objective {
+public:
+    double value(const double* x, long n) override {
+        ++evaluations;
+        return bowl(x, n);
+    }
+    void gradient(double* g, const double* x, long n) override {
+        ++evaluations;
+        bowl_gradient(g, x, n);
+    }
+    bool stop_requested() const override { return true; }
+
+    int evaluations = 0;
+};
+
+TEST(Descend, UnderAStopRequestEvaluatesNothing) {
+    std::vector<double> x{0.0, 3.0, -2.0};
+    const std::vector<double> start = x;
+    StoppedBowl objective;
+    descend(x, 1e-10, objective);
+    EXPECT_EQ(x, start);
+    EXPECT_EQ(objective.evaluations, 0);
+}
+
 }  // namespace
 
 }  // namespace polycover

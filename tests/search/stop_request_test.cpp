@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
 #include "search/basin_hopping.h"
+#include "search/coverage.h"
+#include "search/initial_solution.h"
 #include "search/local_optimization.h"
 #include "search/radius_minimization.h"
 #include "search/run_schedule.h"
@@ -68,20 +71,37 @@ TEST(StopRequest, RaisedOrPastItsDeadline) {
     EXPECT_TRUE(flagged.raised());
 }
 
-// Under a stop the Voronoi iteration still makes its one iteration, which
-// gives a radius that covers, but no more: the unstopped iteration gets at
-// least as low.
-TEST(StopRequest, VoronoiIterationGivesOneCoveringIteration) {
+// A stop requested before the call ends the Voronoi iteration, the radius
+// minimisation and the initial solution before their first step: the first
+// two hand back the centres they were given (any step would move them), and
+// what the Voronoi iteration and the initial solution hand back covers at the
+// radius it is measured at, which is what the schedule keeps.
+TEST(StopRequest, PhasesGiveUpBeforeTheirFirstStep) {
     for (const char* region : {"Square", "SquareHole", "LShape"}) {
-        SCOPED_TRACE(region);
-        StoppableSearch search(region, true);
-        const std::vector<Point> start = random_placement(search.setup.region, 12, search.setup.seeds);
-        const Covering free_run = local_search(search.context, start);
-        search.stop.request();
-        const Covering stopped = local_search(search.context, start);
-        EXPECT_TRUE(covers(search.setup.region, stopped.centres, stopped.radius));
-        EXPECT_LE(free_run.radius, stopped.radius);
-        EXPECT_LT(free_run.radius, stopped.radius) << "the free run makes more than one iteration here";
+        for (const bool constrained : {false, true}) {
+            SCOPED_TRACE(std::string(region) + (constrained ? " constrained" : " free"));
+            StoppableSearch search(region, constrained);
+            const std::vector<Point> start = random_placement(search.setup.region, 12, search.setup.seeds);
+            search.stop.request();
+
+            const Covering polished = local_search(search.context, start);
+            EXPECT_EQ(polished.centres, start);
+            ASSERT_TRUE(std::isfinite(polished.radius));
+            EXPECT_TRUE(covers(search.setup.region, polished.centres, polished.radius));
+
+            const RadiusEstimate shrunk = sequential_radius_minimization(search.context, start, 0.3);
+            EXPECT_EQ(shrunk.centres, start);
+            EXPECT_EQ(shrunk.radius, 0.3);
+
+            // Counts on either side of the one that still takes random starts.
+            for (const int n : {12, 150}) {
+                const RadiusEstimate initial = initial_solution(search.context, n, 10);
+                ASSERT_EQ(initial.centres.size(), static_cast<std::size_t>(n));
+                const double radius = covering_radius(search.context, initial.centres);
+                ASSERT_TRUE(std::isfinite(radius));
+                EXPECT_TRUE(covers(search.setup.region, initial.centres, radius));
+            }
+        }
     }
 }
 
