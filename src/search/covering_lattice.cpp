@@ -200,8 +200,7 @@ std::int64_t CoveringLatticeCounter::count(Point offset, double radius) const {
     return total;
 }
 
-std::vector<Point> CoveringLatticeCounter::centres(Point offset, double radius) const {
-    std::vector<Point> points;
+void CoveringLatticeCounter::centres(Point offset, double radius, std::vector<Point>& points) const {
     const LatticeFrame frame(offset, radius);
     const double c = std::cos(angle_);
     const double s = std::sin(angle_);
@@ -211,7 +210,6 @@ std::vector<Point> CoveringLatticeCounter::centres(Point offset, double radius) 
             points.push_back(centre_ + Point(c * q.x - s * q.y, s * q.x + c * q.y));
         }
     });
-    return points;
 }
 
 double CoveringLatticeCounter::area_bound_radius(std::int64_t n) const {

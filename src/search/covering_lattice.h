@@ -33,8 +33,8 @@ public:
     // The number of points of the lattice of this angle, offset and radius
     // whose cells meet the region.
     std::int64_t count(Point offset, double radius) const;
-    // Those points, in the region's own coordinates.
-    std::vector<Point> centres(Point offset, double radius) const;
+    // Those points, in the region's own coordinates, appended to `out`.
+    void centres(Point offset, double radius, std::vector<Point>& out) const;
 
     // The radius below which n cells cannot cover the region's area.
     double area_bound_radius(std::int64_t n) const;

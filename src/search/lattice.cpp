@@ -93,6 +93,9 @@ std::vector<double> longest_edge_directions(const Region& region) {
 }  // namespace
 
 Covering covering_lattice_start(SearchContext& context, int n, int trials, SeedSequence& seeds) {
+    // A placement too large for the memory fails here, before the trials.
+    std::vector<Point> centres;
+    centres.reserve(static_cast<std::size_t>(std::max(n, 0)));
     MinStdRandom rng(seeds.next());
     std::vector<HexagonalLattice> tried;
     for (double angle : longest_edge_directions(context.region)) {
@@ -122,7 +125,7 @@ Covering covering_lattice_start(SearchContext& context, int n, int trials, SeedS
                   best.offset + step * Point(rng.uniform(-1.0, 1.0), rng.uniform(-1.0, 1.0)), 0.0});
     }
     if (!std::isfinite(best.radius)) return {};
-    std::vector<Point> centres = CoveringLatticeCounter(context.region, best.angle).centres(best.offset, best.radius);
+    CoveringLatticeCounter(context.region, best.angle).centres(best.offset, best.radius, centres);
     // A cell that only touches the region at the chosen radius has nothing
     // of it in its Voronoi cell, which the local search cannot start from:
     // such a centre joins the spare ones.

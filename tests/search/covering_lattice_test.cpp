@@ -52,6 +52,12 @@ std::vector<Point> geos_covering_cells(const Region& region, const HexagonalLatt
     return cells;
 }
 
+std::vector<Point> lattice_centres(const CoveringLatticeCounter& counter, Point offset, double radius) {
+    std::vector<Point> centres;
+    counter.centres(offset, radius, centres);
+    return centres;
+}
+
 // Every point of `a` has one of `b` within the tolerance, and the sizes agree.
 void expect_same_points(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {
     ASSERT_EQ(a.size(), b.size());
@@ -70,7 +76,7 @@ TEST(CoveringLatticeCounter, FindsTheCellsGeosFindsMeetingTheRegion) {
             const HexagonalLattice lattice{rng.uniform(0.0, kTwoPi),
                                            Point(rng.uniform(0.0, 1.0), rng.uniform(0.0, 1.0)), rng.uniform(0.04, 0.3)};
             const CoveringLatticeCounter counter(region, lattice.angle);
-            const std::vector<Point> centres = counter.centres(lattice.offset, lattice.radius);
+            const std::vector<Point> centres = lattice_centres(counter, lattice.offset, lattice.radius);
             SCOPED_TRACE(std::string(name) + " trial " + std::to_string(trial));
             EXPECT_EQ(counter.count(lattice.offset, lattice.radius), static_cast<std::int64_t>(centres.size()));
             expect_same_points(centres, geos_covering_cells(region, lattice), 1e-9);
@@ -99,7 +105,7 @@ TEST(CoveringLatticeRadius, NeedsAtMostNCellsAndCovers) {
         const double radius = covering_lattice_radius(counter, offset, c.n);
         ASSERT_TRUE(std::isfinite(radius)) << c.region;
         EXPECT_GE(radius, counter.area_bound_radius(c.n));
-        const std::vector<Point> centres = counter.centres(offset, radius);
+        const std::vector<Point> centres = lattice_centres(counter, offset, radius);
         EXPECT_LE(static_cast<std::int64_t>(centres.size()), c.n) << c.region;
         // Slightly finer, the lattice needs more cells: the bisection ended
         // at a change of the count.
@@ -118,7 +124,7 @@ TEST(CoveringLatticeRadius, ThousandCirclesOnTheSquareNearTheBound) {
     const double radius = covering_lattice_radius(counter, Point(0.25, 0.5), 1000);
     const double bound = counter.area_bound_radius(1000);
     EXPECT_GT(bound / radius, 0.93);
-    const std::vector<Point> centres = counter.centres(Point(0.25, 0.5), radius);
+    const std::vector<Point> centres = lattice_centres(counter, Point(0.25, 0.5), radius);
     EXPECT_LE(centres.size(), 1000u);
     const Certificate certificate = CoveringCertifier(region).certify(centres);
     EXPECT_LE(certificate.radius, radius * (1 + 1e-9));
