@@ -4,7 +4,8 @@
 // lattices of 300 and 1000 centres. Per placement: one certificate
 // (certify), the first steps of a refinement (refine_steps, the counter
 // seconds_per_step), and the whole refinement (refine, with the radius it
-// reaches) unless --no-full is given, for the sizes where it runs long.
+// reaches and its gain relative to the start's) unless --no-full is given,
+// for the sizes where it runs long.
 
 #include <chrono>
 #include <cmath>
@@ -76,6 +77,7 @@ void refine_steps(benchmark::State& state, const Case& c) {
 
 void refine(benchmark::State& state, const Case& c) {
     const Region square(kUnitSquare, {}, c.constrained);
+    const double start = CoveringCertifier(square).certify(c.centres).radius;
     double radius = 0.0;
     int steps = 0;
     for (auto _ : state) {
@@ -84,9 +86,10 @@ void refine(benchmark::State& state, const Case& c) {
             ++steps;
             return false;
         });
-        radius = refined ? refined->radius : std::nan("");
+        radius = refined ? refined->radius : start;
     }
     state.counters["radius"] = radius;
+    state.counters["relative_gain"] = (start - radius) / start;
     state.counters["steps"] = steps;
 }
 
@@ -97,9 +100,7 @@ void register_case(const std::string& name, const Case& c, bool full) {
         ->Unit(benchmark::kSecond)
         ->Iterations(1);
     if (full) {
-        benchmark::RegisterBenchmark(("refine/" + suffix).c_str(), refine, c)
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1);
+        benchmark::RegisterBenchmark(("refine/" + suffix).c_str(), refine, c)->Unit(benchmark::kSecond)->Iterations(1);
     }
 }
 
