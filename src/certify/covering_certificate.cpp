@@ -6,8 +6,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "certify/bisector_cells.h"
+#include "certify/nearest_centres.h"
 
 namespace polycover {
 
@@ -25,12 +27,6 @@ constexpr double kDistanceRoundingUnits = 2.0;
 // A centre rounded onto the region's boundary by the 15 digits of a result
 // file lies this far (relative to the extent) outside it at most.
 constexpr double kBoundarySlack = 1e-13;
-
-double nearest_distance(const std::vector<Point>& centres, Point p) {
-    double best = std::numeric_limits<double>::infinity();
-    for (const Point& c : centres) best = std::min(best, std::hypot(c.x - p.x, c.y - p.y));
-    return best;
-}
 
 bool lexicographically_less(const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 
@@ -85,6 +81,13 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
 // nothing when the library's overlay refuses the cell (a twisted ring).
 std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
+    // Most cells lie inside the region, and are their own parts.
+    if (GEOSPreparedContainsProperly_r(handle, prepared_, cell) == 1) {
+        double area = 0.0;
+        if (GEOSArea_r(handle, cell, &area) != 1) return std::nullopt;
+        add_vertices(cell, into);
+        return area;
+    }
     if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return 0.0;
     const geos::Geometry part = geos::own(context_, GEOSIntersection_r(handle, cell, polygon_.get()));
     if (!part) return std::nullopt;
@@ -183,17 +186,18 @@ Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     check_centres(centres);
     const std::vector<Point> distinct = sorted_distinct(centres);
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-    Certificate certificate{0.0, region_.border().front(), {}};
+    const NearestCentres nearest(distinct);
+    Certificate certificate{0.0, region_.border().front(), {}, constructed_vertices(centres)};
     for (const Point& p : region_vertices_) {
-        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon);
-        if (d > certificate.radius) certificate = {d, p, {}};
+        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon);
+        if (d > certificate.radius) std::tie(certificate.radius, certificate.witness) = std::tie(d, p);
     }
     double extent = extent_;
     for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
     const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
-    for (const Point& p : constructed_vertices(centres)) {
-        const double d = nearest_distance(distinct, p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
-        if (d > certificate.radius) certificate = {d, p, {}};
+    for (const Point& p : certificate.constructed) {
+        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
+        if (d > certificate.radius) std::tie(certificate.radius, certificate.witness) = std::tie(d, p);
     }
     for (std::size_t i = 0; i < centres.size(); ++i) {
         if (!covers(centres[i])) certificate.outside.push_back(i);

@@ -24,6 +24,9 @@ struct Certificate {
     Point witness;
     // Indices of the centres outside the region (its boundary counts as in).
     std::vector<std::size_t> outside;
+    // The vertices, besides the region's, that the radius is taken over:
+    // those constructed_vertices gives.
+    std::vector<Point> constructed;
 };
 
 // The geometry library could not build the diagram or the overlay (an
@@ -40,10 +43,11 @@ public:
 // intersected with the region by the library's overlay. The distance to the
 // nearest centre is largest over the region at a vertex of some cell's part
 // in the region, so every such vertex (and every region vertex) is evaluated
-// against all centres; taking the nearest centre rather than the cell's own
-// makes the result independent of which cell the library lists first, and
-// can only err by how far the vertices are rounded, which is bounded and
-// added on. Not thread-safe: one per thread.
+// against all centres (through an index that gives what a scan would);
+// taking the nearest centre rather than the cell's own makes the result
+// independent of which cell the library lists first, and can only err by how
+// far the vertices are rounded, which is bounded and added on. Not
+// thread-safe: one per thread.
 class CoveringCertifier {
 public:
     explicit CoveringCertifier(const Region& region);

@@ -7,13 +7,21 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include "certify/covering_certificate.h"
+#include "certify/nearest_centres.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {
 
 namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
 
 // Points whose nearest-centre distance is this close (relative) to the
 // largest take part in a step, and all that could reach the largest within
@@ -30,6 +38,18 @@ constexpr double kTie = 1e-9;
 constexpr double kTieReach = 3.0;
 constexpr std::size_t kMostTied = 6;
 constexpr int kMostSteps = 2000;
+// Every step certifies every centre, so the steps are bounded by the
+// centres they certify in all (and never fewer than kFewestSteps): the
+// whole refinement then costs about as much at any number of centres.
+constexpr double kCertifiedCentres = 2e5;
+constexpr int kFewestSteps = 20;
+// A step moves only the centres of the most active points, at most this
+// many: the simplex's time grows faster than its program's size, and near a
+// minimax optimum of many centres most of their points are active.
+constexpr std::size_t kMostMoved = 256;
+// A degenerate program can stall the simplex; it gives up after this many
+// iterations per row and column, and the step counts as failed.
+constexpr int kIterationsPerSize = 50;
 constexpr double kFirstTrust = 1e-3;      // relative to the extent
 constexpr double kSmallestTrust = 1e-16;  // relative to the extent
 constexpr double kDifferenceStep = 1e-6;  // relative to the extent
@@ -67,15 +87,62 @@ double value(const Critical& critical, const std::vector<Point>& c) {
     return std::numeric_limits<double>::infinity();
 }
 
-std::vector<std::array<Point, 2>> region_edges(const Region& region) {
-    std::vector<std::array<Point, 2>> edges;
-    const auto add_ring = [&edges](const Polygon& ring) {
-        for (std::size_t i = 0; i < ring.size(); ++i) edges.push_back({ring[i], ring[(i + 1) % ring.size()]});
-    };
-    add_ring(region.border());
-    for (const Polygon& hole : region.holes()) add_ring(hole);
-    return edges;
-}
+// The region's edges in a spatial index of their boxes, so that a point
+// finds the edges it lies on without a scan of all of them.
+class EdgeIndex {
+public:
+    explicit EdgeIndex(const Region& region) {
+        const auto add_ring = [this](const Polygon& ring) {
+            for (std::size_t i = 0; i < ring.size(); ++i) edges_.push_back({ring[i], ring[(i + 1) % ring.size()]});
+        };
+        add_ring(region.border());
+        for (const Polygon& hole : region.holes()) add_ring(hole);
+        std::vector<Entry> entries;
+        for (std::size_t i = 0; i < edges_.size(); ++i) {
+            const auto& [a, b] = edges_[i];
+            entries.emplace_back(Box(IndexPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                     IndexPoint(std::max(a.x, b.x), std::max(a.y, b.y))),
+                                 i);
+        }
+        index_ = decltype(index_)(entries.begin(), entries.end());
+    }
+
+    // The edges at most `reach` from p, in the order of the rings.
+    std::vector<std::array<Point, 2>> near(Point p, double reach) const {
+        std::vector<Entry> found;
+        index_.query(bgi::intersects(Box(IndexPoint(p.x - 2 * reach, p.y - 2 * reach),
+                                         IndexPoint(p.x + 2 * reach, p.y + 2 * reach))),
+                     std::back_inserter(found));
+        std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.second < b.second; });
+        std::vector<std::array<Point, 2>> edges;
+        for (const Entry& entry : found) {
+            const auto& [a, b] = edges_[entry.second];
+            if (distance_to_segment(a, b, p) <= reach) edges.push_back(edges_[entry.second]);
+        }
+        return edges;
+    }
+
+private:
+    using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+    using Box = bg::model::box<IndexPoint>;
+    using Entry = std::pair<Box, std::size_t>;
+
+    std::vector<std::array<Point, 2>> edges_;
+    bgi::rtree<Entry, bgi::rstar<16>> index_;
+};
+
+// A linearised critical distance: its slack below the largest, in units of
+// the trust radius, and its gradient by coordinate (2 i for centre i's x,
+// 2 i + 1 for its y).
+struct Derivative {
+    std::size_t coordinate;
+    double value;
+};
+
+struct LinearRow {
+    double slack;
+    std::vector<Derivative> gradient;
+};
 
 // The LP library keeps an environment per thread until it is freed. No
 // other code uses the library, and every program of a refinement is deleted
@@ -89,44 +156,43 @@ struct ThreadLpEnvironment {
 
 class Refinement {
 public:
-    explicit Refinement(const Region& region) : region_(region), certifier_(region), edges_(region_edges(region)) {
+    explicit Refinement(const Region& region) : region_(region), certifier_(region), edges_(region) {
         for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y), 1e-300});
     }
 
-    // The certified radius, infinite for a placement that is not legal.
-    double certified(const std::vector<Point>& centres) {
-        const Certificate certificate = certifier_.certify(centres);
-        if (region_.constrained() && !certificate.outside.empty()) return std::numeric_limits<double>::infinity();
-        return certificate.radius;
+    // The certificate, its radius infinite for a placement that is not legal.
+    Certificate certified(const std::vector<Point>& centres) {
+        Certificate certificate = certifier_.certify(centres);
+        if (region_.constrained() && !certificate.outside.empty()) {
+            certificate.radius = std::numeric_limits<double>::infinity();
+        }
+        return certificate;
     }
 
     std::vector<Critical> critical_points(const std::vector<Point>& centres, const std::vector<Point>& constructed,
                                           double radius, double trust) {
         std::vector<Critical> critical;
+        const NearestCentres nearest(centres);
+        const double window = std::max(kActiveWindow * radius, 2 * kTieReach * trust);
         const auto examine = [&](Point p, bool region_vertex) {
             const double tie = region_vertex ? kTie * extent_ : std::max(kTie * extent_, kTieReach * trust);
-            std::vector<std::pair<double, std::size_t>> by_distance;
-            for (std::size_t i = 0; i < centres.size(); ++i) {
-                by_distance.emplace_back(std::hypot(p.x - centres[i].x, p.y - centres[i].y), i);
-            }
-            std::sort(by_distance.begin(), by_distance.end());
-            const double window = std::max(kActiveWindow * radius, 2 * kTieReach * trust);
-            if (by_distance.front().first < radius - window) return;
+            const double least = nearest.distance(p);
+            if (least < radius - window) return;
             std::vector<std::size_t> tied;
-            for (const auto& [d, i] : by_distance) {
-                if (d <= by_distance.front().first + tie && tied.size() < kMostTied) tied.push_back(i);
+            for (const CentreDistance& near : nearest.within(p, least + tie)) {
+                if (tied.size() < kMostTied) tied.push_back(near.centre);
             }
             if (region_vertex) {
                 for (std::size_t i : tied) critical.push_back({Critical::Kind::vertex, {i, i, i}, p, p});
                 return;
             }
+            const std::vector<std::array<Point, 2>> edges = edges_.near(p, tie);
             for (std::size_t x = 0; x < tied.size(); ++x) {
                 for (std::size_t y = x + 1; y < tied.size(); ++y) {
                     for (std::size_t z = y + 1; z < tied.size(); ++z) {
                         critical.push_back({Critical::Kind::circumcircle, {tied[x], tied[y], tied[z]}, p, p});
                     }
-                    for (const auto& [a, b] : edges_) {
-                        if (distance_to_segment(a, b, p) > tie) continue;
+                    for (const auto& [a, b] : edges) {
                         critical.push_back({Critical::Kind::edge_bisector, {tied[x], tied[y], tied[x]}, a, b});
                     }
                 }
@@ -137,37 +203,23 @@ public:
         return critical;
     }
 
-    // The step within the trust region that minimises the largest linearised
-    // critical distance; empty when the linear program has no solution. The
-    // program is posed in units of the trust radius, relative to the largest
-    // critical distance, so that its numbers are of order one whatever the
-    // step: the LP solver's tolerances are absolute.
-    std::optional<std::vector<Point>> step(const std::vector<Point>& centres, const std::vector<Critical>& critical,
-                                           double trust) {
-        const int n = static_cast<int>(centres.size());
-        const int columns = 2 * n + 1;
-        const std::unique_ptr<glp_prob, void (*)(glp_prob*)> lp(glp_create_prob(), glp_delete_prob);
-        glp_set_obj_dir(lp.get(), GLP_MIN);
-        glp_add_cols(lp.get(), columns);
-        for (int j = 1; j <= 2 * n; ++j) glp_set_col_bnds(lp.get(), j, GLP_DB, -1.0, 1.0);
-        glp_set_col_bnds(lp.get(), columns, GLP_FR, 0.0, 0.0);
-        glp_set_obj_coef(lp.get(), columns, 1.0);
-
-        std::vector<int> row_index{0}, column_index{0};
-        std::vector<double> entries{0.0};
+    // The linearised critical distances that could bind within the trust
+    // region, by central differences.
+    std::vector<LinearRow> linear_rows(const std::vector<Point>& centres, const std::vector<Critical>& critical,
+                                       double trust) const {
         const double h = kDifferenceStep * extent_;
         std::vector<Point> moved = centres;
         double largest = 0.0;
         for (const Critical& c : critical) largest = std::max(largest, value(c, centres));
+        std::vector<LinearRow> rows;
         for (const Critical& c : critical) {
-            const double slack = (largest - value(c, centres)) / trust;
-            std::vector<std::pair<int, double>> gradient;
+            LinearRow row{(largest - value(c, centres)) / trust, {}};
             double gradient_norm = 0.0;
             std::array<std::size_t, 3> involved = c.centre;
             std::sort(involved.begin(), involved.end());
             const auto last = std::unique(involved.begin(), involved.end());
             for (auto it = involved.begin(); it != last; ++it) {
-                for (int axis = 0; axis < 2; ++axis) {
+                for (std::size_t axis = 0; axis < 2; ++axis) {
                     double& coordinate = axis == 0 ? moved[*it].x : moved[*it].y;
                     const double original = coordinate;
                     coordinate = original + h;
@@ -176,23 +228,87 @@ public:
                     const double down = value(c, moved);
                     coordinate = original;
                     const double derivative = (up - down) / (2 * h);
-                    gradient.emplace_back(static_cast<int>(2 * *it) + axis + 1, derivative);
+                    row.gradient.push_back({2 * *it + axis, derivative});
                     gradient_norm += std::fabs(derivative);
                 }
             }
             // The most active point binds the bound below -2 at worst (its
             // gradient has norm 1 per centre): a point whose slack exceeds its
             // gradient's reach beyond that can never bind in this region.
-            if (!std::isfinite(slack) || slack > gradient_norm + 2 * kMostTied + 1) continue;
-            const int row = glp_add_rows(lp.get(), 1);
-            glp_set_row_bnds(lp.get(), row, GLP_UP, 0.0, slack);
-            for (const auto& [column, derivative] : gradient) {
+            if (!std::isfinite(row.slack) || row.slack > gradient_norm + 2 * kMostTied + 1) continue;
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    // The rows of the moving centres, the centres of the rows of least slack
+    // (at most kMostMoved of them), each row's gradient cut to their
+    // coordinates: the other centres stay, and the rows of none of the
+    // moving centres do not change.
+    static std::vector<LinearRow> moving_rows(std::vector<LinearRow> rows, std::size_t centre_count) {
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&rows](std::size_t a, std::size_t b) { return rows[a].slack < rows[b].slack; });
+        std::vector<bool> moving(centre_count, false);
+        std::size_t moving_count = 0;
+        for (const std::size_t r : order) {
+            std::size_t added = 0;
+            for (const auto& [coordinate, derivative] : rows[r].gradient) {
+                if (coordinate % 2 == 0 && !moving[coordinate / 2]) ++added;
+            }
+            if (moving_count + added > kMostMoved) break;
+            for (const auto& [coordinate, derivative] : rows[r].gradient) moving[coordinate / 2] = true;
+            moving_count += added;
+        }
+        std::vector<LinearRow> kept;
+        for (LinearRow& row : rows) {
+            std::erase_if(row.gradient, [&moving](const Derivative& d) { return !moving[d.coordinate / 2]; });
+            if (!row.gradient.empty()) kept.push_back(std::move(row));
+        }
+        return kept;
+    }
+
+    // The step within the trust region that minimises the largest linearised
+    // critical distance; empty when the linear program has no solution. The
+    // program is posed in units of the trust radius, relative to the largest
+    // critical distance, so that its numbers are of order one whatever the
+    // step: the LP solver's tolerances are absolute. Its columns are the
+    // coordinates of the moving centres, in their order, and the bound last.
+    std::optional<std::vector<Point>> step(const std::vector<Point>& centres, const std::vector<Critical>& critical,
+                                           double trust) const {
+        const std::vector<LinearRow> rows = moving_rows(linear_rows(centres, critical, trust), centres.size());
+        std::vector<int> column_of(2 * centres.size(), 0);
+        for (const LinearRow& row : rows) {
+            for (const auto& [coordinate, derivative] : row.gradient) column_of[coordinate] = 1;
+        }
+        std::vector<std::size_t> coordinate_of{0};
+        for (std::size_t k = 0; k < column_of.size(); ++k) {
+            if (column_of[k] == 0) continue;
+            column_of[k] = static_cast<int>(coordinate_of.size());
+            coordinate_of.push_back(k);
+        }
+        const int bound = static_cast<int>(coordinate_of.size());
+
+        const std::unique_ptr<glp_prob, void (*)(glp_prob*)> lp(glp_create_prob(), glp_delete_prob);
+        glp_set_obj_dir(lp.get(), GLP_MIN);
+        glp_add_cols(lp.get(), bound);
+        for (int j = 1; j < bound; ++j) glp_set_col_bnds(lp.get(), j, GLP_DB, -1.0, 1.0);
+        glp_set_col_bnds(lp.get(), bound, GLP_FR, 0.0, 0.0);
+        glp_set_obj_coef(lp.get(), bound, 1.0);
+        if (!rows.empty()) glp_add_rows(lp.get(), static_cast<int>(rows.size()));
+        std::vector<int> row_index{0}, column_index{0};
+        std::vector<double> entries{0.0};
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            glp_set_row_bnds(lp.get(), row, GLP_UP, 0.0, rows[r].slack);
+            for (const auto& [coordinate, derivative] : rows[r].gradient) {
                 row_index.push_back(row);
-                column_index.push_back(column);
+                column_index.push_back(column_of[coordinate]);
                 entries.push_back(derivative);
             }
             row_index.push_back(row);
-            column_index.push_back(columns);
+            column_index.push_back(bound);
             entries.push_back(-1.0);
         }
         glp_load_matrix(lp.get(), static_cast<int>(entries.size()) - 1, row_index.data(), column_index.data(),
@@ -200,33 +316,37 @@ public:
         glp_smcp parameters;
         glp_init_smcp(&parameters);
         parameters.msg_lev = GLP_MSG_OFF;
+        parameters.it_lim = kIterationsPerSize * (static_cast<int>(rows.size()) + bound);
         if (glp_simplex(lp.get(), &parameters) != 0 || glp_get_status(lp.get()) != GLP_OPT) return std::nullopt;
-        for (int i = 0; i < n; ++i) {
-            moved[static_cast<std::size_t>(i)].x += trust * glp_get_col_prim(lp.get(), 2 * i + 1);
-            moved[static_cast<std::size_t>(i)].y += trust * glp_get_col_prim(lp.get(), 2 * i + 2);
+        std::vector<Point> moved = centres;
+        for (int j = 1; j < bound; ++j) {
+            const std::size_t k = coordinate_of[static_cast<std::size_t>(j)];
+            (k % 2 == 0 ? moved[k / 2].x : moved[k / 2].y) += trust * glp_get_col_prim(lp.get(), j);
         }
         return moved;
     }
 
     std::optional<Covering> run(std::vector<Point> centres, const std::function<bool()>& stop_requested) {
-        const double start = certified(centres);
+        Certificate certificate = certified(centres);
+        const double start = certificate.radius;
         if (!std::isfinite(start)) return std::nullopt;
         double radius = start;
         double trust = kFirstTrust * extent_;
-        std::vector<Point> constructed = certifier_.constructed_vertices(centres);
-        for (int steps = 0; steps < kMostSteps && trust > kSmallestTrust * extent_; ++steps) {
-            // A step of many centres is a linear program of their every
-            // coordinate: at a stop the run keeps what is certified so far.
+        std::vector<Point> constructed = std::move(certificate.constructed);
+        const int most_steps = std::clamp(static_cast<int>(kCertifiedCentres / static_cast<double>(centres.size())),
+                                          kFewestSteps, kMostSteps);
+        for (int steps = 0; steps < most_steps && trust > kSmallestTrust * extent_; ++steps) {
+            // At a stop the run keeps what is certified so far.
             if (stop_requested()) break;
             const std::vector<Critical> critical = critical_points(centres, constructed, radius, trust);
             if (critical.empty()) break;
             const std::optional<std::vector<Point>> moved = step(centres, critical, trust);
-            const double moved_radius = moved ? certified(*moved) : std::numeric_limits<double>::infinity();
-            if (moved_radius < radius) {
+            if (moved) certificate = certified(*moved);
+            if (moved && certificate.radius < radius) {
                 centres = *moved;
-                radius = moved_radius;
+                radius = certificate.radius;
                 trust *= 2;
-                constructed = certifier_.constructed_vertices(centres);
+                constructed = std::move(certificate.constructed);
             } else {
                 trust /= 4;
             }
@@ -238,7 +358,7 @@ public:
 private:
     const Region& region_;
     CoveringCertifier certifier_;
-    std::vector<std::array<Point, 2>> edges_;
+    EdgeIndex edges_;
     double extent_ = 0.0;
 };
 

@@ -15,8 +15,11 @@ namespace polycover {
 // the points equidistant from three at which the nearest-centre distance is
 // within a small window of the largest. Their distances are minimised as a
 // minimax problem by sequential linear programming in a trust region, each
-// step kept only when the independent certificate shows a smaller radius
-// (and, under the constraint, every centre in the region). The refined
+// step moving the centres of the most active points (all of them for up to
+// a few hundred centres) and kept only when the independent certificate shows a
+// smaller radius (and, under the constraint, every centre in the region).
+// The steps are fewer the more centres there are, so that the refinement
+// takes about as long at any number of them. The refined
 // covering, with its certified radius, when it beats the start's; nothing
 // otherwise, or when no certificate can be made. stop_requested() is asked
 // before every step: once it says so, the refinement ends with the best

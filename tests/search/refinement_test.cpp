@@ -101,6 +101,28 @@ TEST(RefinePlacement, AStopEndsItBetweenStepsWithTheBestCertifiedSoFar) {
     }
 }
 
+// A placement of more centres than a step moves (a jittered lattice of 272)
+// still comes out, under the constraint, with every centre in the region
+// and a smaller radius that the brute-force oracle confirms.
+TEST(RefinePlacement, RefinesMoreCentresThanAStepMoves) {
+    std::vector<Point> lattice;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 17; ++column) {
+            lattice.emplace_back((column + (row % 2 == 0 ? 0.3 : 0.7)) / 17, (row + 0.5) / 16);
+        }
+    }
+    const std::vector<Point> start = jittered(lattice, 0.005, 5);
+    const Region square = search_test::bundled_region("Square", true);
+    const double start_radius = CoveringCertifier(square).certify(start).radius;
+    int steps = 0;
+    const std::optional<Covering> refined = refine_placement(square, start, [&steps] { return ++steps > 20; });
+    ASSERT_TRUE(refined);
+    const auto truth = test_support::brute_force_covering_radius(square.border(), {}, refined->centres);
+    EXPECT_LE(truth.radius, refined->radius);
+    EXPECT_LT(refined->radius, start_radius * (1 - 1e-3));
+    for (const Point& p : refined->centres) EXPECT_TRUE(square.contains(p));
+}
+
 // A seeded, one-cycle run of the real phases writes the exact radius of four
 // circles on the square, to the file's digits.
 TEST(RefinePlacement, SeededShortRunReachesTheSquaresFourCircleOptimum) {
