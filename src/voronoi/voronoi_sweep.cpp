@@ -11,11 +11,7 @@ namespace polycover {
 namespace {
 
 constexpr double kDirectionTolerance = 1e-6;
-// Three sites are collinear when the middle one lies this close to the line
-// through the other two: a distance, as the equal-height rule is, so that
-// closely spaced sites that line up along a straight border a slight turn
-// from collinear still get the circle event that closes their middle arc.
-constexpr double kCollinearDeviation = 1e-9;
+constexpr double kCollinearTolerance = 1e-8;
 
 }  // namespace
 
@@ -192,7 +188,7 @@ Point VoronoiSweep::compute_convergence_point(const Point& point1, const Point& 
     const Point v2 = (point2 - point3).orthogonal();
     const Point delta = 0.5 * (point3 - point1);
     const double denominator = v1.det(v2);
-    if (!(std::fabs(denominator) >= kCollinearDeviation * point1.distance(point3))) {
+    if (std::fabs(denominator) < kCollinearTolerance) {
         y = std::numeric_limits<double>::infinity();
         return Point();
     }
