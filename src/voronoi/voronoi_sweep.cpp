@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kDirectionTolerance = 1e-6;
 constexpr double kCollinearTolerance = 1e-8;
+// The cells' areas must add up to the closing box's within this, relative.
+constexpr double kTilingTolerance = 1e-9;
 
 }  // namespace
 
@@ -231,7 +233,21 @@ bool VoronoiSweep::close_against_box(Box box) {
     const bool crossings_consistent = add_box_crossings(box, closing_);
     const bool corners_consistent = add_box_corners(box, closing_);
     const bool box_edges_consistent = add_half_edges_along_box(closing_);
-    return crossings_consistent && corners_consistent && box_edges_consistent;
+    return crossings_consistent && corners_consistent && box_edges_consistent && cells_tile(box);
+}
+
+bool VoronoiSweep::cells_tile(const Box& box) const {
+    // Each half-edge adds its part of its cell's doubled area; the parts of
+    // cells that overlap, or of a loop left open, do not add up to the box.
+    // A lone site has no edges and no polygon: nothing to tile.
+    if (diagram_.half_edges().empty()) return true;
+    double doubled_area = 0.0;
+    for (const HalfEdge& half_edge : diagram_.half_edges()) {
+        if (half_edge.origin == nullptr || half_edge.destination == nullptr) return false;
+        doubled_area += half_edge.origin->point.det(half_edge.destination->point);
+    }
+    const double box_doubled_area = 2 * (box.right - box.left) * (box.top - box.bottom);
+    return std::fabs(doubled_area - box_doubled_area) <= kTilingTolerance * box_doubled_area;
 }
 
 bool VoronoiSweep::construct_turned(const std::vector<Point>& points, Box box, double angle) {

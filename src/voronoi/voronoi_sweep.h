@@ -37,7 +37,8 @@ public:
     void construct(const std::vector<Point>& points);
     // Closes every unbounded cell against box, enlarged to hold every site and
     // every vertex. False when a ray along an unbounded edge leaves the box
-    // through no side, or when a box-crossing slot of a cell was written twice;
+    // through no side, when a box-crossing slot of a cell was written twice,
+    // or when the closed cells' areas do not add up to the box's;
     // only degenerate input does either, and the cells may then be open or
     // overlap, so the diagram must not be used.
     [[nodiscard]] bool close_against_box(Box box);
@@ -113,6 +114,8 @@ private:
     bool add_box_crossings(const Box& box, BoxClosing& closing);
     bool add_box_corners(const Box& box, BoxClosing& closing);
     bool add_half_edges_along_box(BoxClosing& closing);
+    // Whether the closed cells tile the box: their areas add up to its own.
+    bool cells_tile(const Box& box) const;
 
     VoronoiDiagram diagram_{std::vector<Point>{}};
     Beachline beachline_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "certify/covering_certificate.h"
+#include "search/coverage.h"
+#include "search/voronoi_iteration.h"
 #include "search_fixture.h"
 
 namespace polycover {
@@ -136,6 +138,24 @@ TEST(CoveringLatticeStart, PlacesNCentresThatCoverAtItsRadius) {
         EXPECT_LE(certificate.radius, start.radius * (1 + 1e-9)) << c.region;
         SeedSequence again(3);
         EXPECT_EQ(covering_lattice_start(setup.context, c.n, 20, again).centres, start.centres) << c.region;
+    }
+}
+
+// Along straight borders the local search from a lattice lines centres up
+// within rounding of one line, the sweep's hardest input. The radius the
+// search measures is never below the one the independent certificate finds,
+// and the solver's measure of the placement either agrees with it or, where
+// the sweep cannot build the diagram, is no radius at all: never a false one.
+TEST(CoveringLatticeStart, LocalSearchNeverUnderstatesTheRadius) {
+    for (const char* name : {"Square", "SquareHoles"}) {
+        SearchSetup setup(name, false);
+        SeedSequence seeds(1);
+        const Covering start =
+            local_search(setup.context, covering_lattice_start(setup.context, 3000, 20, seeds).centres);
+        const double certified = CoveringCertifier(setup.region).certify(start.centres).radius;
+        EXPECT_GE(start.radius, certified * (1 - 1e-9)) << name;
+        const double measured = covering_radius(setup.context, start.centres);
+        if (std::isfinite(measured)) EXPECT_NEAR(measured, certified, 1e-9 * certified) << name;
     }
 }
 
