@@ -32,7 +32,7 @@ with tempfile.TemporaryDirectory() as work:
         curve = row["curve"]
         assert curve and curve[-1]["radius"] == row["radius"], row
         assert all(a["radius"] > b["radius"] and a["seconds"] <= b["seconds"] for a, b in zip(curve, curve[1:])), curve
-        assert line.split()[:2] == [row["region"], "100"] and line.split()[-2] == "yes", line
+        assert line.split()[:2] == [row["region"], "100"] and line.split()[-3] == "yes", line
         best = os.path.join(work, "kept", "results", f"{row['region']}-100", row["region"], "100.txt")
         assert float(open(best).readline().split()[1]) == row["radius"], best
     placement = os.path.join(work, "lattice.txt")
