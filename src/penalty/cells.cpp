@@ -35,14 +35,8 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
         }
         return true;
     }
-    const VoronoiDiagram* diagram = generate_diagram(points, clipper_.diagram_box(), sweep_);
-    if (diagram == nullptr) return false;
-    if (lists == NeighbourLists::rebuild) {
-        diagram->result_with_neighbors_into(unclipped_, neighbours_);
-    } else {
-        diagram->result_into(unclipped_);
-    }
-    return true;
+    return voronoi_cells(points, clipper_.diagram_box(), sweep_, unclipped_,
+                         lists == NeighbourLists::rebuild ? &neighbours_ : nullptr);
 }
 
 // Only cells that touch their site's piece (typically along the border, where

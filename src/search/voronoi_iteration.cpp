@@ -66,15 +66,13 @@ std::vector<std::vector<Point>> clipped_cells(SearchContext& context, const std:
 }
 
 void clipped_cells(SearchContext& context, const std::vector<Point>& points, std::vector<std::vector<Point>>& cells) {
-    // A diagram that cannot be closed, or cells beyond the clipper's range,
-    // give no cells: callers see fewer cells than centres, as for coincident
-    // centres.
-    const VoronoiDiagram* diagram = generate_diagram(points, context.clipper.diagram_box(), context.sweep);
-    if (diagram == nullptr) {
+    // A placement with a coordinate that is not finite, or cells beyond the
+    // clipper's range, give no cells: callers see fewer cells than centres,
+    // as for coincident centres.
+    if (!voronoi_cells(points, context.clipper.diagram_box(), context.sweep, context.diagram_cells)) {
         cells.clear();
         return;
     }
-    diagram->result_into(context.diagram_cells);
     if (!context.clipper.clip_cells(context.diagram_cells, cells)) cells.clear();
 }
 

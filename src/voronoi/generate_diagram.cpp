@@ -1,16 +1,12 @@
 #include "voronoi/generate_diagram.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "voronoi/box.h"
+#include "voronoi/half_plane_cells.h"
 
 namespace polycover {
-
-namespace {
-// Sites that line up with the sweep line almost but not exactly, as circle
-// centres along a straight border do, can defeat the sweep's equal-height
-// rules; turned by an angle no bundled border runs at, they meet the sweep
-// in another order.
-constexpr double kFallbackTurn = 0.5;
-}  // namespace
 
 std::optional<VoronoiDiagram> generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box) {
     VoronoiSweep sweep;
@@ -20,10 +16,33 @@ std::optional<VoronoiDiagram> generate_diagram(const std::vector<Point>& points,
 
 const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box,
                                        VoronoiSweep& sweep) {
-    const Box box{region_box.left, region_box.bottom, region_box.right, region_box.top};
     sweep.construct(points);
-    if (sweep.close_against_box(box) || sweep.construct_turned(points, box, kFallbackTurn)) return &sweep.diagram();
-    return nullptr;
+    if (!sweep.close_against_box(Box{region_box.left, region_box.bottom, region_box.right, region_box.top})) {
+        return nullptr;
+    }
+    return &sweep.diagram();
+}
+
+bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
+                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours) {
+    if (const VoronoiDiagram* diagram = generate_diagram(points, region_box, sweep)) {
+        if (neighbours != nullptr) {
+            diagram->result_with_neighbors_into(cells, *neighbours);
+        } else {
+            diagram->result_into(cells);
+        }
+        return true;
+    }
+    if (!std::all_of(points.begin(), points.end(), [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); })) {
+        return false;
+    }
+    // The box holds every site, as the sweep's closing box does.
+    Box box{region_box.left, region_box.bottom, region_box.right, region_box.top};
+    for (const Point& p : points) {
+        box = Box{std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x), std::max(box.top, p.y)};
+    }
+    half_plane_cells(points, box, cells, neighbours);
+    return true;
 }
 
 }  // namespace polycover

@@ -25,4 +25,14 @@ std::optional<VoronoiDiagram> generate_diagram(const std::vector<Point>& points,
 const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const BoundingBox& region_box,
                                        VoronoiSweep& sweep);
 
+// The cells of that diagram into `cells`, as VoronoiDiagram::result_into
+// gives them, and with `neighbours` the sites across their edges as
+// result_with_neighbors_into does. Where the sweep cannot close the diagram
+// (sites that line up within rounding along a straight border can defeat
+// its equal-height and collinearity rules), the cells come from half-plane
+// cuts instead, the one fallback. False only for a coordinate that is not
+// finite.
+bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
+                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours = nullptr);
+
 }  // namespace polycover

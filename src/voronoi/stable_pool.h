@@ -99,13 +99,6 @@ public:
     bool empty() const { return size_ == 0; }
     const_iterator begin() const { return const_iterator(&chunks_, 0); }
     const_iterator end() const { return const_iterator(&chunks_, chunks_.size()); }
-    // Calls change(T&) on every element in place.
-    template <typename Change>
-    void change_each(Change change) {
-        for (std::vector<T>& chunk : chunks_) {
-            for (T& element : chunk) change(element);
-        }
-    }
 
 private:
     void open_chunk() {

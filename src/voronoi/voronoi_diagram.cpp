@@ -144,12 +144,4 @@ void VoronoiDiagram::extract_cell(const Cell& cell, Polygon& polygon, std::vecto
     }
 }
 
-void VoronoiDiagram::turn(Point centre, double cos, double sin, const std::vector<Point>& points) {
-    vertices_.change_each([&](Vertex& vertex) {
-        const Point q = vertex.point - centre;
-        vertex.point = centre + Point(cos * q.x - sin * q.y, sin * q.x + cos * q.y);
-    });
-    for (std::size_t i = 0; i < sites_.size(); ++i) sites_[i].point = points[i];
-}
-
 }  // namespace polycover

@@ -99,9 +99,6 @@ private:
     // Room for the records a sweep over count sites creates, so that a whole
     // diagram lives in one chunk per record type.
     void reserve_records(std::size_t count);
-    // Turns every vertex by the rotation (cos, sin) about centre and gives
-    // the sites the positions `points`, for a diagram built of turned sites.
-    void turn(Point centre, double cos, double sin, const std::vector<Point>& points);
 
     void extract_cells(std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbor_lists) const;
     void extract_cell(const Cell& cell, Polygon& polygon, std::vector<int>* neighbor_list) const;

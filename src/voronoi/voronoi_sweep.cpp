@@ -250,29 +250,6 @@ bool VoronoiSweep::cells_tile(const Box& box) const {
     return std::fabs(doubled_area - box_doubled_area) <= kTilingTolerance * box_doubled_area;
 }
 
-bool VoronoiSweep::construct_turned(const std::vector<Point>& points, Box box, double angle) {
-    const Point centre((box.left + box.right) / 2, (box.bottom + box.top) / 2);
-    const double cos = std::cos(angle);
-    const double sin = std::sin(angle);
-    const auto turned = [&](Point p) {
-        const Point q = p - centre;
-        return centre + Point(cos * q.x - sin * q.y, sin * q.x + cos * q.y);
-    };
-    turned_.clear();
-    for (const Point& p : points) turned_.push_back(turned(p));
-    construct(turned_);
-    Box bounds{centre.x, centre.y, centre.x, centre.y};
-    for (const Point& corner : {Point(box.left, box.bottom), Point(box.right, box.bottom), Point(box.left, box.top),
-                                Point(box.right, box.top)}) {
-        const Point p = turned(corner);
-        bounds = Box{std::min(bounds.left, p.x), std::min(bounds.bottom, p.y), std::max(bounds.right, p.x),
-                     std::max(bounds.top, p.y)};
-    }
-    if (!close_against_box(bounds)) return false;
-    diagram_.turn(centre, cos, -sin, points);
-    return true;
-}
-
 Box VoronoiSweep::enlarged_to_hold_sites_and_vertices(Box box) const {
     // Every site and vertex inside the box: finite edges then need no clipping,
     // and each infinite edge's ray starts inside (its origin is the midpoint

@@ -42,12 +42,6 @@ public:
     // only degenerate input does either, and the cells may then be open or
     // overlap, so the diagram must not be used.
     [[nodiscard]] bool close_against_box(Box box);
-    // construct() and close_against_box() of the points turned by `angle`
-    // about the box's centre, against the turned box's bounds, then the
-    // diagram turned back: the same cells, from a sweep that meets the sites
-    // in another order. For sites that line up almost, but not exactly, with
-    // the sweep line, on which the equal-height rules can fail.
-    [[nodiscard]] bool construct_turned(const std::vector<Point>& points, Box box, double angle);
     const VoronoiDiagram& diagram() const { return diagram_; }
     // Hands the diagram over, with its storage; the next construct() starts
     // from none.
@@ -55,8 +49,7 @@ public:
 
 private:
     using Site = VoronoiDiagram::Site;
-    // The turned sites of construct_turned, kept for their storage.
-    std::vector<Point> turned_;
+
     using Vertex = VoronoiDiagram::Vertex;
     using HalfEdge = VoronoiDiagram::HalfEdge;
 

@@ -142,11 +142,10 @@ TEST(CoveringLatticeStart, PlacesNCentresThatCoverAtItsRadius) {
 }
 
 // Along straight borders the local search from a lattice lines centres up
-// within rounding of one line, the sweep's hardest input. The radius the
+// within rounding of one line, the sweep's hardest input: the radius the
 // search measures is never below the one the independent certificate finds,
-// and the solver's measure of the placement either agrees with it or, where
-// the sweep cannot build the diagram, is no radius at all: never a false one.
-TEST(CoveringLatticeStart, LocalSearchNeverUnderstatesTheRadius) {
+// and the solver's measure of the placement is that one.
+TEST(CoveringLatticeStart, LocalSearchMeasuresTheCertifiedRadius) {
     for (const char* name : {"Square", "SquareHoles"}) {
         SearchSetup setup(name, false);
         SeedSequence seeds(1);
@@ -154,8 +153,7 @@ TEST(CoveringLatticeStart, LocalSearchNeverUnderstatesTheRadius) {
             local_search(setup.context, covering_lattice_start(setup.context, 3000, 20, seeds).centres);
         const double certified = CoveringCertifier(setup.region).certify(start.centres).radius;
         EXPECT_GE(start.radius, certified * (1 - 1e-9)) << name;
-        const double measured = covering_radius(setup.context, start.centres);
-        if (std::isfinite(measured)) EXPECT_NEAR(measured, certified, 1e-9 * certified) << name;
+        EXPECT_NEAR(covering_radius(setup.context, start.centres), certified, 1e-9 * certified) << name;
     }
 }
 

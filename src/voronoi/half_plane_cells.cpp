@@ -1,0 +1,133 @@
+#include "voronoi/half_plane_cells.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+namespace polycover {
+
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+
+// The index holds site numbers and reads their positions from the list.
+class SitePosition {
+public:
+    using result_type = IndexPoint;
+    explicit SitePosition(const std::vector<IndexPoint>& positions) : positions_(&positions) {}
+    const IndexPoint& operator()(std::size_t site) const { return (*positions_)[site]; }
+
+private:
+    const std::vector<IndexPoint>* positions_;
+};
+
+constexpr std::size_t kFirstBatch = 16;
+
+// A cell vertex and what lies across the edge from it to the next vertex:
+// the site whose bisector made the edge, or -1 for the box.
+struct CellVertex {
+    Point point;
+    int across;
+};
+
+// The part of `cell` no farther from `site` than from `other` into `out`.
+void cut(const std::vector<CellVertex>& cell, Point site, Point other, int other_index, std::vector<CellVertex>& out) {
+    out.clear();
+    const Point d = other - site;
+    const double c = (other.dot(other) - site.dot(site)) / 2;
+    for (std::size_t k = 0; k < cell.size(); ++k) {
+        const CellVertex& a = cell[k];
+        const CellVertex& b = cell[(k + 1) % cell.size()];
+        const double fa = d.dot(a.point) - c;
+        const double fb = d.dot(b.point) - c;
+        if (fa <= 0) out.push_back(a);
+        if ((fa <= 0) != (fb <= 0)) {
+            const Point crossing = a.point + (fa / (fa - fb)) * (b.point - a.point);
+            // Leaving, the edge from the crossing runs along the bisector;
+            // entering, it is what is left of edge ab.
+            out.push_back({crossing, fa <= 0 ? other_index : a.across});
+        }
+    }
+}
+
+double farthest(const std::vector<CellVertex>& cell, Point site) {
+    double distance = 0.0;
+    for (const CellVertex& v : cell) distance = std::max(distance, v.point.distance(site));
+    return distance;
+}
+
+}  // namespace
+
+void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
+                      std::vector<std::vector<int>>* neighbours) {
+    std::vector<IndexPoint> positions;
+    positions.reserve(points.size());
+    for (const Point& p : points) positions.emplace_back(p.x, p.y);
+    std::vector<std::size_t> sites(points.size());
+    for (std::size_t i = 0; i < sites.size(); ++i) sites[i] = i;
+    const bgi::rtree<std::size_t, bgi::rstar<16>, SitePosition> index(sites, bgi::rstar<16>(), SitePosition(positions));
+
+    cells.clear();
+    if (neighbours != nullptr) neighbours->clear();
+    std::vector<CellVertex> cell;
+    std::vector<CellVertex> scratch;
+    std::vector<std::size_t> nearest;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point site = points[i];
+        cell = {{Point(box.left, box.bottom), -1},
+                {Point(box.right, box.bottom), -1},
+                {Point(box.right, box.top), -1},
+                {Point(box.left, box.top), -1}};
+        bool kept = true;
+        bool done = false;
+        double reach = farthest(cell, site);
+        // The nearest sites in growing batches: a query for all of them at
+        // once would cost every site's distance for every cell.
+        std::size_t cut_so_far = 0;
+        for (std::size_t batch = kFirstBatch; !done; batch *= 4) {
+            batch = std::min(batch, points.size());
+            nearest.clear();
+            index.query(bgi::nearest(positions[i], static_cast<unsigned>(batch)), std::back_inserter(nearest));
+            std::sort(nearest.begin(), nearest.end(), [&](std::size_t a, std::size_t b) {
+                return site.distance(points[a]) < site.distance(points[b]);
+            });
+            for (std::size_t k = cut_so_far; k < nearest.size() && !done; ++k) {
+                const std::size_t j = nearest[k];
+                if (j == i) continue;
+                const Point other = points[j];
+                if (other == site) {
+                    // The first copy of a position keeps its cell.
+                    if (j < i) kept = false;
+                    done = !kept;
+                    continue;
+                }
+                // A site more than twice the cell's reach away cannot cut
+                // it, nor can any after it.
+                if (site.distance(other) > 2 * reach) {
+                    done = true;
+                    break;
+                }
+                cut(cell, site, other, static_cast<int>(j), scratch);
+                std::swap(cell, scratch);
+                if (cell.size() < 3) done = true;
+                reach = farthest(cell, site);
+            }
+            cut_so_far = nearest.size();
+            if (batch == points.size()) done = true;
+        }
+        if (!kept || cell.size() < 3) continue;
+        Polygon& polygon = cells.emplace_back();
+        for (const CellVertex& v : cell) polygon.push_back(v.point);
+        if (neighbours != nullptr) {
+            std::vector<int>& across = neighbours->emplace_back();
+            for (const CellVertex& v : cell) across.push_back(v.across);
+        }
+    }
+}
+
+}  // namespace polycover

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+#include "voronoi/box.h"
+
+namespace polycover {
+
+// The Voronoi cells of `points` within `box`, each the box cut by the
+// bisectors of its site and the sites nearest to it, nearest first, until no
+// farther site can reach the cell: the sweep's output (one counter-clockwise
+// polygon per site with a cell, in site order; for each polygon edge the
+// index of the site across it, or -1 along the box) from plain half-plane
+// cuts, which no alignment of the sites can confuse. Of several sites at one
+// position only the first in input order gets a cell. Slower than the sweep
+// by a constant factor: for the placements the sweep cannot build.
+void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
+                      std::vector<std::vector<int>>* neighbours);
+
+}  // namespace polycover
