@@ -1,8 +1,6 @@
 #include "search/initial_solution.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "penalty/decision_vector.h"
 #include "problem/random_placement.h"
@@ -18,25 +16,20 @@ constexpr double kScoringWeight = 10.0;
 constexpr double kScoringTolerance = 0.01;
 constexpr int kCoveringLatticeTrials = 60;
 constexpr int kMostRandomStarted = 100;
-constexpr std::uint64_t kLatticeSeed = 0x9e3779b97f4a7c15;
 }  // namespace
 
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
-    // Where random starts pay, the lattice draws from a fixed sequence of its
-    // own, so that a start it does not win goes on exactly as it would
-    // without it.
-    SeedSequence own_seeds(kLatticeSeed);
-    SeedSequence& lattice_seeds = random_starts_pay(n) ? own_seeds : context.seeds;
-    Covering lattice = covering_lattice_start(context, n, kCoveringLatticeTrials, lattice_seeds);
-    // An empty lattice start (a stop, or no lattice of n cells) has no radius.
-    if (lattice.centres.empty()) lattice.radius = std::numeric_limits<double>::infinity();
-    else lattice = local_search(context, std::move(lattice.centres));
-    if (!random_starts_pay(n) && std::isfinite(lattice.radius)) {
-        context.reporter.report({SearchEvent::Kind::InitialRadius, lattice.radius, 0.0, {}});
-        return {std::move(lattice.centres), lattice.radius};
+    if (!random_starts_pay(n)) {
+        Covering lattice = covering_lattice_start(context, n, kCoveringLatticeTrials, context.seeds);
+        // An empty lattice start (a stop, or no lattice of n cells) leaves
+        // the random start.
+        if (!lattice.centres.empty()) lattice = local_search(context, std::move(lattice.centres));
+        if (!lattice.centres.empty() && std::isfinite(lattice.radius)) {
+            context.reporter.report({SearchEvent::Kind::InitialRadius, lattice.radius, 0.0, {}});
+            return {std::move(lattice.centres), lattice.radius};
+        }
     }
     Covering start = local_search(context, random_placement(context.region, n, context.seeds));
-    if (lattice.radius < start.radius) start = std::move(lattice);
     const double radius = start.radius;
     std::vector<Point> best_points = std::move(start.centres);
     double best_radius = radius;

@@ -13,14 +13,18 @@ namespace polycover {
 // penalty, and the best-scoring lattice (or the local-search placement, if
 // none scores below that radius) goes through the sequential radius
 // minimization, whose placement and radius are returned. The radius need not
-// be one at which the placement covers.
+// be one at which the placement covers. Where random starts do not pay, the
+// start is instead the covering hexagonal lattice (covering_lattice_start)
+// through local_search, its radius reported the same way.
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds);
 
 // Whether random placements are worth starting from at n circles: up to 100
-// they may beat the covering lattice and a search cycle from one fits a
-// budget of a minute; beyond, the lattice's local search is the start, and
-// a cycle from a random placement costs minutes and ends farther from the
-// hexagon bound than the start (8 % against 3 % at 300 on the unit square).
+// a search cycle from one fits a budget of a minute and the search's
+// cycles, not its start, decide the result (a better lattice start made a
+// seeded run on the irregular region at 12 circles end 0.6 % worse);
+// beyond, a cycle from a random placement costs minutes and ends farther
+// from the hexagon bound than the lattice start (8 % against 3 % at 300 on
+// the unit square).
 bool random_starts_pay(int n);
 
 }  // namespace polycover
