@@ -106,8 +106,26 @@ struct CoverOptions {
     std::string results_name = "region";
 };
 
-// Throws std::invalid_argument whose message starts with the field's name
-// ("n: ...", "runs: ...") for the first field out of range.
+// The most seconds a time option takes (over 31 years): a longer budget
+// means nothing, and its count of clock ticks would overflow.
+inline constexpr double kMostSeconds = 1e9;
+
+// Why `value` is not one the option `field` takes, in the words every route
+// to the solver prints after the option's name ("must be at least 1", "must
+// be at most 2147483647"); nothing when it is one. The fields are those of
+// CoverOptions ("n", "runs" and "jobs" from 1 to 2147483647, "cycles" from 0
+// to 9223372036854775807, "seed" from 0 to 18446744073709551615,
+// "time_limit" from 0 and "total_time" above 0 seconds, both at most
+// kMostSeconds) and read_region's "feature" (from 0 to 2147483647); a whole
+// number's field also refuses a fraction. Callers that hold a value wider
+// than its field, as the command line and the Python module do, check it
+// with this before narrowing it, so that each refuses the same values in the
+// same words. Throws std::logic_error for another field name.
+std::optional<std::string> option_fault(const std::string& field, long double value);
+
+// Throws std::invalid_argument whose message is the field's name, a colon
+// and its option_fault() ("n: must be at least 1, got 0") for the first field
+// out of range.
 void validate(const CoverOptions& options);
 
 // The runs cover() performs at the same time: `jobs`, or the cores the

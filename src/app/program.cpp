@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "app/console_progress.h"
@@ -33,11 +34,14 @@ std::optional<RegionRings> load_region(const Options& options, const RegionLocat
     return std::nullopt;
 }
 
-// What is left of --total-time, which counts from the program's start.
+// What is left of --total-time, which counts from the program's start. The
+// library takes only a budget above 0: one spent while the region was read
+// is the least there is, so that the start still ends as every start whose
+// budget ran out does.
 std::optional<double> remaining_budget(const Options& options, Clock::time_point started) {
     if (!options.total_time_seconds) return std::nullopt;
     const double spent = std::chrono::duration<double>(Clock::now() - started).count();
-    return std::max(0.0, *options.total_time_seconds - spent);
+    return std::max(std::numeric_limits<double>::denorm_min(), *options.total_time_seconds - spent);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
          "cannot create results directory",
          ""},
         {"usage error", {"Square", "three", "1"}, false, kExitUsage, "usage: polycover REGION N FLAG", ""},
-        {"jobs zero", {"Square", "3", "1", "--jobs", "0"}, false, kExitUsage, "--jobs must be a positive integer", ""},
+        {"jobs zero", {"Square", "3", "1", "--jobs", "0"}, false, kExitUsage, "--jobs must be at least 1", ""},
         {"jobs negative", {"Square", "3", "1", "--jobs", "-1"}, false, kExitUsage, "--jobs must be", ""},
         {"jobs not a number", {"Square", "3", "1", "--jobs", "all"}, false, kExitUsage, "--jobs must be", ""},
         {"jobs not finite", {"Square", "3", "1", "--jobs=inf"}, false, kExitUsage, "--jobs must be", ""},
