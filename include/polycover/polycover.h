@@ -148,15 +148,18 @@ struct RunResult {
 
 struct CoverResult {
     // The best run's centres, in the region's coordinates, and radius; no
-    // centres and an infinite radius when the call was stopped before any
-    // run ended.
+    // centres and an infinite radius when no run ended with a covering (the
+    // call was stopped before any did).
     std::vector<Coordinate> centres;
     double radius = 0.0;
-    // Every performed run, in run order.
+    // Every performed run, in run order; a run stopped before its first
+    // covering has an infinite radius.
     std::vector<RunResult> runs;
+    // Over the runs that ended with a covering; 0 when none did.
     double mean_radius = 0.0;
     double worst_radius = 0.0;
     double radius_deviation = 0.0;  // population standard deviation
+    // Over every performed run.
     double mean_run_seconds = 0.0;
     double seconds = 0.0;  // wall time of the whole call
     std::uint64_t seed = 0;

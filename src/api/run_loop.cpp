@@ -1,10 +1,10 @@
 #include "api/run_loop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -151,31 +151,39 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     if (memory_failure) std::rethrow_exception(memory_failure);
 
     RunStatistics stats;
+    std::vector<double> covering_radii;
     for (std::optional<RunOutcome>& outcome : outcomes) {
         if (!outcome) continue;
         const double radius = outcome->record.radius;
         stats.radii.push_back(radius);
-        stats.mean_radius += radius;
-        // A later run must beat the best by more than rounding noise to take
-        // its place; the noise grows with the radius.
-        if (std::isfinite(radius) &&
-            (!stats.best_radius || radius < *stats.best_radius - kReplaceMargin * *stats.best_radius)) {
-            stats.best_radius = radius;
-            stats.best_centres = std::move(outcome->centres);
-        }
-        if (radius > stats.worst_radius) stats.worst_radius = radius;
         stats.mean_seconds += outcome->record.seconds;
+        if (std::isfinite(radius)) {
+            covering_radii.push_back(radius);
+            // A later run must beat the best by more than rounding noise to
+            // take its place; the noise grows with the radius.
+            if (!stats.best_radius || radius < *stats.best_radius - kReplaceMargin * *stats.best_radius) {
+                stats.best_radius = radius;
+                stats.best_centres = std::move(outcome->centres);
+            }
+        }
         stats.records.push_back(std::move(outcome->record));
     }
     const int performed = static_cast<int>(stats.records.size());
     if (performed == 0) return stats;
-    stats.mean_radius /= performed;
     stats.mean_seconds /= performed;
-    stats.radius_deviation = deviation(stats.radii, performed);
+    // A run stopped before its first covering has no radius to count.
+    const int covering = static_cast<int>(covering_radii.size());
+    if (covering == 0) return stats;
+    for (double radius : covering_radii) {
+        stats.mean_radius += radius;
+        stats.worst_radius = std::max(stats.worst_radius, radius);
+    }
+    stats.mean_radius /= covering;
+    stats.radius_deviation = deviation(covering_radii, covering);
     if (files == nullptr) return stats;
-    if (stats.best_radius) files->write_best(stats.best_centres, *stats.best_radius);
-    files->append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
-                          stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
+    files->write_best(stats.best_centres, *stats.best_radius);
+    files->append_summary(n, *stats.best_radius, stats.mean_radius, stats.worst_radius, stats.radius_deviation,
+                          stats.mean_seconds);
     return stats;
 }
 
