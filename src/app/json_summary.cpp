@@ -81,7 +81,13 @@ nlohmann::json start_document(const Options& options, double time_limit_seconds,
 bool write_document(const nlohmann::json& document, const std::string& target) {
     const std::string text = document.dump(2) + "\n";
     if (target == "-") {
+        // A closed pipe or a full disk shows only here, SIGPIPE being ignored.
         std::cout << text << std::flush;
+        if (!std::cout) {
+            std::cerr << ("polycover: cannot write the JSON document to stdout: " + std::string(std::strerror(errno)) +
+                          "\n");
+            return false;
+        }
         return true;
     }
     const std::string temporary = target + ".tmp-" + std::to_string(::getpid());
