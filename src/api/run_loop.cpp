@@ -118,7 +118,10 @@ double deviation(const std::vector<double>& a, int n) {
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,
                        const RunSolver& solve, const StopRequest* stop) {
     const int n = settings.n;
-    std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
+    // Grown as runs end, not sized by the runs asked for: a start of 2^31 - 1
+    // runs under a budget performs only the few it has time for.
+    std::vector<std::optional<RunOutcome>> outcomes;
+    std::mutex outcomes_mutex;
     SharedEvents shared(events);
     std::atomic<int> next_run{0};
     // Runs are taken in order; a run not begun when the stop comes is left out.
@@ -130,9 +133,12 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     const auto work = [&] {
         for (int run = next_run++; run < settings.runs; run = next_run++) {
             if ((stop != nullptr && stop->requested()) || failed) return;
-            auto& outcome = outcomes[static_cast<std::size_t>(run)];
             try {
-                outcome = perform_run(region, settings, files, shared, solve, stop, run);
+                RunOutcome outcome = perform_run(region, settings, files, shared, solve, stop, run);
+                const std::lock_guard lock(outcomes_mutex);
+                const auto slot = static_cast<std::size_t>(run);
+                if (outcomes.size() <= slot) outcomes.resize(slot + 1);
+                outcomes[slot] = std::move(outcome);
             } catch (const std::bad_alloc&) {
                 const std::lock_guard lock(failure_mutex);
                 if (!memory_failure) memory_failure = std::current_exception();
