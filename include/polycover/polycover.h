@@ -113,8 +113,8 @@ inline constexpr double kMostSeconds = 1e9;
 // Why `value` is not one the option `field` takes, in the words every route
 // to the solver prints after the option's name ("must be at least 1", "must
 // be at most 2147483647"); nothing when it is one. The fields are those of
-// CoverOptions ("n", "runs" and "jobs" from 1 to 2147483647, "cycles" from 0
-// to 9223372036854775807, "seed" from 0 to 18446744073709551615,
+// CoverOptions ("n" and "runs" from 1 to 2147483647, "jobs" from 1 to 1024,
+// "cycles" from 0 to 9223372036854775807, "seed" from 0 to 18446744073709551615,
 // "time_limit" from 0 and "total_time" above 0 seconds, both at most
 // kMostSeconds) and read_region's "feature" (from 0 to 2147483647); a whole
 // number's field also refuses a fraction. Callers that hold a value wider

@@ -117,7 +117,7 @@ def test_a_cut_off_record_is_a_python_warning_and_the_rest_is_kept(tmp_path, cap
         (dict(n=4000000000), r"^n: must be at most 2147483647, got 4000000000$"),
         (dict(n=-(2**70)), r"^n: must be at least 1, got -"),
         (dict(runs=2**100), r"^runs: must be at most 2147483647"),
-        (dict(jobs=2**31), r"^jobs: must be at most 2147483647"),
+        (dict(jobs=2**31), r"^jobs: must be at most 1024, got 2147483648$"),
         (dict(cycles=2**63), r"^cycles: must be at most 9223372036854775807, got 9223372036854775808$"),
         (dict(seed=2**64), r"^seed: must be at most 18446744073709551615, got 18446744073709551616$"),
         (dict(time_limit=1e10), r"^time_limit: must be at most 1e9 seconds"),

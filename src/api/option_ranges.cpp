@@ -31,7 +31,8 @@ constexpr long double kMostSeed = std::numeric_limits<std::uint64_t>::max();
 constexpr OptionRange kRanges[] = {
     {"n", 1, false, kMostInt, true, "1", "2147483647", ""},
     {"runs", 1, false, kMostInt, true, "1", "2147483647", ""},
-    {"jobs", 1, false, kMostInt, true, "1", "2147483647", ""},
+    // A thread each: more than any machine it runs on has cores for.
+    {"jobs", 1, false, 1024, true, "1", "1024", ""},
     {"cycles", 0, false, kMostLongLong, true, "0", "9223372036854775807", ""},
     {"seed", 0, false, kMostSeed, true, "0", "18446744073709551615", ""},
     {"feature", 0, false, kMostInt, true, "0", "2147483647", ""},

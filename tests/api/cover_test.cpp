@@ -65,6 +65,7 @@ TEST(CoverOptions, ValidationNamesTheField) {
         {"runs zero", [](CoverOptions& o) { o.runs = 0; }, "runs: must be at least 1"},
         {"jobs zero", [](CoverOptions& o) { o.jobs = 0; }, "jobs: must be at least 1"},
         {"jobs one", [](CoverOptions& o) { o.jobs = 1; }, ""},
+        {"jobs above the limit", [](CoverOptions& o) { o.jobs = 1025; }, "jobs: must be at most 1024, got 1025"},
         {"time limit negative", [](CoverOptions& o) { o.time_limit_seconds = -1; }, "time_limit: "},
         {"time limit nan", [](CoverOptions& o) { o.time_limit_seconds = std::nan(""); }, "time_limit: "},
         {"time limit zero", [](CoverOptions& o) { o.time_limit_seconds = 0; }, ""},
@@ -116,7 +117,7 @@ TEST(OptionFault, EveryRangeTakesItsBoundsAndNamesTheOneABadValuePasses) {
     const std::vector<RangeCase> cases = {
         {"n", 1, int_most, false, true},
         {"runs", 1, int_most, false, true},
-        {"jobs", 1, int_most, false, true},
+        {"jobs", 1, 1024, false, true},
         {"feature", 0, int_most, false, true},
         {"cycles", 0, static_cast<long double>(std::numeric_limits<long long>::max()), false, true},
         {"seed", 0, static_cast<long double>(std::numeric_limits<std::uint64_t>::max()), false, true},
