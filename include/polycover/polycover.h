@@ -106,8 +106,26 @@ struct CoverOptions {
     std::string results_name = "region";
 };
 
-// Throws std::invalid_argument whose message starts with the field's name
-// ("n: ...", "runs: ...") for the first field out of range.
+// The most seconds a time option takes (over 31 years): a longer budget
+// means nothing, and its count of clock ticks would overflow.
+inline constexpr double kMostSeconds = 1e9;
+
+// Why `value` is not one the option `field` takes, in the words every route
+// to the solver prints after the option's name ("must be at least 1", "must
+// be at most 2147483647"); nothing when it is one. The fields are those of
+// CoverOptions ("n" and "runs" from 1 to 2147483647, "jobs" from 1 to 1024,
+// "cycles" from 0 to 9223372036854775807, "seed" from 0 to 18446744073709551615,
+// "time_limit" from 0 and "total_time" above 0 seconds, both at most
+// kMostSeconds) and read_region's "feature" (from 0 to 2147483647); a whole
+// number's field also refuses a fraction. Callers that hold a value wider
+// than its field, as the command line and the Python module do, check it
+// with this before narrowing it, so that each refuses the same values in the
+// same words. Throws std::logic_error for another field name.
+std::optional<std::string> option_fault(const std::string& field, long double value);
+
+// Throws std::invalid_argument whose message is the field's name, a colon
+// and its option_fault() ("n: must be at least 1, got 0") for the first field
+// out of range.
 void validate(const CoverOptions& options);
 
 // The runs cover() performs at the same time: `jobs`, or the cores the
@@ -130,15 +148,18 @@ struct RunResult {
 
 struct CoverResult {
     // The best run's centres, in the region's coordinates, and radius; no
-    // centres and an infinite radius when the call was stopped before any
-    // run ended.
+    // centres and an infinite radius when no run ended with a covering (the
+    // call was stopped before any did).
     std::vector<Coordinate> centres;
     double radius = 0.0;
-    // Every performed run, in run order.
+    // Every performed run, in run order; a run stopped before its first
+    // covering has an infinite radius.
     std::vector<RunResult> runs;
+    // Over the runs that ended with a covering; 0 when none did.
     double mean_radius = 0.0;
     double worst_radius = 0.0;
     double radius_deviation = 0.0;  // population standard deviation
+    // Over every performed run.
     double mean_run_seconds = 0.0;
     double seconds = 0.0;  // wall time of the whole call
     std::uint64_t seed = 0;

@@ -85,12 +85,20 @@ def _integer(name, value, optional=False):
     return int(value)
 
 
+# The ranges of the numbers are the library's, checked by the compiled half
+# in the words of the command line; here only their kinds.
 def _seconds(name, value, optional=False):
     if value is None and optional:
         return None
-    if isinstance(value, bool) or not isinstance(value, _numbers.Real) or not _math.isfinite(value) or value < 0:
-        raise ValueError(f"{name}: must be a finite number of seconds, at least 0, got {value!r}")
+    if isinstance(value, bool) or not isinstance(value, _numbers.Real):
+        raise ValueError(f"{name}: must be a number of seconds, got {value!r}")
     return float(value)
+
+
+def _flag(name, value):
+    if not isinstance(value, (bool, _numpy.bool_)):
+        raise ValueError(f"{name}: must be True or False, got {value!r}")
+    return bool(value)
 
 
 def cover(
@@ -138,15 +146,13 @@ def cover(
     jobs = _integer("jobs", jobs, optional=True)
     cycles = _integer("cycles", cycles, optional=True)
     seed = _integer("seed", seed, optional=True)
-    if seed is not None and not 0 <= seed < 2**64:
-        raise ValueError(f"seed: must be in [0, 2**64), got {seed}")
     if progress is not None and not callable(progress):
         raise ValueError(f"progress: must be callable, got {type(progress).__name__}")
     return _native.cover(
         border,
         holes,
         n,
-        bool(constrained),
+        _flag("constrained", constrained),
         runs,
         jobs,
         _seconds("time_limit", time_limit),
@@ -176,5 +182,5 @@ def verify(region, centres, radius, *, constrained=False):
         raise ValueError("centres: must be a sequence of (x, y) pairs") from None
     if isinstance(radius, bool) or not isinstance(radius, _numbers.Real) or not _math.isfinite(radius) or radius < 0:
         raise ValueError(f"radius: must be a finite number, at least 0, got {radius!r}")
-    return _native.verify(border, holes, points, float(radius), bool(constrained))
+    return _native.verify(border, holes, points, float(radius), _flag("constrained", constrained))
 

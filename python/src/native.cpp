@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +54,39 @@ Array array_of(const std::vector<Coordinate>& points) {
         xy(static_cast<py::ssize_t>(i), 1) = points[i].y;
     }
     return array;
+}
+
+// A Python integer as wide as any option goes, and beyond that an infinity
+// of its sign, which every option's range refuses by name.
+long double wide_integer(const py::int_& value) {
+    int overflow = 0;
+    const long long narrow = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow == 0) return static_cast<long double>(narrow);
+    if (overflow < 0) return -std::numeric_limits<long double>::infinity();
+    const unsigned long long wide = PyLong_AsUnsignedLongLong(value.ptr());
+    if (PyErr_Occurred() != nullptr) {
+        PyErr_Clear();
+        return std::numeric_limits<long double>::infinity();
+    }
+    return static_cast<long double>(wide);
+}
+
+// The option `field` checked as the library checks it before it is
+// narrowed, so that Python refuses what the command line refuses, in its words.
+template <class Whole>
+Whole whole_option(const std::string& field, const py::int_& value) {
+    const long double wide = wide_integer(value);
+    if (const std::optional<std::string> fault = option_fault(field, wide)) {
+        throw std::invalid_argument(field + ": " + *fault + ", got " +
+                                    py::str(static_cast<const py::handle&>(value)).cast<std::string>());
+    }
+    return static_cast<Whole>(wide);
+}
+
+template <class Whole>
+std::optional<Whole> optional_whole_option(const std::string& field, const std::optional<py::int_>& value) {
+    if (!value) return std::nullopt;
+    return whole_option<Whole>(field, *value);
 }
 
 // The search's progress, queued by its threads for the Python thread that
@@ -268,22 +303,23 @@ PYBIND11_MODULE(_native, module) {
                    ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
         });
 
-    module.def("cover", [](const Array& border, const std::vector<Array>& holes, int n, bool constrained, int runs,
-                           std::optional<int> jobs, double time_limit, std::optional<double> total_time,
-                           std::optional<long long> cycles, std::optional<std::uint64_t> seed,
-                           const py::object& progress, const std::string& results_dir) {
-        CoverOptions options;
-        options.n = n;
-        options.constrained = constrained;
-        options.runs = runs;
-        options.jobs = jobs;
-        options.time_limit_seconds = time_limit;
-        options.total_time_seconds = total_time;
-        options.cycles = cycles;
-        options.seed = seed;
-        options.results_dir = results_dir;
-        return cover_from_python(border, holes, options, progress);
-    });
+    module.def("cover",
+               [](const Array& border, const std::vector<Array>& holes, const py::int_& n, bool constrained,
+                  const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
+                  std::optional<double> total_time, const std::optional<py::int_>& cycles,
+                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir) {
+                   CoverOptions options;
+                   options.n = whole_option<int>("n", n);
+                   options.constrained = constrained;
+                   options.runs = whole_option<int>("runs", runs);
+                   options.jobs = optional_whole_option<int>("jobs", jobs);
+                   options.time_limit_seconds = time_limit;
+                   options.total_time_seconds = total_time;
+                   options.cycles = optional_whole_option<long long>("cycles", cycles);
+                   options.seed = optional_whole_option<std::uint64_t>("seed", seed);
+                   options.results_dir = results_dir;
+                   return cover_from_python(border, holes, options, progress);
+               });
     module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
                             bool constrained) {
         const Ring points = ring_of(centres, "centres:");

@@ -112,7 +112,22 @@ def test_a_cut_off_record_is_a_python_warning_and_the_rest_is_kept(tmp_path, cap
         (dict(time_limit=-1), r"^time_limit: "),
         (dict(total_time=float("nan")), r"^total_time: "),
         (dict(cycles=-1), r"^cycles: must be at least 0"),
-        (dict(seed=-1), r"^seed: "),
+        (dict(seed=-1), r"^seed: must be at least 0, got -1$"),
+        (dict(n=2**31), r"^n: must be at most 2147483647, got 2147483648$"),
+        (dict(n=4000000000), r"^n: must be at most 2147483647, got 4000000000$"),
+        (dict(n=-(2**70)), r"^n: must be at least 1, got -"),
+        (dict(runs=2**100), r"^runs: must be at most 2147483647"),
+        (dict(jobs=2**31), r"^jobs: must be at most 1024, got 2147483648$"),
+        (dict(cycles=2**63), r"^cycles: must be at most 9223372036854775807, got 9223372036854775808$"),
+        (dict(seed=2**64), r"^seed: must be at most 18446744073709551615, got 18446744073709551616$"),
+        (dict(time_limit=1e10), r"^time_limit: must be at most 1e9 seconds"),
+        (dict(total_time=1e10), r"^total_time: must be at most 1e9 seconds"),
+        (dict(total_time=9.3e9), r"^total_time: must be at most 1e9 seconds"),
+        (dict(total_time=1e308), r"^total_time: must be at most 1e9 seconds"),
+        (dict(total_time=0), r"^total_time: must be more than 0 seconds"),
+        (dict(total_time="1"), r"^total_time: must be a number of seconds"),
+        (dict(constrained="no"), r"^constrained: must be True or False, got 'no'$"),
+        (dict(constrained=1), r"^constrained: must be True or False"),
         (dict(progress=5), r"^progress: must be callable"),
         (dict(region="POLYGON ((0 0, 1 0"), r"^region: .* neither an existing file nor WKT"),
         (dict(region=geometry.MultiPolygon([SQUARE, geometry.box(2, 2, 3, 3)])), r"^region: must be one Polygon"),
@@ -140,11 +155,19 @@ def test_verify_names_the_witness_and_the_centres_outside():
     assert not verification
 
 
+def test_the_largest_values_are_taken():
+    result = polycover.cover(SQUARE, 2, runs=1, cycles=2**63 - 1, seed=2**64 - 1, time_limit=0, total_time=1e9)
+    assert result.seed == 2**64 - 1
+    assert polycover.verify(SQUARE, result.centres, result.radius)
+
+
 def test_verify_rejects_bad_arguments():
     with pytest.raises(ValueError, match=r"^radius: "):
         polycover.verify(SQUARE, [(0.5, 0.5)], -1)
     with pytest.raises(ValueError, match=r"^centres: "):
         polycover.verify(SQUARE, "centres", 1)
+    with pytest.raises(ValueError, match=r"^constrained: must be True or False"):
+        polycover.verify(SQUARE, [(0.5, 0.5)], 1, constrained="no")
 
 
 def test_two_calls_in_two_threads_do_not_interfere():

@@ -1,5 +1,5 @@
+#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -24,15 +24,25 @@ namespace polycover {
 
 namespace {
 
-[[noreturn]] void reject(const std::string& field, const std::string& rule) {
-    throw std::invalid_argument(field + ": " + rule);
+// The shortest text that reads back as `value`.
+std::string number_text(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
-void check_seconds(const std::string& field, double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0.0) {
-        reject(field, "must be a finite number of seconds, at least 0, got " + std::to_string(seconds));
+void check(const std::string& field, long double value, const std::string& text) {
+    if (const std::optional<std::string> fault = option_fault(field, value)) {
+        throw std::invalid_argument(field + ": " + *fault + ", got " + text);
     }
 }
+
+template <class Whole>
+void check_whole(const std::string& field, Whole value) {
+    check(field, static_cast<long double>(value), std::to_string(value));
+}
+
+void check_seconds(const std::string& field, double seconds) { check(field, seconds, number_text(seconds)); }
 
 RunSettings settings_of(const CoverOptions& options, FileFrame frame) {
     RunSettings settings;
@@ -94,14 +104,12 @@ PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
 }  // namespace
 
 void validate(const CoverOptions& options) {
-    if (options.n < 1) reject("n", "must be at least 1, got " + std::to_string(options.n));
-    if (options.runs < 1) reject("runs", "must be at least 1, got " + std::to_string(options.runs));
-    if (options.jobs && *options.jobs < 1) reject("jobs", "must be at least 1, got " + std::to_string(*options.jobs));
+    check_whole("n", options.n);
+    check_whole("runs", options.runs);
+    if (options.jobs) check_whole("jobs", *options.jobs);
     check_seconds("time_limit", options.time_limit_seconds);
     if (options.total_time_seconds) check_seconds("total_time", *options.total_time_seconds);
-    if (options.cycles && *options.cycles < 0) {
-        reject("cycles", "must be at least 0, got " + std::to_string(*options.cycles));
-    }
+    if (options.cycles) check_whole("cycles", *options.cycles);
 }
 
 int concurrent_runs(const CoverOptions& options) {

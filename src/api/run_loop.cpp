@@ -1,10 +1,10 @@
 #include "api/run_loop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -118,7 +118,10 @@ double deviation(const std::vector<double>& a, int n) {
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,
                        const RunSolver& solve, const StopRequest* stop) {
     const int n = settings.n;
-    std::vector<std::optional<RunOutcome>> outcomes(static_cast<std::size_t>(settings.runs));
+    // Grown as runs end, not sized by the runs asked for: a start of 2^31 - 1
+    // runs under a budget performs only the few it has time for.
+    std::vector<std::optional<RunOutcome>> outcomes;
+    std::mutex outcomes_mutex;
     SharedEvents shared(events);
     std::atomic<int> next_run{0};
     // Runs are taken in order; a run not begun when the stop comes is left out.
@@ -130,9 +133,12 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     const auto work = [&] {
         for (int run = next_run++; run < settings.runs; run = next_run++) {
             if ((stop != nullptr && stop->requested()) || failed) return;
-            auto& outcome = outcomes[static_cast<std::size_t>(run)];
             try {
-                outcome = perform_run(region, settings, files, shared, solve, stop, run);
+                RunOutcome outcome = perform_run(region, settings, files, shared, solve, stop, run);
+                const std::lock_guard lock(outcomes_mutex);
+                const auto slot = static_cast<std::size_t>(run);
+                if (outcomes.size() <= slot) outcomes.resize(slot + 1);
+                outcomes[slot] = std::move(outcome);
             } catch (const std::bad_alloc&) {
                 const std::lock_guard lock(failure_mutex);
                 if (!memory_failure) memory_failure = std::current_exception();
@@ -151,31 +157,39 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     if (memory_failure) std::rethrow_exception(memory_failure);
 
     RunStatistics stats;
+    std::vector<double> covering_radii;
     for (std::optional<RunOutcome>& outcome : outcomes) {
         if (!outcome) continue;
         const double radius = outcome->record.radius;
         stats.radii.push_back(radius);
-        stats.mean_radius += radius;
-        // A later run must beat the best by more than rounding noise to take
-        // its place; the noise grows with the radius.
-        if (std::isfinite(radius) &&
-            (!stats.best_radius || radius < *stats.best_radius - kReplaceMargin * *stats.best_radius)) {
-            stats.best_radius = radius;
-            stats.best_centres = std::move(outcome->centres);
-        }
-        if (radius > stats.worst_radius) stats.worst_radius = radius;
         stats.mean_seconds += outcome->record.seconds;
+        if (std::isfinite(radius)) {
+            covering_radii.push_back(radius);
+            // A later run must beat the best by more than rounding noise to
+            // take its place; the noise grows with the radius.
+            if (!stats.best_radius || radius < *stats.best_radius - kReplaceMargin * *stats.best_radius) {
+                stats.best_radius = radius;
+                stats.best_centres = std::move(outcome->centres);
+            }
+        }
         stats.records.push_back(std::move(outcome->record));
     }
     const int performed = static_cast<int>(stats.records.size());
     if (performed == 0) return stats;
-    stats.mean_radius /= performed;
     stats.mean_seconds /= performed;
-    stats.radius_deviation = deviation(stats.radii, performed);
+    // A run stopped before its first covering has no radius to count.
+    const int covering = static_cast<int>(covering_radii.size());
+    if (covering == 0) return stats;
+    for (double radius : covering_radii) {
+        stats.mean_radius += radius;
+        stats.worst_radius = std::max(stats.worst_radius, radius);
+    }
+    stats.mean_radius /= covering;
+    stats.radius_deviation = deviation(covering_radii, covering);
     if (files == nullptr) return stats;
-    if (stats.best_radius) files->write_best(stats.best_centres, *stats.best_radius);
-    files->append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
-                          stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
+    files->write_best(stats.best_centres, *stats.best_radius);
+    files->append_summary(n, *stats.best_radius, stats.mean_radius, stats.worst_radius, stats.radius_deviation,
+                          stats.mean_seconds);
     return stats;
 }
 

@@ -63,12 +63,13 @@ public:
 struct RunStatistics {
     std::vector<Point> best_centres;    // placement of the best run
     std::optional<double> best_radius;  // first run to reach the least finite radius (relative margin 1e-8)
-    double mean_radius = 0.0;           // mean radius
-    double worst_radius = 0.0;          // largest radius
-    double radius_deviation = 0.0;      // population standard deviation of the radii
-    double mean_seconds = 0.0;          // mean run duration in seconds
-    std::vector<double> radii;          // radius of each performed run, in run order
-    std::vector<RunRecord> records;     // each performed run, in run order
+    // Over the runs that ended with a covering (a finite radius); 0 without one.
+    double mean_radius = 0.0;        // mean radius
+    double worst_radius = 0.0;       // largest radius
+    double radius_deviation = 0.0;   // population standard deviation of the radii
+    double mean_seconds = 0.0;       // mean run duration in seconds, over every performed run
+    std::vector<double> radii;       // radius of each performed run, in run order
+    std::vector<RunRecord> records;  // each performed run, in run order
 };
 
 // Population standard deviation of the first n entries of a.
@@ -80,8 +81,8 @@ double deviation(const std::vector<double>& a, int n);
 // after all runs writes the best placement and the summary line, from the
 // runs in run order, so that the files do not depend on the scheduling. Once
 // `stop` is requested the running runs close early and no further run
-// starts; the statistics and files cover the runs performed (none: no best
-// file and no summary). A run that runs out of
+// starts; the statistics and files cover the runs performed (none, or none
+// with a covering: no best file and no summary). A run that runs out of
 // memory ends the start: no further run begins, and std::bad_alloc reaches
 // the caller after the other runs end.
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -15,59 +17,93 @@ namespace {
 
 [[noreturn]] void fail(const std::string& reason) { throw UsageError(reason); }
 
-template <class Number>
-std::optional<Number> parse_whole(std::string_view text) {
-    Number value{};
+// A whole number in decimal, as wide as an option may need: beyond 64 bits
+// it is an infinity of its sign, which every range refuses by name.
+std::optional<long double> whole_number(std::string_view text) {
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    const bool negative = !text.empty() && text.front() == '-';
+    long double value = 0;
+    std::from_chars_result read{};
+    if (negative) {
+        long long parsed = 0;
+        read = std::from_chars(text.data(), end, parsed);
+        value = static_cast<long double>(parsed);
+    } else {
+        std::uint64_t parsed = 0;
+        read = std::from_chars(text.data(), end, parsed);
+        value = static_cast<long double>(parsed);
+    }
+    const bool too_wide = read.ec == std::errc::result_out_of_range;
+    if (text.empty() || read.ptr != end || (read.ec != std::errc() && !too_wide)) return std::nullopt;
+    if (too_wide) {
+        value = negative ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
+    }
     return value;
 }
 
-long long integer_in(const std::string& what, const std::string& text, long long minimum, long long maximum,
-                     const std::string& kind) {
-    const auto value = parse_whole<long long>(text);
-    if (!value || *value < minimum || *value > maximum) {
-        fail(what + " must be " + kind + ", got '" + text + "'");
+// A number of seconds in decimal; one too large for a double is infinite.
+std::optional<double> seconds_number(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return std::nullopt;
     }
+    if (error == std::errc::result_out_of_range) value = std::strtod(text.c_str(), nullptr);
+    if (std::isnan(value)) return std::nullopt;
+    return value;
+}
+
+// The library's own words for a value out of the range of its `field`, so
+// that the command line refuses what cover() and the Python module refuse.
+void refuse_out_of_range(const std::string& name, const std::string& field, long double value,
+                         const std::string& text) {
+    if (const std::optional<std::string> fault = option_fault(field, value)) {
+        fail(name + " " + *fault + ", got '" + text + "'");
+    }
+}
+
+// The option `name`, the library's `field`, read from `text`; `kind` says
+// what it must be when the text is no number of that kind.
+template <class Whole>
+Whole whole_option(const std::string& name, const std::string& field, const std::string& text,
+                   const std::string& kind) {
+    const std::optional<long double> value = whole_number(text);
+    if (!value) fail(name + " must be " + kind + ", got '" + text + "'");
+    refuse_out_of_range(name, field, *value, text);
+    return static_cast<Whole>(*value);
+}
+
+double seconds_option(const std::string& name, const std::string& field, const std::string& text,
+                      const std::string& kind) {
+    const std::optional<double> value = seconds_number(text);
+    if (!value) fail(name + " must be " + kind + ", got '" + text + "'");
+    refuse_out_of_range(name, field, *value, text);
     return *value;
 }
 
-constexpr long long kIntMax = std::numeric_limits<int>::max();
-constexpr long long kLongLongMax = std::numeric_limits<long long>::max();
-
 void set_runs(Options& options, const std::string& text) {
-    options.runs = static_cast<int>(integer_in("--runs", text, 1, kIntMax, "a positive integer"));
+    options.runs = whole_option<int>("--runs", "runs", text, "a positive integer");
 }
 
 void set_time_limit(Options& options, const std::string& text) {
-    const auto seconds = parse_whole<double>(text);
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
-        fail("--time-limit must be a non-negative number of seconds, got '" + text + "'");
-    }
-    options.time_limit_seconds = *seconds;
+    options.time_limit_seconds = seconds_option("--time-limit", "time_limit", text, "a non-negative number of seconds");
 }
 
 void set_cycles(Options& options, const std::string& text) {
-    options.cycles = integer_in("--cycles", text, 0, kLongLongMax, "a non-negative integer");
+    options.cycles = whole_option<long long>("--cycles", "cycles", text, "a non-negative integer");
 }
 
 void set_seed(Options& options, const std::string& text) {
-    const auto seed = parse_whole<std::uint64_t>(text);
-    if (!seed) fail("--seed must be an integer from 0 to 18446744073709551615, got '" + text + "'");
-    options.seed = *seed;
+    options.seed = whole_option<std::uint64_t>("--seed", "seed", text, "an integer from 0 to 18446744073709551615");
 }
 
 void set_jobs(Options& options, const std::string& text) {
-    options.jobs = static_cast<int>(integer_in("--jobs", text, 1, kIntMax, "a positive integer"));
+    options.jobs = whole_option<int>("--jobs", "jobs", text, "a positive integer");
 }
 
 void set_total_time(Options& options, const std::string& text) {
-    const auto seconds = parse_whole<double>(text);
-    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0) {
-        fail("--total-time must be a positive number of seconds, got '" + text + "'");
-    }
-    options.total_time_seconds = *seconds;
+    options.total_time_seconds = seconds_option("--total-time", "total_time", text, "a positive number of seconds");
 }
 
 void set_json(Options& options, const std::string& text) {
@@ -76,7 +112,7 @@ void set_json(Options& options, const std::string& text) {
 }
 
 void set_feature(Options& options, const std::string& text) {
-    options.feature = static_cast<int>(integer_in("--feature", text, 0, kIntMax, "a non-negative integer"));
+    options.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer");
 }
 
 void set_directory(std::string& target, const std::string& name, const std::string& text) {
@@ -150,9 +186,13 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
     if (positionals.size() > 3) fail("unexpected argument '" + positionals[3] + "'");
     check_region(positionals[0]);
     options.region = positionals[0];
-    options.n = static_cast<int>(integer_in("N", positionals[1], 1, kIntMax, "a positive integer"));
-    options.constrained = integer_in("FLAG", positionals[2], std::numeric_limits<long long>::min(), kLongLongMax,
-                                     "an integer (0: centres may leave the region, otherwise they stay in it)") != 0;
+    options.n = whole_option<int>("N", "n", positionals[1], "a positive integer");
+    // Any integer is a flag, however long: only 0 lets the centres leave.
+    const std::optional<long double> flag = whole_number(positionals[2]);
+    if (!flag)
+        fail("FLAG must be an integer (0: centres may leave the region, otherwise they stay in it), got '" +
+             positionals[2] + "'");
+    options.constrained = *flag != 0;
     return options;
 }
 

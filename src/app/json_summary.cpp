@@ -36,8 +36,14 @@ nlohmann::json start_document(const Options& options, double time_limit_seconds,
                               const StartEnd& end, const std::string& region_file) {
     nlohmann::json runs = nlohmann::json::array();
     for (const RunResult& run : result.runs) runs.push_back(run_entry(run));
-    const bool any = !result.runs.empty();
-    const auto if_any = [any](double value) { return any ? nlohmann::json(value) : nlohmann::json(nullptr); };
+    // Radii only where a run covered, seconds wherever one ran.
+    const bool covered = std::isfinite(result.radius);
+    const auto if_covered = [covered](double value) {
+        return covered ? nlohmann::json(value) : nlohmann::json(nullptr);
+    };
+    const auto if_any = [&result](double value) {
+        return result.runs.empty() ? nlohmann::json(nullptr) : nlohmann::json(value);
+    };
     return {
         {"program", "polycover"},
         {"version", POLYCOVER_VERSION},
@@ -59,10 +65,10 @@ nlohmann::json start_document(const Options& options, double time_limit_seconds,
          }},
         {"runs", runs},
         {"runs_performed", result.runs.size()},
-        {"best", std::isfinite(result.radius) ? nlohmann::json(result.radius) : nlohmann::json(nullptr)},
-        {"mean", if_any(result.mean_radius)},
-        {"worst", if_any(result.worst_radius)},
-        {"sigma", if_any(result.radius_deviation)},
+        {"best", if_covered(result.radius)},
+        {"mean", if_covered(result.mean_radius)},
+        {"worst", if_covered(result.worst_radius)},
+        {"sigma", if_covered(result.radius_deviation)},
         {"mean_seconds", if_any(result.mean_run_seconds)},
         {"interrupted", end.signal != 0},
         {"signal", end.signal != 0 ? nlohmann::json(end.signal) : nlohmann::json(nullptr)},
@@ -75,7 +81,13 @@ nlohmann::json start_document(const Options& options, double time_limit_seconds,
 bool write_document(const nlohmann::json& document, const std::string& target) {
     const std::string text = document.dump(2) + "\n";
     if (target == "-") {
+        // A closed pipe or a full disk shows only here, SIGPIPE being ignored.
         std::cout << text << std::flush;
+        if (!std::cout) {
+            std::cerr << ("polycover: cannot write the JSON document to stdout: " + std::string(std::strerror(errno)) +
+                          "\n");
+            return false;
+        }
         return true;
     }
     const std::string temporary = target + ".tmp-" + std::to_string(::getpid());

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "app/console_progress.h"
 #include "app/json_summary.h"
@@ -33,11 +35,22 @@ std::optional<RegionRings> load_region(const Options& options, const RegionLocat
     return std::nullopt;
 }
 
-// What is left of --total-time, which counts from the program's start.
+// What is left of --total-time, which counts from the program's start. The
+// library takes only a budget above 0: one spent while the region was read
+// is the least there is, so that the start still ends as every start whose
+// budget ran out does.
 std::optional<double> remaining_budget(const Options& options, Clock::time_point started) {
     if (!options.total_time_seconds) return std::nullopt;
     const double spent = std::chrono::duration<double>(Clock::now() - started).count();
-    return std::max(0.0, *options.total_time_seconds - spent);
+    return std::max(std::numeric_limits<double>::denorm_min(), *options.total_time_seconds - spent);
+}
+
+// Why the start has no placement to show for itself, or nothing when its
+// best run covers the region.
+std::optional<std::string> missing_placement(const CoverResult& result) {
+    if (!result.centres.empty()) return std::nullopt;
+    if (result.runs.empty()) return "no run ended within the budget: no placement was found";
+    return "no run found a covering placement: none was written";
 }
 
 }  // namespace
@@ -114,8 +127,12 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
     end.signal = signals.signal_taken();
     end.budget_spent = end.signal == 0 && result.budget_spent;
     end.failures = result.file_failures;
+    const std::optional<std::string> missing = missing_placement(result);
     if (end.signal != 0) {
         end.exit_status = exit_status_for_signal(end.signal);
+    } else if (missing) {
+        std::cerr << "polycover: " << *missing << "\n";
+        end.exit_status = kExitSetupFailure;
     } else if (end.failures > 0) {
         end.exit_status = kExitSetupFailure;
     }

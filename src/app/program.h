@@ -12,8 +12,10 @@ namespace polycover {
 
 // Exit statuses of the program.
 constexpr int kExitSuccess = 0;
-constexpr int kExitSetupFailure = 1;  // unusable region file or results directory, or a result file not written
-constexpr int kExitUsage = 2;         // command line that cannot be run
+// Unusable region file or results directory, a result file or the JSON
+// document not written, or no covering placement found.
+constexpr int kExitSetupFailure = 1;
+constexpr int kExitUsage = 2;  // command line that cannot be run
 
 // A run's default time limit: a minute before the hour a run is budgeted.
 constexpr double kDefaultTimeLimitSeconds = 3540.0;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,12 +65,25 @@ TEST(CoverOptions, ValidationNamesTheField) {
         {"runs zero", [](CoverOptions& o) { o.runs = 0; }, "runs: must be at least 1"},
         {"jobs zero", [](CoverOptions& o) { o.jobs = 0; }, "jobs: must be at least 1"},
         {"jobs one", [](CoverOptions& o) { o.jobs = 1; }, ""},
+        {"jobs above the limit", [](CoverOptions& o) { o.jobs = 1025; }, "jobs: must be at most 1024, got 1025"},
         {"time limit negative", [](CoverOptions& o) { o.time_limit_seconds = -1; }, "time_limit: "},
         {"time limit nan", [](CoverOptions& o) { o.time_limit_seconds = std::nan(""); }, "time_limit: "},
         {"time limit zero", [](CoverOptions& o) { o.time_limit_seconds = 0; }, ""},
-        {"total time infinite", [](CoverOptions& o) { o.total_time_seconds = INFINITY; }, "total_time: "},
-        {"total time negative", [](CoverOptions& o) { o.total_time_seconds = -0.5; }, "total_time: "},
+        {"time limit at the limit", [](CoverOptions& o) { o.time_limit_seconds = kMostSeconds; }, ""},
+        {"time limit above the limit", [](CoverOptions& o) { o.time_limit_seconds = 1e10; },
+         "time_limit: must be at most 1e9 seconds, got 1e+10"},
+        {"total time infinite", [](CoverOptions& o) { o.total_time_seconds = INFINITY; },
+         "total_time: must be at most 1e9 seconds, got inf"},
+        {"total time negative", [](CoverOptions& o) { o.total_time_seconds = -0.5; },
+         "total_time: must be more than 0 seconds, got -0.5"},
+        {"total time zero", [](CoverOptions& o) { o.total_time_seconds = 0; }, "total_time: must be more than 0"},
+        {"total time nan", [](CoverOptions& o) { o.total_time_seconds = NAN; }, "total_time: must be a number"},
+        {"total time overflowing clock ticks", [](CoverOptions& o) { o.total_time_seconds = 9.3e9; },
+         "total_time: must be at most 1e9 seconds"},
+        {"total time at the limit", [](CoverOptions& o) { o.total_time_seconds = kMostSeconds; }, ""},
         {"cycles negative", [](CoverOptions& o) { o.cycles = -1; }, "cycles: must be at least 0"},
+        {"cycles at the limit", [](CoverOptions& o) { o.cycles = std::numeric_limits<long long>::max(); }, ""},
+        {"n at the limit", [](CoverOptions& o) { o.n = std::numeric_limits<int>::max(); }, ""},
         {"cycles zero", [](CoverOptions& o) { o.cycles = 0; }, ""},
     };
     for (const OptionsCase& c : cases) {
@@ -87,6 +102,52 @@ TEST(CoverOptions, ValidationNamesTheField) {
             EXPECT_THAT(error.what(), StartsWith(c.message_start));
         }
     }
+}
+
+struct RangeCase {
+    const char* field;
+    long double least, most;
+    bool least_excluded, whole;
+};
+
+// Each range takes its bounds and refuses what lies just beyond them, and a
+// fraction where it wants a whole number, naming the bound it passed.
+TEST(OptionFault, EveryRangeTakesItsBoundsAndNamesTheOneABadValuePasses) {
+    const long double int_most = std::numeric_limits<int>::max();
+    const std::vector<RangeCase> cases = {
+        {"n", 1, int_most, false, true},
+        {"runs", 1, int_most, false, true},
+        {"jobs", 1, 1024, false, true},
+        {"feature", 0, int_most, false, true},
+        {"cycles", 0, static_cast<long double>(std::numeric_limits<long long>::max()), false, true},
+        {"seed", 0, static_cast<long double>(std::numeric_limits<std::uint64_t>::max()), false, true},
+        {"time_limit", 0, kMostSeconds, false, false},
+        {"total_time", 0, kMostSeconds, true, false},
+    };
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::optional<std::string> at_least = option_fault(c.field, c.least);
+        if (c.least_excluded) {
+            EXPECT_THAT(at_least.value_or(""), StartsWith("must be more than 0"));
+            EXPECT_FALSE(option_fault(c.field, std::numeric_limits<double>::denorm_min()));
+        } else {
+            EXPECT_FALSE(at_least);
+            EXPECT_THAT(option_fault(c.field, c.least - 1).value_or(""), StartsWith("must be at least "));
+        }
+        EXPECT_FALSE(option_fault(c.field, c.most));
+        const long double beyond = c.whole ? c.most + 1 : c.most * (1 + 1e-15L);
+        for (long double above : {beyond, inf}) {
+            EXPECT_THAT(option_fault(c.field, above).value_or(""), StartsWith("must be at most "));
+        }
+        EXPECT_THAT(option_fault(c.field, -inf).value_or(""), StartsWith("must be "));
+        EXPECT_TRUE(option_fault(c.field, std::numeric_limits<long double>::quiet_NaN()));
+        EXPECT_EQ(option_fault(c.field, c.least + 1.5L).has_value(), c.whole);
+    }
+    EXPECT_EQ(option_fault("n", 4e9L), "must be at most 2147483647");
+    EXPECT_EQ(option_fault("seed", 18446744073709551616.0L), "must be at most 18446744073709551615");
+    EXPECT_EQ(option_fault("total_time", 1e10L), "must be at most 1e9 seconds");
+    EXPECT_THROW(option_fault("width", 1), std::logic_error);
 }
 
 TEST(CoverRegion, UnusableRingsAreRejectedBeforeAnyRun) {

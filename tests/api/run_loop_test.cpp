@@ -106,6 +106,12 @@ TEST_F(RunLoop, BestAverageWorstAndPopulationSpread) {
         {"lower by 2e-8 does", {0.3, 0.4, 0.3 - 2e-8}, 2, 0.33333332666666665, 0.4, 0.0471404567931491},
         {"population, not sample, deviation", {1, 2, 3, 4}, 0, 2.5, 4, std::sqrt(1.25)},
         {"worst is the plain maximum", {0.5, 0.2, 0.9, 0.1}, 3, 0.425, 0.9, 0.3112474899497183},
+        {"a run without a covering counts in no radius figure",
+         {0.5, std::numeric_limits<double>::infinity(), 0.3},
+         2,
+         0.4,
+         0.5,
+         0.1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +191,17 @@ TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
     const std::string summary = read_file(results / "Square/ResultSummary.txt");
     EXPECT_THAT(summary, ::testing::StartsWith("2 0.25 0.375 0.5 0.1020620726 "));
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+}
+
+TEST_F(RunLoop, RunsWithoutACoveringLeaveNoBestAndNoSummary) {
+    const double inf = std::numeric_limits<double>::infinity();
+    ScriptedSolver script({inf, inf});
+    const RunStatistics stats = run(script);
+    EXPECT_FALSE(stats.best_radius);
+    EXPECT_EQ(stats.records.size(), 2u);
+    for (double figure : {stats.mean_radius, stats.worst_radius, stats.radius_deviation}) EXPECT_EQ(figure, 0);
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/2.txt"));
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
 }
 
 // Real searches in four threads at once give every run what it gives when

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "scripted_cover.h"
 #include "support/captured_output.h"
@@ -42,7 +44,7 @@ protected:
                                            ++solver_calls;
                                            border_seen = region.border().size();
                                            constrained_seen = region.constrained();
-                                           return Covering{std::vector<Point>(n, Point(0.5, 0.5)), 0.5};
+                                           return Covering{std::vector<Point>(n, Point(0.5, 0.5)), radius_left};
                                        }));
         stdout_text = out.text();
         stderr_text = err.text();
@@ -52,6 +54,9 @@ protected:
     TempDir data, results;
     std::string results_dir = results.path().string();
     int solver_calls = 0;
+    // The radius every run ends with; infinite: a run stopped before its
+    // first covering.
+    double radius_left = 0.5;
     std::size_t border_seen = 0;
     bool constrained_seen = true;
     std::string stdout_text, stderr_text;
@@ -106,7 +111,7 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
          "cannot create results directory",
          ""},
         {"usage error", {"Square", "three", "1"}, false, kExitUsage, "usage: polycover REGION N FLAG", ""},
-        {"jobs zero", {"Square", "3", "1", "--jobs", "0"}, false, kExitUsage, "--jobs must be a positive integer", ""},
+        {"jobs zero", {"Square", "3", "1", "--jobs", "0"}, false, kExitUsage, "--jobs must be at least 1", ""},
         {"jobs negative", {"Square", "3", "1", "--jobs", "-1"}, false, kExitUsage, "--jobs must be", ""},
         {"jobs not a number", {"Square", "3", "1", "--jobs", "all"}, false, kExitUsage, "--jobs must be", ""},
         {"jobs not finite", {"Square", "3", "1", "--jobs=inf"}, false, kExitUsage, "--jobs must be", ""},
@@ -129,6 +134,24 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
         EXPECT_EQ(stdout_text, c.stdout_text);
     }
     EXPECT_EQ(solver_calls, 0);
+}
+
+// Runs that all end before their first covering leave nothing to show: the
+// start says so and fails, writes no best file and no summary line of
+// infinities, and its JSON document holds no radius.
+TEST_F(Program, RunsWithoutACoveringEndTheStartWithAMessageAndStatusOne) {
+    radius_left = std::numeric_limits<double>::infinity();
+    const TempDir json_dir;
+    const std::string json = json_dir / "start.json";
+    EXPECT_EQ(run({"Square", "3", "1", "--runs", "2", "--json", json}), kExitSetupFailure);
+    EXPECT_EQ(solver_calls, 2);
+    EXPECT_THAT(stderr_text, HasSubstr("polycover: no run found a covering placement"));
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/3.txt"));
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
+    const nlohmann::json document = nlohmann::json::parse(read_file(json));
+    EXPECT_EQ(document["runs_performed"], 2);
+    for (const char* figure : {"best", "mean", "worst", "sigma"}) EXPECT_TRUE(document[figure].is_null()) << figure;
+    EXPECT_EQ(document["exit_status"], kExitSetupFailure);
 }
 
 TEST_F(Program, HelpAndVersionGoToStdout) {
