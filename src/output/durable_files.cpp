@@ -64,14 +64,6 @@ std::string host_name() {
     return host;
 }
 
-// A name beside `path` that no other process or thread, here or on another
-// machine sharing the directory, writing the same path at the same time
-// uses: "<path>.tmp-<host>-<pid>-<thread>".
-std::string private_name(const std::string& path) {
-    return path + kTemporaryMark + host_name() + "-" + std::to_string(::getpid()) + "-" +
-           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-}
-
 // The rename is only durable once the directory holding the name is on disk.
 void sync_directory_of(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -116,9 +108,14 @@ bool is_stale_temporary(const std::string& name) {
 
 }  // namespace
 
+std::string temporary_name(const std::string& path) {
+    return path + kTemporaryMark + host_name() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
 bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report) {
     if (!ensure_parent_directory(path, report)) return false;
-    const std::string temporary = private_name(path);
+    const std::string temporary = temporary_name(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         report_errno(report, "create", temporary, errno);
@@ -192,7 +189,7 @@ void check_can_create_files_in(const std::string& directory) {
     if (error) {
         throw std::runtime_error("cannot create results directory " + directory + ": " + error.message());
     }
-    const std::string probe = private_name(directory + "/.write-check");
+    const std::string probe = temporary_name(directory + "/.write-check");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         throw std::runtime_error("cannot write in results directory " + directory + ": " + std::strerror(errno));

@@ -39,6 +39,12 @@ void check_can_create_files_in(const std::string& directory);
 // which no longer live left behind.
 void remove_stale_temporaries(const std::string& directory);
 
+// A name beside `path` that no other process or thread, here or on another
+// machine sharing the directory, writing the same path at the same time
+// uses: "<path>.tmp-<host>-<pid>-<thread>". remove_stale_temporaries knows
+// it by that shape.
+std::string temporary_name(const std::string& path);
+
 // `path` with "-<number>" before its ".txt", for a name already taken.
 std::string numbered_path(const std::string& path, int number);
 

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "geometry/coordinate_map.h"
 #include "geometry/point.h"
 #include "output/durable_files.h"
+#include "output/owner_lock.h"
 #include "output/written_numbers.h"
 
 namespace polycover {
 
 // Result files of one instance, all under results_dir + "/" + region:
-//   <n>/<region>_<n>_<run>.txt   run file: "Time: <s>", "R: <r>", then "x y" per centre
+//   <n>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on: "Time: <s>", "R: <r>",
+//                                then "x y" per centre; <tag> is this start's own
+//   <n>/<region>_<n>_<run>_<r>.txt   the run file's final name
 //   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
 //   <m>.txt                      best placement: "<m>   <r>", then "x y" per centre
 //   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
@@ -24,6 +29,11 @@ namespace polycover {
 // old or the new placement, never a part, even after a crash. A file that
 // cannot be written is told to `report` at once and counted (failures()); the
 // program goes on. Safe to use from several threads.
+//
+// Starts of one instance side by side never touch each other's files: each
+// writes its run files under names of its own and holds a lock while they
+// exist (REGION/.start-<tag>.lock, removed at its end), and a start takes
+// over only the run files of starts whose lock is gone.
 class ResultFiles {
 public:
     ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report);
@@ -34,7 +44,7 @@ public:
     // The directory of the best-placement files.
     std::string region_directory() const;
 
-    // The run file of run `run` with n circles.
+    // The run file of run `run` with n circles, under its interim name.
     std::string run_file_path(int n, int run) const;
 
     // Replaces the file at `path` with a run file of `points` at radius `r`,
@@ -67,11 +77,11 @@ public:
     void check_writable(int n) const;
 
     // Before the runs of a start with n circles: gives every run file that an
-    // interrupted start left under its interim name its final name, with the
+    // ended start left under its interim name its final name, with the
     // radius it holds (a file without a readable radius gets "_unreadable"
-    // instead), so that this start's runs overwrite nothing; and removes the
-    // temporary files of starts on this machine that no longer live. Each
-    // renamed file is told to `report`.
+    // instead), and removes the temporary files of starts on this machine
+    // that no longer live. The files of a start that still runs stay as they
+    // are. Each renamed file is told to `report`.
     void recover_interrupted(int n) const;
 
     // Result files that could not be written, renamed or appended to so far.
@@ -80,16 +90,23 @@ public:
 private:
     std::string circles_directory(int n) const;
     void count(bool ok) const;
+    std::string lock_path(const std::string& tag) const;
+    // Holds this start's lock from before its first run file on.
+    bool hold_start_lock() const;
+    void recover_file(const std::string& path, int n) const;
 
     std::string results_dir_;
     std::string region_;
     CoordinateMap map_;
     FileProblemSink report_;
     mutable std::atomic<int> failures_{0};
+    std::string start_tag_;
+    mutable std::mutex lock_mutex_;
+    mutable std::optional<OwnerLock> start_lock_;
 };
 
-// The name a run file at `path` gets when its run ends: ".txt" replaced by
-// "_" + r in fixed notation with six decimals + ".txt".
+// The name a run file at `path` gets when its run ends: the start's tag and
+// ".txt" replaced by "_" + r in fixed notation with six decimals + ".txt".
 std::string final_run_file_path(const std::string& path, double r);
 
 }  // namespace polycover
