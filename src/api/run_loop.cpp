@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -151,6 +150,7 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     if (memory_failure) std::rethrow_exception(memory_failure);
 
     RunStatistics stats;
+    stats.n = n;
     for (std::optional<RunOutcome>& outcome : outcomes) {
         if (!outcome) continue;
         const double radius = outcome->record.radius;
@@ -172,10 +172,6 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     stats.mean_radius /= performed;
     stats.mean_seconds /= performed;
     stats.radius_deviation = deviation(stats.radii, performed);
-    if (files == nullptr) return stats;
-    if (stats.best_radius) files->write_best(stats.best_centres, *stats.best_radius);
-    files->append_summary(n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
-                          stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
     return stats;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace polycover {
 
@@ -19,6 +20,20 @@ using FileProblemSink = std::function<void(const std::string& problem)>;
 // the directory is flushed after the rename. Missing directories are
 // created. False when `path` keeps its old content.
 bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report);
+
+// The content a file is to hold.
+struct FileText {
+    std::string path;
+    std::string text;
+};
+
+// replace_file for files that describe one thing together: each name holds
+// its new content, or, when any of them cannot be written or renamed, every
+// name keeps its old one. Every new content is on disk before the first
+// rename, and the old ones stay linked under temporary names until the last
+// rename, to be taken back; a crash between two renames (no failure) can
+// still leave old and new side by side.
+bool replace_files(const std::vector<FileText>& files, const FileProblemSink& report);
 
 // Moves `from` to `to` or, when that is taken, to the first free
 // numbered_path of it, never replacing a file; returns the name it got,

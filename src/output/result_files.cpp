@@ -159,15 +159,16 @@ void ResultFiles::log(int n, int run, double r, double time) const {
     count(append_line(circles_directory(n) + "/log.txt", out.str(), report_));
 }
 
-void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
+bool ResultFiles::write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << points.size() << "   " << map_.length_to_file(r) << "\n";
     write_centres(out, points, map_);
-    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str(), report_));
-}
-
-void ResultFiles::write_region_file(const std::string& name, const std::string& text) const {
-    count(replace_file(region_directory() + "/" + name, text, report_));
+    std::vector<FileText> set;
+    for (const FileText& file : beside) set.push_back({region_directory() + "/" + file.path, file.text});
+    set.push_back({region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()});
+    const bool ok = replace_files(set, report_);
+    count(ok);
+    return ok;
 }
 
 void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,

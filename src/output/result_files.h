@@ -60,12 +60,11 @@ public:
     // Appends "<run> <r> <time>" to the log of n circles, in one write.
     void log(int n, int run, double r, double time) const;
 
-    // Replaces the best-placement file named after the number of points.
-    void write_best(const std::vector<Point>& points, double r) const;
-
-    // Replaces the file `name` of the region directory, beside the
-    // best-placement files, with `text`.
-    void write_region_file(const std::string& name, const std::string& text) const;
+    // Replaces the best-placement file named after the number of points
+    // together with `beside`, files of the region directory (paths relative
+    // to it) that describe the same placement: all of them, or, when one
+    // cannot be written, none (replace_files). True when they were.
+    bool write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside = {}) const;
 
     // Appends the summary line of one program start, in one write.
     void append_summary(int n, double best_radius, double mean_radius, double worst_radius, double radius_deviation,
