@@ -14,8 +14,7 @@ namespace polycover {
 namespace {
 
 // N.geojson and N.svg of the best placement of `stats`.
-std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegion& region,
-                                   const RunStatistics& stats) {
+std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
     const CoordinateMap& map = files.map();
     std::vector<Point> centres;
     for (const Point& p : stats.best_centres) centres.push_back(map.to_plane(p));
@@ -43,8 +42,8 @@ void write_result_maps(const ResultFiles& files, const PreparedRegion& region, c
         !files.write_best(stats.best_centres, *stats.best_radius, maps_of_best(files, region, stats))) {
         return;
     }
-    files.append_summary(stats.n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()), stats.mean_radius,
-                         stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
+    files.append_summary(stats.n, stats.best_radius.value_or(std::numeric_limits<double>::infinity()),
+                         stats.mean_radius, stats.worst_radius, stats.radius_deviation, stats.mean_seconds);
 }
 
 }  // namespace polycover

@@ -211,18 +211,21 @@ void ResultFiles::recover_interrupted(int n) const {
     std::map<std::string, std::vector<std::string>> interim_by_start;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
         const std::optional<std::string> tag = interim_tag(entry.path().filename().string(), prefix);
-        if (tag && *tag != start_tag_ && entry.is_regular_file()) interim_by_start[*tag].push_back(entry.path().string());
+        if (tag && *tag != start_tag_ && entry.is_regular_file())
+            interim_by_start[*tag].push_back(entry.path().string());
     }
     for (const auto& [tag, paths] : interim_by_start) {
         // Untagged names come from versions that took no lock: nothing tells
         // whether their writer lives, and they were always taken over.
-        const std::optional<OwnerLock> abandoned = tag.empty() ? OwnerLock() : OwnerLock::take_abandoned(lock_path(tag));
+        const std::optional<OwnerLock> abandoned =
+            tag.empty() ? OwnerLock() : OwnerLock::take_abandoned(lock_path(tag));
         if (!abandoned) continue;
         for (const std::string& path : paths) recover_file(path, n);
     }
     // Locks of ended starts that had no run file left go too.
     for (const auto& entry : std::filesystem::directory_iterator(region_directory(), error)) {
         const std::optional<std::string> tag = lock_tag(entry.path().filename().string());
+        // Taken and dropped at once, which removes it.
         if (tag && *tag != start_tag_) OwnerLock::take_abandoned(entry.path().string());
     }
 }

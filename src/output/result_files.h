@@ -15,12 +15,12 @@
 namespace polycover {
 
 // Result files of one instance, all under results_dir + "/" + region:
-//   <n>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on: "Time: <s>", "R: <r>",
-//                                then "x y" per centre; <tag> is this start's own
-//   <n>/<region>_<n>_<run>_<r>.txt   the run file's final name
-//   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
-//   <m>.txt                      best placement: "<m>   <r>", then "x y" per centre
-//   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
+//   <n>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on, <tag> this start's:
+//                                     "Time: <s>", "R: <r>", then "x y" per centre
+//   <n>/<region>_<n>_<run>_<r>.txt    the run file's final name
+//   <n>/log.txt                       log: "<run> <r> <seconds>" per line, appended
+//   <m>.txt                           best placement: "<m>   <r>", then "x y" per centre
+//   ResultSummary.txt                 summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
 // Numbers use general notation with 15 significant digits (10 in the
 // summary). Missing directories are created. Centres and radii are given in
 // solver coordinates and written in the file's, through `map`.

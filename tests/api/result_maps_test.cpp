@@ -1,5 +1,7 @@
 #include "api/result_maps.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "regionio/placement_geojson.h"
 #include "support/files.h"
@@ -66,8 +67,7 @@ TEST(ResultMaps, TheBestFileItsMapsAndTheSummaryDescribeOnePlacement) {
     write_result_maps(files, region, kLater);
     const fs::path directory = results.path() / "Square";
     EXPECT_EQ(read_file(directory / "2.txt"), "2   0.559016994374948\n0.5 0.25\n0.5 0.75\n");
-    EXPECT_EQ(read_file(directory / "2.geojson"),
-              placement_geojson(kSquare, kLater.best_centres, *kLater.best_radius));
+    EXPECT_EQ(read_file(directory / "2.geojson"), placement_geojson(kSquare, kLater.best_centres, *kLater.best_radius));
     EXPECT_THAT(read_file(directory / "2.svg"), ::testing::HasSubstr("n = 2, radius = 0.559"));
     EXPECT_EQ(read_file(directory / "ResultSummary.txt"),
               "2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n");

@@ -36,8 +36,8 @@ using ::testing::Not;
 constexpr int kCircles = 12;
 
 std::vector<std::string> start_args(std::vector<std::string> options) {
-    std::vector<std::string> args{"Square", std::to_string(kCircles), "1", "--quiet", "--data-dir", POLYCOVER_DATA_DIR,
-                                  "--results-dir", "results"};
+    std::vector<std::string> args{"Square",           std::to_string(kCircles), "1",      "--quiet", "--data-dir",
+                                  POLYCOVER_DATA_DIR, "--results-dir",          "results"};
     args.insert(args.end(), options.begin(), options.end());
     return args;
 }

@@ -177,7 +177,8 @@ TEST(FullDisk, AFailedBestSetLeavesTheEarlierSetWholeAndNoSummary) {
         const std::string limit = *start.file_size_limit != '\0'
                                       ? std::string("trap '' XFSZ; prlimit --fsize=") + start.file_size_limit + " "
                                       : std::string();
-        const std::string command = "cd '" + dir.path().string() + "' && " + limit + "'" POLYCOVER_EXECUTABLE
+        const std::string command = "cd '" + dir.path().string() + "' && " + limit +
+                                    "'" POLYCOVER_EXECUTABLE
                                     "' Square 5 1 --runs 1 --cycles 1 --quiet --data-dir '" POLYCOVER_DATA_DIR
                                     "' --results-dir results >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
