@@ -6,12 +6,14 @@
 
 namespace polycover {
 
-// After the runs, beside the best-placement file N.txt: N.geojson (in the
-// file's coordinates) and N.svg (in the region's plane) of the best
-// placement of `stats`; for a geographic region the GeoJSON carries the
-// largest distance error of the radius. Nothing when no run found a radius.
-// A file that cannot be written is reported and counted as the result files
-// are, and the call goes on.
+// After the runs, what they add up to: the best placement of `stats` as
+// N.txt with its maps beside it, N.geojson (in the file's coordinates) and
+// N.svg (in the region's plane), replaced as one set (for a geographic
+// region the GeoJSON carries the largest distance error of the radius); then
+// the summary line, only when the set was written, so that it never names a
+// radius no file holds. When no run found a radius only the summary;
+// nothing without runs. A file that cannot be written is reported and
+// counted as the result files are, and the call goes on.
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats);
 
 }  // namespace polycover

@@ -157,6 +157,7 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     if (memory_failure) std::rethrow_exception(memory_failure);
 
     RunStatistics stats;
+    stats.n = n;
     std::vector<double> covering_radii;
     for (std::optional<RunOutcome>& outcome : outcomes) {
         if (!outcome) continue;
@@ -186,10 +187,6 @@ RunStatistics run_loop(const Region& region, const RunSettings& settings, const 
     }
     stats.mean_radius /= covering;
     stats.radius_deviation = deviation(covering_radii, covering);
-    if (files == nullptr) return stats;
-    files->write_best(stats.best_centres, *stats.best_radius);
-    files->append_summary(n, *stats.best_radius, stats.mean_radius, stats.worst_radius, stats.radius_deviation,
-                          stats.mean_seconds);
     return stats;
 }
 

@@ -61,6 +61,7 @@ public:
 
 // What the runs of one program start add up to.
 struct RunStatistics {
+    int n = 0;                          // circles of every run
     std::vector<Point> best_centres;    // placement of the best run
     std::optional<double> best_radius;  // first run to reach the least finite radius (relative margin 1e-8)
     // Over the runs that ended with a covering (a finite radius); 0 without one.
@@ -77,12 +78,12 @@ double deviation(const std::vector<double>& a, int n);
 
 // Performs the runs of `solve`, at most settings.jobs at once, each with a
 // fresh clock and its own seed sequence, telling `events` of each. With
-// `files` (null: no file is written) logs each run's time and radius, and
-// after all runs writes the best placement and the summary line, from the
-// runs in run order, so that the files do not depend on the scheduling. Once
+// `files` (null: no file is written) logs each run's time and radius; the
+// statistics are taken from the runs in run order, so that they do not
+// depend on the scheduling (write_result_maps puts them in the files). Once
 // `stop` is requested the running runs close early and no further run
-// starts; the statistics and files cover the runs performed (none, or none
-// with a covering: no best file and no summary). A run that runs out of
+// starts; the statistics cover the runs performed (none, or none with a
+// covering: then no best file and no summary are written). A run that runs out of
 // memory ends the start: no further run begins, and std::bad_alloc reaches
 // the caller after the other runs end.
 RunStatistics run_loop(const Region& region, const RunSettings& settings, const ResultFiles* files, RunEvents& events,

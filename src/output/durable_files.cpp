@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -64,14 +65,6 @@ std::string host_name() {
     return host;
 }
 
-// A name beside `path` that no other process or thread, here or on another
-// machine sharing the directory, writing the same path at the same time
-// uses: "<path>.tmp-<host>-<pid>-<thread>".
-std::string private_name(const std::string& path) {
-    return path + kTemporaryMark + host_name() + "-" + std::to_string(::getpid()) + "-" +
-           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-}
-
 // The rename is only durable once the directory holding the name is on disk.
 void sync_directory_of(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -116,28 +109,107 @@ bool is_stale_temporary(const std::string& name) {
 
 }  // namespace
 
-bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report) {
-    if (!ensure_parent_directory(path, report)) return false;
-    const std::string temporary = private_name(path);
+std::string temporary_name(const std::string& path) {
+    return path + kTemporaryMark + host_name() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+}
+
+namespace {
+
+// Writes `text` to a fresh temporary beside `path` and flushes it to disk;
+// its name, or empty (the failure told, nothing left) when that fails.
+std::string write_temporary(const std::string& path, const std::string& text, const FileProblemSink& report) {
+    if (!ensure_parent_directory(path, report)) return "";
+    const std::string temporary = temporary_name(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         report_errno(report, "create", temporary, errno);
-        return false;
+        return "";
     }
     const bool written = write_all(fd, text) && ::fsync(fd) == 0;
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     const int close_error = errno;
-    if (!written || !closed) {
-        report_errno(report, "write", temporary, written ? close_error : write_error);
-    } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        report_errno(report, "replace", path, errno);
-    } else {
-        sync_directory_of(path);
+    if (written && closed) return temporary;
+    report_errno(report, "write", temporary, written ? close_error : write_error);
+    ::unlink(temporary.c_str());
+    return "";
+}
+
+// A file of the set on its way: its new content already on disk under
+// `temporary`, its old one (if any) kept under `kept` to take back.
+struct StagedFile {
+    std::string path;
+    std::string temporary;
+    std::string kept;
+};
+
+// Links the old content of `file`, if it has one, under a temporary name.
+bool keep_old(StagedFile& file, const FileProblemSink& report) {
+    const std::string kept = temporary_name(file.path + ".old");
+    if (::link(file.path.c_str(), kept.c_str()) == 0) {
+        file.kept = kept;
         return true;
     }
-    ::unlink(temporary.c_str());
+    if (errno == ENOENT) return true;
+    report_errno(report, "keep the old content of", file.path, errno);
     return false;
+}
+
+// Undoes the renames of `done` files of `staged` and removes what the
+// others left.
+void take_back(const std::vector<StagedFile>& staged, std::size_t done) {
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        const StagedFile& file = staged[k];
+        if (k < done) {
+            if (file.kept.empty()) {
+                ::unlink(file.path.c_str());
+            } else {
+                std::rename(file.kept.c_str(), file.path.c_str());
+            }
+        } else {
+            ::unlink(file.temporary.c_str());
+            if (!file.kept.empty()) ::unlink(file.kept.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+bool replace_files(const std::vector<FileText>& files, const FileProblemSink& report) {
+    std::vector<StagedFile> staged;
+    for (const FileText& file : files) {
+        const std::string temporary = write_temporary(file.path, file.text, report);
+        if (temporary.empty()) {
+            take_back(staged, 0);
+            return false;
+        }
+        staged.push_back({file.path, temporary, ""});
+    }
+    // The old contents stay reachable until every name holds its new one
+    // (one file's rename is all or nothing by itself).
+    for (StagedFile& file : staged) {
+        if (staged.size() > 1 && !keep_old(file, report)) {
+            take_back(staged, 0);
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        if (std::rename(staged[k].temporary.c_str(), staged[k].path.c_str()) != 0) {
+            report_errno(report, "replace", staged[k].path, errno);
+            take_back(staged, k);
+            return false;
+        }
+    }
+    for (const StagedFile& file : staged) {
+        if (!file.kept.empty()) ::unlink(file.kept.c_str());
+        sync_directory_of(file.path);
+    }
+    return true;
+}
+
+bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report) {
+    return replace_files({{path, text}}, report);
 }
 
 std::string rename_to_free_name(const std::string& from, const std::string& to, const FileProblemSink& report) {
@@ -192,7 +264,7 @@ void check_can_create_files_in(const std::string& directory) {
     if (error) {
         throw std::runtime_error("cannot create results directory " + directory + ": " + error.message());
     }
-    const std::string probe = private_name(directory + "/.write-check");
+    const std::string probe = temporary_name(directory + "/.write-check");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         throw std::runtime_error("cannot write in results directory " + directory + ": " + std::strerror(errno));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace polycover {
 
@@ -19,6 +20,20 @@ using FileProblemSink = std::function<void(const std::string& problem)>;
 // the directory is flushed after the rename. Missing directories are
 // created. False when `path` keeps its old content.
 bool replace_file(const std::string& path, const std::string& text, const FileProblemSink& report);
+
+// The content a file is to hold.
+struct FileText {
+    std::string path;
+    std::string text;
+};
+
+// replace_file for files that describe one thing together: each name holds
+// its new content, or, when any of them cannot be written or renamed, every
+// name keeps its old one. Every new content is on disk before the first
+// rename, and the old ones stay linked under temporary names until the last
+// rename, to be taken back; a crash between two renames (no failure) can
+// still leave old and new side by side.
+bool replace_files(const std::vector<FileText>& files, const FileProblemSink& report);
 
 // Moves `from` to `to` or, when that is taken, to the first free
 // numbered_path of it, never replacing a file; returns the name it got,
@@ -38,6 +53,12 @@ void check_can_create_files_in(const std::string& directory);
 // Removes the temporaries in `directory` that processes of this machine
 // which no longer live left behind.
 void remove_stale_temporaries(const std::string& directory);
+
+// A name beside `path` that no other process or thread, here or on another
+// machine sharing the directory, writing the same path at the same time
+// uses: "<path>.tmp-<host>-<pid>-<thread>". remove_stale_temporaries knows
+// it by that shape.
+std::string temporary_name(const std::string& path);
 
 // `path` with "-<number>" before its ".txt", for a name already taken.
 std::string numbered_path(const std::string& path, int number);

@@ -1,8 +1,13 @@
 #include "output/result_files.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -40,11 +45,48 @@ double radius_held(const std::string& path, int n) {
     return centres == n && in.eof() ? radius : std::nan("");
 }
 
-// True when `name` is "<prefix><digits>.txt".
-bool is_interim_name(const std::string& name, const std::string& prefix) {
-    if (!name.starts_with(prefix) || !name.ends_with(".txt")) return false;
-    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+bool all_of_digits(const std::string& text, const char* digits) {
+    return !text.empty() && text.find_first_not_of(digits) == std::string::npos;
+}
+
+// "<process id>-<8 hex digits>": the process id tells a reader whose file it
+// is, the random part keeps two starts apart when ids repeat (another
+// machine, another process namespace, a reused id).
+std::string new_start_tag() {
+    char text[40];
+    std::snprintf(text, sizeof text, "%ld-%08x", static_cast<long>(::getpid()),
+                  static_cast<unsigned>(std::random_device{}()));
+    return text;
+}
+
+bool is_start_tag(const std::string& text) {
+    const std::size_t dash = text.find('-');
+    return dash != std::string::npos && all_of_digits(text.substr(0, dash), "0123456789") &&
+           text.size() - dash - 1 == 8 && all_of_digits(text.substr(dash + 1), "0123456789abcdef");
+}
+
+// The start tag of an interim run file name "<prefix><run>.<tag>.txt"; empty
+// for the untagged "<prefix><run>.txt" of earlier versions; nullopt for
+// any other name.
+std::optional<std::string> interim_tag(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(".txt")) return std::nullopt;
+    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::size_t dot = rest.find('.');
+    if (!all_of_digits(rest.substr(0, dot), "0123456789")) return std::nullopt;
+    if (dot == std::string::npos) return std::string();
+    const std::string tag = rest.substr(dot + 1);
+    return is_start_tag(tag) ? std::optional<std::string>(tag) : std::nullopt;
+}
+
+constexpr const char* kLockPrefix = ".start-";
+constexpr const char* kLockSuffix = ".lock";
+
+// The start tag of a start's lock file name, or nullopt.
+std::optional<std::string> lock_tag(const std::string& name) {
+    if (!name.starts_with(kLockPrefix) || !name.ends_with(kLockSuffix)) return std::nullopt;
+    const std::size_t prefix = std::string(kLockPrefix).size();
+    const std::string tag = name.substr(prefix, name.size() - prefix - std::string(kLockSuffix).size());
+    return is_start_tag(tag) ? std::optional<std::string>(tag) : std::nullopt;
 }
 
 }  // namespace
@@ -53,7 +95,22 @@ ResultFiles::ResultFiles(std::string results_dir, std::string region, Coordinate
     : results_dir_(std::move(results_dir)),
       region_(std::move(region)),
       map_(std::move(map)),
-      report_(std::move(report)) {}
+      report_(std::move(report)),
+      start_tag_(new_start_tag()) {}
+
+std::string ResultFiles::lock_path(const std::string& tag) const {
+    return region_directory() + "/" + kLockPrefix + tag + kLockSuffix;
+}
+
+bool ResultFiles::hold_start_lock() const {
+    const std::lock_guard guard(lock_mutex_);
+    if (!start_lock_) {
+        std::error_code ignored;  // the lock's creation names what is wrong
+        std::filesystem::create_directories(region_directory(), ignored);
+        start_lock_ = OwnerLock::create(lock_path(start_tag_), report_);
+    }
+    return start_lock_.has_value();
+}
 
 std::string ResultFiles::region_directory() const { return results_dir_ + "/" + region_; }
 
@@ -65,14 +122,17 @@ void ResultFiles::count(bool ok) const {
 
 std::string ResultFiles::run_file_path(int n, int run) const {
     const std::string count = std::to_string(n);
-    return circles_directory(n) + "/" + region_ + "_" + count + "_" + std::to_string(run) + ".txt";
+    return circles_directory(n) + "/" + region_ + "_" + count + "_" + std::to_string(run) + "." + start_tag_ + ".txt";
 }
 
 std::string final_run_file_path(const std::string& path, double r) {
     std::ostringstream out;
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(6);
-    out << path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) << "_" << r << ".txt";
+    std::string stem = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0);
+    const std::size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && is_start_tag(stem.substr(dot + 1))) stem.resize(dot);
+    out << stem << "_" << r << ".txt";
     return out.str();
 }
 
@@ -82,7 +142,7 @@ bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, dou
     out << "Time: " << seconds << "\n";
     out << "R: " << map_.length_to_file(r) << "\n";
     write_centres(out, points, map_);
-    const bool ok = replace_file(path, out.str(), report_);
+    const bool ok = hold_start_lock() && replace_file(path, out.str(), report_);
     count(ok);
     return ok;
 }
@@ -99,15 +159,16 @@ void ResultFiles::log(int n, int run, double r, double time) const {
     count(append_line(circles_directory(n) + "/log.txt", out.str(), report_));
 }
 
-void ResultFiles::write_best(const std::vector<Point>& points, double r) const {
+bool ResultFiles::write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << points.size() << "   " << map_.length_to_file(r) << "\n";
     write_centres(out, points, map_);
-    count(replace_file(region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str(), report_));
-}
-
-void ResultFiles::write_region_file(const std::string& name, const std::string& text) const {
-    count(replace_file(region_directory() + "/" + name, text, report_));
+    std::vector<FileText> set;
+    for (const FileText& file : beside) set.push_back({region_directory() + "/" + file.path, file.text});
+    set.push_back({region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()});
+    const bool ok = replace_files(set, report_);
+    count(ok);
+    return ok;
 }
 
 void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,
@@ -124,24 +185,48 @@ void ResultFiles::check_writable(int n) const {
     check_can_create_files_in(circles_directory(n));
 }
 
+void ResultFiles::recover_file(const std::string& path, int n) const {
+    const double radius = radius_held(path, n);
+    const std::string target =
+        std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt" : final_run_file_path(path, radius);
+    std::string problem;
+    const std::string name = rename_to_free_name(path, target, [&problem](const std::string& text) { problem = text; });
+    if (!name.empty()) {
+        report_("an interrupted start left " + path + ", now " + name);
+        return;
+    }
+    // Another start recovering at the same time took it first.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return;
+    report_(problem);
+    count(false);
+}
+
 void ResultFiles::recover_interrupted(int n) const {
     const std::string directory = circles_directory(n);
     remove_stale_temporaries(directory);
     remove_stale_temporaries(region_directory());
     const std::string prefix = region_ + "_" + std::to_string(n) + "_";
     std::error_code error;
-    std::vector<std::string> interim;
+    std::map<std::string, std::vector<std::string>> interim_by_start;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && is_interim_name(name, prefix)) interim.push_back(entry.path().string());
+        const std::optional<std::string> tag = interim_tag(entry.path().filename().string(), prefix);
+        if (tag && *tag != start_tag_ && entry.is_regular_file())
+            interim_by_start[*tag].push_back(entry.path().string());
     }
-    for (const std::string& path : interim) {
-        const double radius = radius_held(path, n);
-        const std::string target = std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt"
-                                                      : final_run_file_path(path, radius);
-        const std::string name = rename_to_free_name(path, target, report_);
-        count(!name.empty());
-        if (!name.empty()) report_("an interrupted start left " + path + ", now " + name);
+    for (const auto& [tag, paths] : interim_by_start) {
+        // Untagged names come from versions that took no lock: nothing tells
+        // whether their writer lives, and they were always taken over.
+        const std::optional<OwnerLock> abandoned =
+            tag.empty() ? OwnerLock() : OwnerLock::take_abandoned(lock_path(tag));
+        if (!abandoned) continue;
+        for (const std::string& path : paths) recover_file(path, n);
+    }
+    // Locks of ended starts that had no run file left go too.
+    for (const auto& entry : std::filesystem::directory_iterator(region_directory(), error)) {
+        const std::optional<std::string> tag = lock_tag(entry.path().filename().string());
+        // Taken and dropped at once, which removes it.
+        if (tag && *tag != start_tag_) OwnerLock::take_abandoned(entry.path().string());
     }
 }
 

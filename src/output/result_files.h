@@ -1,21 +1,26 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "geometry/coordinate_map.h"
 #include "geometry/point.h"
 #include "output/durable_files.h"
+#include "output/owner_lock.h"
 #include "output/written_numbers.h"
 
 namespace polycover {
 
 // Result files of one instance, all under results_dir + "/" + region:
-//   <n>/<region>_<n>_<run>.txt   run file: "Time: <s>", "R: <r>", then "x y" per centre
-//   <n>/log.txt                  log: "<run> <r> <seconds>" per line, appended
-//   <m>.txt                      best placement: "<m>   <r>", then "x y" per centre
-//   ResultSummary.txt            summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
+//   <n>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on, <tag> this start's:
+//                                     "Time: <s>", "R: <r>", then "x y" per centre
+//   <n>/<region>_<n>_<run>_<r>.txt    the run file's final name
+//   <n>/log.txt                       log: "<run> <r> <seconds>" per line, appended
+//   <m>.txt                           best placement: "<m>   <r>", then "x y" per centre
+//   ResultSummary.txt                 summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
 // Numbers use general notation with 15 significant digits (10 in the
 // summary). Missing directories are created. Centres and radii are given in
 // solver coordinates and written in the file's, through `map`.
@@ -24,6 +29,11 @@ namespace polycover {
 // old or the new placement, never a part, even after a crash. A file that
 // cannot be written is told to `report` at once and counted (failures()); the
 // program goes on. Safe to use from several threads.
+//
+// Starts of one instance side by side never touch each other's files: each
+// writes its run files under names of its own and holds a lock while they
+// exist (REGION/.start-<tag>.lock, removed at its end), and a start takes
+// over only the run files of starts whose lock is gone.
 class ResultFiles {
 public:
     ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report);
@@ -34,7 +44,7 @@ public:
     // The directory of the best-placement files.
     std::string region_directory() const;
 
-    // The run file of run `run` with n circles.
+    // The run file of run `run` with n circles, under its interim name.
     std::string run_file_path(int n, int run) const;
 
     // Replaces the file at `path` with a run file of `points` at radius `r`,
@@ -50,12 +60,11 @@ public:
     // Appends "<run> <r> <time>" to the log of n circles, in one write.
     void log(int n, int run, double r, double time) const;
 
-    // Replaces the best-placement file named after the number of points.
-    void write_best(const std::vector<Point>& points, double r) const;
-
-    // Replaces the file `name` of the region directory, beside the
-    // best-placement files, with `text`.
-    void write_region_file(const std::string& name, const std::string& text) const;
+    // Replaces the best-placement file named after the number of points
+    // together with `beside`, files of the region directory (paths relative
+    // to it) that describe the same placement: all of them, or, when one
+    // cannot be written, none (replace_files). True when they were.
+    bool write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside = {}) const;
 
     // Appends the summary line of one program start, in one write.
     void append_summary(int n, double best_radius, double mean_radius, double worst_radius, double radius_deviation,
@@ -67,11 +76,11 @@ public:
     void check_writable(int n) const;
 
     // Before the runs of a start with n circles: gives every run file that an
-    // interrupted start left under its interim name its final name, with the
+    // ended start left under its interim name its final name, with the
     // radius it holds (a file without a readable radius gets "_unreadable"
-    // instead), so that this start's runs overwrite nothing; and removes the
-    // temporary files of starts on this machine that no longer live. Each
-    // renamed file is told to `report`.
+    // instead), and removes the temporary files of starts on this machine
+    // that no longer live. The files of a start that still runs stay as they
+    // are. Each renamed file is told to `report`.
     void recover_interrupted(int n) const;
 
     // Result files that could not be written, renamed or appended to so far.
@@ -80,16 +89,23 @@ public:
 private:
     std::string circles_directory(int n) const;
     void count(bool ok) const;
+    std::string lock_path(const std::string& tag) const;
+    // Holds this start's lock from before its first run file on.
+    bool hold_start_lock() const;
+    void recover_file(const std::string& path, int n) const;
 
     std::string results_dir_;
     std::string region_;
     CoordinateMap map_;
     FileProblemSink report_;
     mutable std::atomic<int> failures_{0};
+    std::string start_tag_;
+    mutable std::mutex lock_mutex_;
+    mutable std::optional<OwnerLock> start_lock_;
 };
 
-// The name a run file at `path` gets when its run ends: ".txt" replaced by
-// "_" + r in fixed notation with six decimals + ".txt".
+// The name a run file at `path` gets when its run ends: the start's tag and
+// ".txt" replaced by "_" + r in fixed notation with six decimals + ".txt".
 std::string final_run_file_path(const std::string& path, double r);
 
 }  // namespace polycover

@@ -345,33 +345,45 @@ TEST(CoverFiles, ResultsDirectoryGetsTheProgramsFiles) {
 
 // A result file that cannot be written reaches the caller as an event naming
 // it, not as text on stderr, and is counted; the maps' files are result files
-// too. The call still returns the covering it found.
+// too, and the best file goes with them or not at all, and the summary after
+// them. The call still returns the covering it found.
 TEST(CoverFiles, FilesThatCannotBeWrittenAreToldAsEventsAndCounted) {
-    test_support::TempDir results;
-    const std::filesystem::path dir = results.path() / "Square";
-    // A directory where a file should go blocks it, even for root.
-    for (const char* name : {"ResultSummary.txt", "4.svg"}) std::filesystem::create_directories(dir / name / "inside");
-    CoverOptions options = quick(4);
-    options.runs = 1;
-    options.results_dir = results.path().string();
-    options.results_name = "Square";
-    std::vector<std::string> problems;
-    const auto look = [&](const Progress& event) {
-        if (event.kind == Progress::Kind::FileProblem) problems.push_back(event.text);
-        return true;
+    struct BlockedCase {
+        const char* blocked;
+        std::vector<const char*> written, left_out;
     };
-    CoverResult result;
-    {
-        const test_support::CapturedOutput errors(std::cerr);
-        result = cover(kUnitSquare, options, look);
-        EXPECT_EQ(errors.text(), "");
+    const std::vector<BlockedCase> cases{
+        {"ResultSummary.txt", {"4.txt", "4.geojson", "4.svg"}, {}},
+        {"4.svg", {}, {"4.txt", "4.geojson", "ResultSummary.txt"}},
+    };
+    for (const BlockedCase& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        test_support::TempDir results;
+        const std::filesystem::path dir = results.path() / "Square";
+        // A directory where a file should go blocks it, even for root.
+        std::filesystem::create_directories(dir / c.blocked / "inside");
+        CoverOptions options = quick(4);
+        options.runs = 1;
+        options.results_dir = results.path().string();
+        options.results_name = "Square";
+        std::vector<std::string> problems;
+        const auto look = [&](const Progress& event) {
+            if (event.kind == Progress::Kind::FileProblem) problems.push_back(event.text);
+            return true;
+        };
+        CoverResult result;
+        {
+            const test_support::CapturedOutput errors(std::cerr);
+            result = cover(kUnitSquare, options, look);
+            EXPECT_EQ(errors.text(), "");
+        }
+        EXPECT_EQ(result.file_failures, 1);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_THAT(problems[0], ::testing::HasSubstr((dir / c.blocked).string()));
+        for (const char* name : c.written) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+        for (const char* name : c.left_out) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+        EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
     }
-    EXPECT_EQ(result.file_failures, 2);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr((dir / "ResultSummary.txt").string())));
-    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr((dir / "4.svg").string())));
-    EXPECT_TRUE(std::filesystem::exists(dir / "4.geojson"));
-    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
 }
 
 // Points TMPDIR and the working directory at the given directories while it lives.

@@ -171,9 +171,11 @@ TEST_F(RunLoop, AveragesRunTimesAsPrintTimeMeasuresThem) {
     EXPECT_THAT(console.text(), HasSubstr("RUN 0\nseed: 3\n" + duration.str() + "final R: 0.5\n"));
 }
 
-TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
+// The best placement and the summary are the caller's (write_result_maps),
+// so that they are written with the maps or not at all.
+TEST_F(RunLoop, LogsEveryRunAndLeavesTheBestAndTheSummaryToTheCaller) {
     ScriptedSolver script({0.5, 0.25, 0.375});
-    run(script);
+    const RunStatistics stats = run(script);
 
     std::istringstream log(read_file(results / "Square/2/log.txt"));
     std::vector<std::pair<int, double>> lines;
@@ -185,12 +187,9 @@ TEST_F(RunLoop, LogsEveryRunThenWritesBestPlacementAndSummary) {
         EXPECT_LT(seconds, 5);
     }
     EXPECT_EQ(lines, (std::vector<std::pair<int, double>>{{0, 0.5}, {1, 0.25}, {2, 0.375}}));
-
-    EXPECT_EQ(read_file(results / "Square/2.txt"), "2   0.25\n1 0.5\n0.25 0.75\n");
-
-    const std::string summary = read_file(results / "Square/ResultSummary.txt");
-    EXPECT_THAT(summary, ::testing::StartsWith("2 0.25 0.375 0.5 0.1020620726 "));
-    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+    EXPECT_EQ(stats.n, 2);
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/2.txt"));
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
 }
 
 TEST_F(RunLoop, RunsWithoutACoveringLeaveNoBestAndNoSummary) {

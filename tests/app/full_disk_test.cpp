@@ -1,18 +1,22 @@
 // Starts on a file system that fills up before or during the runs: a small
 // tmpfs in a private mount namespace (skipped where unprivileged namespaces
-// are not allowed). The start must fail with status 1, every final name must
+// are not allowed), or a file size limit, which fails a write as a full disk
+// does, anywhere. The start must fail with status 1, every final name must
 // match its content, and nothing of an earlier start may be lost.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "support/files.h"
@@ -22,6 +26,7 @@ namespace polycover {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::entries;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -114,6 +119,99 @@ TEST(FullDisk, StartFailsWithStatusOneAndKeepsEveryPlacementTrue) {
         }
         // The best file holds a complete placement: the earlier one or a new one.
         EXPECT_FALSE(std::isnan(radius_of_complete(read_file(dir / "after/Square/5.txt"), false)));
+    }
+}
+
+// The centres of a best-placement file, as written.
+std::vector<std::vector<double>> centres_of_best(const std::string& text) {
+    std::istringstream in(text);
+    int count = 0;
+    double radius = 0.0;
+    in >> count >> radius;
+    std::vector<std::vector<double>> centres;
+    for (double x, y; in >> x >> y;) centres.push_back({x, y});
+    return centres;
+}
+
+// The centres of a placement's GeoJSON map; empty when it is not valid JSON.
+std::vector<std::vector<double>> centres_of_map(const std::string& text) {
+    const nlohmann::json map = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::vector<double>> centres;
+    if (map.is_discarded()) return centres;
+    for (const auto& feature : map["features"]) {
+        if (feature["properties"]["role"] == "centre") {
+            centres.push_back(feature["geometry"]["coordinates"].get<std::vector<double>>());
+        }
+    }
+    return centres;
+}
+
+struct LimitedStart {
+    const char* name;
+    const char* file_size_limit;  // bytes, empty for none
+    int expected_status;
+};
+
+// Starts one after another on one results directory, the middle one under a
+// file size limit that its run files and N.txt fit in but not the maps: its
+// failed set must leave the earlier set whole, byte for byte, and no summary
+// line, and the next start must write a set that agrees with itself.
+TEST(FullDisk, AFailedBestSetLeavesTheEarlierSetWholeAndNoSummary) {
+    const std::vector<LimitedStart> starts{
+        {"a first start", "", 0},
+        {"the disk fills before the maps", "1024", 1},
+        {"the next start", "", 0},
+    };
+    TempDir dir;
+    const std::string region = dir / "results/Square/";
+    std::map<std::string, std::string> before;
+    const auto best_set = [&] {
+        std::map<std::string, std::string> set;
+        for (const char* name : {"5.txt", "5.geojson", "5.svg", "ResultSummary.txt"}) {
+            set[name] = read_file(region + name);
+        }
+        return set;
+    };
+    for (const LimitedStart& start : starts) {
+        SCOPED_TRACE(start.name);
+        const std::string limit = *start.file_size_limit != '\0'
+                                      ? std::string("trap '' XFSZ; prlimit --fsize=") + start.file_size_limit + " "
+                                      : std::string();
+        const std::string command = "cd '" + dir.path().string() + "' && " + limit +
+                                    "'" POLYCOVER_EXECUTABLE
+                                    "' Square 5 1 --runs 1 --cycles 1 --quiet --data-dir '" POLYCOVER_DATA_DIR
+                                    "' --results-dir results >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), start.expected_status) << read_file(dir / "stderr.txt");
+        for (const std::string& name : entries(region)) {
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name << " was left";
+        }
+        if (start.expected_status != 0) {
+            EXPECT_THAT(read_file(dir / "stderr.txt"), ::testing::HasSubstr("File too large"));
+            EXPECT_EQ(best_set(), before);
+            continue;
+        }
+        const std::string verify = "cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify '" +
+                                   POLYCOVER_DATA_DIR + "/Square.txt' results/Square/5.txt >verify.txt 2>&1";
+        EXPECT_EQ(std::system(verify.c_str()), 0) << read_file(dir / "verify.txt");
+        before = best_set();
+        const std::vector<std::vector<double>> centres = centres_of_best(before["5.txt"]);
+        ASSERT_EQ(centres.size(), 5u);
+        const std::vector<std::vector<double>> mapped = centres_of_map(before["5.geojson"]);
+        ASSERT_EQ(mapped.size(), centres.size()) << "the map shows the best placement";
+        for (std::size_t k = 0; k < centres.size(); ++k) {
+            for (int axis : {0, 1}) EXPECT_NEAR(mapped[k][axis], centres[k][axis], 1e-12) << k;
+        }
+        const std::string summary = before["ResultSummary.txt"];
+        const std::string last = summary.substr(summary.rfind('\n', summary.size() - 2) + 1);
+        std::istringstream best_line(before["5.txt"]);
+        std::istringstream summary_line(last);
+        int count = 0, circles = 0;
+        double best = 0.0, summarised = 0.0;
+        best_line >> count >> best;
+        summary_line >> circles >> summarised;
+        EXPECT_NEAR(summarised, best, 1e-9 * best) << "the summary names the radius the best file holds";
     }
 }
 

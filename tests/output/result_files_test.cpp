@@ -83,8 +83,19 @@ protected:
     CapturedOutput errors{std::cerr};
 };
 
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The interim name is the start's own; the final name is the same for every
+// start, with or without the start's tag in the interim name.
 TEST_F(ResultFilesOnDisk, RunFilePathsCarryRegionCirclesRunAndFinalRadius) {
-    EXPECT_EQ(files.run_file_path(10, 3), region_dir() + "/10/Square_10_3.txt");
+    const std::string interim = files.run_file_path(10, 3);
+    EXPECT_EQ(std::filesystem::path(interim).parent_path(), region_dir() + "/10");
+    EXPECT_THAT(file_name(interim), ::testing::MatchesRegex(R"(Square_10_3\.[0-9]+-[0-9a-f]{8}\.txt)"));
+    EXPECT_EQ(final_run_file_path(interim, 0.5), region_dir() + "/10/Square_10_3_0.500000.txt");
+    const ResultFiles second{results.path().string(), "Square", {}, problems.sink()};
+    EXPECT_NE(second.run_file_path(10, 3), interim);
+    EXPECT_EQ(final_run_file_path(second.run_file_path(10, 3), 0.5), final_run_file_path(interim, 0.5));
+    EXPECT_EQ(final_run_file_path("a/my.region_10_3.txt", 0.5), "a/my.region_10_3_0.500000.txt");
     const std::vector<std::pair<double, const char*>> cases{
         {0.1234567, "a/Square_10_3_0.123457.txt"}, {0.5, "a/Square_10_3_0.500000.txt"},
         {2, "a/Square_10_3_2.000000.txt"},         {12345.25, "a/Square_10_3_12345.250000.txt"},
@@ -106,7 +117,7 @@ TEST_F(ResultFilesOnDisk, RewritingTheRunFileReplacesItWholeAndLeavesNoTemporary
     files.write_run_file({{1, 1}, {2, 2}, {3, 3}}, 0.75, 1, path);
     files.write_run_file({{5, 5}}, 0.5, 2, path);
     EXPECT_EQ(read_file(path), "Time: 2\nR: 0.5\n5 5\n");
-    EXPECT_THAT(entries(region_dir() + "/4"), ElementsAre("Square_4_1.txt"));
+    EXPECT_THAT(entries(region_dir() + "/4"), ElementsAre(file_name(path)));
 }
 
 // A reader that opened the run file before it was rewritten goes on reading
@@ -185,7 +196,8 @@ TEST_F(ResultFilesOnDisk, EachRegionWritesUnderItsOwnDirectory) {
     const ResultFiles other(results.path().string(), "LShape", {}, problems.sink());
     files.log(3, 0, 1, 1);
     other.log(3, 0, 2, 2);
-    EXPECT_EQ(other.run_file_path(3, 1), results / "LShape/3/LShape_3_1.txt");
+    EXPECT_EQ(std::filesystem::path(other.run_file_path(3, 1)).parent_path(), results / "LShape/3");
+    EXPECT_THAT(file_name(other.run_file_path(3, 1)), ::testing::StartsWith("LShape_3_1."));
     EXPECT_EQ(read_file(region_dir() + "/3/log.txt"), "0 1 1\n");
     EXPECT_EQ(read_file(results / "LShape/3/log.txt"), "0 2 2\n");
 }
@@ -194,7 +206,7 @@ TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
     // Each target is made unwritable by putting a directory or a plain file
     // where the program expects the other; that works even for root.
     std::filesystem::create_directories(region_dir() + "/3/log.txt");
-    std::filesystem::create_directories(region_dir() + "/3/Square_3_0.txt/inside");
+    std::filesystem::create_directories(files.run_file_path(3, 0) + "/inside");
     std::filesystem::create_directories(region_dir() + "/2.txt/inside");
     std::filesystem::create_directories(region_dir() + "/ResultSummary.txt");
 
@@ -226,7 +238,7 @@ TEST_F(ResultFilesOnDisk, WriteFailuresAreReportedNamingTheFile) {
         EXPECT_THAT(problems.text(), HasSubstr("cannot"));
         EXPECT_THAT(problems.text(), HasSubstr(c.path));
     }
-    EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "log.txt"))
+    EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre(file_name(files.run_file_path(3, 0)), "log.txt"))
         << "a failed replacement leaves no temporary behind";
     EXPECT_EQ(files.failures(), static_cast<int>(cases.size()));
 }
@@ -241,7 +253,7 @@ TEST_F(ResultFilesOnDisk, AFailedRunFileWriteSaysSoAndKeepsWhatTheNameHeld) {
     EXPECT_FALSE(files.write_run_file({{2, 2}}, 0.5, 2, path));
     EXPECT_THAT(problems.text(), HasSubstr("cannot replace " + path));
     EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
-    EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre("Square_3_0.txt", "Square_3_1.txt"));
+    EXPECT_THAT(entries(region_dir() + "/3"), ElementsAre(file_name(path), file_name(files.run_file_path(3, 1))));
     EXPECT_EQ(files.failures(), 1);
 }
 
@@ -312,6 +324,49 @@ TEST_F(ResultFilesOnDisk, InterruptedStartsFilesGetTheirFinalNamesAndStaleTempor
     EXPECT_THAT(entries(region_dir()), ElementsAre("2"));
     EXPECT_THAT(problems.text(), HasSubstr("Square_2_0.txt, now " + dir + "Square_2_0_0.500000.txt"));
     EXPECT_EQ(files.failures(), 0);
+}
+
+// A start that ends without closing (kill -9) in a child process: its run
+// files stay under their interim names, its lock file stays unheld. With
+// `close`, it renames its run file first, leaving only the lock.
+void start_killed_after_writing(const std::string& results, int run, bool close) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const ResultFiles killed(results, "Square", {}, [](const std::string&) {});
+        const std::string path = killed.run_file_path(2, run);
+        killed.write_run_file({{0.25, 0.5}, {0.75, 0.5}}, 0.5, 5, path);
+        if (close) killed.rename_run_file(path, 0.5);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+TEST_F(ResultFilesOnDisk, OnlyTheRunFilesOfEndedStartsAreTakenOver) {
+    const ResultFiles live(results.path().string(), "Square", {}, problems.sink());
+    const std::string live_path = live.run_file_path(2, 0);
+    ASSERT_TRUE(live.write_run_file({{0.25, 0.5}, {0.75, 0.5}}, 0.625, 1, live_path));
+    start_killed_after_writing(results.path().string(), 1, false);
+    start_killed_after_writing(results.path().string(), 2, true);
+    const auto locks = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : entries(region_dir())) {
+            if (name.starts_with(".start-")) names.push_back(name);
+        }
+        return names;
+    };
+    ASSERT_EQ(locks().size(), 3u) << "each start holds a lock, the killed ones leave theirs";
+
+    problems.clear();
+    files.recover_interrupted(2);
+    EXPECT_THAT(entries(region_dir() + "/2"),
+                ElementsAre(file_name(live_path), "Square_2_1_0.500000.txt", "Square_2_2_0.500000.txt"));
+    EXPECT_THAT(problems.text(), HasSubstr("an interrupted start left " + region_dir() + "/2/Square_2_1."));
+    EXPECT_THAT(problems.text(), ::testing::Not(HasSubstr(file_name(live_path))));
+    EXPECT_EQ(locks().size(), 1u) << "the ended starts' locks are gone, the live one's stays";
+    EXPECT_EQ(files.failures(), 0);
+
+    EXPECT_EQ(live.rename_run_file(live_path, 0.625), region_dir() + "/2/Square_2_0_0.625000.txt");
+    EXPECT_EQ(live.failures(), 0);
 }
 
 // A line cut short by an earlier failed append stays apart from the next one.
