@@ -47,17 +47,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A region file's rings, with what the reader passed over: a sentence each,
-// naming the file and the record.
+// A region file's rings.
 struct LoadedRings {
     RegionRings rings;
-    std::vector<std::string> warnings;
 };
 
 // Reads and checks a region file in `format`, by default the one its
 // extension names and the tagged one for any other; `feature` picks the
-// member, from 0, of a GeoJSON collection. A record cut off in a tagged file
-// is dropped with a warning, and reading stops there. Throws
+// member, from 0, of a GeoJSON collection. Throws
 // UnreadableRegionFile, and std::runtime_error naming the file for a region
 // that cannot be used (a border of fewer than three vertices or without area,
 // rings that cross).

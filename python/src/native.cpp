@@ -327,9 +327,6 @@ PYBIND11_MODULE(_native, module) {
     });
     module.def("read_region", [](const std::string& path) {
         const LoadedRings loaded = read_region(path);
-        for (const std::string& warning : loaded.warnings) {
-            if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
-        }
         const RegionRings& rings = loaded.rings;
         std::vector<Array> holes;
         for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));

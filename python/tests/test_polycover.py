@@ -92,12 +92,11 @@ def test_a_region_file_by_path():
         assert np.isfinite(result.radius) and result.centres.shape == (4, 2)
 
 
-def test_a_cut_off_record_is_a_python_warning_and_the_rest_is_kept(tmp_path, capfd):
+def test_a_cut_off_record_is_refused_and_nothing_is_printed(tmp_path, capfd):
     path = tmp_path / "CutOff.txt"
     path.write_text("C 4 0 0 1 0 1 1 0 1\nH 3 0.2 0.2 0.4\n")
-    with pytest.warns(UserWarning, match=r"CutOff\.txt: record 2: 'H' record of 3 vertices is dropped"):
-        result = polycover.cover(path, 1, **QUICK)
-    assert result.radius == pytest.approx(math.sqrt(0.5), rel=1e-9)
+    with pytest.raises(ValueError, match=r"CutOff\.txt: record 2: 'H' record of 3 vertices: vertex 2 cannot be read"):
+        polycover.cover(path, 1, **QUICK)
     assert capfd.readouterr().err == ""
 
 

@@ -65,7 +65,7 @@ LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat>
     const RegionFileFormat chosen = format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
     try {
         const LoadedRegion loaded = read_region(path, chosen, feature, false);
-        LoadedRings rings{{ring_of(loaded.region.border()), {}}, loaded.warnings};
+        LoadedRings rings{{ring_of(loaded.region.border()), {}}};
         for (const Polygon& hole : loaded.region.holes()) rings.rings.holes.push_back(ring_of(hole));
         return rings;
     } catch (const SetupError& error) {

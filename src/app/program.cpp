@@ -24,7 +24,6 @@ using Clock = std::chrono::steady_clock;
 std::optional<RegionRings> load_region(const Options& options, const RegionLocation& location) {
     try {
         LoadedRings loaded = read_region(location.path, location.format, options.feature);
-        for (const std::string& warning : loaded.warnings) std::cerr << "polycover: warning: " << warning << "\n";
         return std::move(loaded.rings);
     } catch (const UnreadableRegionFile& error) {
         std::cout << "ERROR" << std::endl;

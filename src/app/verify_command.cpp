@@ -69,7 +69,6 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     try {
         const LoadedRings loaded = read_region(arguments->region_path, RegionFileFormat::Tagged);
-        for (const std::string& warning : loaded.warnings) err << "polycover: warning: " << warning << "\n";
         const RegionRings& region = loaded.rings;
         const Placement placement = read_placement(arguments->placement_path);
         const Verification verification = verify(region, placement.centres, placement.radius, arguments->constrained);

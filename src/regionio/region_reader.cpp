@@ -35,8 +35,8 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, st
         throw SetupError("region file " + path + ": --feature applies to GeoJSON files only");
     }
     switch (format) {
-    case RegionFileFormat::Wkt: return {read_wkt_region(whole_file(path), path, constrained), {}};
-    case RegionFileFormat::GeoJson: return {read_geojson_region(whole_file(path), path, feature, constrained), {}};
+    case RegionFileFormat::Wkt: return {read_wkt_region(whole_file(path), path, constrained)};
+    case RegionFileFormat::GeoJson: return {read_geojson_region(whole_file(path), path, feature, constrained)};
     case RegionFileFormat::Tagged: break;
     }
     return read_region_file(path, constrained);

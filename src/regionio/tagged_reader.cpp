@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
-#include <optional>
 
 #include "regionio/printable.h"
 #include "regionio/region_file.h"
@@ -20,39 +19,35 @@ const char* read_failure(const std::istream& in) {
     return in.eof() ? "the file ends" : "the text there is not a readable number";
 }
 
-std::string record_warning(const std::string& source, int record, const std::string& what) {
-    return source + ": record " + std::to_string(record) + ": " + what +
-           "; reading stops here, the records before it are kept";
+[[noreturn]] void refuse_record(const std::string& source, int record, const std::string& what) {
+    throw SetupError("region file " + source + ": record " + std::to_string(record) + ": " + what);
 }
 
-// Reads records until a tag or count cannot be read. A 'C' or 'H' record
-// takes effect only once all its coordinates are read, so a cut-off record
-// adds nothing. Returns why reading stopped early, if it did.
-std::optional<std::string> read_records(std::istream& in, const std::string& source, Polygon& border,
-                                        std::vector<Polygon>& holes) {
+// Reads records until the text ends. A record that cannot be read whole
+// would leave a border or hole other than the one meant, so it is refused.
+void read_records(std::istream& in, const std::string& source, Polygon& border, std::vector<Polygon>& holes) {
     for (int record = 1;; ++record) {
         char tag;
-        if (!(in >> tag)) return std::nullopt;
+        if (!(in >> tag)) return;
         int count;
         if (!(in >> count)) {
-            return record_warning(
-                source, record,
-                "tag '" + printable(std::string(1, tag)) + "' has no readable vertex count (" + read_failure(in) + ")");
+            refuse_record(source, record,
+                          "tag '" + printable(std::string(1, tag)) + "' has no readable vertex count (" +
+                              read_failure(in) + ")");
         }
         if (count < 0) {
-            return record_warning(source, record,
-                                  "tag '" + printable(std::string(1, tag)) + "' has a negative vertex count (" +
-                                      std::to_string(count) + ")");
+            refuse_record(source, record,
+                          "tag '" + printable(std::string(1, tag)) + "' has a negative vertex count (" +
+                              std::to_string(count) + ")");
         }
         if (tag != 'C' && tag != 'H') continue;
         Polygon vertices;
         for (int i = 0; i < count; ++i) {
             double x, y;
             if (!(in >> x >> y)) {
-                return record_warning(source, record,
-                                      std::string("'") + tag + "' record of " + std::to_string(count) +
-                                          " vertices is dropped: vertex " + std::to_string(i + 1) +
-                                          " cannot be read (" + read_failure(in) + ")");
+                refuse_record(source, record,
+                              std::string("'") + tag + "' record of " + std::to_string(count) + " vertices: vertex " +
+                                  std::to_string(i + 1) + " cannot be read (" + read_failure(in) + ")");
             }
             vertices.emplace_back(x, y);
         }
@@ -133,19 +128,11 @@ LoadedRegion read_region_file(const std::string& path, bool constrained) {
     Polygon border;
     std::vector<Polygon> holes;
     errno = 0;
-    const std::optional<std::string> stopped = read_records(in, path, border, holes);
+    read_records(in, path, border, holes);
     if (in.bad()) throw_unreadable(path, "read", errno);
-    try {
-        check_border(border, path);
-    } catch (const SetupError& error) {
-        // A border cut short is most often why it is unusable.
-        if (stopped) throw SetupError(std::string(error.what()) + " (" + *stopped + ")");
-        throw;
-    }
+    check_border(border, path);
     for (Polygon& hole : holes) hole = without_redundant_vertices(std::move(hole));
-    LoadedRegion loaded{Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained), {}};
-    if (stopped) loaded.warnings.push_back(*stopped);
-    return loaded;
+    return {Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained)};
 }
 
 }  // namespace polycover

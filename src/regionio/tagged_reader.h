@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "polycover/polycover.h"
 #include "problem/region.h"
@@ -11,23 +10,21 @@ namespace polycover {
 // Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
 std::string region_file_path(const std::string& data_dir, const std::string& name);
 
-// A region as read from its file, with what the reader passed over, a
-// sentence each naming the file and the record.
+// A region as read from its file.
 struct LoadedRegion {
     Region region;
-    std::vector<std::string> warnings;
 };
 
 // Reads a region file: whitespace-separated records, each a one-character
 // tag, a count k and k coordinate pairs. 'C' appends its vertices to the
 // border, 'H' adds one hole, any other tag consumes only tag and count.
-// Reading stops at the first tag or count that cannot be read; a record whose
-// coordinates cannot all be read is dropped with a warning, and reading
-// stops.
+// A leading UTF-8 byte-order mark is skipped.
 //
 // Throws UnreadableRegionFile when the file cannot be opened or read; throws
-// SetupError when the border has fewer than three
-// vertices or encloses no area, since no point could ever be placed in it.
+// SetupError naming the record for a tag without a readable count or a
+// record whose coordinates cannot all be read, and when the border has fewer
+// than three vertices or encloses no area, since no point could ever be
+// placed in it.
 // The border and holes come back without_redundant_vertices.
 LoadedRegion read_region_file(const std::string& path, bool constrained);
 

@@ -85,12 +85,6 @@ TEST_F(Program, ParallelRunsMarkTheirLines) {
     EXPECT_EQ(count, 6 * 4);
 }
 
-TEST_F(Program, WarnsAboutACutOffRecordAndGoesOn) {
-    EXPECT_EQ(run({"CutOff", "1", "1", "--runs", "1"}), kExitSuccess);
-    EXPECT_THAT(stderr_text, HasSubstr("warning: " + data / "CutOff.txt" + ": record 2"));
-    EXPECT_EQ(solver_calls, 1);
-}
-
 struct FailureCase {
     const char* name;
     std::vector<std::string> args;
@@ -104,6 +98,7 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
     const std::vector<FailureCase> cases{
         {"missing region file", {"Absent", "3", "1"}, false, kExitSetupFailure, "Absent.txt", "ERROR\n"},
         {"border without area", {"Line", "3", "1"}, false, kExitSetupFailure, "encloses no area", ""},
+        {"record cut off", {"CutOff", "1", "1"}, false, kExitSetupFailure, "CutOff.txt: record 2: 'H' record", ""},
         {"results directory unusable",
          {"Square", "3", "1"},
          true,
