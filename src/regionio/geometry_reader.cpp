@@ -1,11 +1,13 @@
 #include "regionio/geometry_reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "geos/geos_context.h"
-#include "regionio/geojson_positions.h"
+#include "regionio/library_geojson.h"
 #include "regionio/setup_error.h"
+#include "regionio/wkt_extent.h"
 
 namespace polycover {
 
@@ -75,19 +77,19 @@ Region region_of(const geos::Context& context, const GEOSGeometry* geometry, con
     return Region(std::move(border), std::move(holes), constrained);
 }
 
-// The library's reason, when it gave one.
-std::string reason(const geos::Context& context) {
-    return context.last_error().empty() ? std::string() : ": " + context.last_error();
-}
-
-// The member of a collection that `feature` picks, or its only polygonal member.
+// The member of a collection that `feature` picks, or its only polygonal
+// member; `empty_members` are the features without geometry.
 const GEOSGeometry* chosen_member(GEOSContextHandle_t handle, const GEOSGeometry* collection,
-                                  std::optional<int> feature, const std::string& source) {
+                                  std::optional<int> feature, const std::vector<int>& empty_members,
+                                  const std::string& source) {
     const int members = GEOSGetNumGeometries_r(handle, collection);
     if (feature) {
         if (*feature >= members) {
             refuse(source, "--feature " + std::to_string(*feature) + " asks for a member it does not have; it has " +
                                std::to_string(members) + " (0 to " + std::to_string(members - 1) + ")");
+        }
+        if (std::find(empty_members.begin(), empty_members.end(), *feature) != empty_members.end()) {
+            refuse(source, "member " + std::to_string(*feature) + " has no geometry (\"geometry\": null)");
         }
         const GEOSGeometry* member = GEOSGetGeometryN_r(handle, collection, *feature);
         if (!is_polygonal(handle, member)) {
@@ -116,22 +118,27 @@ Region read_wkt_region(const std::string& text, const std::string& source, bool 
     GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
     const geos::Geometry geometry = geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
     GEOSWKTReader_destroy_r(context.handle(), reader);
-    if (!geometry) refuse(source, "not readable as WKT" + reason(context));
+    // The library's own words name its parser's states, not the user's text.
+    if (!geometry) refuse(source, "not readable as WKT (a polygon reads POLYGON ((0 0, 1 0, 1 1, 0 0)))");
+    if (const std::optional<std::string> beyond = wkt_beyond_one_geometry(text)) refuse(source, *beyond);
     return region_of(context, geometry.get(), source, constrained);
 }
 
 Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
                            bool constrained) {
-    if (const std::optional<std::string> fault = malformed_geojson_position(text)) refuse(source, *fault);
+    const LibraryGeoJson prepared = library_geojson(text, source);
     const geos::Context context;
     const GEOSContextHandle_t handle = context.handle();
     GEOSGeoJSONReader* reader = GEOSGeoJSONReader_create_r(handle);
-    const geos::Geometry geometry = geos::own(context, GEOSGeoJSONReader_readGeometry_r(handle, reader, text.c_str()));
+    const geos::Geometry geometry =
+        geos::own(context, GEOSGeoJSONReader_readGeometry_r(handle, reader, prepared.text.c_str()));
     GEOSGeoJSONReader_destroy_r(handle, reader);
-    if (!geometry) refuse(source, "not readable as GeoJSON" + reason(context));
+    if (!geometry) {
+        refuse(source, "not readable as GeoJSON: it is JSON, but no geometry, Feature or FeatureCollection of them");
+    }
     const bool collection = GEOSGeomTypeId_r(handle, geometry.get()) == GEOS_GEOMETRYCOLLECTION;
     if (feature && !collection) refuse(source, "--feature needs a FeatureCollection; the file holds one geometry");
-    const GEOSGeometry* chosen = collection ? chosen_member(handle, geometry.get(), feature, source) : geometry.get();
+    const GEOSGeometry* chosen = collection ? chosen_member(handle, geometry.get(), feature, prepared.features_without_geometry, source) : geometry.get();
     return region_of(context, chosen, source, constrained);
 }
 

@@ -11,15 +11,18 @@ namespace polycover {
 // GEOMETRYCOLLECTION holding exactly one polygon. `source` names the file in
 // messages. The rings come back without their closing vertex and
 // without_redundant_vertices. Throws SetupError for text that is not WKT,
-// holds no polygon, holds something else, or holds several polygons.
+// holds no polygon, holds something else, holds several polygons, or has
+// anything but blanks after its geometry.
 Region read_wkt_region(const std::string& text, const std::string& source, bool constrained);
 
 // A region from the text of a GeoJSON file: a Polygon or MultiPolygon
 // geometry, a Feature, or a FeatureCollection (or GeometryCollection).
 // `feature` is the index, from 0, of the member of a collection to use; it
-// may be left out when exactly one member is a polygon. Throws SetupError as
-// read_wkt_region, and when a collection holds several polygons and no
-// `feature` says which, naming how many there are.
+// may be left out when exactly one member is a polygon. A position's
+// altitude, and any number after it, is dropped. Throws SetupError as
+// read_wkt_region, for a feature without geometry that is the one used, and
+// when a collection holds several polygons and no `feature` says which,
+// naming how many there are.
 Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
                            bool constrained);
 

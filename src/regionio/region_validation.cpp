@@ -16,7 +16,8 @@ namespace {
     throw SetupError("region file " + source + ": the region is not valid: " + why);
 }
 
-// The library's reasons, in the words of someone who drew the region.
+// The library's reasons, in the words of someone who drew the region; its
+// own labels are no part of a message.
 std::string fault_in_words(const std::string& reason) {
     const std::pair<const char*, const char*> words[] = {
         {"Self-intersection", "the border or a hole crosses itself or another ring, or two holes overlap"},
@@ -28,9 +29,9 @@ std::string fault_in_words(const std::string& reason) {
         {"Too few points in geometry component", "a ring has fewer than three distinct vertices"},
     };
     for (const auto& [library, plain] : words) {
-        if (reason == library) return std::string(plain) + " (" + library + ")";
+        if (reason == library) return plain;
     }
-    return reason;
+    return "its rings do not form a valid polygon";
 }
 
 bool ring_crosses_itself(const geos::Context& context, const Polygon& ring) {
@@ -115,14 +116,14 @@ void check_region_valid(const Region& region, const std::string& source) {
     const geos::Context context;
     const GEOSContextHandle_t handle = context.handle();
     const geos::Geometry polygon = geos::make_polygon(context, region.border(), region.holes());
-    if (!polygon) refuse(source, "its rings cannot form a polygon: " + context.last_error());
+    if (!polygon) refuse(source, "its rings cannot form a polygon");
     char* reason = nullptr;
     GEOSGeometry* location = nullptr;
     const char valid = GEOSisValidDetail_r(handle, polygon.get(), 0, &reason, &location);
     const geos::Geometry owned_location = geos::own(context, location);
     const std::string reason_text = reason != nullptr ? reason : "";
     if (reason != nullptr) GEOSFree_r(handle, reason);
-    if (valid == 2) refuse(source, "the check failed: " + context.last_error());
+    if (valid == 2) refuse(source, "the check of its rings could not finish");
     if (valid == 0) {
         std::string where;
         double x = 0, y = 0;
@@ -132,7 +133,7 @@ void check_region_valid(const Region& region, const std::string& source) {
         const std::string rings = reason_text == "Self-intersection"        ? which_rings_intersect(context, region)
                                   : reason_text == "Ring Self-intersection" ? which_ring_touches_itself(context, region)
                                                                             : "";
-        refuse(source, (rings.empty() ? fault_in_words(reason_text) : rings + " (" + reason_text + ")") + where);
+        refuse(source, (rings.empty() ? fault_in_words(reason_text) : rings) + where);
     }
     double area = 0;
     if (GEOSArea_r(handle, polygon.get(), &area) == 0 || !(area > 0)) {

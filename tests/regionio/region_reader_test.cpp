@@ -19,6 +19,7 @@ using test_support::Rings;
 using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr RegionFileFormat kFormats[] = {RegionFileFormat::Tagged, RegionFileFormat::Wkt, RegionFileFormat::GeoJson};
 
@@ -137,6 +138,13 @@ TEST_F(RegionReader, TakesOnePolygonOutOfCollectionsAndRefusesIslands) {
         {"POLYGON EMPTY", "it holds no polygon"},
         {"POLYGON((0 0, 1 0, 1 1))", "not readable as WKT"},
         {"POLYGON((0 0, 1 0", "not readable as WKT"},
+        // The library reads the first geometry and ignores what follows.
+        {"POLYGON(" + ring + ") POLYGON(" + far + ")", "it holds 2 geometries one after another"},
+        {"POLYGON(" + ring + ")\nPOLYGON(" + far + ")\nPOINT EMPTY\n", "it holds 3 geometries"},
+        {"POLYGON(" + ring + ") garbage", "text follows the geometry, at byte 31: 'garbage'"},
+        {"POLYGON(" + ring + "))", "text follows the geometry, at byte 30: ')'"},
+        {"POLYGON(" + ring + ")\n\t \n", ""},
+        {"polygon z ((0 0 1, 1 0 1, 1 1 1, 0 0 1))", ""},
     };
     for (const auto& [text, refused] : cases) {
         SCOPED_TRACE(text);
@@ -181,6 +189,52 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
     const std::string islands =
         R"({"type": "MultiPolygon", "coordinates": [[[[0, 0], [1, 0], [1, 1], [0, 0]]], [[[5, 5], [6, 5], [6, 6], [5, 5]]]]})";
     EXPECT_THAT(refusal(write("islands.geojson", islands), RegionFileFormat::GeoJson), HasSubstr("islands"));
+}
+
+// GeoJSON allows an altitude (and more numbers) in a position, which the
+// geometry library refuses; a feature may have a null geometry, which it
+// cannot read at all. The altitude is dropped; a null geometry is named
+// only when it is the one asked for.
+TEST_F(RegionReader, DropsAltitudesAndNamesAFeatureWithoutGeometry) {
+    const std::string polygon =
+        R"({"type": "Polygon", "coordinates": [[[0, 0, 10], [8, 0, 11, 5], [8, 8, 12], [0, 0, 10]]]})";
+    const Region region = read_region(write("altitude.geojson", polygon), RegionFileFormat::GeoJson, {}, false).region;
+    EXPECT_EQ(region.border(), (Polygon{{0, 0}, {8, 0}, {8, 8}}));
+
+    const std::string unlocated = R"({"type": "Feature", "properties": {}, "geometry": null})";
+    const std::string features = R"({"type": "FeatureCollection", "features": [)" + unlocated +
+                                 R"(, {"type": "Feature", "properties": {}, "geometry": )" + polygon + "}]}";
+    const std::string path = write("unlocated.geojson", features);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, {}, false).region.box().right, 8);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 1, false).region.box().right, 8);
+    EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 0), HasSubstr("member 0 has no geometry (\"geometry\": null)"));
+    EXPECT_THAT(refusal(write("lone.geojson", unlocated), RegionFileFormat::GeoJson),
+                HasSubstr("its feature has no geometry (\"geometry\": null)"));
+}
+
+// No message carries the geometry or JSON library's own words: they name
+// the parsers' states and exception classes, not the user's text.
+TEST_F(RegionReader, MessagesAreInTheReadersOwnWords) {
+    const std::vector<std::pair<std::string, const char*>> geojson{
+        {R"({"type": "Polygon", "coordinates": [[[0, 0]])", "stops being JSON at byte"},
+        {R"({"type": "Polygon", "coordinates": [[[0, 1e999], [1, 0], [1, 1], [0, 0]]]})", "beyond the range"},
+        {R"({"type": "Polygonal", "coordinates": []})", "no geometry, Feature or FeatureCollection"},
+        {R"({"type": "Feature", "geometry": null})", "has no geometry"},
+    };
+    for (const auto& [text, refused] : geojson) {
+        SCOPED_TRACE(text);
+        const std::string message = refusal(write("odd.geojson", text), RegionFileFormat::GeoJson);
+        EXPECT_THAT(message, HasSubstr(refused));
+        for (const char* raw : {"Exception", "json.exception", "at()"}) EXPECT_THAT(message, Not(HasSubstr(raw)));
+    }
+    for (const std::string text : {"POLYGON((0 0, 1 0", "POLYGON((0 0, 1 0, 1 1))", "POLYGON((0 0, 1 1, 1 0, 0 1, 0 0))"}) {
+        SCOPED_TRACE(text);
+        const std::string message = refusal(write("odd.wkt", text), RegionFileFormat::Wkt);
+        EXPECT_NE(message, "");
+        for (const char* raw : {"Exception", "Self-intersection", "encountered"}) {
+            EXPECT_THAT(message, Not(HasSubstr(raw)));
+        }
+    }
 }
 
 // The geometry library reads a position's first two entries whatever its
