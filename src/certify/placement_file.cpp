@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace polycover {
 
@@ -93,13 +95,22 @@ PlacementFile parse_placement(const std::string& text) {
 }
 
 PlacementFile read_placement_file(const std::string& path) {
+    // A FIFO would block the reader for ever, and a directory reads as empty.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw PlacementFormatError("cannot read " + path + ": it is not a regular file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw PlacementFormatError("cannot open " + path);
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw PlacementFormatError("cannot read " + path);
+    std::string content = text.str();
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
     try {
-        return parse_placement(text.str());
+        return parse_placement(content);
     } catch (const PlacementFormatError& error) {
         throw PlacementFormatError(path + ": " + error.what());
     }

@@ -27,7 +27,8 @@ public:
 // PlacementFormatError.
 PlacementFile parse_placement(const std::string& text);
 
-// parse_placement of the file at `path`; throws PlacementFormatError when it
+// parse_placement of the file at `path`, a leading UTF-8 byte-order mark
+// skipped; throws PlacementFormatError when it is not a regular file or
 // cannot be read.
 PlacementFile read_placement_file(const std::string& path);
 

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/files.h"
 
 namespace polycover {
 
@@ -58,6 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlacementFile, NamesAFileThatCannotBeOpened) {
     EXPECT_THROW(read_placement_file("/nonexistent/placement.txt"), PlacementFormatError);
+}
+
+// A byte-order mark is read past, as in region files; a FIFO would block the
+// reader for ever and a directory reads as an empty file, so both are
+// refused as what they are before anything opens them.
+TEST(PlacementFile, SkipsAByteOrderMarkAndRefusesWhatIsNoRegularFile) {
+    const test_support::TempDir dir;
+    test_support::write_file(dir / "bom.txt", "\xEF\xBB\xBF" "1 0.5\n0.25 0.25\n");
+    EXPECT_EQ(read_placement_file(dir / "bom.txt").centres, (std::vector<Point>{{0.25, 0.25}}));
+    const std::string fifo = dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.path().string()}) {
+        SCOPED_TRACE(path);
+        try {
+            read_placement_file(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const PlacementFormatError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(path + ": it is not a regular file"));
+        }
+    }
 }
 
 }  // namespace
