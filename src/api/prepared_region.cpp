@@ -14,7 +14,10 @@ PreparedRegion::PreparedRegion(Region file_region, bool geographic, const std::s
 
 CoordinateMap PreparedRegion::solver_map() const {
     CoordinateMap map = solver_frame(plane().box());
-    if (geographic_) map.unproject = [frame = geographic_.get()](Point p) { return frame->inverse(p); };
+    if (geographic_) {
+        map.unproject = [frame = geographic_.get()](Point p) { return frame->inverse(p); };
+        map.project = [frame = geographic_.get()](Point p) { return frame->forward(p); };
+    }
     return map;
 }
 

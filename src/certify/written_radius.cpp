@@ -39,13 +39,10 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame
     }
 }
 
-// Longitude/latitude files hold their centres in degrees; the certificate
-// then takes them in the projection's plane, unrounded.
 double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius) {
     std::vector<Point> held;
     held.reserve(centres.size());
-    for (const Point& c : centres) held.push_back(map_.to_plane(c));
-    if (!map_.unproject) held = as_written(held);
+    for (const Point& c : centres) held.push_back(this->held(c));
     double radius = map_.length_to_file(solver_radius);
     if (certifier_) {
         try {
@@ -67,10 +64,13 @@ std::vector<Point> WrittenRadius::inside(std::vector<Point> centres) {
     return centres;
 }
 
-// A centre as the certificate takes it from a file.
+// A centre as the certificate takes it from a file. Longitude/latitude files
+// hold their centres in degrees, rounded there: a reader projects them again.
 Point WrittenRadius::held(Point centre) const {
     const Point plane = map_.to_plane(centre);
-    return map_.unproject ? plane : Point(as_written(plane.x), as_written(plane.y));
+    if (!map_.unproject) return Point(as_written(plane.x), as_written(plane.y));
+    const Point degrees = map_.unproject(plane);
+    return map_.project(Point(as_written(degrees.x), as_written(degrees.y)));
 }
 
 // The nearest point lies on the boundary, where rounding may leave it on

@@ -16,6 +16,9 @@ struct CoordinateMap {
     Point origin{0.0, 0.0};
     double scale = 1.0;
     std::function<Point(Point)> unproject;
+    // The projection itself, from the file's coordinates to the plane's; set
+    // with unproject.
+    std::function<Point(Point)> project;
 
     Point to_plane(Point p) const {
         return Point(origin.x == 0.0 ? p.x * scale : p.x * scale + origin.x,

@@ -34,7 +34,7 @@ Polygon mapped(const Polygon& ring, const CoordinateMap& map) {
 CoordinateMap solver_frame(const BoundingBox& box) {
     const double side = std::max(box.right - box.left, box.top - box.bottom);
     if (of_order_one(box, side)) return {};
-    return CoordinateMap{Point(box.left, box.bottom), power_of_two_above(side), {}};
+    return CoordinateMap{Point(box.left, box.bottom), power_of_two_above(side), {}, {}};
 }
 
 Region in_solver_frame(const Region& region, const CoordinateMap& map) {

@@ -177,7 +177,7 @@ TEST_F(ResultFilesOnDisk, SummaryAppendsOneTenDigitLinePerCall) {
 
 // Two instances' files under one results directory stay apart.
 TEST_F(ResultFilesOnDisk, EveryFileIsInTheFilesCoordinatesThroughTheMap) {
-    const ResultFiles mapped(results.path().string(), "Far", CoordinateMap{Point(500000, 4000000), 1024, {}},
+    const ResultFiles mapped(results.path().string(), "Far", CoordinateMap{Point(500000, 4000000), 1024, {}, {}},
                              problems.sink());
     const std::string run = mapped.run_file_path(2, 0);
     mapped.write_run_file({{0.5, 0.25}, {0, 1}}, 0.125, 1.5, run);
