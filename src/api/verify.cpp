@@ -3,29 +3,46 @@
 #include <string>
 #include <vector>
 
+#include "api/prepared_region.h"
 #include "api/region_rings.h"
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
 #include "polycover/polycover.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 
+namespace {
+
+PreparedRegion prepared(const RegionRings& rings, bool constrained, bool geographic) {
+    try {
+        return PreparedRegion(region_from_rings(rings, constrained), geographic, "given as rings");
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
+}  // namespace
+
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
-Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained) {
+Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained,
+                    bool geographic) {
     if (!std::isfinite(radius) || radius < 0.0) {
         throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
     }
-    const Region region = region_from_rings(rings, constrained);
+    if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
+    const PreparedRegion region = prepared(rings, constrained, geographic);
+    const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     points.reserve(centres.size());
-    for (const Coordinate& c : centres) points.emplace_back(c.x, c.y);
-    if (points.empty()) throw std::invalid_argument("centres: at least one centre is needed");
+    for (const Coordinate& c : centres) points.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
     Verification verification;
     try {
-        const Certificate certificate = CoveringCertifier(region).certify(points);
+        const Certificate certificate = CoveringCertifier(region.plane()).certify(points);
+        const Point witness = frame ? frame->inverse(certificate.witness) : certificate.witness;
         verification.covering_radius = certificate.radius;
-        verification.witness = {certificate.witness.x, certificate.witness.y};
+        verification.witness = {witness.x, witness.y};
         if (constrained) verification.outside = certificate.outside;
         verification.covers =
             certificate.radius <= radius * (1.0 + kVerifyTolerance) && (!constrained || certificate.outside.empty());

@@ -14,24 +14,52 @@ struct VerifyArguments {
     std::string region_path;
     std::string placement_path;
     bool constrained = false;
+    std::optional<int> feature;
+    bool planar = false;
+    bool geographic = false;
 };
+
+// A member index as --feature takes it: digits only, within an int.
+std::optional<int> member_index(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(text);
+}
 
 std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::string>& args) {
     VerifyArguments parsed;
     std::vector<std::string> positional;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--constraint") {
             parsed.constrained = true;
+        } else if (arg == "--planar") {
+            parsed.planar = true;
+        } else if (arg == "--geographic") {
+            parsed.geographic = true;
+        } else if (arg == "--feature" || arg.rfind("--feature=", 0) == 0) {
+            const bool joined = arg != "--feature";
+            if (!joined && ++i == args.size()) return std::nullopt;
+            parsed.feature = member_index(joined ? arg.substr(std::string("--feature=").size()) : args[i]);
+            if (!parsed.feature) return std::nullopt;
         } else if (arg.rfind("--", 0) == 0) {
             return std::nullopt;
         } else {
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2) return std::nullopt;
+    if (positional.size() != 2 || (parsed.planar && parsed.geographic)) return std::nullopt;
     parsed.region_path = positional[0];
     parsed.placement_path = positional[1];
     return parsed;
+}
+
+// As the program reads it: in the format its extension names, GeoJSON as
+// longitude/latitude unless --planar says otherwise.
+bool is_geographic(const VerifyArguments& arguments) {
+    const bool geojson = region_file_format(arguments.region_path) == RegionFileFormat::GeoJson;
+    return arguments.geographic || (geojson && !arguments.planar);
 }
 
 double relative_difference(double truth, double claimed) {
@@ -58,20 +86,23 @@ void print_report(std::ostream& out, const Verification& verification, double cl
 
 }  // namespace
 
-std::string verify_usage() { return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint]"; }
+std::string verify_usage() {
+    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX] [--planar | --geographic]";
+}
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<VerifyArguments> arguments = parse_verify_arguments(args);
     if (!arguments) {
-        err << "polycover verify: expected a region file, a placement file and at most --constraint\n"
+        err << "polycover verify: expected a region file, a placement file and at most --constraint, "
+               "--feature INDEX and one of --planar and --geographic\n"
             << "usage: " << verify_usage() << "\n";
         return kVerifyUsage;
     }
     try {
-        const LoadedRings loaded = read_region(arguments->region_path, RegionFileFormat::Tagged);
-        const RegionRings& region = loaded.rings;
+        const LoadedRings loaded = read_region(arguments->region_path, std::nullopt, arguments->feature);
         const Placement placement = read_placement(arguments->placement_path);
-        const Verification verification = verify(region, placement.centres, placement.radius, arguments->constrained);
+        const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
+                                                 arguments->constrained, is_geographic(*arguments));
         print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
         out << (verification.covers ? "covers" : "does not cover") << "\n";
         return verification.covers ? kVerifyCovers : kVerifyFails;
