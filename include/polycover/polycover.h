@@ -61,6 +61,10 @@ struct LoadedRings {
 LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format = {},
                         std::optional<int> feature = {});
 
+// Reads and checks a region given as WKT text, as read_region reads a .wkt
+// file; messages name it "region file in WKT". Throws std::runtime_error.
+RegionRings read_wkt(const std::string& text);
+
 // How to solve. validate() checks every field; cover() calls it.
 struct CoverOptions {
     int n = 0;  // circles, at least 1

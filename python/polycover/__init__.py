@@ -47,16 +47,13 @@ def _polygon_rings(polygon):
 
 
 def _from_text(text):
+    # The library's own reader, as for a .wkt file: the same strictness, and
+    # nothing printed on stderr as shapely's reader does on a fault.
     if _os.path.exists(text):
         return _native.read_region(text)
-    import shapely.errors
-    import shapely.wkt
-
-    try:
-        geometry = shapely.wkt.loads(text)
-    except shapely.errors.ShapelyError:
-        raise ValueError(f"region: {text[:60]!r} is neither an existing file nor WKT") from None
-    return _polygon_rings(geometry)
+    if "(" not in text and "EMPTY" not in text.upper():
+        raise ValueError(f"region: {text[:60]!r} is neither an existing file nor WKT")
+    return _native.read_wkt(text)
 
 
 def _rings(region):

@@ -89,6 +89,21 @@ std::optional<Whole> optional_whole_option(const std::string& field, const std::
     return whole_option<Whole>(field, *value);
 }
 
+py::tuple rings_tuple(const RegionRings& rings) {
+    std::vector<Array> holes;
+    for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));
+    return py::make_tuple(array_of(rings.border), holes);
+}
+
+// A region file that cannot be used is a bad argument to the caller.
+RegionRings read_region_as_value(const std::string& path) {
+    try {
+        return read_region(path).rings;
+    } catch (const std::runtime_error& error) {
+        throw py::value_error(std::string("region: ") + error.what());
+    }
+}
+
 // The search's progress, queued by its threads for the Python thread that
 // called cover(), which alone may run Python code and see Ctrl-C.
 class ProgressQueue {
@@ -325,11 +340,12 @@ PYBIND11_MODULE(_native, module) {
         const Ring points = ring_of(centres, "centres:");
         return verify(rings_of(border, holes), points, radius, constrained);
     });
-    module.def("read_region", [](const std::string& path) {
-        const LoadedRings loaded = read_region(path);
-        const RegionRings& rings = loaded.rings;
-        std::vector<Array> holes;
-        for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));
-        return py::make_tuple(array_of(rings.border), holes);
+    module.def("read_region", [](const std::string& path) { return rings_tuple(read_region_as_value(path)); });
+    module.def("read_wkt", [](const std::string& text) {
+        try {
+            return rings_tuple(read_wkt(text));
+        } catch (const std::runtime_error& error) {
+            throw py::value_error(std::string("region: ") + error.what());
+        }
     });
 }

@@ -128,12 +128,12 @@ def test_a_cut_off_record_is_refused_and_nothing_is_printed(tmp_path, capfd):
         (dict(constrained="no"), r"^constrained: must be True or False, got 'no'$"),
         (dict(constrained=1), r"^constrained: must be True or False"),
         (dict(progress=5), r"^progress: must be callable"),
-        (dict(region="POLYGON ((0 0, 1 0"), r"^region: .* neither an existing file nor WKT"),
+        (dict(region="POLYGON ((0 0, 1 0"), r"^region: region file in WKT: not readable as WKT"),
         (dict(region=geometry.MultiPolygon([SQUARE, geometry.box(2, 2, 3, 3)])), r"^region: must be one Polygon"),
         (dict(region=[[(0, 0), (1, 0)]]), r"^region: the border has 2 distinct vertices"),
         (dict(region=[[(0, 0), (1, 1), (2, 2)]]), r"^region: the border encloses no area"),
         (dict(region=[[(0, 0, 1), (1, 0, 1), (1, 1, 1)]]), r"^region: the border must be a sequence of \(x, y\) pairs"),
-        (dict(region=str(DATA / "NoSuchRegion.txt")), r"^region: "),
+        (dict(region=str(DATA / "NoSuchRegion.txt")), r"^region: .*NoSuchRegion\.txt' is neither an existing file nor WKT"),
         (dict(region=42), r"^region: expected a shapely Polygon"),
     ],
 )
@@ -143,6 +143,30 @@ def test_bad_arguments_raise_value_error_naming_them(arguments, message):
     region, n = call.pop("region"), call.pop("n")
     with pytest.raises(ValueError, match=message):
         polycover.cover(region, n, **call)
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("POLYGON ((0 0, 1 0", r"not readable as WKT"),
+        ("POLYGON ((0 0, 1 0, 1 1, 0 0)) POLYGON ((5 5, 6 5, 6 6, 5 5))", r"it holds 2 geometries"),
+        ("POLYGON ((0 0, 1 0, 1 1, 0 0)) and more", r"text follows the geometry"),
+        ("POLYGON ((0 0, 1 1, 1 0, 0 1, 0 0))", r"the border crosses itself at \(0\.5, 0\.5\)$"),
+    ],
+)
+def test_wkt_is_read_strictly_in_the_readers_own_words_and_nothing_printed(text, message, capfd):
+    with pytest.raises(ValueError, match=r"^region: region file in WKT: .*" + message) as raised:
+        polycover.cover(text, 1, **QUICK)
+    assert "Exception" not in str(raised.value) and "Self-intersection" not in str(raised.value)
+    assert capfd.readouterr().err == ""
+
+
+def test_an_unusable_region_file_is_a_value_error_and_nothing_printed(tmp_path, capfd):
+    path = tmp_path / "unlocated.geojson"
+    path.write_text('{"type": "Feature", "properties": {}, "geometry": null}')
+    with pytest.raises(ValueError, match=r'^region: .*unlocated\.geojson: its feature has no geometry \("geometry": null\)'):
+        polycover.cover(path, 1, **QUICK)
+    assert capfd.readouterr().err == ""
 
 
 def test_verify_names_the_witness_and_the_centres_outside():

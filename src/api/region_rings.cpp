@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "polycover/polycover.h"
+#include "regionio/geometry_reader.h"
 #include "regionio/region_reader.h"
+#include "regionio/region_validation.h"
 #include "regionio/setup_error.h"
 
 namespace polycover {
@@ -45,6 +47,12 @@ double twice_area(const Polygon& polygon) {
     return twice;
 }
 
+RegionRings rings_of(const Region& region) {
+    RegionRings rings{ring_of(region.border()), {}};
+    for (const Polygon& hole : region.holes()) rings.holes.push_back(ring_of(hole));
+    return rings;
+}
+
 }  // namespace
 
 Region region_from_rings(const RegionRings& rings, bool constrained) {
@@ -64,10 +72,18 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
 LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
     const RegionFileFormat chosen = format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
     try {
-        const LoadedRegion loaded = read_region(path, chosen, feature, false);
-        LoadedRings rings{{ring_of(loaded.region.border()), {}}};
-        for (const Polygon& hole : loaded.region.holes()) rings.rings.holes.push_back(ring_of(hole));
-        return rings;
+        return {rings_of(read_region(path, chosen, feature, false).region)};
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
+RegionRings read_wkt(const std::string& text) {
+    const std::string source = "in WKT";
+    try {
+        const Region region = read_wkt_region(text, source, false);
+        check_region_valid(region, source);
+        return rings_of(region);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
