@@ -38,6 +38,8 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     definition.precision(17);
     definition << "+proj=aeqd +lat_0=" << centre_.y << " +lon_0=" << centre_.x << " +ellps=WGS84 +units=m";
     projection_->context = proj_context_create();
+    // The library logs its errors on stderr; the refusal below says why instead.
+    proj_log_level(projection_->context, PJ_LOG_NONE);
     projection_->transform = proj_create(projection_->context, definition.str().c_str());
     if (projection_->transform == nullptr) refuse("the projection library refuses " + definition.str());
 
