@@ -1,5 +1,7 @@
 #include "app/verify_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +94,34 @@ TEST_F(Verify, UsageErrorsAndUnreadableFilesExitWithStatusTwo) {
     EXPECT_THAT(errors, HasSubstr("usage: polycover verify"));
     std::ostringstream out, err;
     EXPECT_EQ(run_verify({dir / "Square.txt"}, out, err), kVerifyUsage);
+}
+
+// Great-circle distance on the mean sphere: within a few tenths of a percent
+// of the ellipsoid's, an oracle independent of the projection.
+double haversine_metres(double lon1, double lat1, double lon2, double lat2) {
+    const double rad = M_PI / 180.0;
+    const double a = std::pow(std::sin((lat2 - lat1) * rad / 2), 2) +
+                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::pow(std::sin((lon2 - lon1) * rad / 2), 2);
+    return 2 * 6371008.8 * std::asin(std::sqrt(a));
+}
+
+// A GeoJSON region is longitude/latitude unless --planar says otherwise: the
+// radius is then in metres and the witness, a farthest corner, in degrees.
+TEST_F(Verify, ReadsAGeoJsonRegionAsLongitudeLatitudeUnlessPlanar) {
+    write_file(dir / "Box.geojson", R"({"type": "Polygon", "coordinates": [[[24.95, 60.15], [24.97, 60.15],
+        [24.97, 60.16], [24.95, 60.16], [24.95, 60.15]]]})");
+    const std::string one_centre = "1   1000\n24.96 60.155\n";
+    ASSERT_EQ(verify("Box.geojson", one_centre), kVerifyCovers) << errors;
+    const double metres = std::stod(output.substr(output.find("true radius: ") + 13));
+    EXPECT_NEAR(metres, haversine_metres(24.96, 60.155, 24.95, 60.15), 0.005 * metres);
+    std::istringstream witness(output.substr(output.find("witness: ") + 9));
+    double lon = 0, lat = 0;
+    witness >> lon >> lat;
+    EXPECT_NEAR(std::min(std::abs(lon - 24.95), std::abs(lon - 24.97)), 0.0, 1e-9);
+    EXPECT_NEAR(lat, 60.15, 1e-9);
+    EXPECT_EQ(verify("Box.geojson", one_centre, {"--geographic"}), kVerifyCovers);
+    ASSERT_EQ(verify("Box.geojson", one_centre, {"--planar"}), kVerifyCovers);
+    EXPECT_THAT(output, HasSubstr("true radius: 0.01118033988"));
 }
 
 TEST_F(Verify, IsTheProgramsVerifyCommand) {
