@@ -250,11 +250,13 @@ struct Verification {
 // With `geographic`, the region and centres are longitude/latitude and the
 // radius is in metres: the covering is checked in the projection cover()
 // solves such a region in, and the witness comes back in
-// longitude/latitude. Throws std::invalid_argument for a radius that is not
-// finite or negative, no centres, or a region the certificate cannot handle,
-// and std::runtime_error for a geographic region that cannot be projected.
+// longitude/latitude. `region_source` names the region in messages as
+// CoverOptions::region_source does. Throws std::invalid_argument for a
+// radius that is not finite or negative, no centres, or a region the
+// certificate cannot handle, and std::runtime_error for a geographic region
+// that cannot be projected.
 Verification verify(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
-                    bool constrained = false, bool geographic = false);
+                    bool constrained = false, bool geographic = false, const std::string& region_source = {});
 
 // A placement as a result file states it.
 struct Placement {

@@ -14,9 +14,10 @@ namespace polycover {
 
 namespace {
 
-PreparedRegion prepared(const RegionRings& rings, bool constrained, bool geographic) {
+PreparedRegion prepared(const RegionRings& rings, bool constrained, bool geographic, const std::string& source) {
     try {
-        return PreparedRegion(region_from_rings(rings, constrained), geographic, "given as rings");
+        return PreparedRegion(region_from_rings(rings, constrained), geographic,
+                              source.empty() ? "given as rings" : source);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
@@ -27,12 +28,12 @@ PreparedRegion prepared(const RegionRings& rings, bool constrained, bool geograp
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
 Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained,
-                    bool geographic) {
+                    bool geographic, const std::string& region_source) {
     if (!std::isfinite(radius) || radius < 0.0) {
         throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
     }
     if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
-    const PreparedRegion region = prepared(rings, constrained, geographic);
+    const PreparedRegion region = prepared(rings, constrained, geographic, region_source);
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     points.reserve(centres.size());

@@ -102,7 +102,8 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         const LoadedRings loaded = read_region(arguments->region_path, std::nullopt, arguments->feature);
         const Placement placement = read_placement(arguments->placement_path);
         const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
-                                                 arguments->constrained, is_geographic(*arguments));
+                                                 arguments->constrained, is_geographic(*arguments),
+                                                 arguments->region_path);
         print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
         out << (verification.covers ? "covers" : "does not cover") << "\n";
         return verification.covers ? kVerifyCovers : kVerifyFails;

@@ -157,6 +157,7 @@ TEST(StrictPlacements, VerifyReadsWhatTheProgramReadsAndRefusesWhatIsNoFile) {
                                            feature(R"({"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1],
                                                [0, 1], [0, 0]]]})") +
                                            "]}");
+    write_file(dir / "wide.geojson", R"({"type": "Polygon", "coordinates": [[[0, 0], [5, 0], [5, 5], [0, 0]]]})");
     const std::string centres = "4   0.353553390593274\n0.25 0.25\n0.75 0.25\n0.25 0.75\n0.75 0.75\n";
     write_file(dir / "plain.txt", centres);
     write_file(dir / "bom.txt", "\xEF\xBB\xBF" + centres);
@@ -173,6 +174,8 @@ TEST(StrictPlacements, VerifyReadsWhatTheProgramReadsAndRefusesWhatIsNoFile) {
         {"both planar and geographic", "square.geojson plain.txt --planar --geographic", 2, "usage: polycover verify"},
         {"--feature without an index", "square.geojson plain.txt --feature", 2, "usage: polycover verify"},
         {"--feature not an index", "square.geojson plain.txt --feature=-1", 2, "usage: polycover verify"},
+        {"geographic region too wide to project", "wide.geojson plain.txt", 2,
+         "region file wide.geojson: the vertex"},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
