@@ -92,10 +92,18 @@ def test_a_region_file_by_path():
         assert np.isfinite(result.radius) and result.centres.shape == (4, 2)
 
 
-def test_a_cut_off_record_is_refused_and_nothing_is_printed(tmp_path, capfd):
-    path = tmp_path / "CutOff.txt"
-    path.write_text("C 4 0 0 1 0 1 1 0 1\nH 3 0.2 0.2 0.4\n")
-    with pytest.raises(ValueError, match=r"CutOff\.txt: record 2: 'H' record of 3 vertices: vertex 2 cannot be read"):
+@pytest.mark.parametrize(
+    "name, content, message",
+    [
+        ("CutOff.txt", "C 4 0 0 1 0 1 1 0 1\nH 3 0.2 0.2 0.4\n", r"CutOff\.txt: record 2: 'H' record of 3 vertices: vertex 2"),
+        ("Unlocated.geojson", '{"type": "Feature", "properties": {}, "geometry": null}',
+         r'Unlocated\.geojson: its feature has no geometry \("geometry": null\)'),
+    ],
+)
+def test_an_unusable_region_file_is_a_value_error_and_nothing_printed(tmp_path, capfd, name, content, message):
+    path = tmp_path / name
+    path.write_text(content)
+    with pytest.raises(ValueError, match=r"^region: .*" + message):
         polycover.cover(path, 1, **QUICK)
     assert capfd.readouterr().err == ""
 
@@ -158,14 +166,6 @@ def test_wkt_is_read_strictly_in_the_readers_own_words_and_nothing_printed(text,
     with pytest.raises(ValueError, match=r"^region: region file in WKT: .*" + message) as raised:
         polycover.cover(text, 1, **QUICK)
     assert "Exception" not in str(raised.value) and "Self-intersection" not in str(raised.value)
-    assert capfd.readouterr().err == ""
-
-
-def test_an_unusable_region_file_is_a_value_error_and_nothing_printed(tmp_path, capfd):
-    path = tmp_path / "unlocated.geojson"
-    path.write_text('{"type": "Feature", "properties": {}, "geometry": null}')
-    with pytest.raises(ValueError, match=r'^region: .*unlocated\.geojson: its feature has no geometry \("geometry": null\)'):
-        polycover.cover(path, 1, **QUICK)
     assert capfd.readouterr().err == ""
 
 
