@@ -24,6 +24,11 @@ namespace {
 // distance itself.
 constexpr double kVertexRoundingUnits = 16.0;
 constexpr double kDistanceRoundingUnits = 2.0;
+// Moving a point into the certifier's coordinates is exact where it lies
+// within a factor two of the origin, and otherwise rounds it by a unit of
+// at most three times the extent there; so every distance, at the region's
+// vertices too, may be off by this many units of the extent.
+constexpr double kMoveRoundingUnits = 6.0;
 // A centre rounded onto the region's boundary by the 15 digits of a result
 // file lies this far (relative to the extent) outside it at most.
 constexpr double kBoundarySlack = 1e-13;
@@ -46,21 +51,42 @@ void check_centres(const std::vector<Point>& centres) {
 }  // namespace
 
 CoveringCertifier::CoveringCertifier(const Region& region)
-    : region_(region), polygon_(geos::make_polygon(context_, region.border(), region.holes())) {
+    : region_(region), origin_(region.box().left, region.box().bottom), polygon_([&] {
+          std::vector<Polygon> holes;
+          for (const Polygon& hole : region.holes()) holes.push_back(local(hole));
+          return geos::make_polygon(context_, local(region.border()), holes);
+      }()) {
     if (!polygon_) throw CertificateError("the region is not a polygon: " + context_.last_error());
     prepared_ = GEOSPrepare_r(context_.handle(), polygon_.get());
     if (prepared_ == nullptr) throw CertificateError("cannot prepare the region: " + context_.last_error());
-    for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y)});
+    for (const Point& p : region.border()) {
+        absolute_extent_ = std::max({absolute_extent_, std::fabs(p.x), std::fabs(p.y)});
+        const Point q = local(p);
+        extent_ = std::max({extent_, std::fabs(q.x), std::fabs(q.y)});
+    }
     // The region's box, widened so that the region's boundary stays off the
     // box's.
     const BoundingBox& box = region.box();
     const double margin = std::max(box.right - box.left, box.top - box.bottom) / 8;
-    box_low_ = Point(box.left - margin, box.bottom - margin);
-    box_high_ = Point(box.right + margin, box.top + margin);
+    box_low_ = local(Point(box.left, box.bottom)) - Point(margin, margin);
+    box_high_ = local(Point(box.right, box.top)) + Point(margin, margin);
     GEOSArea_r(context_.handle(), polygon_.get(), &area_);
     std::vector<Point> vertices = region.border();
     for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
-    region_vertices_ = sorted_distinct(std::move(vertices));
+    region_vertices_ = sorted_distinct(vertices);
+    local_vertices_ = sorted_distinct(local(vertices));
+}
+
+std::vector<Point> CoveringCertifier::local(const std::vector<Point>& points) const {
+    std::vector<Point> moved;
+    moved.reserve(points.size());
+    for (const Point& p : points) moved.push_back(local(p));
+    return moved;
+}
+
+std::vector<Point> CoveringCertifier::global(std::vector<Point> points) const {
+    for (Point& p : points) p += origin_;
+    return points;
 }
 
 CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(context_.handle(), prepared_); }
@@ -141,7 +167,11 @@ bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std:
 
 std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& centres) {
     check_centres(centres);
-    const std::vector<Point> distinct = sorted_distinct(centres);
+    return global(local_constructed_vertices(local(centres)));
+}
+
+std::vector<Point> CoveringCertifier::local_constructed_vertices(const std::vector<Point>& local_centres) {
+    const std::vector<Point> distinct = sorted_distinct(local_centres);
     std::vector<Point> candidates;
     if (distinct.size() < 2) return candidates;
     // Where centres are nearly cocircular the library can list a cell turned
@@ -156,49 +186,56 @@ std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Poi
     }
     candidates = sorted_distinct(std::move(candidates));
     std::vector<Point> constructed;
-    std::set_difference(candidates.begin(), candidates.end(), region_vertices_.begin(), region_vertices_.end(),
+    std::set_difference(candidates.begin(), candidates.end(), local_vertices_.begin(), local_vertices_.end(),
                         std::back_inserter(constructed), lexicographically_less);
     return constructed;
 }
 
 bool CoveringCertifier::covers(Point p) {
     const GEOSContextHandle_t handle = context_.handle();
-    const geos::Geometry point = geos::make_point(context_, p);
+    const geos::Geometry point = geos::make_point(context_, local(p));
     if (GEOSPreparedCovers_r(handle, prepared_, point.get()) == 1) return true;
     double distance = std::numeric_limits<double>::infinity();
     GEOSDistance_r(handle, point.get(), polygon_.get(), &distance);
-    return distance <= kBoundarySlack * std::max(extent_, 1.0);
+    // The file's digits round a centre by its own magnitude, not the
+    // region's size.
+    return distance <= kBoundarySlack * std::max(absolute_extent_, 1.0);
 }
 
 Point CoveringCertifier::nearest_point(Point p) {
     const GEOSContextHandle_t handle = context_.handle();
-    const geos::Geometry point = geos::make_point(context_, p);
+    const geos::Geometry point = geos::make_point(context_, local(p));
     GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, prepared_, point.get());
     if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point: " + context_.last_error());
     double x = 0, y = 0;
     const bool read = GEOSCoordSeq_getXY_r(handle, nearest, 0, &x, &y) == 1;
     GEOSCoordSeq_destroy_r(handle, nearest);
     if (!read) throw CertificateError("cannot read the region's nearest point: " + context_.last_error());
-    return Point(x, y);
+    return Point(x, y) + origin_;
 }
 
 Certificate CoveringCertifier::certify(const std::vector<Point>& centres) {
     check_centres(centres);
-    const std::vector<Point> distinct = sorted_distinct(centres);
+    const std::vector<Point> local_centres = local(centres);
+    const std::vector<Point> distinct = sorted_distinct(local_centres);
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const NearestCentres nearest(distinct);
-    Certificate certificate{0.0, region_.border().front(), {}, constructed_vertices(centres)};
-    for (const Point& p : region_vertices_) {
-        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon);
-        if (d > certificate.radius) std::tie(certificate.radius, certificate.witness) = std::tie(d, p);
-    }
+    const std::vector<Point> constructed = local_constructed_vertices(local_centres);
     double extent = extent_;
     for (const Point& c : distinct) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
-    const double vertex_error = kVertexRoundingUnits * kEpsilon * extent;
-    for (const Point& p : certificate.constructed) {
-        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
-        if (d > certificate.radius) std::tie(certificate.radius, certificate.witness) = std::tie(d, p);
+    const double move_error = kMoveRoundingUnits * kEpsilon * extent;
+    const double vertex_error = kVertexRoundingUnits * kEpsilon * extent + move_error;
+    double radius = 0.0;
+    Point witness = local_vertices_.front();
+    for (const Point& p : local_vertices_) {
+        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon) + move_error;
+        if (d > radius) std::tie(radius, witness) = std::tie(d, p);
     }
+    for (const Point& p : constructed) {
+        const double d = nearest.distance(p) * (1 + kDistanceRoundingUnits * kEpsilon) + vertex_error;
+        if (d > radius) std::tie(radius, witness) = std::tie(d, p);
+    }
+    Certificate certificate{radius, witness + origin_, {}, global(constructed)};
     for (std::size_t i = 0; i < centres.size(); ++i) {
         if (!covers(centres[i])) certificate.outside.push_back(i);
     }

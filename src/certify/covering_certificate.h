@@ -46,8 +46,11 @@ public:
 // against all centres (through an index that gives what a scan would);
 // taking the nearest centre rather than the cell's own makes the result
 // independent of which cell the library lists first, and can only err by how
-// far the vertices are rounded, which is bounded and added on. Not
-// thread-safe: one per thread.
+// far the vertices are rounded, which is bounded and added on. The work is
+// done in coordinates relative to a corner of the region's box, so that
+// the rounding bound follows the region's size rather than its distance
+// from the origin (a square metre at UTM coordinates is certified as
+// closely as the unit square). Not thread-safe: one per thread.
 class CoveringCertifier {
 public:
     explicit CoveringCertifier(const Region& region);
@@ -73,6 +76,12 @@ public:
     Point nearest_point(Point p);
 
 private:
+    // Into the certifier's coordinates and back out of them.
+    Point local(Point p) const { return p - origin_; }
+    std::vector<Point> local(const std::vector<Point>& points) const;
+    std::vector<Point> global(std::vector<Point> points) const;
+    std::vector<Point> local_constructed_vertices(const std::vector<Point>& local_centres);
+
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
     std::optional<double> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
     bool tiles(double covered_area) const;
@@ -83,13 +92,18 @@ private:
     bool add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into);
 
     const Region& region_;
+    // The corner of the region's box the certifier's coordinates start at:
+    // a vertex coordinate, so that a nearby coordinate moves there exactly.
+    Point origin_;
     geos::Context context_;
-    geos::Geometry polygon_;
+    geos::Geometry polygon_;  // in the certifier's coordinates, as all below
     const GEOSPreparedGeometry* prepared_ = nullptr;
-    double extent_ = 0.0;
+    double extent_ = 0.0;           // of the region, in the certifier's coordinates
+    double absolute_extent_ = 0.0;  // of the region, in its own
     double area_ = 0.0;
     Point box_low_, box_high_;            // around the region, for the bisector cells
-    std::vector<Point> region_vertices_;  // sorted, each once
+    std::vector<Point> local_vertices_;   // the region's vertices, sorted, each once
+    std::vector<Point> region_vertices_;  // the same in the region's coordinates
 };
 
 }  // namespace polycover

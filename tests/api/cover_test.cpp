@@ -441,7 +441,9 @@ TEST(CoverFiles, WithoutAResultsDirectoryNothingIsWritten) {
     ASSERT_EQ(result.runs.size(), 2u);
     for (const RunResult& run : result.runs) {
         EXPECT_EQ(run.file, "");
-        EXPECT_GE(run.radius, result.radius);
+        // A later run takes the best's place only when it beats it by more
+        // than the 1e-8 rounding margin.
+        EXPECT_GE(run.radius, result.radius * (1 - 1e-8));
     }
     ASSERT_EQ(result.centres.size(), 4u);
     EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,38 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCovering{
                           "TriangleCentroid", kTriangle, {{0.5, 0.28867513459481288225}}, 0.57735026918962576451}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Far from the origin, as a region in projected metres lies, the rounding
+// bound follows the region's size: shifted by amounts every coordinate takes
+// exactly, the known coverings keep their radius to 1e-12, never below it.
+TEST(CoveringCertifier, CertifiesFarFromTheOriginAsAtIt) {
+    const std::vector<KnownCovering> cases{
+        {"SquareFourQuarters",
+         kUnitSquare,
+         {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}},
+         std::sqrt(2.0) / 4},
+        {"SquareOneCentre", kUnitSquare, {{0.5, 0.5}}, std::sqrt(2.0) / 2},
+        {"SquareTwoHalves", kUnitSquare, {{0.25, 0.5}, {0.75, 0.5}}, std::hypot(0.25, 0.5)},
+    };
+    for (const Point offset : {Point(500000.5, 4000000.25), Point(-3000000.0, 700000.75)}) {
+        for (const KnownCovering& known : cases) {
+            Polygon border = known.border;
+            for (Point& p : border) p += offset;
+            std::vector<Point> centres = known.centres;
+            for (Point& c : centres) c += offset;
+            const Region region(border, {}, false);
+            CoveringCertifier certifier(region);
+            const Certificate certificate = certifier.certify(centres);
+            double witness_distance = std::numeric_limits<double>::infinity();
+            for (const Point& c : centres)
+                witness_distance = std::min(witness_distance, c.distance(certificate.witness));
+            EXPECT_GE(certificate.radius, known.radius) << known.name << " " << offset.x;
+            EXPECT_LE(certificate.radius, known.radius * (1 + 1e-12)) << known.name << " " << offset.x;
+            EXPECT_NEAR(witness_distance, known.radius, 1e-9) << known.name;
+            EXPECT_TRUE(certifier.covers(centres.front())) << known.name;
+        }
+    }
+}
 
 // The placement a run once wrote at 0.249999998600001 on the triangle: the
 // corner (0, 0) is farther than that from every centre.
