@@ -56,9 +56,9 @@ CoveringCertifier::CoveringCertifier(const Region& region)
           for (const Polygon& hole : region.holes()) holes.push_back(local(hole));
           return geos::make_polygon(context_, local(region.border()), holes);
       }()) {
-    if (!polygon_) throw CertificateError("the region is not a polygon: " + context_.last_error());
+    if (!polygon_) throw CertificateError("the region is not a polygon");
     prepared_ = GEOSPrepare_r(context_.handle(), polygon_.get());
-    if (prepared_ == nullptr) throw CertificateError("cannot prepare the region: " + context_.last_error());
+    if (prepared_ == nullptr) throw CertificateError("cannot prepare the region");
     for (const Point& p : region.border()) {
         absolute_extent_ = std::max({absolute_extent_, std::fabs(p.x), std::fabs(p.y)});
         const Point q = local(p);
@@ -94,7 +94,7 @@ CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(context_.ha
 void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
     const geos::Geometry points = geos::own(context_, GEOSGeom_extractUniquePoints_r(handle, geometry));
-    if (!points) throw CertificateError("cannot read the overlay's vertices: " + context_.last_error());
+    if (!points) throw CertificateError("cannot read the overlay's vertices");
     const int count = GEOSGetNumGeometries_r(handle, points.get());
     for (int i = 0; i < count; ++i) {
         double x = 0, y = 0;
@@ -132,7 +132,7 @@ bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::
     const geos::Geometry points = geos::make_multipoint(context_, sites);
     const geos::Geometry diagram =
         geos::own(context_, GEOSVoronoiDiagram_r(handle, points.get(), polygon_.get(), 0.0, 0));
-    if (!diagram) throw CertificateError("cannot build the Voronoi diagram: " + context_.last_error());
+    if (!diagram) throw CertificateError("cannot build the Voronoi diagram");
     const int cells = GEOSGetNumGeometries_r(handle, diagram.get());
     if (cells != static_cast<int>(sites.size())) {
         throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
@@ -157,9 +157,9 @@ bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std:
         if (cell.empty()) continue;
         const geos::Geometry vertices = geos::make_multipoint(context_, cell);
         const geos::Geometry hull = geos::own(context_, GEOSConvexHull_r(handle, vertices.get()));
-        if (!hull) throw CertificateError("cannot take the hull of a cell: " + context_.last_error());
+        if (!hull) throw CertificateError("cannot take the hull of a cell");
         const std::optional<double> area = add_part(hull.get(), into);
-        if (!area) throw CertificateError("cannot intersect a cell with the region: " + context_.last_error());
+        if (!area) throw CertificateError("cannot intersect a cell with the region");
         covered_area += *area;
     }
     return tiles(covered_area);
@@ -206,11 +206,11 @@ Point CoveringCertifier::nearest_point(Point p) {
     const GEOSContextHandle_t handle = context_.handle();
     const geos::Geometry point = geos::make_point(context_, local(p));
     GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, prepared_, point.get());
-    if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point: " + context_.last_error());
+    if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point");
     double x = 0, y = 0;
     const bool read = GEOSCoordSeq_getXY_r(handle, nearest, 0, &x, &y) == 1;
     GEOSCoordSeq_destroy_r(handle, nearest);
-    if (!read) throw CertificateError("cannot read the region's nearest point: " + context_.last_error());
+    if (!read) throw CertificateError("cannot read the region's nearest point");
     return Point(x, y) + origin_;
 }
 
