@@ -269,4 +269,11 @@ struct Placement {
 // std::runtime_error naming the file's fault.
 Placement read_placement(const std::string& path);
 
+// Replaces the file at `path` by `text` as the result files are replaced:
+// readers see the old content or the new, never a part, and after a crash
+// the disk holds one of the two (a private temporary, flushed, renamed over
+// the file, the directory flushed). Nothing on success, else what went
+// wrong, in one line naming the file; the old content then stays.
+std::optional<std::string> replace_file_durably(const std::string& path, const std::string& text);
+
 }  // namespace polycover

@@ -1,13 +1,10 @@
 #include "app/json_summary.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace polycover {
 
@@ -90,20 +87,8 @@ bool write_document(const nlohmann::json& document, const std::string& target) {
         }
         return true;
     }
-    const std::string temporary = target + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::cerr << ("polycover: cannot write " + temporary + "\n");
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::cerr << ("polycover: cannot replace " + target + ": " + std::strerror(errno) + "\n");
-        std::remove(temporary.c_str());
+    if (const std::optional<std::string> problem = replace_file_durably(target, text)) {
+        std::cerr << ("polycover: " + *problem + "\n");
         return false;
     }
     return true;
