@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "certify/bisector_cells.h"
-#include "certify/nearest_centres.h"
+#include "geometry/nearest_centres.h"
 
 namespace polycover {
 

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-
+#include "geometry/nearest_centres.h"
 #include "geos/geos_context.h"
 
 namespace polycover {
@@ -32,34 +30,6 @@ void add_vertices(const geos::Context& context, const GEOSGeometry* geometry, st
     }
 }
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-
-// The cells' vertices number several per centre, so each finds its nearest
-// centre through an index: a scan of all centres for each would grow with
-// the square of their number.
-class NearestCentre {
-public:
-    explicit NearestCentre(const std::vector<Point>& centres) : index_(as_index_points(centres)) {}
-
-    double distance(Point p) const {
-        std::vector<IndexPoint> nearest;
-        index_.query(bgi::nearest(IndexPoint(p.x, p.y), 1), std::back_inserter(nearest));
-        return p.distance(Point(bg::get<0>(nearest.front()), bg::get<1>(nearest.front())));
-    }
-
-private:
-    static std::vector<IndexPoint> as_index_points(const std::vector<Point>& centres) {
-        std::vector<IndexPoint> points;
-        points.reserve(centres.size());
-        for (const Point& c : centres) points.emplace_back(c.x, c.y);
-        return points;
-    }
-
-    bgi::rtree<IndexPoint, bgi::rstar<16>> index_;
-};
-
 }  // namespace
 
 FarthestPoints farthest_points(const Region& region, const std::vector<Point>& centres) {
@@ -78,7 +48,7 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
             geos::own(context, GEOSIntersection_r(handle, GEOSGetGeometryN_r(handle, cells.get(), i), area.get()));
         if (clipped) add_vertices(context, clipped.get(), candidates);
     }
-    const NearestCentre nearest(centres);
+    const NearestCentres nearest(centres);
     std::vector<double> distances;
     for (const Point& p : candidates) distances.push_back(nearest.distance(p));
     result.distance = *std::max_element(distances.begin(), distances.end());

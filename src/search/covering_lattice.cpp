@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "clipping/boundary_edge.h"
+
 namespace polycover {
 
 namespace {
@@ -57,16 +59,10 @@ bool cell_meets_segment(Point c, double r, Point a, Point b) {
     return std::fabs(m.dot(u)) <= support;
 }
 
-double ring_area(const Polygon& ring) {
-    double twice = 0.0;
-    for (std::size_t i = 0; i < ring.size(); ++i) twice += ring[i].det(ring[(i + 1) % ring.size()]);
-    return std::fabs(twice) / 2;
-}
-
 double region_area(const Region& region) {
-    double area = ring_area(region.border());
-    for (const Polygon& hole : region.holes()) area -= ring_area(hole);
-    return area;
+    double twice = std::fabs(doubled_area(region.border()));
+    for (const Polygon& hole : region.holes()) twice -= std::fabs(doubled_area(hole));
+    return twice / 2;
 }
 
 }  // namespace

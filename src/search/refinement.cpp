@@ -13,7 +13,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include "certify/covering_certificate.h"
-#include "certify/nearest_centres.h"
+#include "geometry/nearest_centres.h"
 #include "geometry/polygon_contact.h"
 
 namespace polycover {

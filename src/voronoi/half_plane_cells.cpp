@@ -2,29 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
+#include "geometry/nearest_centres.h"
 
 namespace polycover {
 
 namespace {
-
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-
-// The index holds site numbers and reads their positions from the list.
-class SitePosition {
-public:
-    using result_type = IndexPoint;
-    explicit SitePosition(const std::vector<IndexPoint>& positions) : positions_(&positions) {}
-    const IndexPoint& operator()(std::size_t site) const { return (*positions_)[site]; }
-
-private:
-    const std::vector<IndexPoint>* positions_;
-};
 
 constexpr std::size_t kFirstBatch = 16;
 
@@ -65,18 +48,12 @@ double farthest(const std::vector<CellVertex>& cell, Point site) {
 
 void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
                       std::vector<std::vector<int>>* neighbours) {
-    std::vector<IndexPoint> positions;
-    positions.reserve(points.size());
-    for (const Point& p : points) positions.emplace_back(p.x, p.y);
-    std::vector<std::size_t> sites(points.size());
-    for (std::size_t i = 0; i < sites.size(); ++i) sites[i] = i;
-    const bgi::rtree<std::size_t, bgi::rstar<16>, SitePosition> index(sites, bgi::rstar<16>(), SitePosition(positions));
+    const NearestCentres index(points);
 
     cells.clear();
     if (neighbours != nullptr) neighbours->clear();
     std::vector<CellVertex> cell;
     std::vector<CellVertex> scratch;
-    std::vector<std::size_t> nearest;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point site = points[i];
         cell = {{Point(box.left, box.bottom), -1},
@@ -91,13 +68,9 @@ void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vec
         std::size_t cut_so_far = 0;
         for (std::size_t batch = kFirstBatch; !done; batch *= 4) {
             batch = std::min(batch, points.size());
-            nearest.clear();
-            index.query(bgi::nearest(positions[i], static_cast<unsigned>(batch)), std::back_inserter(nearest));
-            std::sort(nearest.begin(), nearest.end(), [&](std::size_t a, std::size_t b) {
-                return site.distance(points[a]) < site.distance(points[b]);
-            });
+            const std::vector<CentreDistance> nearest = index.nearest(site, batch);
             for (std::size_t k = cut_so_far; k < nearest.size() && !done; ++k) {
-                const std::size_t j = nearest[k];
+                const std::size_t j = nearest[k].centre;
                 if (j == i) continue;
                 const Point other = points[j];
                 if (other == site) {
@@ -108,7 +81,7 @@ void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vec
                 }
                 // A site more than twice the cell's reach away cannot cut
                 // it, nor can any after it.
-                if (site.distance(other) > 2 * reach) {
+                if (nearest[k].distance > 2 * reach) {
                     done = true;
                     break;
                 }

@@ -31,6 +31,9 @@ public:
     // The centres at most `reach` from p, nearest first (equal distances by
     // index).
     std::vector<CentreDistance> within(Point p, double reach) const;
+    // The `count` centres the index finds nearest to p (all, if fewer),
+    // nearest first by std::hypot.
+    std::vector<CentreDistance> nearest(Point p, std::size_t count) const;
 
 private:
     using IndexPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;

@@ -1,4 +1,4 @@
-#include "certify/nearest_centres.h"
+#include "geometry/nearest_centres.h"
 
 #include <algorithm>
 #include <cmath>

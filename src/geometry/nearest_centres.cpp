@@ -1,4 +1,4 @@
-#include "certify/nearest_centres.h"
+#include "geometry/nearest_centres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,11 @@ namespace bgi = boost::geometry::index;
 // and wider still by the rounding of its corners' coordinates, holds every
 // such centre.
 constexpr double kRoundings = 8 * std::numeric_limits<double>::epsilon();
+
+// Nearest first, equal distances by index.
+bool nearer(const CentreDistance& a, const CentreDistance& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.centre < b.centre);
+}
 
 }  // namespace
 
@@ -49,9 +54,20 @@ std::vector<CentreDistance> NearestCentres::within(Point p, double reach) const 
         const double d = std::hypot(c.x - p.x, c.y - p.y);
         if (d <= reach) near.push_back({d, entry.second});
     }
-    std::sort(near.begin(), near.end(), [](const CentreDistance& a, const CentreDistance& b) {
-        return a.distance < b.distance || (a.distance == b.distance && a.centre < b.centre);
-    });
+    std::sort(near.begin(), near.end(), nearer);
+    return near;
+}
+
+std::vector<CentreDistance> NearestCentres::nearest(Point p, std::size_t count) const {
+    std::vector<Entry> found;
+    index_.query(bgi::nearest(IndexPoint(p.x, p.y), static_cast<unsigned>(count)), std::back_inserter(found));
+    std::vector<CentreDistance> near;
+    near.reserve(found.size());
+    for (const Entry& entry : found) {
+        const Point c = centres_[entry.second];
+        near.push_back({std::hypot(c.x - p.x, c.y - p.y), entry.second});
+    }
+    std::sort(near.begin(), near.end(), nearer);
     return near;
 }
 
