@@ -47,9 +47,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A region file's rings.
+// A region file's rings and what the file says about them.
 struct LoadedRings {
     RegionRings rings;
+    // The coordinates are longitude/latitude in degrees on WGS 84: cover()
+    // and verify() then work in metres. Set by the one rule every route
+    // shares: RegionReadOptions::geographic when given, else what the file
+    // declares (GeoJSON is lon/lat by its standard; the other formats are
+    // planar).
+    bool geographic = false;
+    // The coordinate reference system the file declares or the caller gave,
+    // as PROJ reads it ("EPSG:4326", WKT, a PROJ string); empty: none.
+    std::string crs;
+    // The feature's own attributes, as a JSON object ("{}" when it has none).
+    std::string properties = "{}";
+};
+
+// How read_region picks and reads the region of a file.
+struct RegionReadOptions {
+    // By default the one the file name's extension names, else the tagged one.
+    std::optional<RegionFileFormat> format;
+    // The member, from 0, of a collection.
+    std::optional<int> feature;
+    // Overrides the coordinates' declared kind: true lon/lat, false planar.
+    std::optional<bool> geographic;
+    // Overrides the declared coordinate reference system.
+    std::string crs;
 };
 
 // Reads and checks a region file in `format`, by default the one its
@@ -60,6 +83,7 @@ struct LoadedRings {
 // rings that cross).
 LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format = {},
                         std::optional<int> feature = {});
+LoadedRings read_region(const std::string& path, const RegionReadOptions& options);
 
 // Reads and checks a region given as WKT text, as read_region reads a .wkt
 // file; messages name it "region file in WKT". Throws std::runtime_error.
@@ -88,6 +112,11 @@ struct CoverOptions {
     // centres stay in longitude/latitude. Regions reaching beyond 150 km from
     // that centre are refused.
     bool geographic = false;
+    // The region's coordinate reference system as PROJ reads it, written
+    // with the result files; empty: none.
+    std::string crs;
+    // The region's own attributes as a JSON object, carried into the maps.
+    std::string region_properties = "{}";
     // The search's own events (Progress::Kind::InitialRadius to
     // CellsRegenerated, and its warnings as Message) reach the progress
     // callback; without it the callback hears of the runs' starts,
@@ -232,6 +261,10 @@ private:
 // geographic region cannot be projected.
 // Several calls may run at the same time in different threads.
 CoverResult cover(const RegionRings& region, const CoverOptions& options, const ProgressCallback& progress = {},
+                  const StopSource* stop = nullptr);
+// Solves a region as read_region read it: its geographic flag, CRS and
+// attributes replace those of `options`.
+CoverResult cover(const LoadedRings& region, CoverOptions options, const ProgressCallback& progress = {},
                   const StopSource* stop = nullptr);
 
 struct Verification {

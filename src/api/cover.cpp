@@ -158,4 +158,12 @@ CoverResult cover(const RegionRings& rings, const CoverOptions& options, const P
     return cover_with_solver(rings, options, progress, stop_source, solve_run);
 }
 
+CoverResult cover(const LoadedRings& region, CoverOptions options, const ProgressCallback& progress,
+                  const StopSource* stop_source) {
+    options.geographic = region.geographic;
+    options.crs = region.crs;
+    options.region_properties = region.properties;
+    return cover(region.rings, options, progress, stop_source);
+}
+
 }  // namespace polycover

@@ -69,13 +69,26 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
     return Region(std::move(border), std::move(holes), constrained);
 }
 
-LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
-    const RegionFileFormat chosen = format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
+LoadedRings read_region(const std::string& path, const RegionReadOptions& options) {
+    const RegionFileFormat chosen =
+        options.format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
+    LoadedRings loaded;
     try {
-        return {rings_of(read_region(path, chosen, feature, false).region)};
+        loaded.rings = rings_of(read_region(path, chosen, options.feature, false).region);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
+    const bool declared_geographic = chosen == RegionFileFormat::GeoJson;
+    loaded.geographic = options.geographic.value_or(declared_geographic);
+    loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : "";
+    return loaded;
+}
+
+LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {
+    RegionReadOptions options;
+    options.format = format;
+    options.feature = feature;
+    return read_region(path, options);
 }
 
 RegionRings read_wkt(const std::string& text) {

@@ -21,10 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // The region of the command line, or nothing after its reason went out. A
 // file that cannot be read at all is also announced by "ERROR" on stdout.
-std::optional<RegionRings> load_region(const Options& options, const RegionLocation& location) {
+std::optional<LoadedRings> load_region(const Options& options, const RegionLocation& location) {
     try {
-        LoadedRings loaded = read_region(location.path, location.format, options.feature);
-        return std::move(loaded.rings);
+        return read_region(location.path, region_read_options(options, location));
     } catch (const UnreadableRegionFile& error) {
         std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";
@@ -54,6 +53,20 @@ std::optional<std::string> missing_placement(const CoverResult& result) {
 
 }  // namespace
 
+CoverCall library_cover() {
+    return [](const RegionRings& region, const CoverOptions& options, const ProgressCallback& progress,
+              const StopSource* stop) { return cover(region, options, progress, stop); };
+}
+
+RegionReadOptions region_read_options(const Options& options, const RegionLocation& location) {
+    RegionReadOptions reading;
+    reading.format = location.format;
+    reading.feature = options.feature;
+    if (options.planar) reading.geographic = false;
+    if (options.geographic) reading.geographic = true;
+    return reading;
+}
+
 CoverOptions cover_options(const Options& options, const RegionLocation& location) {
     CoverOptions cover;
     cover.n = options.n;
@@ -64,7 +77,6 @@ CoverOptions cover_options(const Options& options, const RegionLocation& locatio
     cover.total_time_seconds = options.total_time_seconds;
     cover.cycles = options.cycles;
     cover.seed = options.seed;
-    cover.geographic = options.geographic || (location.format == RegionFileFormat::GeoJson && !options.planar);
     cover.search_messages = !options.quiet;
     cover.region_source = location.path;
     cover.results_dir = options.results_dir;
@@ -98,10 +110,13 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
     const SignalWatcher signals(stop);
 
     const RegionLocation location = locate_region(options.region, options.data_dir);
-    const std::optional<RegionRings> region = load_region(options, location);
+    const std::optional<LoadedRings> region = load_region(options, location);
     if (!region) return kExitSetupFailure;
     CoverOptions settings = cover_options(options, location);
     settings.total_time_seconds = remaining_budget(options, started);
+    settings.geographic = region->geographic;
+    settings.crs = region->crs;
+    settings.region_properties = region->properties;
     CoverResult result;
     {
         // A JSON document on stdout has stdout to itself.
@@ -109,7 +124,7 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
                                 concurrent_runs(settings) > 1, options.json == "-" ? std::cerr : std::cout);
         try {
             result = cover(
-                *region, settings,
+                region->rings, settings,
                 [&console](const Progress& event) {
                     console.show(event);
                     return true;

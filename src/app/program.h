@@ -25,9 +25,16 @@ constexpr double kDefaultTimeLimitSeconds = 3540.0;
 using CoverCall =
     std::function<CoverResult(const RegionRings&, const CoverOptions&, const ProgressCallback&, const StopSource*)>;
 
+// polycover::cover on rings, as the program calls it.
+CoverCall library_cover();
+
+// How the command line's region is read: --planar and --geographic
+// override what the file declares.
+RegionReadOptions region_read_options(const Options& options, const RegionLocation& location);
+
 // The library's options for the command line's start on the region at
-// `location`: its results go to RESULTS_DIR/name, and its coordinates are
-// longitude/latitude with --geographic, or for GeoJSON unless --planar.
+// `location`: its results go to RESULTS_DIR/name. The coordinates' kind and
+// CRS come from the region as read.
 CoverOptions cover_options(const Options& options, const RegionLocation& location);
 
 // The whole program behind main, given the arguments after the program

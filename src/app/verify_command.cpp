@@ -55,11 +55,14 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
     return parsed;
 }
 
-// As the program reads it: in the format its extension names, GeoJSON as
-// longitude/latitude unless --planar says otherwise.
-bool is_geographic(const VerifyArguments& arguments) {
-    const bool geojson = region_file_format(arguments.region_path) == RegionFileFormat::GeoJson;
-    return arguments.geographic || (geojson && !arguments.planar);
+// As the program reads it: --planar and --geographic override what the file
+// declares.
+RegionReadOptions reading_options(const VerifyArguments& arguments) {
+    RegionReadOptions reading;
+    reading.feature = arguments.feature;
+    if (arguments.planar) reading.geographic = false;
+    if (arguments.geographic) reading.geographic = true;
+    return reading;
 }
 
 double relative_difference(double truth, double claimed) {
@@ -99,10 +102,10 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kVerifyUsage;
     }
     try {
-        const LoadedRings loaded = read_region(arguments->region_path, std::nullopt, arguments->feature);
+        const LoadedRings loaded = read_region(arguments->region_path, reading_options(*arguments));
         const Placement placement = read_placement(arguments->placement_path);
         const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
-                                                 arguments->constrained, is_geographic(*arguments),
+                                                 arguments->constrained, loaded.geographic,
                                                  arguments->region_path);
         print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
         out << (verification.covers ? "covers" : "does not cover") << "\n";

@@ -45,7 +45,7 @@ protected:
         test_support::CapturedOutput out(std::cout);
         const int status = run_program({path, std::to_string(n), std::to_string(flag), "--runs", "1", "--cycles",
                                         cycles, "--seed", "5", "--results-dir", dir / "results"},
-                                       cover);
+                                       library_cover());
         EXPECT_EQ(status, kExitSuccess);
         return read_placement(dir / ("results/" + name + "/" + std::to_string(n) + ".txt"));
     }

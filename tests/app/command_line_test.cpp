@@ -1,10 +1,14 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -259,20 +263,30 @@ TEST(CoverOptionsFromTheCommandLine, CarryTheLimitsIncludingDefaults) {
     EXPECT_EQ(settings.region_source, "d/Square.txt");
 }
 
-// GeoJSON is longitude/latitude unless --planar; other formats only with --geographic.
+// GeoJSON is longitude/latitude unless --planar; other formats only with
+// --geographic: the reading options carry the override, the file the rest.
 TEST(CoverOptionsFromTheCommandLine, GeographicByFormatOrFlag) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("polycover_geographic_rule_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string polygon = "[[10, 50], [10.01, 50], [10.01, 50.01], [10, 50.01], [10, 50]]";
+    std::ofstream(dir / "area.geojson") << R"({"type": "Polygon", "coordinates": [)" << polygon << "]}";
+    std::ofstream(dir / "area.json") << R"({"type": "Polygon", "coordinates": [)" << polygon << "]}";
+    std::ofstream(dir / "area.wkt") << "POLYGON ((10 50, 10.01 50, 10.01 50.01, 10 50.01, 10 50))";
     const std::vector<std::tuple<Args, bool>> cases{
-        {{"area.geojson", "3", "1"}, true},
-        {{"area.json", "3", "1", "--planar"}, false},
-        {{"area.wkt", "3", "1"}, false},
-        {{"area.wkt", "3", "1", "--geographic"}, true},
-        {{"Square", "3", "1", "--geographic"}, true},
+        {{(dir / "area.geojson").string(), "3", "1"}, true},
+        {{(dir / "area.json").string(), "3", "1", "--planar"}, false},
+        {{(dir / "area.wkt").string(), "3", "1"}, false},
+        {{(dir / "area.wkt").string(), "3", "1", "--geographic"}, true},
     };
     for (const auto& [args, geographic] : cases) {
         const Options options = parse_command_line(args).options;
-        EXPECT_EQ(cover_options(options, locate_region(options.region, options.data_dir)).geographic, geographic)
-            << ::testing::PrintToString(args);
+        const RegionLocation location = locate_region(options.region, options.data_dir);
+        const LoadedRings region = read_region(location.path, region_read_options(options, location));
+        EXPECT_EQ(region.geographic, geographic) << ::testing::PrintToString(args);
+        EXPECT_EQ(region.crs, geographic ? "EPSG:4326" : "") << ::testing::PrintToString(args);
     }
+    std::filesystem::remove_all(dir);
 }
 
 // By default as many runs at once as the process has cores, but never more

@@ -101,7 +101,7 @@ TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinT
         test_support::CapturedOutput out(std::cout);
         ASSERT_EQ(run_program({dir / "Harbour.geojson", n, "1", "--runs", "1", "--cycles", "0", "--seed", "4",
                                "--results-dir", dir / "results"},
-                              cover),
+                              library_cover()),
                   kExitSuccess);
         EXPECT_THAT(out.text(), HasSubstr("projection error: the radius is within"));
         std::istringstream best(read_file(dir / ("results/Harbour/" + std::string(n) + ".txt")));
@@ -129,7 +129,7 @@ TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
     for (const auto& [box, reason] : cases) {
         write_file(dir / "Wide.geojson", geojson_rectangle(box));
         test_support::CapturedOutput out(std::cout), err(std::cerr);
-        EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--results-dir", dir / "results"}, cover),
+        EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--results-dir", dir / "results"}, library_cover()),
                   kExitSetupFailure);
         EXPECT_THAT(err.text(), HasSubstr(reason));
     }
@@ -137,7 +137,7 @@ TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
     test_support::CapturedOutput out(std::cout);
     EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--planar", "--runs", "1", "--cycles", "0", "--results-dir",
                            dir / "results"},
-                          cover),
+                          library_cover()),
               kExitSuccess);
 }
 
