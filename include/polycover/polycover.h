@@ -69,6 +69,10 @@ struct RegionReadOptions {
     std::optional<RegionFileFormat> format;
     // The member, from 0, of a collection.
     std::optional<int> feature;
+    // The layer of a source of several (a GeoPackage's table, a KML folder).
+    std::string layer;
+    // An attribute filter picking the feature, as an SQL WHERE clause.
+    std::string where;
     // Overrides the coordinates' declared kind: true lon/lat, false planar.
     std::optional<bool> geographic;
     // Overrides the declared coordinate reference system.

@@ -72,6 +72,9 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
 LoadedRings read_region(const std::string& path, const RegionReadOptions& options) {
     const RegionFileFormat chosen =
         options.format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
+    if (!options.layer.empty() || !options.where.empty()) {
+        throw std::invalid_argument("region file " + path + ": a layer or an attribute filter needs a layered format");
+    }
     LoadedRings loaded;
     try {
         loaded.rings = rings_of(read_region(path, chosen, options.feature, false).region);
