@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_scratch(path, data + 1, size - 1);
     const std::optional<int> feature = (data[0] & 8) != 0 ? std::optional<int>(data[0] >> 4) : std::nullopt;
     try {
-        const polycover::Region region = polycover::read_region(path, format, feature, (data[0] & 4) != 0).region;
+        const polycover::Region region = polycover::read_region(path, format, {{}, {}, feature}, (data[0] & 4) != 0).region;
         if (region.border().size() < 3) std::abort();
         const polycover::BoundingBox& box = region.box();
         if (!(box.left < box.right && box.bottom < box.top)) std::abort();

@@ -34,10 +34,12 @@ enum class RegionFileFormat {
     Tagged,   // 'C' records for the border, one 'H' record per hole
     Wkt,      // well-known text
     GeoJson,  // a Polygon, Feature or collection with one polygon member
+    Ogr,      // any vector format GDAL reads: GeoPackage, Shapefile, KML, FlatGeobuf, GML, CSV, ...
 };
 
 // The format a file name's extension names, case-insensitive: ".txt" the
-// tagged one, ".wkt", ".geojson" and ".json"; nothing for any other.
+// tagged one, ".wkt", ".geojson" and ".json", and Ogr for any other
+// extension; nothing for a name without one.
 std::optional<RegionFileFormat> region_file_format(const std::string& path);
 
 // The region file could not be opened or read (as opposed to one that was
@@ -52,13 +54,20 @@ struct LoadedRings {
     RegionRings rings;
     // The coordinates are longitude/latitude in degrees on WGS 84: cover()
     // and verify() then work in metres. Set by the one rule every route
-    // shares: RegionReadOptions::geographic when given, else what the file
-    // declares (GeoJSON is lon/lat by its standard; the other formats are
-    // planar).
+    // shares: RegionReadOptions::geographic when given, else the CRS (the
+    // file's, or RegionReadOptions::crs): a geographic CRS is lon/lat
+    // (reprojected to WGS 84 from another datum); a projected one is planar,
+    // feet converted to metres, except Web Mercator and any projection whose
+    // scale strays more than 0.5 % from 1 over the region, which are
+    // reprojected to lon/lat; a file without CRS is planar. GeoJSON declares
+    // WGS 84 by its standard.
     bool geographic = false;
-    // The coordinate reference system the file declares or the caller gave,
-    // as PROJ reads it ("EPSG:4326", WKT, a PROJ string); empty: none.
+    // The coordinate reference system of `rings`, as PROJ reads it
+    // ("EPSG:32633" when its authority is known, else WKT); empty: none.
     std::string crs;
+    // What reading did to the file's coordinates, for the user's eyes (a
+    // reprojection, feet converted to metres); empty: nothing.
+    std::string conversion;
     // The feature's own attributes, as a JSON object ("{}" when it has none).
     std::string properties = "{}";
 };
@@ -67,24 +76,29 @@ struct LoadedRings {
 struct RegionReadOptions {
     // By default the one the file name's extension names, else the tagged one.
     std::optional<RegionFileFormat> format;
-    // The member, from 0, of a collection.
+    // The member, from 0, of a GeoJSON collection or of a layer's features
+    // (those `where` leaves, in the layer's order).
     std::optional<int> feature;
     // The layer of a source of several (a GeoPackage's table, a KML folder).
     std::string layer;
     // An attribute filter picking the feature, as an SQL WHERE clause.
     std::string where;
-    // Overrides the coordinates' declared kind: true lon/lat, false planar.
+    // Overrides the coordinates' declared kind: true lon/lat, false planar;
+    // either way the coordinates are taken as they are, neither reprojected
+    // nor converted.
     std::optional<bool> geographic;
-    // Overrides the declared coordinate reference system.
+    // Overrides the declared coordinate reference system ("EPSG:32633", a
+    // PROJ string, WKT).
     std::string crs;
 };
 
 // Reads and checks a region file in `format`, by default the one its
-// extension names and the tagged one for any other; `feature` picks the
-// member, from 0, of a GeoJSON collection. Throws
-// UnreadableRegionFile, and std::runtime_error naming the file for a region
-// that cannot be used (a border of fewer than three vertices or without area,
-// rings that cross).
+// extension names and the tagged one for a name without extension;
+// `feature` picks the member, from 0, of a GeoJSON collection or a layer.
+// Throws UnreadableRegionFile, and std::runtime_error naming the file for a
+// region that cannot be used (a border of fewer than three vertices or
+// without area, rings that cross, several polygons and no choice, a CRS
+// PROJ cannot read).
 LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format = {},
                         std::optional<int> feature = {});
 LoadedRings read_region(const std::string& path, const RegionReadOptions& options);

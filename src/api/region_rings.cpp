@@ -7,6 +7,7 @@
 
 #include "polycover/polycover.h"
 #include "regionio/geometry_reader.h"
+#include "regionio/region_crs.h"
 #include "regionio/region_reader.h"
 #include "regionio/region_validation.h"
 #include "regionio/setup_error.h"
@@ -72,18 +73,27 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
 LoadedRings read_region(const std::string& path, const RegionReadOptions& options) {
     const RegionFileFormat chosen =
         options.format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
-    if (!options.layer.empty() || !options.where.empty()) {
-        throw std::invalid_argument("region file " + path + ": a layer or an attribute filter needs a layered format");
-    }
     LoadedRings loaded;
     try {
-        loaded.rings = rings_of(read_region(path, chosen, options.feature, false).region);
+        const LoadedRegion read = read_region(path, chosen, {options.layer, options.where, options.feature}, false);
+        loaded.properties = read.properties;
+        const std::string crs = !options.crs.empty() ? options.crs : read.crs;
+        if (options.geographic) {
+            // The caller says what the numbers are: they are taken as they stand.
+            loaded.rings = rings_of(read.region);
+            loaded.geographic = *options.geographic;
+            loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : read.crs;
+            return loaded;
+        }
+        const RegionInCrs solved = region_in_crs(read.region, crs, path);
+        if (!solved.conversion.empty()) check_region_valid(solved.region, path);
+        loaded.rings = rings_of(solved.region);
+        loaded.geographic = solved.geographic;
+        loaded.crs = solved.crs;
+        loaded.conversion = solved.conversion;
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
-    const bool declared_geographic = chosen == RegionFileFormat::GeoJson;
-    loaded.geographic = options.geographic.value_or(declared_geographic);
-    loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : "";
     return loaded;
 }
 

@@ -115,9 +115,23 @@ void set_feature(Options& options, const std::string& text) {
     options.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer");
 }
 
-void set_directory(std::string& target, const std::string& name, const std::string& text) {
-    if (text.empty()) fail(name + " must name a directory");
+void set_text(std::string& target, const std::string& name, const std::string& text, const std::string& what) {
+    if (text.empty()) fail(name + " must name " + what);
     target = text;
+}
+
+void set_layer(Options& options, const std::string& text) { set_text(options.layer, "--layer", text, "a layer"); }
+
+void set_where(Options& options, const std::string& text) {
+    set_text(options.where, "--where", text, "a condition on the attributes, e.g. \"name = 'Park'\"");
+}
+
+void set_crs(Options& options, const std::string& text) {
+    set_text(options.crs, "--crs", text, "a CRS (EPSG:XXXX, a PROJ string or WKT)");
+}
+
+void set_directory(std::string& target, const std::string& name, const std::string& text) {
+    set_text(target, name, text, "a directory");
 }
 
 void set_data_dir(Options& options, const std::string& text) { set_directory(options.data_dir, "--data-dir", text); }
@@ -142,6 +156,9 @@ constexpr ValueOption kValueOptions[] = {
     {"--data-dir", set_data_dir},
     {"--results-dir", set_results_dir},
     {"--feature", set_feature},
+    {"--layer", set_layer},
+    {"--where", set_where},
+    {"--crs", set_crs},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -169,7 +186,7 @@ void check_region(const std::string& region) {
     if (!readable_file && !(plain_name(region) && !names_region_file(region))) {
         fail(
             "REGION must be a plain name without '/', '\\' or a leading '.' (see --data-dir), or the path of a "
-            ".txt, .wkt, .geojson or .json file, got '" +
+            ".txt, .wkt, .geojson or .json file or of a vector file GDAL reads (.gpkg, .shp, .kml, ...), got '" +
             region + "'");
     }
 }
@@ -245,7 +262,7 @@ std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
            "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
-           "                 [--planar | --geographic]\n"
+           "                 [--layer NAME] [--where SQL] [--crs CRS] [--planar | --geographic]\n"
            "       " +
            verify_usage() +
            "\n"
@@ -263,7 +280,8 @@ std::string help() {
            "  REGION               a region name, for the file DATA_DIR/REGION.txt, or the\n"
            "                       path of a region file (it has a '/' or ends in .txt,\n"
            "                       .wkt, .geojson or .json), read in the format its\n"
-           "                       extension names\n"
+           "                       extension names; any other extension (.gpkg, .shp,\n"
+           "                       .kml, .fgb, .gml, .csv, ...) is read through GDAL\n"
            "  N                    number of circles, a positive integer\n"
            "  FLAG                 0: centres may leave the region; any other integer:\n"
            "                       centres stay in it\n"
@@ -284,13 +302,21 @@ std::string help() {
            "  --quiet              leave out the search's per-cycle console lines\n"
            "  --data-dir DIR       directory of the region files (default ../data)\n"
            "  --results-dir DIR    directory of the result files (default ../results)\n"
-           "  --feature INDEX      the member, from 0, of a GeoJSON collection that is\n"
-           "                       the region (needed when several are polygons)\n"
-           "  --planar             the coordinates are plane coordinates (the default for\n"
-           "                       .txt and .wkt files)\n"
-           "  --geographic         the coordinates are longitude/latitude in degrees (the\n"
-           "                       default for GeoJSON); the region is solved in an\n"
-           "                       azimuthal equidistant projection, radii are in metres\n"
+           "  --feature INDEX      the member, from 0, of a GeoJSON collection or of a\n"
+           "                       layer's features that is the region (needed when\n"
+           "                       several are polygons)\n"
+           "  --layer NAME         the layer of a file of several (a GeoPackage table, a\n"
+           "                       KML folder)\n"
+           "  --where SQL          only the layer's features meeting this condition on\n"
+           "                       their attributes, e.g. \"name = 'Park'\" or \"fid = 3\"\n"
+           "  --crs CRS            the coordinates' CRS (EPSG:XXXX, a PROJ string or WKT)\n"
+           "                       instead of the file's (.prj, GeoPackage, EWKT SRID=)\n"
+           "  --planar             the coordinates are plane coordinates, taken as they\n"
+           "                       are (the default for a file without a geographic CRS)\n"
+           "  --geographic         the coordinates are longitude/latitude in degrees on\n"
+           "                       WGS 84, taken as they are (the default for GeoJSON and\n"
+           "                       a geographic CRS); the region is solved in an azimuthal\n"
+           "                       equidistant projection, radii are in metres\n"
            "  --help, --version    print this help or the version and exit\n"
            "\n"
            "verify reads a region file and a run or best-placement file and checks, by a\n"

@@ -27,8 +27,14 @@ struct Options {
     // Where the JSON document of the start goes ("-": stdout); empty: nowhere.
     std::optional<std::string> json;
     bool quiet = false;
-    // Which member of a GeoJSON collection is the region, from 0.
+    // Which member of a GeoJSON collection or feature of a layer is the
+    // region, from 0.
     std::optional<int> feature;
+    // The layer of a layered source, and an attribute filter on its features.
+    std::string layer;
+    std::string where;
+    // The CRS of the coordinates, overriding the file's.
+    std::string crs;
     // Coordinates as the user declares them: --planar or --geographic; by
     // default GeoJSON is longitude/latitude and the other formats planar.
     bool planar = false;

@@ -23,7 +23,11 @@ using Clock = std::chrono::steady_clock;
 // file that cannot be read at all is also announced by "ERROR" on stdout.
 std::optional<LoadedRings> load_region(const Options& options, const RegionLocation& location) {
     try {
-        return read_region(location.path, region_read_options(options, location));
+        LoadedRings loaded = read_region(location.path, region_read_options(options, location));
+        if (!loaded.conversion.empty()) {
+            std::cerr << "polycover: region file " << location.path << ": " << loaded.conversion << "\n";
+        }
+        return loaded;
     } catch (const UnreadableRegionFile& error) {
         std::cout << "ERROR" << std::endl;
         std::cerr << "polycover: " << error.what() << "\n";
@@ -62,6 +66,9 @@ RegionReadOptions region_read_options(const Options& options, const RegionLocati
     RegionReadOptions reading;
     reading.format = location.format;
     reading.feature = options.feature;
+    reading.layer = options.layer;
+    reading.where = options.where;
+    reading.crs = options.crs;
     if (options.planar) reading.geographic = false;
     if (options.geographic) reading.geographic = true;
     return reading;

@@ -5,7 +5,11 @@
 namespace polycover {
 
 bool names_region_file(const std::string& region) {
-    return region.find('/') != std::string::npos || region_file_format(region).has_value();
+    const std::optional<RegionFileFormat> format = region_file_format(region);
+    // A region name may hold a dot: only an existing file makes it a path of
+    // a layered format.
+    return region.find('/') != std::string::npos ||
+           (format && (*format != RegionFileFormat::Ogr || std::filesystem::exists(region)));
 }
 
 RegionLocation locate_region(const std::string& region, const std::string& data_dir) {

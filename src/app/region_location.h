@@ -15,10 +15,13 @@ struct RegionLocation {
 };
 
 // True when REGION is the path of a file rather than a name under the data
-// directory: it contains a '/' or ends in ".txt", ".wkt", ".geojson" or ".json".
+// directory: it contains a '/', ends in ".txt", ".wkt", ".geojson" or
+// ".json", or is an existing file with another extension (a GeoPackage,
+// Shapefile, KML, ... read through GDAL).
 bool names_region_file(const std::string& region);
 
-// A path that names_region_file is read in the format of its extension and
+// A path that names_region_file is read in the format of its extension (any
+// extension but the four above: a layered format) and
 // its results are named after the file without extension; a plain name is
 // data_dir/name.txt in the tagged format. Call only with a REGION the
 // command line accepted.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "polycover/polycover.h"
 
@@ -15,9 +16,25 @@ struct VerifyArguments {
     std::string placement_path;
     bool constrained = false;
     std::optional<int> feature;
+    std::string layer;
+    std::string where;
+    std::string crs;
     bool planar = false;
     bool geographic = false;
 };
+
+// The text of the option `name` at args[i], given as "--name value" or
+// "--name=value"; nothing when `arg` is another option, or the value is
+// missing or empty. Moves `i` past a separate value.
+std::optional<std::string> text_option(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                       bool& matched) {
+    const std::string& arg = args[i];
+    matched = arg == name || arg.rfind(name + "=", 0) == 0;
+    if (!matched) return std::nullopt;
+    if (arg != name) return arg.substr(name.size() + 1);
+    if (++i == args.size()) return std::nullopt;
+    return args[i];
+}
 
 // A member index as --feature takes it: digits only, within an int.
 std::optional<int> member_index(const std::string& text) {
@@ -44,7 +61,17 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
             parsed.feature = member_index(joined ? arg.substr(std::string("--feature=").size()) : args[i]);
             if (!parsed.feature) return std::nullopt;
         } else if (arg.rfind("--", 0) == 0) {
-            return std::nullopt;
+            bool matched = false;
+            std::optional<std::string> text;
+            for (auto [name, target] : {std::pair{"--layer", &parsed.layer}, std::pair{"--where", &parsed.where},
+                                        std::pair{"--crs", &parsed.crs}}) {
+                text = text_option(args, i, name, matched);
+                if (!matched) continue;
+                if (!text || text->empty()) return std::nullopt;
+                *target = *text;
+                break;
+            }
+            if (!matched) return std::nullopt;
         } else {
             positional.push_back(arg);
         }
@@ -60,6 +87,9 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
 RegionReadOptions reading_options(const VerifyArguments& arguments) {
     RegionReadOptions reading;
     reading.feature = arguments.feature;
+    reading.layer = arguments.layer;
+    reading.where = arguments.where;
+    reading.crs = arguments.crs;
     if (arguments.planar) reading.geographic = false;
     if (arguments.geographic) reading.geographic = true;
     return reading;
@@ -90,14 +120,15 @@ void print_report(std::ostream& out, const Verification& verification, double cl
 }  // namespace
 
 std::string verify_usage() {
-    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX] [--planar | --geographic]";
+    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX] [--layer NAME] "
+           "[--where SQL] [--crs CRS] [--planar | --geographic]";
 }
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<VerifyArguments> arguments = parse_verify_arguments(args);
     if (!arguments) {
         err << "polycover verify: expected a region file, a placement file and at most --constraint, "
-               "--feature INDEX and one of --planar and --geographic\n"
+               "--feature INDEX, --layer NAME, --where SQL, --crs CRS and one of --planar and --geographic\n"
             << "usage: " << verify_usage() << "\n";
         return kVerifyUsage;
     }

@@ -12,9 +12,10 @@ constexpr int kVerifyFails = 1;  // the placement does not cover at its radius, 
 constexpr int kVerifyUsage = 2;  // a usage error, or a region or placement file that cannot be read
 
 // `polycover verify REGION PLACEMENT [--constraint] [--feature INDEX]
-// [--planar | --geographic]`, given the arguments after "verify": reads the
-// region file as the program does (its format by its extension, a GeoJSON
-// file as longitude/latitude unless --planar), checks the placement file
+// [--layer NAME] [--where SQL] [--crs CRS] [--planar | --geographic]`, given
+// the arguments after "verify": reads the region file as the program does
+// (its format by its extension, its CRS from the file unless --crs, a
+// geographic one as longitude/latitude unless --planar), checks the placement file
 // against it by the independent certificate and prints the true and claimed radii, their
 // relative difference, the witness point and, under --constraint, the
 // centres outside the region. Returns one of the statuses above.

@@ -1,6 +1,7 @@
 #include "regionio/geometry_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -57,8 +58,10 @@ Polygon ring_without_closing_vertex(const geos::Context& context, const GEOSGeom
     return without_redundant_vertices(std::move(vertices));
 }
 
-Region region_of(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
-                 bool constrained) {
+}  // namespace
+
+Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
+                          bool constrained) {
     const GEOSContextHandle_t handle = context.handle();
     std::vector<const GEOSGeometry*> polygons;
     collect_polygons(handle, geometry, source, polygons);
@@ -77,9 +80,11 @@ Region region_of(const geos::Context& context, const GEOSGeometry* geometry, con
     return Region(std::move(border), std::move(holes), constrained);
 }
 
-// The member of a collection that `feature` picks, or its only polygonal
+namespace {
+
+// The index of the member of a collection that `feature` picks, or its only polygonal
 // member; `empty_members` are the features without geometry.
-const GEOSGeometry* chosen_member(GEOSContextHandle_t handle, const GEOSGeometry* collection,
+int chosen_member(GEOSContextHandle_t handle, const GEOSGeometry* collection,
                                   std::optional<int> feature, const std::vector<int>& empty_members,
                                   const std::string& source) {
     const int members = GEOSGetNumGeometries_r(handle, collection);
@@ -96,7 +101,7 @@ const GEOSGeometry* chosen_member(GEOSContextHandle_t handle, const GEOSGeometry
             refuse(source, "member " + std::to_string(*feature) + " is " + type_name(GEOSGeomTypeId_r(handle, member)) +
                                ", not a polygon");
         }
-        return member;
+        return *feature;
     }
     std::vector<int> polygonal;
     for (int i = 0; i < members; ++i) {
@@ -108,24 +113,41 @@ const GEOSGeometry* chosen_member(GEOSContextHandle_t handle, const GEOSGeometry
                            std::to_string(members) + " members); choose one with --feature INDEX, from 0 to " +
                            std::to_string(members - 1));
     }
-    return GEOSGetGeometryN_r(handle, collection, polygonal.front());
+    return polygonal.front();
 }
 
 }  // namespace
 
+EwktText split_ewkt(const std::string& text) {
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || text.size() - start < 5) return {std::nullopt, text};
+    std::string prefix = text.substr(start, 5);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::size_t semicolon = text.find(';', start);
+    if (prefix != "SRID=" || semicolon == std::string::npos) return {std::nullopt, text};
+    const std::string digits = text.substr(start + 5, semicolon - start - 5);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return {std::nullopt, text};
+    }
+    return {std::stoi(digits), text.substr(semicolon + 1)};
+}
+
 Region read_wkt_region(const std::string& text, const std::string& source, bool constrained) {
+    const std::string geometry_text = split_ewkt(text).geometry;
     const geos::Context context;
     GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
-    const geos::Geometry geometry = geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
+    const geos::Geometry geometry =
+        geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, geometry_text.c_str()));
     GEOSWKTReader_destroy_r(context.handle(), reader);
     // The library's own words name its parser's states, not the user's text.
     if (!geometry) refuse(source, "not readable as WKT (a polygon reads POLYGON ((0 0, 1 0, 1 1, 0 0)))");
-    if (const std::optional<std::string> beyond = wkt_beyond_one_geometry(text)) refuse(source, *beyond);
-    return region_of(context, geometry.get(), source, constrained);
+    if (const std::optional<std::string> beyond = wkt_beyond_one_geometry(geometry_text)) refuse(source, *beyond);
+    return region_of_geometry(context, geometry.get(), source, constrained);
 }
 
-Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
-                           bool constrained) {
+LoadedRegion read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
+                                 bool constrained) {
     const LibraryGeoJson prepared = library_geojson(text, source);
     const geos::Context context;
     const GEOSContextHandle_t handle = context.handle();
@@ -138,8 +160,15 @@ Region read_geojson_region(const std::string& text, const std::string& source, s
     }
     const bool collection = GEOSGeomTypeId_r(handle, geometry.get()) == GEOS_GEOMETRYCOLLECTION;
     if (feature && !collection) refuse(source, "--feature needs a FeatureCollection; the file holds one geometry");
-    const GEOSGeometry* chosen = collection ? chosen_member(handle, geometry.get(), feature, prepared.features_without_geometry, source) : geometry.get();
-    return region_of(context, chosen, source, constrained);
+    const int member =
+        collection ? chosen_member(handle, geometry.get(), feature, prepared.features_without_geometry, source) : 0;
+    const GEOSGeometry* chosen = collection ? GEOSGetGeometryN_r(handle, geometry.get(), member) : geometry.get();
+    LoadedRegion loaded{region_of_geometry(context, chosen, source, constrained)};
+    // The standard fixes WGS 84 longitude/latitude; only the older "crs"
+    // member names another.
+    loaded.crs = prepared.crs.empty() ? "EPSG:4326" : prepared.crs;
+    if (static_cast<std::size_t>(member) < prepared.properties.size()) loaded.properties = prepared.properties[member];
+    return loaded;
 }
 
 }  // namespace polycover

@@ -3,11 +3,26 @@
 #include <optional>
 #include <string>
 
+#include "geos/geos_context.h"
 #include "problem/region.h"
+#include "regionio/loaded_region.h"
 
 namespace polycover {
 
-// A region from the text of a WKT file: a POLYGON, or a MULTIPOLYGON or
+// The region a geometry holds: a polygon, or a collection holding exactly
+// one polygon. `source` names the file in messages. Throws SetupError as
+// read_wkt_region does.
+Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
+                          bool constrained);
+
+// A WKT text and the CRS code of its EWKT prefix "SRID=4326;", if it has one.
+struct EwktText {
+    std::optional<int> srid;
+    std::string geometry;
+};
+EwktText split_ewkt(const std::string& text);
+
+// A region from the text of a WKT file (after any EWKT prefix): a POLYGON, or a MULTIPOLYGON or
 // GEOMETRYCOLLECTION holding exactly one polygon. `source` names the file in
 // messages. The rings come back without their closing vertex and
 // without_redundant_vertices. Throws SetupError for text that is not WKT,
@@ -22,8 +37,10 @@ Region read_wkt_region(const std::string& text, const std::string& source, bool 
 // altitude, and any number after it, is dropped. Throws SetupError as
 // read_wkt_region, for a feature without geometry that is the one used, and
 // when a collection holds several polygons and no `feature` says which,
-// naming how many there are.
-Region read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
-                           bool constrained);
+// naming how many there are. The CRS is WGS 84 longitude/latitude, as the
+// standard says, unless an older "crs" member names another; the properties
+// are those of the feature used.
+LoadedRegion read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
+                                 bool constrained);
 
 }  // namespace polycover

@@ -76,6 +76,20 @@ bool without_geometry(const json& node) {
 
 json empty_collection() { return json{{"type", "GeometryCollection"}, {"geometries", json::array()}}; }
 
+std::string properties_of(const json& feature) {
+    if (!feature.is_object() || !feature.contains("properties") || !feature["properties"].is_object()) return "{}";
+    return feature["properties"].dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string named_crs(const json& document) {
+    if (!document.is_object() || !document.contains("crs")) return {};
+    const json& crs = document["crs"];
+    if (!crs.is_object() || !crs.contains("properties") || !crs["properties"].is_object()) return {};
+    const json& properties = crs["properties"];
+    if (!properties.contains("name") || !properties["name"].is_string()) return {};
+    return properties["name"].get<std::string>();
+}
+
 }  // namespace
 
 // Every object of the text is looked at, not only those where GeoJSON puts
@@ -94,10 +108,13 @@ LibraryGeoJson library_geojson(const std::string& text, const std::string& sourc
     }
     LibraryGeoJson prepared;
     if (without_geometry(document)) refuse(source, "its feature has no geometry (\"geometry\": null)");
+    prepared.crs = named_crs(document);
+    if (is_of_type(document, "Feature")) prepared.properties.push_back(properties_of(document));
     if (is_of_type(document, "FeatureCollection") && document.contains("features") &&
         document["features"].is_array()) {
         json& features = document["features"];
         for (std::size_t i = 0; i < features.size(); ++i) {
+            prepared.properties.push_back(properties_of(features[i]));
             if (!without_geometry(features[i])) continue;
             features[i]["geometry"] = empty_collection();
             prepared.features_without_geometry.push_back(static_cast<int>(i));

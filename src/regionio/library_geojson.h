@@ -14,6 +14,13 @@ struct LibraryGeoJson {
     std::string text;
     // The indices, from 0, of a FeatureCollection's features without geometry.
     std::vector<int> features_without_geometry;
+    // The name in the "crs" member that GeoJSON had before its standard fixed
+    // WGS 84 ("urn:ogc:def:crs:EPSG::32633"), as GDAL still writes it for
+    // other CRSs; empty: none.
+    std::string crs;
+    // The "properties" of a lone Feature, or of each feature of a
+    // FeatureCollection in order, as JSON objects ("{}" for none).
+    std::vector<std::string> properties;
 };
 
 // The library refuses positions with an altitude, which GeoJSON allows, and

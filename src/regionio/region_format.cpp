@@ -13,6 +13,7 @@ std::optional<RegionFileFormat> region_file_format(const std::string& path) {
     if (extension == ".txt") return RegionFileFormat::Tagged;
     if (extension == ".wkt") return RegionFileFormat::Wkt;
     if (extension == ".geojson" || extension == ".json") return RegionFileFormat::GeoJson;
+    if (extension.size() > 1) return RegionFileFormat::Ogr;
     return std::nullopt;
 }
 

@@ -1,10 +1,12 @@
 #include "regionio/region_reader.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "regionio/geometry_reader.h"
+#include "regionio/region_crs.h"
 #include "regionio/region_file.h"
 #include "regionio/region_validation.h"
 #include "regionio/setup_error.h"
@@ -29,24 +31,46 @@ std::string whole_file(const std::string& path) {
     return content;
 }
 
-LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, std::optional<int> feature,
+// The CRS of the .prj file beside `path`, as a Shapefile has it; empty
+// when there is none.
+std::string crs_beside(const std::string& path) {
+    const std::string prj = std::filesystem::path(path).replace_extension(".prj").string();
+    if (!std::filesystem::is_regular_file(prj)) return {};
+    return crs_name(whole_file(prj), prj);
+}
+
+LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, const FeatureChoice& choice,
                             bool constrained) {
-    if (feature && format != RegionFileFormat::GeoJson) {
-        throw SetupError("region file " + path + ": --feature applies to GeoJSON files only");
+    if (format != RegionFileFormat::Ogr && (!choice.layer.empty() || !choice.where.empty())) {
+        throw SetupError("region file " + path +
+                         ": --layer and --where apply to the layered formats GDAL reads (GeoPackage, Shapefile, KML, "
+                         "...), not to this one");
+    }
+    if (choice.feature && format != RegionFileFormat::GeoJson && format != RegionFileFormat::Ogr) {
+        throw SetupError("region file " + path + ": --feature applies to GeoJSON files and layered formats only");
     }
     switch (format) {
-    case RegionFileFormat::Wkt: return {read_wkt_region(whole_file(path), path, constrained)};
-    case RegionFileFormat::GeoJson: return {read_geojson_region(whole_file(path), path, feature, constrained)};
+    case RegionFileFormat::Wkt: {
+        const std::string text = whole_file(path);
+        LoadedRegion loaded{read_wkt_region(text, path, constrained)};
+        const std::optional<int> srid = split_ewkt(text).srid;
+        loaded.crs = srid ? "EPSG:" + std::to_string(*srid) : crs_beside(path);
+        return loaded;
+    }
+    case RegionFileFormat::GeoJson: return read_geojson_region(whole_file(path), path, choice.feature, constrained);
+    case RegionFileFormat::Ogr: return read_ogr_region(path, choice, constrained);
     case RegionFileFormat::Tagged: break;
     }
-    return read_region_file(path, constrained);
+    LoadedRegion loaded = read_region_file(path, constrained);
+    loaded.crs = crs_beside(path);
+    return loaded;
 }
 
 }  // namespace
 
-LoadedRegion read_region(const std::string& path, RegionFileFormat format, std::optional<int> feature,
+LoadedRegion read_region(const std::string& path, RegionFileFormat format, const FeatureChoice& choice,
                          bool constrained) {
-    LoadedRegion loaded = read_unchecked(path, format, feature, constrained);
+    LoadedRegion loaded = read_unchecked(path, format, choice, constrained);
     check_region_valid(loaded.region, path);
     return loaded;
 }

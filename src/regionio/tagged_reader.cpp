@@ -132,7 +132,7 @@ LoadedRegion read_region_file(const std::string& path, bool constrained) {
     if (in.bad()) throw_unreadable(path, "read", errno);
     check_border(border, path);
     for (Polygon& hole : holes) hole = without_redundant_vertices(std::move(hole));
-    return {Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained)};
+    return LoadedRegion(Region(without_redundant_vertices(std::move(border)), std::move(holes), constrained));
 }
 
 }  // namespace polycover

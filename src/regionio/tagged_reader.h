@@ -4,16 +4,13 @@
 
 #include "polycover/polycover.h"
 #include "problem/region.h"
+#include "regionio/loaded_region.h"
 
 namespace polycover {
 
 // Path of the region file of the instance `name`: data_dir + "/" + name + ".txt".
 std::string region_file_path(const std::string& data_dir, const std::string& name);
 
-// A region as read from its file.
-struct LoadedRegion {
-    Region region;
-};
 
 // Reads a region file: whitespace-separated records, each a one-character
 // tag, a count k and k coordinate pairs. 'C' appends its vertices to the

@@ -34,12 +34,12 @@ protected:
     Region read(RegionFileFormat format, const Rings& rings) {
         const std::string path =
             write(std::string("region") + test_support::extension_of(format), test_support::text_in(format, rings));
-        return read_region(path, format, std::nullopt, true).region;
+        return read_region(path, format, {}, true).region;
     }
     // The message of the SetupError reading `path` throws; empty when it reads.
     std::string refusal(const std::string& path, RegionFileFormat format, std::optional<int> feature = std::nullopt) {
         try {
-            read_region(path, format, feature, false);
+            read_region(path, format, {{}, {}, feature}, false);
         } catch (const SetupError& error) {
             EXPECT_THAT(error.what(), HasSubstr(path));
             return error.what();
@@ -170,16 +170,16 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
 
     EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson),
                 HasSubstr("2 polygon features (of 3 members); choose one with --feature INDEX, from 0 to 2"));
-    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 2, false).region.box().right, 8);
-    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 1, false).region.box().right, 1);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, {{}, {}, 2}, false).region.box().right, 8);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, {{}, {}, 1}, false).region.box().right, 1);
     EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 0), HasSubstr("member 0 is a point, not a polygon"));
     EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 3), HasSubstr("it has 3 (0 to 2)"));
 
     const std::string single = write("single.geojson", R"({"type": "FeatureCollection", "features": [)" +
                                                            feature(point) + ", " + feature(large) + "]}");
-    EXPECT_EQ(read_region(single, RegionFileFormat::GeoJson, std::nullopt, false).region.box().top, 8);
+    EXPECT_EQ(read_region(single, RegionFileFormat::GeoJson, {}, false).region.box().top, 8);
     const std::string bare = write("bare.json", feature(small));
-    EXPECT_EQ(read_region(bare, RegionFileFormat::GeoJson, std::nullopt, false).region.border().size(), 3u);
+    EXPECT_EQ(read_region(bare, RegionFileFormat::GeoJson, {}, false).region.border().size(), 3u);
     EXPECT_THAT(refusal(bare, RegionFileFormat::GeoJson, 0), HasSubstr("--feature needs a FeatureCollection"));
     EXPECT_THAT(refusal(write("a.wkt", "POLYGON((0 0, 1 0, 1 1, 0 0))"), RegionFileFormat::Wkt, 0),
                 HasSubstr("--feature applies to GeoJSON files only"));
@@ -206,7 +206,7 @@ TEST_F(RegionReader, DropsAltitudesAndNamesAFeatureWithoutGeometry) {
                                  R"(, {"type": "Feature", "properties": {}, "geometry": )" + polygon + "}]}";
     const std::string path = write("unlocated.geojson", features);
     EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, {}, false).region.box().right, 8);
-    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, 1, false).region.box().right, 8);
+    EXPECT_EQ(read_region(path, RegionFileFormat::GeoJson, {{}, {}, 1}, false).region.box().right, 8);
     EXPECT_THAT(refusal(path, RegionFileFormat::GeoJson, 0), HasSubstr("member 0 has no geometry (\"geometry\": null)"));
     EXPECT_THAT(refusal(write("lone.geojson", unlocated), RegionFileFormat::GeoJson),
                 HasSubstr("its feature has no geometry (\"geometry\": null)"));
@@ -272,7 +272,7 @@ TEST_F(RegionReader, RefusesGeoJsonPositionsOfFewerThanTwoNumbers) {
 TEST_F(RegionReader, AMissingFileIsUnreadableInEveryFormat) {
     for (RegionFileFormat format : kFormats) {
         const std::string path = dir / (std::string("absent") + test_support::extension_of(format));
-        EXPECT_THROW(read_region(path, format, std::nullopt, false), UnreadableRegionFile);
+        EXPECT_THROW(read_region(path, format, {}, false), UnreadableRegionFile);
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(RegionReader, TheBundledRegionsAreValidAndReadAsTheirRecordsSayVertexForV
     for (const char* name : {"Irregular", "LShape", "Rectangle", "Square", "SquareHole", "SquareHoles", "Triangle"}) {
         SCOPED_TRACE(name);
         const std::string path = region_file_path(POLYCOVER_DATA_DIR, name);
-        const Region region = read_region(path, RegionFileFormat::Tagged, std::nullopt, true).region;
+        const Region region = read_region(path, RegionFileFormat::Tagged, {}, true).region;
         std::istringstream records(test_support::read_file(path));
         char tag;
         std::size_t count;

@@ -4,6 +4,7 @@
 // without their closing vertex.
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ inline std::string text_in(RegionFileFormat format, const Rings& rings) {
     switch (format) {
     case RegionFileFormat::Wkt: return wkt_text(rings);
     case RegionFileFormat::GeoJson: return geojson_text(rings);
+    case RegionFileFormat::Ogr: throw std::logic_error("the layered formats have no text of their own here");
     case RegionFileFormat::Tagged: break;
     }
     return tagged_text(rings);
@@ -69,6 +71,7 @@ inline const char* extension_of(RegionFileFormat format) {
     switch (format) {
     case RegionFileFormat::Wkt: return ".wkt";
     case RegionFileFormat::GeoJson: return ".geojson";
+    case RegionFileFormat::Ogr: return ".gpkg";
     case RegionFileFormat::Tagged: break;
     }
     return ".txt";

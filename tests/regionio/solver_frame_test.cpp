@@ -24,7 +24,7 @@ TEST(SolverFrame, RegionsOfOrderOneStayAsTheyAre) {
     for (const char* name : {"Irregular", "LShape", "Rectangle", "Square", "SquareHole", "SquareHoles", "Triangle"}) {
         SCOPED_TRACE(name);
         const Region region =
-            read_region(region_file_path(POLYCOVER_DATA_DIR, name), RegionFileFormat::Tagged, std::nullopt, false)
+            read_region(region_file_path(POLYCOVER_DATA_DIR, name), RegionFileFormat::Tagged, {}, false)
                 .region;
         const CoordinateMap map = solver_frame(region.box());
         EXPECT_EQ(map.scale, 1.0);

@@ -1,0 +1,240 @@
+#include "regionio/ogr_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <nlohmann/json.hpp>
+#include <ogrsf_frmts.h>
+
+#include "geos/geos_context.h"
+#include "regionio/geometry_reader.h"
+#include "regionio/region_crs.h"
+#include "regionio/region_file.h"
+#include "regionio/setup_error.h"
+
+namespace polycover {
+
+namespace {
+
+// Keeps the library's errors and warnings off stderr for as long as it
+// lives, on this thread only; its messages are no part of the user's.
+class QuietLibrary {
+public:
+    QuietLibrary() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+    ~QuietLibrary() {
+        CPLErrorReset();
+        CPLPopErrorHandler();
+    }
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+};
+
+[[noreturn]] void refuse(const std::string& source, const std::string& why) {
+    throw SetupError("region file " + source + ": " + why);
+}
+
+void register_drivers() {
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+// Why a source no driver opened cannot be read: the system's reason when it
+// cannot even be opened as a file.
+[[noreturn]] void refuse_unopened(const std::string& path) {
+    errno = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+    } else if (!std::filesystem::is_directory(path)) {
+        throw_unreadable(path, "open", errno);
+    }
+    refuse(path, "no vector format GDAL reads recognises it (GeoPackage, Shapefile, KML, FlatGeobuf, GML, GeoJSON, "
+                 "CSV with a WKT column, ...)");
+}
+
+bool may_hold_polygons(OGRwkbGeometryType type) {
+    switch (wkbFlatten(type)) {
+    case wkbUnknown:
+    case wkbPolygon:
+    case wkbMultiPolygon:
+    case wkbCurvePolygon:
+    case wkbMultiSurface:
+    case wkbGeometryCollection: return true;
+    default: return false;
+    }
+}
+
+bool is_polygonal(const OGRGeometry* geometry) {
+    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+    return type == wkbPolygon || type == wkbMultiPolygon || type == wkbCurvePolygon || type == wkbMultiSurface ||
+           type == wkbTriangle || type == wkbPolyhedralSurface || type == wkbTIN;
+}
+
+std::string layer_names(GDALDataset& source) {
+    std::string names;
+    for (OGRLayer* layer : source.GetLayers()) names += (names.empty() ? "" : ", ") + std::string(layer->GetName());
+    return names;
+}
+
+OGRLayer& chosen_layer(GDALDataset& source, const std::string& name, const std::string& path) {
+    if (!name.empty()) {
+        OGRLayer* layer = source.GetLayerByName(name.c_str());
+        if (layer == nullptr) refuse(path, "it has no layer '" + name + "'; its layers are " + layer_names(source));
+        return *layer;
+    }
+    std::vector<OGRLayer*> candidates;
+    for (OGRLayer* layer : source.GetLayers()) {
+        if (may_hold_polygons(layer->GetGeomType())) candidates.push_back(layer);
+    }
+    if (source.GetLayerCount() == 0) refuse(path, "it holds no layer");
+    if (candidates.empty()) refuse(path, "none of its layers (" + layer_names(source) + ") holds polygons");
+    if (candidates.size() > 1) {
+        refuse(path, "it has " + std::to_string(candidates.size()) + " layers that may hold polygons (" +
+                         layer_names(source) + "); choose one with --layer NAME");
+    }
+    return *candidates.front();
+}
+
+std::string type_name(const OGRGeometry* geometry) {
+    switch (wkbFlatten(geometry->getGeometryType())) {
+    case wkbPoint: return "a point";
+    case wkbMultiPoint: return "a multipoint";
+    case wkbLineString:
+    case wkbCircularString:
+    case wkbCompoundCurve: return "a line string";
+    case wkbMultiLineString:
+    case wkbMultiCurve: return "a multi line string";
+    default: return "a geometry collection";
+    }
+}
+
+// The features the filter leaves, in the layer's order.
+std::vector<OGRFeatureUniquePtr> features_of(OGRLayer& layer) {
+    std::vector<OGRFeatureUniquePtr> features;
+    layer.ResetReading();
+    while (OGRFeatureUniquePtr feature{layer.GetNextFeature()}) features.push_back(std::move(feature));
+    return features;
+}
+
+const OGRFeature& chosen_feature(const std::vector<OGRFeatureUniquePtr>& features, std::optional<int> index,
+                                 const std::string& layer, const std::string& path) {
+    const int count = static_cast<int>(features.size());
+    if (index) {
+        if (*index >= count) {
+            refuse(path, "--feature " + std::to_string(*index) + " asks for a feature layer '" + layer +
+                             "' does not have; it has " + std::to_string(count) +
+                             (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
+        }
+        const OGRGeometry* geometry = features[*index]->GetGeometryRef();
+        if (geometry == nullptr) refuse(path, "feature " + std::to_string(*index) + " has no geometry");
+        if (!is_polygonal(geometry)) {
+            refuse(path, "feature " + std::to_string(*index) + " is " + type_name(geometry) + ", not a polygon");
+        }
+        return *features[*index];
+    }
+    std::vector<int> polygonal;
+    for (int i = 0; i < count; ++i) {
+        const OGRGeometry* geometry = features[i]->GetGeometryRef();
+        if (geometry != nullptr && is_polygonal(geometry)) polygonal.push_back(i);
+    }
+    if (polygonal.empty()) {
+        refuse(path, "layer '" + layer + "' holds no polygon (of its " + std::to_string(count) + " features)");
+    }
+    if (polygonal.size() > 1) {
+        refuse(path, "layer '" + layer + "' holds " + std::to_string(polygonal.size()) + " polygon features (of " +
+                         std::to_string(count) + "); choose one with --feature INDEX, from 0 to " +
+                         std::to_string(count - 1) + ", or with --where");
+    }
+    return *features[polygonal.front()];
+}
+
+Region region_of_feature(const OGRFeature& feature, const std::string& path, bool constrained) {
+    std::unique_ptr<OGRGeometry> geometry(feature.GetGeometryRef()->getLinearGeometry());
+    if (!geometry) refuse(path, "its polygon cannot be made of straight edges");
+    geometry->flattenTo2D();
+    std::vector<unsigned char> wkb(geometry->WkbSize());
+    geometry->exportToWkb(wkbNDR, wkb.data(), wkbVariantIso);
+    const geos::Context context;
+    const geos::Geometry read =
+        geos::own(context, GEOSGeomFromWKB_buf_r(context.handle(), wkb.data(), wkb.size()));
+    if (!read) refuse(path, "its polygon cannot be read");
+    return region_of_geometry(context, read.get(), path, constrained);
+}
+
+nlohmann::json field_value(const OGRFeature& feature, int field) {
+    const OGRFieldDefn* definition = feature.GetFieldDefnRef(field);
+    switch (definition->GetType()) {
+    case OFTInteger:
+        if (definition->GetSubType() == OFSTBoolean) return feature.GetFieldAsInteger(field) != 0;
+        return feature.GetFieldAsInteger(field);
+    case OFTInteger64: return static_cast<std::int64_t>(feature.GetFieldAsInteger64(field));
+    case OFTReal: return feature.GetFieldAsDouble(field);
+    default: return std::string(feature.GetFieldAsString(field));
+    }
+}
+
+std::string properties_of(const OGRFeature& feature) {
+    nlohmann::json properties = nlohmann::json::object();
+    for (int field = 0; field < feature.GetFieldCount(); ++field) {
+        const std::string name = feature.GetFieldDefnRef(field)->GetNameRef();
+        properties[name] = feature.IsFieldSetAndNotNull(field) ? field_value(feature, field) : nlohmann::json();
+    }
+    return properties.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The layer's CRS as short as PROJ names it.
+std::string crs_of(OGRLayer& layer, const std::string& path) {
+    const OGRSpatialReference* srs = layer.GetSpatialRef();
+    if (srs == nullptr) return {};
+    const char* authority = srs->GetAuthorityName(nullptr);
+    const char* code = srs->GetAuthorityCode(nullptr);
+    if (authority != nullptr && code != nullptr) return std::string(authority) + ":" + code;
+    char* wkt = nullptr;
+    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+    if (srs->exportToWkt(&wkt, options) != OGRERR_NONE || wkt == nullptr) {
+        CPLFree(wkt);
+        return {};
+    }
+    const std::string text = wkt;
+    CPLFree(wkt);
+    return crs_name(text, path);
+}
+
+}  // namespace
+
+LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choice, bool constrained) {
+    if (!std::filesystem::is_directory(path)) check_regular_file(path);
+    register_drivers();
+    const QuietLibrary quiet;
+    const GDALDatasetUniquePtr source(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    if (!source) refuse_unopened(path);
+    OGRLayer& layer = chosen_layer(*source, choice.layer, path);
+    const std::string layer_name = layer.GetName();
+    const auto refuse_filter = [&] {
+        refuse(path, "--where '" + choice.where + "' is no filter layer '" + layer_name +
+                         "' can apply (an SQL condition on its attributes, e.g. name = 'Park' or fid = 3)");
+    };
+    CPLErrorReset();
+    if (!choice.where.empty() && layer.SetAttributeFilter(choice.where.c_str()) != OGRERR_NONE) refuse_filter();
+    const std::vector<OGRFeatureUniquePtr> features = features_of(layer);
+    // Some drivers hand the filter to a database, which refuses it only when
+    // the features are read.
+    if (!choice.where.empty() && CPLGetLastErrorType() == CE_Failure) refuse_filter();
+    if (!choice.where.empty() && features.empty()) {
+        refuse(path, "no feature of layer '" + layer_name + "' meets --where '" + choice.where + "'");
+    }
+    const OGRFeature& feature = chosen_feature(features, choice.feature, layer_name, path);
+    LoadedRegion loaded{region_of_feature(feature, path, constrained)};
+    loaded.crs = crs_of(layer, path);
+    loaded.properties = properties_of(feature);
+    return loaded;
+}
+
+}  // namespace polycover
