@@ -192,7 +192,9 @@ std::string properties_of(const OGRFeature& feature) {
 // The layer's CRS as short as PROJ names it.
 std::string crs_of(OGRLayer& layer, const std::string& path) {
     const OGRSpatialReference* srs = layer.GetSpatialRef();
-    if (srs == nullptr) return {};
+    // A GeoPackage's layer without CRS has the standard's "undefined" ones.
+    const char* name = srs != nullptr ? srs->GetName() : nullptr;
+    if (srs == nullptr || (name != nullptr && std::string(name).rfind("Undefined ", 0) == 0)) return {};
     const char* authority = srs->GetAuthorityName(nullptr);
     const char* code = srs->GetAuthorityCode(nullptr);
     if (authority != nullptr && code != nullptr) return std::string(authority) + ":" + code;

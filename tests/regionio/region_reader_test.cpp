@@ -182,7 +182,7 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
     EXPECT_EQ(read_region(bare, RegionFileFormat::GeoJson, {}, false).region.border().size(), 3u);
     EXPECT_THAT(refusal(bare, RegionFileFormat::GeoJson, 0), HasSubstr("--feature needs a FeatureCollection"));
     EXPECT_THAT(refusal(write("a.wkt", "POLYGON((0 0, 1 0, 1 1, 0 0))"), RegionFileFormat::Wkt, 0),
-                HasSubstr("--feature applies to GeoJSON files only"));
+                HasSubstr("--feature applies to GeoJSON files and layered formats only"));
     EXPECT_THAT(refusal(write("broken.geojson", "{\"type\": \"Polygon\", \"coordinates\": [[[0, 0]"),
                         RegionFileFormat::GeoJson),
                 HasSubstr("not readable as GeoJSON"));
