@@ -82,7 +82,7 @@ LoadedRings read_region(const std::string& path, const RegionReadOptions& option
             // The caller says what the numbers are: they are taken as they stand.
             loaded.rings = rings_of(read.region);
             loaded.geographic = *options.geographic;
-            loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : read.crs;
+            loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : "";
             return loaded;
         }
         const RegionInCrs solved = region_in_crs(read.region, crs, path);

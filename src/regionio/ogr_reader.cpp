@@ -211,6 +211,12 @@ std::string crs_of(OGRLayer& layer, const std::string& path) {
 
 }  // namespace
 
+bool is_vector_source(const std::string& path) {
+    register_drivers();
+    const QuietLibrary quiet;
+    return GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr) != nullptr;
+}
+
 LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choice, bool constrained) {
     if (!std::filesystem::is_directory(path)) check_regular_file(path);
     register_drivers();

@@ -17,6 +17,9 @@ struct FeatureChoice {
     std::optional<int> feature;
 };
 
+// True when a driver of a vector format recognises the file at `path`.
+bool is_vector_source(const std::string& path);
+
 // A region from a vector source GDAL reads (GeoPackage, Shapefile, KML,
 // FlatGeobuf, GML, CSV with a WKT column, ...): the feature `choice` picks,
 // or the layer's only polygon feature. A Polygon, a MultiPolygon of one part

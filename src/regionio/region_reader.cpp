@@ -39,6 +39,12 @@ std::string crs_beside(const std::string& path) {
     return crs_name(whole_file(prj), prj);
 }
 
+LoadedRegion read_tagged(const std::string& path, bool constrained) {
+    LoadedRegion loaded = read_region_file(path, constrained);
+    loaded.crs = crs_beside(path);
+    return loaded;
+}
+
 LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, const FeatureChoice& choice,
                             bool constrained) {
     if (format != RegionFileFormat::Ogr && (!choice.layer.empty() || !choice.where.empty())) {
@@ -58,12 +64,20 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
         return loaded;
     }
     case RegionFileFormat::GeoJson: return read_geojson_region(whole_file(path), path, choice.feature, constrained);
-    case RegionFileFormat::Ogr: return read_ogr_region(path, choice, constrained);
+    case RegionFileFormat::Ogr:
+        if (!std::filesystem::is_regular_file(path) || is_vector_source(path)) {
+            return read_ogr_region(path, choice, constrained);
+        }
+        // Tagged files have long been read whatever their extension.
+        try {
+            return read_tagged(path, constrained);
+        } catch (const SetupError&) {
+            throw SetupError("region file " + path +
+                             ": no vector format GDAL reads recognises it, and it is no tagged region file either");
+        }
     case RegionFileFormat::Tagged: break;
     }
-    LoadedRegion loaded = read_region_file(path, constrained);
-    loaded.crs = crs_beside(path);
-    return loaded;
+    return read_tagged(path, constrained);
 }
 
 }  // namespace

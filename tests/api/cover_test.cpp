@@ -575,8 +575,10 @@ TEST(ReadRegion, FormatsAreNamedByTheExtension) {
         {"dir/a.WKT", RegionFileFormat::Wkt},
         {"a.geojson", RegionFileFormat::GeoJson},
         {"a.json", RegionFileFormat::GeoJson},
-        {"a.shp", std::nullopt},
+        {"a.shp", RegionFileFormat::Ogr},
+        {"maps/a.GPKG", RegionFileFormat::Ogr},
         {"a", std::nullopt},
+        {"a.", std::nullopt},
     };
     for (const auto& [path, format] : cases) EXPECT_EQ(region_file_format(path), format) << path;
 }

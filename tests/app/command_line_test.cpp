@@ -52,6 +52,9 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.json, expected.json);
     EXPECT_EQ(actual.quiet, expected.quiet);
     EXPECT_EQ(actual.feature, expected.feature);
+    EXPECT_EQ(actual.layer, expected.layer);
+    EXPECT_EQ(actual.where, expected.where);
+    EXPECT_EQ(actual.crs, expected.crs);
     EXPECT_EQ(actual.planar, expected.planar);
     EXPECT_EQ(actual.geographic, expected.geographic);
 }
@@ -99,6 +102,13 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
              o.region = "maps/park.geojson";
              o.feature = 3;
          })},
+        {{"maps/parks.gpkg", "10", "1", "--layer", "parks", "--where=name = 'North'", "--crs", "EPSG:32633"},
+         options_with([](Options& o) {
+             o.region = "maps/parks.gpkg";
+             o.layer = "parks";
+             o.where = "name = 'North'";
+             o.crs = "EPSG:32633";
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -131,6 +141,9 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"a.json", "10", "1", "--feature", "-1"}, "--feature must be at least 0, got '-1'"},
         {{"a.json", "10", "1", "--feature", "x"}, "--feature must be a non-negative integer"},
         {{"a.json", "10", "1", "--feature", "2147483648"}, "--feature must be at most 2147483647"},
+        {{"a.gpkg", "10", "1", "--layer", ""}, "--layer must name a layer"},
+        {{"a.gpkg", "10", "1", "--where="}, "--where must name a condition"},
+        {{"a.gpkg", "10", "1", "--crs", ""}, "--crs must name a CRS"},
         {{"Square", "10", "1", "--runs", "many"}, "--runs must be a positive integer"},
         {{"Square", "10", "1", "--time-limit", "-1"}, "--time-limit must be at least 0 seconds, got '-1'"},
         {{"Square", "10", "1", "--time-limit", "soon"}, "--time-limit must be a non-negative"},
@@ -191,7 +204,7 @@ TEST(CommandLine, RefusesRegionNamesThatLeaveTheirDirectories) {
         }
     }
     EXPECT_EQ(parse_command_line({"a..b", "1", "1"}).options.region, "a..b");
-    for (const std::string path : {"../x/.wkt", "a/b.shp", "dir/", "maps/.hidden.json"}) {
+    for (const std::string path : {"../x/.wkt", "a/b", "dir/", "maps/.hidden.json", "maps/.gpkg"}) {
         SCOPED_TRACE(path);
         EXPECT_THROW(parse_command_line({path, "10", "1"}), UsageError);
     }
@@ -209,6 +222,10 @@ TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDire
         {"/srv/maps/park.v2.geojson", {"/srv/maps/park.v2.geojson", RegionFileFormat::GeoJson, "park.v2"}},
         {"site.json", {"site.json", RegionFileFormat::GeoJson, "site"}},
         {"./Holes.txt", {"./Holes.txt", RegionFileFormat::Tagged, "Holes"}},
+        {"maps/parks.gpkg", {"maps/parks.gpkg", RegionFileFormat::Ogr, "parks"}},
+        {"/srv/gis/Park.SHP", {"/srv/gis/Park.SHP", RegionFileFormat::Ogr, "Park"}},
+        // A name with a dot is a name, unless a file of that name is there.
+        {"Park.v2", {"../data/Park.v2.txt", RegionFileFormat::Tagged, "Park.v2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.region);
@@ -226,7 +243,8 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_EQ(parse_command_line({"Square", "--version"}).action, Action::ShowVersion);
     EXPECT_THAT(help(), HasSubstr(usage()));
     for (const char* option : {"--runs", "--jobs", "--time-limit", "--total-time", "--cycles", "--seed", "--json",
-                               "--quiet", "--data-dir", "--results-dir", "--feature", "--planar", "--geographic"}) {
+                               "--quiet", "--data-dir", "--results-dir", "--feature", "--layer", "--where", "--crs",
+                               "--planar", "--geographic"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }
@@ -278,6 +296,7 @@ TEST(CoverOptionsFromTheCommandLine, GeographicByFormatOrFlag) {
         {{(dir / "area.json").string(), "3", "1", "--planar"}, false},
         {{(dir / "area.wkt").string(), "3", "1"}, false},
         {{(dir / "area.wkt").string(), "3", "1", "--geographic"}, true},
+        {{(dir / "area.wkt").string(), "3", "1", "--crs", "EPSG:4326"}, true},
     };
     for (const auto& [args, geographic] : cases) {
         const Options options = parse_command_line(args).options;
