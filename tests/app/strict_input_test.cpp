@@ -170,7 +170,7 @@ TEST(StrictPlacements, VerifyReadsWhatTheProgramReadsAndRefusesWhatIsNoFile) {
         {"placement with a byte-order mark", "square.wkt bom.txt", 0, "covers"},
         {"FIFO as the placement", "square.wkt fifo.txt", 2, "fifo.txt: it is not a regular file"},
         {"directory as the placement", "square.wkt folder", 2, "folder: it is not a regular file"},
-        {"--feature on a WKT region", "square.wkt plain.txt --feature 0", 2, "--feature applies to GeoJSON files only"},
+        {"--feature on a WKT region", "square.wkt plain.txt --feature 0", 2, "--feature applies to GeoJSON files and layered formats only"},
         {"both planar and geographic", "square.geojson plain.txt --planar --geographic", 2, "usage: polycover verify"},
         {"--feature without an index", "square.geojson plain.txt --feature", 2, "usage: polycover verify"},
         {"--feature not an index", "square.geojson plain.txt --feature=-1", 2, "usage: polycover verify"},
