@@ -262,7 +262,8 @@ std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
            "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
-           "                 [--layer NAME] [--where SQL] [--crs CRS] [--planar | --geographic]\n"
+           "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
+           "                 [--planar | --geographic]\n"
            "       " +
            verify_usage() +
            "\n"

@@ -120,8 +120,11 @@ void print_report(std::ostream& out, const Verification& verification, double cl
 }  // namespace
 
 std::string verify_usage() {
-    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX] [--layer NAME] "
-           "[--where SQL] [--crs CRS] [--planar | --geographic]";
+    // The later lines line up under the first after either caller's
+    // seven-character prefix.
+    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX]\n"
+           "                        [--layer NAME] [--where SQL] [--crs CRS]\n"
+           "                        [--planar | --geographic]";
 }
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -134,6 +137,9 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     try {
         const LoadedRings loaded = read_region(arguments->region_path, reading_options(*arguments));
+        if (!loaded.conversion.empty()) {
+            err << "polycover verify: region file " << arguments->region_path << ": " << loaded.conversion << "\n";
+        }
         const Placement placement = read_placement(arguments->placement_path);
         const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
                                                  arguments->constrained, loaded.geographic,

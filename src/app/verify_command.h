@@ -21,7 +21,8 @@ constexpr int kVerifyUsage = 2;  // a usage error, or a region or placement file
 // centres outside the region. Returns one of the statuses above.
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The usage of the command, one line without its end.
+// The usage of the command, in lines without the end of the last; those
+// after the first are indented for a prefix of seven characters ("usage: ").
 std::string verify_usage();
 
 }  // namespace polycover

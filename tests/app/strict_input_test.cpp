@@ -174,6 +174,10 @@ TEST(StrictPlacements, VerifyReadsWhatTheProgramReadsAndRefusesWhatIsNoFile) {
         {"both planar and geographic", "square.geojson plain.txt --planar --geographic", 2, "usage: polycover verify"},
         {"--feature without an index", "square.geojson plain.txt --feature", 2, "usage: polycover verify"},
         {"--feature not an index", "square.geojson plain.txt --feature=-1", 2, "usage: polycover verify"},
+        {"--layer without a name", "square.geojson plain.txt --layer", 2, "usage: polycover verify"},
+        {"--crs empty", "square.geojson plain.txt --crs=", 2, "usage: polycover verify"},
+        {"--where on a GeoJSON region", "square.geojson plain.txt --where \"a = 1\"", 2,
+         "--layer and --where apply to the layered formats"},
         {"geographic region too wide to project", "wide.geojson plain.txt", 2,
          "region file wide.geojson: the vertex"},
     };
