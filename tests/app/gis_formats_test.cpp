@@ -29,6 +29,7 @@ using ::testing::HasSubstr;
 
 const std::string kFixtures = POLYCOVER_FIXTURE_DIR "/regions/";
 constexpr int kCircles = 4;
+const std::string kUtmInFeet = "+proj=utm +zone=33 +datum=WGS84 +units=us-ft +type=crs";
 
 struct Form {
     std::string file;     // under the scratch directory
@@ -52,6 +53,8 @@ void write_forms(const TempDir& dir) {
     const std::vector<VectorFeature> park{{read_file(kFixtures + "park.wkt"), "Park"}};
     write_vector_layer(dir / "park.gpkg", "GPKG", "EPSG:32633", "park", park);
     write_vector_layer(dir / "shp/park.shp", "ESRI Shapefile", "EPSG:32633", "park", park);
+    // The same UTM zone in US survey feet, as a State Plane user holds it.
+    write_vector_layer(dir / "park-feet.gpkg", "GPKG", kUtmInFeet, "park", park, "EPSG:32633");
     write_vector_layer(dir / "parks.gpkg", "GPKG", "EPSG:32633", "signs", {{"POINT (501000 5300500)", "Gate"}});
     write_vector_layer(dir / "parks.gpkg", "GPKG", "EPSG:32633", "parks",
                        {{"POLYGON ((490000 5290000, 491000 5290000, 490500 5291000, 490000 5290000))", "Pond"},
@@ -126,11 +129,14 @@ TEST(GisFormats, TheParkGivesOneRadiusInMetresFromWktWithPrjGeoPackageShapefileA
                                             {"park.gpkg", "", {}},
                                             {"shp/park.shp", "", {}},
                                             {"bare/park.wkt", "--crs EPSG:32633", given_crs},
-                                            {"parks.gpkg", "--layer parks --where \"name = 'Park'\"", picked}});
+                                            {"parks.gpkg", "--layer parks --where \"name = 'Park'\"", picked},
+                                            {"park-feet.gpkg", "", {}}});
     const LoadedRings read = read_region(dir / "park.gpkg");
     EXPECT_FALSE(read.geographic);
     EXPECT_EQ(read.crs, "EPSG:32633");
     EXPECT_THAT(read.properties, HasSubstr("\"name\":\"Park\""));
+    EXPECT_THAT(read_file(dir / "stderr-5.txt"), HasSubstr("US survey foot; they are converted to metres"));
+    EXPECT_THAT(read_region(dir / "park-feet.gpkg").crs, HasSubstr("metre"));
 }
 
 TEST(GisFormats, TheTownGivesOneRadiusInMetresFromGeoJsonKmlGeoPackageWebMercatorAndFlatGeobuf) {
