@@ -156,7 +156,10 @@ const OGRFeature& chosen_feature(const std::vector<OGRFeatureUniquePtr>& feature
 }
 
 Region region_of_feature(const OGRFeature& feature, const std::string& path, bool constrained) {
-    std::unique_ptr<OGRGeometry> geometry(feature.GetGeometryRef()->getLinearGeometry());
+    // Curved polygons, surfaces and triangles as the polygons of straight
+    // edges the region reader takes.
+    std::unique_ptr<OGRGeometry> geometry(
+        OGRGeometryFactory::forceToMultiPolygon(feature.GetGeometryRef()->getLinearGeometry()));
     if (!geometry) refuse(path, "its polygon cannot be made of straight edges");
     geometry->flattenTo2D();
     std::vector<unsigned char> wkb(geometry->WkbSize());

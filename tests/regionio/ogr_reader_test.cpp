@@ -85,6 +85,9 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
     write_vector_layer(path, "GPKG", "EPSG:32633", "parks", {{kNorth, "North"}, {kGate, "Gate"}, {kSouth, "South"}});
     write_vector_layer(path, "GPKG", "EPSG:32633", "signs", {{kGate, "Sign"}}, {}, wkbPoint);
     write_vector_layer(path, "GPKG", "EPSG:32633", "zones", {{"MULTIPOLYGON (((0 0, 9 0, 9 9, 0 0)))", "Zone"}});
+    write_vector_layer(path, "GPKG", "EPSG:32633", "curves",
+                       {{"CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0, 4 -4, 8 0), (8 0, 0 0)))", "Arc"}});
+    write_vector_layer(path, "GPKG", "EPSG:32633", "triangles", {{"TRIANGLE Z ((0 0 1, 5 0 2, 0 5 3, 0 0 1))", "Tri"}});
     write_vector_layer(path, "GPKG", "EPSG:32633", "islands",
                        {{"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))", "Islands"}});
     write_vector_layer(path, "GPKG", "EPSG:32633", "bare", {{"POLYGON ((0 0, 1 0, 1 1, 0 0))", "Bare"}});
@@ -98,6 +101,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
              {{"parks", {}, 2}, 6},
              {{"parks", "rank > 1", 1}, 6},
              {{"zones", {}, {}}, 9},
+             {{"curves", {}, {}}, 8},
+             {{"triangles", {}, {}}, 5},
          }) {
         SCOPED_TRACE(c.choice.layer + " " + c.choice.where);
         EXPECT_EQ(read_layered(path, c.choice).region.box().right, c.right);
@@ -107,8 +112,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
         std::string reason;
     };
     for (const Refused& c : std::vector<Refused>{
-             {{}, "4 layers that may hold polygons (parks, signs, zones, islands, bare); choose one with --layer NAME"},
-             {{"roads", {}, {}}, "has no layer 'roads'; its layers are parks, signs, zones, islands, bare"},
+             {{}, "6 layers that may hold polygons (parks, signs, zones, curves, triangles, islands, bare); choose one with --layer NAME"},
+             {{"roads", {}, {}}, "has no layer 'roads'; its layers are parks, signs, zones, curves, triangles, islands, bare"},
              {{"parks", {}, {}}, "layer 'parks' holds 2 polygon features (of 3); choose one with --feature INDEX, from "
                                  "0 to 2, or with --where"},
              {{"parks", {}, 1}, "feature 1 is a point, not a polygon"},
