@@ -76,8 +76,9 @@ struct LoadedRings {
 struct RegionReadOptions {
     // By default the one the file name's extension names, else the tagged one.
     std::optional<RegionFileFormat> format;
-    // The member, from 0, of a GeoJSON collection or of a layer's features
-    // (those `where` leaves, in the layer's order).
+    // The member, from 0, of a GeoJSON collection; a layer's feature by its
+    // id (FID) as GIS tools show it (a GeoPackage's fid, a Shapefile's
+    // record from 0), among those `where` leaves.
     std::optional<int> feature;
     // The layer of a source of several (a GeoPackage's table, a KML folder).
     std::string layer;
@@ -94,7 +95,8 @@ struct RegionReadOptions {
 
 // Reads and checks a region file in `format`, by default the one its
 // extension names and the tagged one for a name without extension;
-// `feature` picks the member, from 0, of a GeoJSON collection or a layer.
+// `feature` picks the member, from 0, of a GeoJSON collection or a layer's
+// feature by its id.
 // Throws UnreadableRegionFile, and std::runtime_error naming the file for a
 // region that cannot be used (a border of fewer than three vertices or
 // without area, rings that cross, several polygons and no choice, a CRS

@@ -27,8 +27,8 @@ struct Options {
     // Where the JSON document of the start goes ("-": stdout); empty: nowhere.
     std::optional<std::string> json;
     bool quiet = false;
-    // Which member of a GeoJSON collection or feature of a layer is the
-    // region, from 0.
+    // Which member of a GeoJSON collection (from 0) or feature of a layer
+    // (by its id) is the region.
     std::optional<int> feature;
     // The layer of a layered source, and an attribute filter on its features.
     std::string layer;

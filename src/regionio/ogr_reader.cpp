@@ -1,5 +1,6 @@
 #include "regionio/ogr_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -123,36 +124,50 @@ std::vector<OGRFeatureUniquePtr> features_of(OGRLayer& layer) {
     return features;
 }
 
-const OGRFeature& chosen_feature(const std::vector<OGRFeatureUniquePtr>& features, std::optional<int> index,
-                                 const std::string& layer, const std::string& path) {
-    const int count = static_cast<int>(features.size());
-    if (index) {
-        if (*index >= count) {
-            refuse(path, "--feature " + std::to_string(*index) + " asks for a feature layer '" + layer +
-                             "' does not have; it has " + std::to_string(count) +
-                             (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
-        }
-        const OGRGeometry* geometry = features[*index]->GetGeometryRef();
-        if (geometry == nullptr) refuse(path, "feature " + std::to_string(*index) + " has no geometry");
-        if (!is_polygonal(geometry)) {
-            refuse(path, "feature " + std::to_string(*index) + " is " + type_name(geometry) + ", not a polygon");
-        }
-        return *features[*index];
+// The ids of `features`, a few of them and the count of the rest when there
+// are many.
+std::string ids_of(const std::vector<const OGRFeature*>& features) {
+    constexpr std::size_t kShown = 8;
+    std::string ids;
+    for (std::size_t i = 0; i < features.size() && i < kShown; ++i) {
+        ids += (i == 0 ? "" : ", ") + std::to_string(features[i]->GetFID());
     }
-    std::vector<int> polygonal;
-    for (int i = 0; i < count; ++i) {
-        const OGRGeometry* geometry = features[i]->GetGeometryRef();
-        if (geometry != nullptr && is_polygonal(geometry)) polygonal.push_back(i);
+    if (features.size() > kShown) ids += " and " + std::to_string(features.size() - kShown) + " more";
+    return ids;
+}
+
+// The feature whose id is `fid` (as GIS tools show it: a GeoPackage's fid
+// column, a Shapefile's record from 0), else the layer's only polygon.
+const OGRFeature& chosen_feature(const std::vector<OGRFeatureUniquePtr>& features, std::optional<int> fid,
+                                 const std::string& layer, const std::string& path) {
+    std::vector<const OGRFeature*> all;
+    std::vector<const OGRFeature*> polygonal;
+    for (const OGRFeatureUniquePtr& feature : features) {
+        all.push_back(feature.get());
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        if (geometry != nullptr && is_polygonal(geometry)) polygonal.push_back(feature.get());
+    }
+    if (fid) {
+        const std::string named = "feature " + std::to_string(*fid);
+        const auto found = std::find_if(all.begin(), all.end(), [&](const OGRFeature* f) { return f->GetFID() == *fid; });
+        if (found == all.end()) {
+            refuse(path, "layer '" + layer + "' has no feature with id " + std::to_string(*fid) + " (--feature takes " +
+                             "the id a GIS shows; its features' ids are " + ids_of(all) + ")");
+        }
+        const OGRGeometry* geometry = (*found)->GetGeometryRef();
+        if (geometry == nullptr) refuse(path, named + " has no geometry");
+        if (!is_polygonal(geometry)) refuse(path, named + " is " + type_name(geometry) + ", not a polygon");
+        return **found;
     }
     if (polygonal.empty()) {
-        refuse(path, "layer '" + layer + "' holds no polygon (of its " + std::to_string(count) + " features)");
+        refuse(path, "layer '" + layer + "' holds no polygon (of its " + std::to_string(all.size()) + " features)");
     }
     if (polygonal.size() > 1) {
         refuse(path, "layer '" + layer + "' holds " + std::to_string(polygonal.size()) + " polygon features (of " +
-                         std::to_string(count) + "); choose one with --feature INDEX, from 0 to " +
-                         std::to_string(count - 1) + ", or with --where");
+                         std::to_string(all.size()) + ", ids " + ids_of(polygonal) +
+                         "); choose one with --feature ID or with --where");
     }
-    return *features[polygonal.front()];
+    return *polygonal.front();
 }
 
 Region region_of_feature(const OGRFeature& feature, const std::string& path, bool constrained) {

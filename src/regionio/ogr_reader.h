@@ -13,7 +13,8 @@ struct FeatureChoice {
     std::string layer;
     // An SQL WHERE clause on the layer's attributes ("fid = 3", "name = 'Park'").
     std::string where;
-    // The feature, from 0, among those the filter leaves, in the layer's order.
+    // A GeoJSON collection's member, from 0; a layer's feature by its id
+    // (FID), as GIS tools show it, among those the filter leaves.
     std::optional<int> feature;
 };
 

@@ -98,8 +98,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
     for (const Picked& c : std::vector<Picked>{
              {{"parks", "name = 'South'", {}}, 6},
              {{"parks", "fid = 1", {}}, 4},
-             {{"parks", {}, 2}, 6},
-             {{"parks", "rank > 1", 1}, 6},
+             {{"parks", {}, 3}, 6},
+             {{"parks", "rank > 1", 3}, 6},
              {{"zones", {}, {}}, 9},
              {{"curves", {}, {}}, 8},
              {{"triangles", {}, {}}, 5},
@@ -114,10 +114,12 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
     for (const Refused& c : std::vector<Refused>{
              {{}, "6 layers that may hold polygons (parks, signs, zones, curves, triangles, islands, bare); choose one with --layer NAME"},
              {{"roads", {}, {}}, "has no layer 'roads'; its layers are parks, signs, zones, curves, triangles, islands, bare"},
-             {{"parks", {}, {}}, "layer 'parks' holds 2 polygon features (of 3); choose one with --feature INDEX, from "
-                                 "0 to 2, or with --where"},
-             {{"parks", {}, 1}, "feature 1 is a point, not a polygon"},
-             {{"parks", {}, 3}, "--feature 3 asks for a feature layer 'parks' does not have; it has 3 (0 to 2)"},
+             {{"parks", {}, {}}, "layer 'parks' holds 2 polygon features (of 3, ids 1, 3); choose one with --feature "
+                                 "ID or with --where"},
+             {{"parks", {}, 2}, "feature 2 is a point, not a polygon"},
+             {{"parks", {}, 0}, "layer 'parks' has no feature with id 0 (--feature takes the id a GIS shows; its "
+                                "features' ids are 1, 2, 3)"},
+             {{"parks", "rank = 1", 3}, "has no feature with id 3"},
              {{"parks", "name = 'East'", {}}, "no feature of layer 'parks' meets --where 'name = 'East''"},
              {{"parks", "name === 'East'", {}}, "--where 'name === 'East'' is no filter layer 'parks' can apply"},
              {{"parks", "height > 3", {}}, "is no filter layer 'parks' can apply"},
