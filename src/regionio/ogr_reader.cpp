@@ -230,15 +230,15 @@ std::string crs_of(OGRLayer& layer, const std::string& path) {
 }  // namespace
 
 bool is_vector_source(const std::string& path) {
-    register_drivers();
     const QuietLibrary quiet;
+    register_drivers();
     return GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr) != nullptr;
 }
 
 LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choice, bool constrained) {
     if (!std::filesystem::is_directory(path)) check_regular_file(path);
-    register_drivers();
     const QuietLibrary quiet;
+    register_drivers();
     const GDALDatasetUniquePtr source(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!source) refuse_unopened(path);
     OGRLayer& layer = chosen_layer(*source, choice.layer, path);
