@@ -7,6 +7,7 @@
 
 #include "geos/geos_context.h"
 #include "regionio/library_geojson.h"
+#include "regionio/region_crs.h"
 #include "regionio/setup_error.h"
 #include "regionio/wkt_extent.h"
 
@@ -166,7 +167,7 @@ LoadedRegion read_geojson_region(const std::string& text, const std::string& sou
     LoadedRegion loaded{region_of_geometry(context, chosen, source, constrained)};
     // The standard fixes WGS 84 longitude/latitude; only the older "crs"
     // member names another.
-    loaded.crs = prepared.crs.empty() ? "EPSG:4326" : prepared.crs;
+    loaded.crs = prepared.crs.empty() ? "EPSG:4326" : crs_name(prepared.crs, source);
     if (static_cast<std::size_t>(member) < prepared.properties.size()) loaded.properties = prepared.properties[member];
     return loaded;
 }

@@ -31,6 +31,9 @@ Context quiet_context() {
     return context;
 }
 
+// WKT as one line, as the result files and the JSON carry it.
+const char* const kOneLine[] = {"MULTILINE=NO", nullptr};
+
 [[noreturn]] void refuse(const std::string& source, const std::string& why) {
     throw SetupError("region file " + source + ": " + why);
 }
@@ -200,44 +203,53 @@ std::string number(double value) {
 // The same CRS with its axes in metres, for coordinates converted to them.
 std::string metres_wkt(PJ_CONTEXT* context, const PJ* crs, const std::string& given) {
     const Object altered(proj_crs_alter_cs_linear_unit(context, crs, "metre", 1.0, "EPSG", "9001"));
-    const char* wkt = altered ? proj_as_wkt(context, altered.get(), PJ_WKT2_2019, nullptr) : nullptr;
+    const char* wkt = altered ? proj_as_wkt(context, altered.get(), PJ_WKT2_2019, kOneLine) : nullptr;
     return wkt != nullptr ? wkt : given;
+}
+
+// How a CRS is passed on: its authority's code when it has one or PROJ
+// identifies it, else its WKT (a PROJ string without "+type=crs" would read
+// as an operation); `text` when it has neither.
+std::string short_name(PJ_CONTEXT* context, const PJ* crs, const std::string& text) {
+    if (std::string code = identified(crs); !code.empty()) return code;
+    int* confidence = nullptr;
+    PJ_OBJ_LIST* matches = proj_identify(context, crs, "EPSG", nullptr, &confidence);
+    std::string name;
+    if (matches != nullptr && proj_list_get_count(matches) > 0 && confidence[0] >= 90) {
+        const Object best(proj_list_get(context, matches, 0));
+        name = identified(best.get());
+    }
+    proj_int_list_destroy(confidence);
+    proj_list_destroy(matches);
+    if (!name.empty()) return name;
+    const char* wkt = proj_as_wkt(context, crs, PJ_WKT2_2019, kOneLine);
+    return wkt != nullptr ? wkt : text;
 }
 
 }  // namespace
 
 std::string crs_name(const std::string& text, const std::string& source) {
     const Context context = quiet_context();
-    const Object crs = read_crs(context.get(), text, source);
-    if (std::string code = identified(crs.get()); !code.empty()) return code;
-    int* confidence = nullptr;
-    PJ_OBJ_LIST* matches = proj_identify(context.get(), crs.get(), "EPSG", nullptr, &confidence);
-    std::string name = text;
-    if (matches != nullptr && proj_list_get_count(matches) > 0 && confidence[0] >= 90) {
-        const Object best(proj_list_get(context.get(), matches, 0));
-        if (std::string code = identified(best.get()); !code.empty()) name = code;
-    }
-    proj_int_list_destroy(confidence);
-    proj_list_destroy(matches);
-    return name;
+    return short_name(context.get(), read_crs(context.get(), text, source).get(), text);
 }
 
 RegionInCrs region_in_crs(const Region& region, const std::string& crs, const std::string& source) {
     if (crs.empty()) return {region, false, "", ""};
     const Context context = quiet_context();
     const Object given = read_crs(context.get(), crs, source);
+    const std::string named = short_name(context.get(), given.get(), crs);
     const Object plane = horizontal(context.get(), Object(proj_clone(context.get(), given.get())));
-    if (!plane) return {region, false, crs, ""};
+    if (!plane) return {region, false, named, ""};
     if (is_geographic(plane.get())) {
         const Object wgs84(proj_create(context.get(), "EPSG:4326"));
         if (proj_is_equivalent_to_with_ctx(context.get(), plane.get(), wgs84.get(),
                                            PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS) != 0) {
-            return {region, true, crs, ""};
+            return {region, true, named, ""};
         }
         return {to_wgs84(context.get(), region, plane.get(), source), true, "EPSG:4326",
                 "reprojected from " + described(plane.get()) + " to longitude/latitude on WGS 84"};
     }
-    if (proj_get_type(plane.get()) != PJ_TYPE_PROJECTED_CRS) return {region, false, crs, ""};
+    if (proj_get_type(plane.get()) != PJ_TYPE_PROJECTED_CRS) return {region, false, named, ""};
     // The projection's scale is judged with its axes in metres: PROJ gives
     // no true factors for others.
     const LinearUnit unit = linear_unit(context.get(), plane.get());
@@ -254,8 +266,8 @@ RegionInCrs region_in_crs(const Region& region, const std::string& crs, const st
                     " to longitude/latitude on WGS 84, since its plane distances are off by up to " +
                     percent(scale_error) + " over the region; radii are in metres on the ground"};
     }
-    if (!converted) return {region, false, crs, ""};
-    return {in_metres, false, metres_wkt(context.get(), given.get(), crs),
+    if (!converted) return {region, false, named, ""};
+    return {in_metres, false, metres_wkt(context.get(), given.get(), named),
             "its coordinates are in units of " + unit.name + "; they are converted to metres (times " + number(unit.metres) +
                 "), and every coordinate and radius written is in metres"};
 }

@@ -16,7 +16,8 @@ struct RegionInCrs {
     Region region;
     // Longitude/latitude in degrees on WGS 84.
     bool geographic = false;
-    // The CRS of the region's coordinates as PROJ reads it; empty: none.
+    // The CRS of the region's coordinates, as crs_name() names it; empty:
+    // none.
     std::string crs;
     // What was done to the file's coordinates (a change of unit, a
     // reprojection), in words for the user; empty: nothing.
@@ -24,8 +25,8 @@ struct RegionInCrs {
 };
 
 // The short name of a CRS given as PROJ reads it ("EPSG:32633" for the WKT of
-// a .prj that PROJ identifies), else `text` itself. Throws SetupError naming
-// `source` for a text PROJ cannot read.
+// a .prj or a PROJ string that PROJ identifies), else its WKT. Throws
+// SetupError naming `source` for a text PROJ cannot read.
 std::string crs_name(const std::string& text, const std::string& source);
 
 // The region of a file whose coordinates are in `crs`: a geographic CRS is

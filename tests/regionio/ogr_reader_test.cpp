@@ -255,6 +255,12 @@ TEST(RegionCrs, PutsEveryCrsInMetresOrWgs84LongitudeLatitude) {
         EXPECT_GT(std::abs(lonlat.region.border()[0].x - region.border()[0].x), 1e-5);
     }
 
+    // A CRS is passed on by its code, or as WKT: a bare PROJ string reads as an operation.
+    const RegionInCrs local = region_in_crs(utm, "+proj=tmerc +lon_0=15.5 +datum=WGS84", "local");
+    EXPECT_THAT(local.crs, ::testing::StartsWith("PROJCRS["));
+    EXPECT_EQ(local.crs.find('\n'), std::string::npos);
+    EXPECT_EQ(region_in_crs(utm, local.crs, "again").crs, local.crs);
+
     const RegionInCrs wgs84 = region_in_crs(utm, "EPSG:4326", "as is");
     EXPECT_TRUE(wgs84.geographic);
     EXPECT_EQ(wgs84.region.border(), utm.border());
@@ -284,6 +290,7 @@ TEST(RegionCrs, IsReadFromWhereEachFormatKeepsIt) {
                                     R"("urn:ogc:def:crs:EPSG::32633"}}, "features": [)" +
                                         feature + "]}");
     const LoadedRegion utm = read_region(dir / "utm.geojson", RegionFileFormat::GeoJson, {}, false);
+    EXPECT_EQ(utm.crs, "EPSG:32633");
     EXPECT_FALSE(region_in_crs(utm.region, utm.crs, "utm").geographic);
     EXPECT_EQ(nlohmann::json::parse(utm.properties)["name"], "Lake");
 
