@@ -224,8 +224,6 @@ TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDire
         {"./Holes.txt", {"./Holes.txt", RegionFileFormat::Tagged, "Holes"}},
         {"maps/parks.gpkg", {"maps/parks.gpkg", RegionFileFormat::Ogr, "parks"}},
         {"/srv/gis/Park.SHP", {"/srv/gis/Park.SHP", RegionFileFormat::Ogr, "Park"}},
-        // A name with a dot is a name, unless a file of that name is there.
-        {"Park.v2", {"../data/Park.v2.txt", RegionFileFormat::Tagged, "Park.v2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.region);
@@ -235,6 +233,33 @@ TEST(RegionLocation, APathIsReadInTheFormatOfItsExtensionAndANameFromTheDataDire
         EXPECT_EQ(found.format, c.expected.format);
         EXPECT_EQ(found.name, c.expected.name);
     }
+}
+
+// A name with a dot names the data directory's region only when no file of
+// that name is here and the data directory has it.
+TEST(RegionLocation, ANameWithAnotherExtensionIsAFileUnlessOnlyTheDataDirectoryHasIt) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("polycover_layered_name_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "d");
+    std::ofstream(dir / "parks.gpkg") << "a GeoPackage";
+    std::ofstream(dir / "d" / "Park.v2.txt") << "C 3 0 0 1 0 0 1";
+    std::ofstream(dir / "d" / "parks.gpkg.txt") << "C 3 0 0 1 0 0 1";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::vector<RegionLocation> found;
+    for (const std::string region : {"parks.gpkg", "lakes.gpkg", "Park.v2"}) {
+        found.push_back(locate_region(parse_command_line({region, "3", "1"}).options.region, "d"));
+    }
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(found[0].path, "parks.gpkg");
+    EXPECT_EQ(found[0].format, RegionFileFormat::Ogr);
+    EXPECT_EQ(found[0].name, "parks");
+    EXPECT_EQ(found[1].path, "lakes.gpkg");
+    EXPECT_EQ(found[1].format, RegionFileFormat::Ogr);
+    EXPECT_EQ(found[2].path, "d/Park.v2.txt");
+    EXPECT_EQ(found[2].format, RegionFileFormat::Tagged);
+    EXPECT_EQ(found[2].name, "Park.v2");
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
