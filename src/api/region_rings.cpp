@@ -77,15 +77,14 @@ LoadedRings read_region(const std::string& path, const RegionReadOptions& option
     try {
         const LoadedRegion read = read_region(path, chosen, {options.layer, options.where, options.feature}, false);
         loaded.properties = read.properties;
-        const std::string crs = !options.crs.empty() ? options.crs : read.crs;
         if (options.geographic) {
             // The caller says what the numbers are: they are taken as they stand.
             loaded.rings = rings_of(read.region);
             loaded.geographic = *options.geographic;
-            loaded.crs = !options.crs.empty() ? options.crs : loaded.geographic ? "EPSG:4326" : "";
+            loaded.crs = !options.crs.empty() ? crs_name(options.crs, path) : loaded.geographic ? "EPSG:4326" : "";
             return loaded;
         }
-        const RegionInCrs solved = region_in_crs(read.region, crs, path);
+        const RegionInCrs solved = region_in_crs(read.region, !options.crs.empty() ? options.crs : read.crs, path);
         if (!solved.conversion.empty()) check_region_valid(solved.region, path);
         loaded.rings = rings_of(solved.region);
         loaded.geographic = solved.geographic;
