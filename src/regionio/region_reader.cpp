@@ -68,7 +68,7 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
         if (!std::filesystem::is_regular_file(path) || is_vector_source(path)) {
             return read_ogr_region(path, choice, constrained);
         }
-        // Tagged files have long been read whatever their extension.
+        // A tagged file is read whatever its extension, as callers rely on.
         try {
             return read_tagged(path, constrained);
         } catch (const SetupError&) {
