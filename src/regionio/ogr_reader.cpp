@@ -1,10 +1,10 @@
 #include "regionio/ogr_reader.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <cpl_error.h>
@@ -116,58 +116,74 @@ std::string type_name(const OGRGeometry* geometry) {
     }
 }
 
-// The features the filter leaves, in the layer's order.
-std::vector<OGRFeatureUniquePtr> features_of(OGRLayer& layer) {
-    std::vector<OGRFeatureUniquePtr> features;
+// What one pass over the features the filter leaves found: a layer may
+// hold many thousands (parcels, districts), so only the chosen one is kept.
+struct LayerScan {
+    // The feature whose id was asked for, else the first polygon.
+    OGRFeatureUniquePtr chosen;
+    long long features = 0;
+    long long polygons = 0;
+    // The first ids of all features and of the polygons, for the messages.
+    std::vector<GIntBig> ids;
+    std::vector<GIntBig> polygon_ids;
+};
+
+constexpr std::size_t kShownIds = 8;
+
+LayerScan scan_layer(OGRLayer& layer, std::optional<int> fid) {
+    LayerScan scan;
     layer.ResetReading();
-    while (OGRFeatureUniquePtr feature{layer.GetNextFeature()}) features.push_back(std::move(feature));
-    return features;
+    while (OGRFeatureUniquePtr feature{layer.GetNextFeature()}) {
+        ++scan.features;
+        if (scan.ids.size() < kShownIds) scan.ids.push_back(feature->GetFID());
+        if (fid) {
+            if (feature->GetFID() != *fid) continue;
+            scan.chosen = std::move(feature);
+            break;
+        }
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        if (geometry == nullptr || !is_polygonal(geometry)) continue;
+        ++scan.polygons;
+        if (scan.polygon_ids.size() < kShownIds) scan.polygon_ids.push_back(feature->GetFID());
+        if (!scan.chosen) scan.chosen = std::move(feature);
+    }
+    return scan;
 }
 
-// The ids of `features`, a few of them and the count of the rest when there
-// are many.
-std::string ids_of(const std::vector<const OGRFeature*>& features) {
-    constexpr std::size_t kShown = 8;
-    std::string ids;
-    for (std::size_t i = 0; i < features.size() && i < kShown; ++i) {
-        ids += (i == 0 ? "" : ", ") + std::to_string(features[i]->GetFID());
+std::string ids_of(const std::vector<GIntBig>& ids, long long count) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(ids[i]);
+    if (count > static_cast<long long>(ids.size())) {
+        text += " and " + std::to_string(count - static_cast<long long>(ids.size())) + " more";
     }
-    if (features.size() > kShown) ids += " and " + std::to_string(features.size() - kShown) + " more";
-    return ids;
+    return text;
 }
 
 // The feature whose id is `fid` (as GIS tools show it: a GeoPackage's fid
 // column, a Shapefile's record from 0), else the layer's only polygon.
-const OGRFeature& chosen_feature(const std::vector<OGRFeatureUniquePtr>& features, std::optional<int> fid,
-                                 const std::string& layer, const std::string& path) {
-    std::vector<const OGRFeature*> all;
-    std::vector<const OGRFeature*> polygonal;
-    for (const OGRFeatureUniquePtr& feature : features) {
-        all.push_back(feature.get());
-        const OGRGeometry* geometry = feature->GetGeometryRef();
-        if (geometry != nullptr && is_polygonal(geometry)) polygonal.push_back(feature.get());
-    }
+OGRFeatureUniquePtr chosen_feature(LayerScan scan, std::optional<int> fid, const std::string& layer,
+                                   const std::string& path) {
     if (fid) {
-        const std::string named = "feature " + std::to_string(*fid);
-        const auto found = std::find_if(all.begin(), all.end(), [&](const OGRFeature* f) { return f->GetFID() == *fid; });
-        if (found == all.end()) {
-            refuse(path, "layer '" + layer + "' has no feature with id " + std::to_string(*fid) + " (--feature takes " +
-                             "the id a GIS shows; its features' ids are " + ids_of(all) + ")");
+        if (!scan.chosen) {
+            refuse(path, "layer '" + layer + "' has no feature with id " + std::to_string(*fid) +
+                             " (--feature takes the id a GIS shows; its features' ids are " +
+                             ids_of(scan.ids, scan.features) + ")");
         }
-        const OGRGeometry* geometry = (*found)->GetGeometryRef();
+        const std::string named = "feature " + std::to_string(*fid);
+        const OGRGeometry* geometry = scan.chosen->GetGeometryRef();
         if (geometry == nullptr) refuse(path, named + " has no geometry");
         if (!is_polygonal(geometry)) refuse(path, named + " is " + type_name(geometry) + ", not a polygon");
-        return **found;
+        return std::move(scan.chosen);
     }
-    if (polygonal.empty()) {
-        refuse(path, "layer '" + layer + "' holds no polygon (of its " + std::to_string(all.size()) + " features)");
+    if (scan.polygons == 0) {
+        refuse(path, "layer '" + layer + "' holds no polygon (of its " + std::to_string(scan.features) + " features)");
     }
-    if (polygonal.size() > 1) {
-        refuse(path, "layer '" + layer + "' holds " + std::to_string(polygonal.size()) + " polygon features (of " +
-                         std::to_string(all.size()) + ", ids " + ids_of(polygonal) +
+    if (scan.polygons > 1) {
+        refuse(path, "layer '" + layer + "' holds " + std::to_string(scan.polygons) + " polygon features (of " +
+                         std::to_string(scan.features) + ", ids " + ids_of(scan.polygon_ids, scan.polygons) +
                          "); choose one with --feature ID or with --where");
     }
-    return *polygonal.front();
+    return std::move(scan.chosen);
 }
 
 Region region_of_feature(const OGRFeature& feature, const std::string& path, bool constrained) {
@@ -249,17 +265,17 @@ LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choic
     };
     CPLErrorReset();
     if (!choice.where.empty() && layer.SetAttributeFilter(choice.where.c_str()) != OGRERR_NONE) refuse_filter();
-    const std::vector<OGRFeatureUniquePtr> features = features_of(layer);
+    LayerScan scan = scan_layer(layer, choice.feature);
     // Some drivers hand the filter to a database, which refuses it only when
     // the features are read.
     if (!choice.where.empty() && CPLGetLastErrorType() == CE_Failure) refuse_filter();
-    if (!choice.where.empty() && features.empty()) {
+    if (!choice.where.empty() && scan.features == 0) {
         refuse(path, "no feature of layer '" + layer_name + "' meets --where '" + choice.where + "'");
     }
-    const OGRFeature& feature = chosen_feature(features, choice.feature, layer_name, path);
-    LoadedRegion loaded{region_of_feature(feature, path, constrained)};
+    const OGRFeatureUniquePtr feature = chosen_feature(std::move(scan), choice.feature, layer_name, path);
+    LoadedRegion loaded{region_of_feature(*feature, path, constrained)};
     loaded.crs = crs_of(layer, path);
-    loaded.properties = properties_of(feature);
+    loaded.properties = properties_of(*feature);
     return loaded;
 }
 

@@ -91,6 +91,13 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
     write_vector_layer(path, "GPKG", "EPSG:32633", "islands",
                        {{"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))", "Islands"}});
     write_vector_layer(path, "GPKG", "EPSG:32633", "bare", {{"POLYGON ((0 0, 1 0, 1 1, 0 0))", "Bare"}});
+    std::vector<VectorFeature> plots;
+    for (int i = 0; i < 10; ++i) {
+        plots.push_back({"POLYGON ((" + std::to_string(i) + " 0, " + std::to_string(i + 1) + " 0, " +
+                             std::to_string(i) + " 1, " + std::to_string(i) + " 0))",
+                         "Plot"});
+    }
+    write_vector_layer(path, "GPKG", "EPSG:32633", "plots", plots, {}, wkbPolygon);
     struct Picked {
         FeatureChoice choice;
         double right;
@@ -103,6 +110,7 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
              {{"zones", {}, {}}, 9},
              {{"curves", {}, {}}, 8},
              {{"triangles", {}, {}}, 5},
+             {{"plots", {}, 7}, 7},
          }) {
         SCOPED_TRACE(c.choice.layer + " " + c.choice.where);
         EXPECT_EQ(read_layered(path, c.choice).region.box().right, c.right);
@@ -112,8 +120,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
         std::string reason;
     };
     for (const Refused& c : std::vector<Refused>{
-             {{}, "6 layers that may hold polygons (parks, signs, zones, curves, triangles, islands, bare); choose one with --layer NAME"},
-             {{"roads", {}, {}}, "has no layer 'roads'; its layers are parks, signs, zones, curves, triangles, islands, bare"},
+             {{}, "7 layers that may hold polygons (parks, signs, zones, curves, triangles, islands, bare, plots); choose one with --layer NAME"},
+             {{"roads", {}, {}}, "has no layer 'roads'; its layers are parks, signs, zones, curves, triangles, islands, bare, plots"},
              {{"parks", {}, {}}, "layer 'parks' holds 2 polygon features (of 3, ids 1, 3); choose one with --feature "
                                  "ID or with --where"},
              {{"parks", {}, 2}, "feature 2 is a point, not a polygon"},
@@ -125,6 +133,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
              {{"parks", "height > 3", {}}, "is no filter layer 'parks' can apply"},
              {{"signs", {}, {}}, "layer 'signs' holds no polygon (of its 1 features)"},
              {{"islands", {}, {}}, "2 separate polygons (islands)"},
+             {{"plots", {}, {}}, "holds 10 polygon features (of 10, ids 1, 2, 3, 4, 5, 6, 7, 8 and 2 more)"},
+             {{"plots", {}, 11}, "its features' ids are 1, 2, 3, 4, 5, 6, 7, 8 and 2 more)"},
          }) {
         SCOPED_TRACE(c.reason);
         const std::string message = refusal(path, c.choice);
