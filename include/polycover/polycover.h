@@ -147,13 +147,21 @@ struct CoverOptions {
     std::string region_source;
     // Where the result files go, as the command-line program writes them
     // under results_dir/results_name: per run N/<name>_N_<run>.txt, the log
-    // N/log.txt, the best placement N.txt with its maps N.geojson (in the
-    // region's coordinates) and N.svg, and a line in ResultSummary.txt.
+    // N/log.txt, the best placement N.txt with its maps N.geojson (WGS 84
+    // longitude/latitude, or plane coordinates without a CRS), N.svg and
+    // N.html, and a line in ResultSummary.txt.
     // Empty: no file is written and no directory made; the result carries
     // everything.
     std::string results_dir;
     // The region's directory under results_dir (the program: the region's name).
     std::string results_name = "region";
+    // Also write the best placement in this vector format, GDAL's driver
+    // short name ("GPKG", "ESRI Shapefile", "FlatGeobuf", "KML", ...), in the
+    // region's CRS: N.<ext> with the layers "region", "centres" and
+    // "circles", or one file per layer (N-region.<ext>, ...) for a format of
+    // one layer. cover() throws std::runtime_error before any run for a name
+    // GDAL has no such driver for. Empty: none.
+    std::string output_format;
 };
 
 // The most seconds a time option takes (over 31 years): a longer budget

@@ -16,6 +16,7 @@
 #include "output/result_files.h"
 #include "problem/random.h"
 #include "problem/stop_request.h"
+#include "regionio/placement_ogr.h"
 #include "regionio/setup_error.h"
 #include "regionio/solver_frame.h"
 #include "search/run_schedule.h"
@@ -101,6 +102,17 @@ PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
     }
 }
 
+// A format that cannot be written is refused before the runs spend their
+// budget on a result that would not reach it.
+void check_format(const CoverOptions& options) {
+    if (options.output_format.empty()) return;
+    try {
+        check_output_format(options.output_format);
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
 }  // namespace
 
 void validate(const CoverOptions& options) {
@@ -121,6 +133,7 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     const SteadyTime started = std::chrono::steady_clock::now();
     validate(options);
     const PreparedRegion region = prepare(rings, options);
+    check_format(options);
     const RunSettings settings = settings_of(options, {region.solver_map(), &region.plane()});
     const CoordinateMap& map = settings.frame.map;
     // Files only where the caller asked for them: without a directory the
@@ -142,7 +155,7 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
         const double radius = map.length_to_file(*stats.best_radius);
         relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
     }
-    if (files) write_result_maps(*files, region, stats);
+    if (files) write_result_maps(*files, region, stats, options);
     relay.rethrow();
 
     CoverResult result = result_of(stats, settings);

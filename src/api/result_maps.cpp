@@ -5,41 +5,88 @@
 
 #include "api/geographic_report.h"
 #include "regionio/farthest_points.h"
+#include "regionio/output_crs.h"
 #include "regionio/placement_geojson.h"
+#include "regionio/placement_html.h"
+#include "regionio/placement_ogr.h"
 #include "regionio/placement_svg.h"
+#include "regionio/placement_title.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 
 namespace {
 
-// N.geojson and N.svg of the best placement of `stats`.
-std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
-    const CoordinateMap& map = files.map();
-    std::vector<Point> centres;
-    for (const Point& p : stats.best_centres) centres.push_back(map.to_plane(p));
-    const double radius = map.length_to_file(*stats.best_radius);
-    std::string properties;
-    std::string unit;
+// Geographic regions are solved in metres, whatever their CRS's unit.
+std::string length_unit(const PreparedRegion& region, const CoverOptions& options) {
+    return region.geographic() != nullptr ? std::string("m") : crs_length_unit(options.crs);
+}
+
+PlacementFacts facts_of(const PreparedRegion& region, const CoverOptions& options, double radius, int fixed) {
+    PlacementFacts facts;
+    facts.unit = length_unit(region, options);
+    facts.name = region_name(options.region_properties, options.results_name);
+    facts.constrained = options.constrained;
+    facts.geographic = region.geographic() != nullptr;
+    facts.crs = options.crs;
+    facts.region_properties = options.region_properties.empty() ? "{}" : options.region_properties;
+    facts.certified_radius = radius;
+    facts.fixed = fixed;
     if (const GeographicFrame* geographic = region.geographic()) {
-        properties = projection_error_properties(*geographic, projection_error(*geographic, radius));
-        unit = " m";
+        const ProjectionError error = projection_error(*geographic, radius);
+        facts.result_members = projection_error_properties(*geographic, error);
+        facts.certified_radius = radius + error.metres;
     }
-    const std::string stem = std::to_string(centres.size());
-    const Region& plane = region.plane();
-    return {
-        {stem + ".geojson", placement_geojson(region.file_region(), centres, radius, map.unproject, properties)},
-        {stem + ".svg", placement_svg(plane, centres, radius, farthest_points(plane, centres).points, unit)},
-    };
+    return facts;
+}
+
+// The maps of the best placement of `stats`; each one that cannot be made
+// is reported and left out.
+std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
+                                   const CoverOptions& options, int fixed) {
+    const CoordinateMap& map = files.map();
+    PlacementMap placement;
+    placement.plane = &region.plane();
+    placement.file_region = &region.file_region();
+    for (const Point& p : stats.best_centres) placement.centres.push_back(map.to_plane(p));
+    placement.radius = map.length_to_file(*stats.best_radius);
+    placement.farthest = farthest_points(region.plane(), placement.centres).points;
+    placement.to_file = map.unproject;
+    const std::string stem = files.best_stem(stats.n);
+    std::vector<FileText> maps;
+    try {
+        placement.facts = facts_of(region, options, placement.radius, fixed);
+        const std::string geojson = placement_geojson(placement);
+        maps.push_back({stem + ".geojson", geojson});
+        maps.push_back({stem + ".html", placement_html(placement, geojson)});
+    } catch (const SetupError& error) {
+        files.report_failure("cannot write the maps " + stem + ".geojson and " + stem + ".html: " + error.what());
+    }
+    maps.push_back({stem + ".svg", placement_svg(placement)});
+    if (!options.output_format.empty()) {
+        try {
+            for (WrittenFile& file : placement_ogr(placement, options.output_format, stem)) {
+                maps.push_back({file.name, std::move(file.bytes)});
+            }
+        } catch (const SetupError& error) {
+            files.report_failure(std::string("cannot write the placement: ") + error.what());
+        }
+    }
+    return maps;
 }
 
 }  // namespace
 
-void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats) {
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
+                       const CoverOptions& options, int fixed_centres) {
     // Without a covering there is no best and no summary: inf or nan in the
     // summary would read as a result.
     if (stats.records.empty() || !stats.best_radius) return;
     // A summary whose best radius no file holds would contradict the files.
-    if (!files.write_best(stats.best_centres, *stats.best_radius, maps_of_best(files, region, stats))) return;
+    if (!files.write_best(stats.best_centres, *stats.best_radius,
+                          maps_of_best(files, region, stats, options, fixed_centres))) {
+        return;
+    }
     files.append_summary(stats.n, *stats.best_radius, stats.mean_radius, stats.worst_radius, stats.radius_deviation,
                          stats.mean_seconds);
 }

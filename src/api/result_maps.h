@@ -3,17 +3,21 @@
 #include "api/prepared_region.h"
 #include "api/run_loop.h"
 #include "output/result_files.h"
+#include "polycover/polycover.h"
 
 namespace polycover {
 
 // After the runs, what they add up to: the best placement of `stats` as
-// N.txt with its maps beside it, N.geojson (in the file's coordinates) and
-// N.svg (in the region's plane), replaced as one set (for a geographic
-// region the GeoJSON carries the largest distance error of the radius); then
-// the summary line, only when the set was written, so that it never names a
-// radius no file holds. When no run found a radius only the summary;
-// nothing without runs. A file that cannot be written is reported and
-// counted as the result files are, and the call goes on.
-void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats);
+// N.txt with its maps beside it (N.geojson in WGS 84, N.svg in the solving
+// plane, N.html, and with options.output_format the same in that vector
+// format and the file's CRS), replaced as one set; then the summary line,
+// only when the set was written, so that it never names a radius no file
+// holds. A map that cannot be made (a CRS or a format GDAL refuses) is
+// reported and counted as a file that cannot be written, and the set goes
+// on without it. When no run found a radius only the summary; nothing
+// without runs. The maps take the region's name, CRS, attributes and flag
+// from `options`; the first `fixed_centres` centres were given, not placed.
+void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
+                       const CoverOptions& options, int fixed_centres = 0);
 
 }  // namespace polycover

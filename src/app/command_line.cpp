@@ -140,6 +140,10 @@ void set_results_dir(Options& options, const std::string& text) {
     set_directory(options.results_dir, "--results-dir", text);
 }
 
+void set_output_format(Options& options, const std::string& text) {
+    set_text(options.output_format, "--output-format", text, "a GDAL vector format, e.g. GPKG");
+}
+
 struct ValueOption {
     std::string_view name;
     void (*set)(Options&, const std::string&);
@@ -159,6 +163,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--layer", set_layer},
     {"--where", set_where},
     {"--crs", set_crs},
+    {"--output-format", set_output_format},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -263,7 +268,7 @@ std::string usage() {
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
            "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
            "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
-           "                 [--planar | --geographic]\n"
+           "                 [--planar | --geographic] [--output-format NAME]\n"
            "       " +
            verify_usage() +
            "\n"
@@ -318,6 +323,10 @@ std::string help() {
            "                       WGS 84, taken as they are (the default for GeoJSON and\n"
            "                       a geographic CRS); the region is solved in an azimuthal\n"
            "                       equidistant projection, radii are in metres\n"
+           "  --output-format NAME also write the best placement in this GDAL vector\n"
+           "                       format (GPKG, \"ESRI Shapefile\", FlatGeobuf, KML, ...)\n"
+           "                       in the region's CRS, beside M.txt: layers region,\n"
+           "                       centres and circles\n"
            "  --help, --version    print this help or the version and exit\n"
            "\n"
            "verify reads a region file and a run or best-placement file and checks, by a\n"

@@ -39,6 +39,9 @@ struct Options {
     // default GeoJSON is longitude/latitude and the other formats planar.
     bool planar = false;
     bool geographic = false;
+    // GDAL's short name of a vector format the best placement is also
+    // written in; empty: none.
+    std::string output_format;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
 };

@@ -88,6 +88,7 @@ CoverOptions cover_options(const Options& options, const RegionLocation& locatio
     cover.region_source = location.path;
     cover.results_dir = options.results_dir;
     cover.results_name = location.name;
+    cover.output_format = options.output_format;
     return cover;
 }
 

@@ -165,10 +165,17 @@ bool ResultFiles::write_best(const std::vector<Point>& points, double r, const s
     write_centres(out, points, map_);
     std::vector<FileText> set;
     for (const FileText& file : beside) set.push_back({region_directory() + "/" + file.path, file.text});
-    set.push_back({region_directory() + "/" + std::to_string(points.size()) + ".txt", out.str()});
+    set.push_back({region_directory() + "/" + best_stem(static_cast<int>(points.size())) + ".txt", out.str()});
     const bool ok = replace_files(set, report_);
     count(ok);
     return ok;
+}
+
+std::string ResultFiles::best_stem(int n) const { return std::to_string(n); }
+
+void ResultFiles::report_failure(const std::string& problem) const {
+    report_(problem);
+    count(false);
 }
 
 void ResultFiles::append_summary(int n, double best_radius, double mean_radius, double worst_radius,

@@ -66,6 +66,14 @@ public:
     // cannot be written, none (replace_files). True when they were.
     bool write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside = {}) const;
 
+    // The best-placement file's name for n circles without its ".txt",
+    // which the maps beside it share.
+    std::string best_stem(int n) const;
+
+    // Tells `report` of a result file that could not be made and counts it
+    // as one that could not be written.
+    void report_failure(const std::string& problem) const;
+
     // Appends the summary line of one program start, in one write.
     void append_summary(int n, double best_radius, double mean_radius, double worst_radius, double radius_deviation,
                         double mean_seconds) const;

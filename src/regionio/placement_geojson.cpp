@@ -1,83 +1,110 @@
 #include "regionio/placement_geojson.h"
 
-#include <charconv>
-#include <cmath>
-#include <numbers>
+#include <optional>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "regionio/output_crs.h"
+#include "regionio/placement_shapes.h"
 
 namespace polycover {
 
 namespace {
 
-// The shortest text that reads back as the same double.
-std::string number(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+using nlohmann::ordered_json;
+
+ordered_json position(Point p) { return ordered_json::array({p.x, p.y}); }
+
+// Closed, as GeoJSON wants its rings.
+ordered_json ring(const Polygon& vertices) {
+    ordered_json positions = ordered_json::array();
+    for (const Point& p : vertices) positions.push_back(position(p));
+    positions.push_back(position(vertices.front()));
+    return positions;
 }
 
-using Output = std::function<Point(Point)>;
-
-void write_position(std::ostream& out, Point plane, const Output& to_output) {
-    const Point p = to_output ? to_output(plane) : plane;
-    out << '[' << number(p.x) << ", " << number(p.y) << ']';
+ordered_json polygon(const Polygon& border, const std::vector<Polygon>& holes = {}) {
+    ordered_json rings = ordered_json::array({ring(border)});
+    for (const Polygon& hole : holes) rings.push_back(ring(hole));
+    return {{"type", "Polygon"}, {"coordinates", rings}};
 }
 
-// The ring closed, as GeoJSON wants it.
-void write_ring(std::ostream& out, Polygon ring, const Output& to_output) {
-    ring.push_back(ring.front());
-    out << "[";
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        if (i > 0) out << ", ";
-        write_position(out, ring[i], to_output);
-    }
-    out << "]";
+ordered_json point(Point p) { return {{"type", "Point"}, {"coordinates", position(p)}}; }
+
+ordered_json feature(ordered_json properties, ordered_json geometry) {
+    return {{"type", "Feature"}, {"properties", std::move(properties)}, {"geometry", std::move(geometry)}};
 }
 
-void write_polygon(std::ostream& out, const Polygon& border, const std::vector<Polygon>& holes,
-                   const Output& to_output) {
-    out << R"({"type": "Polygon", "coordinates": [)";
-    write_ring(out, border, to_output);
-    for (const Polygon& hole : holes) {
-        out << ", ";
-        write_ring(out, hole, to_output);
-    }
-    out << "]}";
+ordered_json result_object(const PlacementMap& map) {
+    const PlacementFacts& facts = map.facts;
+    ordered_json result{
+        {"n", map.centres.size()},
+        {"radius", map.radius},
+        {"radius_unit", facts.unit},
+        {"constrained", facts.constrained},
+        {"flag", facts.constrained ? 1 : 0},
+        {"certified_radius", facts.certified_radius},
+        {"version", POLYCOVER_VERSION},
+        {"region", facts.name},
+        {"crs", facts.crs.empty() ? ordered_json() : ordered_json(facts.crs)},
+    };
+    const ordered_json members = ordered_json::parse("{" + facts.result_members + "}");
+    for (const auto& [key, value] : members.items()) result[key] = value;
+    return result;
 }
 
-Polygon circle(Point centre, double radius) {
-    Polygon ring;
-    for (int i = 0; i < kCircleVertices; ++i) {
-        const double angle = 2 * std::numbers::pi * i / kCircleVertices;
-        ring.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
-    }
-    return ring;
+// The input feature's attributes with the result's beside them; the
+// result's win a clash of names, since the maps are read by them.
+ordered_json region_properties(const PlacementMap& map, const ordered_json& result) {
+    ordered_json properties = ordered_json::parse(map.facts.region_properties);
+    properties["role"] = "region";
+    for (const auto& [key, value] : result.items()) properties[key] = value;
+    return properties;
 }
 
 }  // namespace
 
-std::string placement_geojson(const Region& file_region, const std::vector<Point>& centres, double radius,
-                              const Output& to_output, const std::string& region_properties) {
+std::string result_properties(const PlacementMap& map) { return result_object(map).dump(); }
+
+std::string placement_geojson(const PlacementMap& map) {
+    const PlacementFacts& facts = map.facts;
+    // Plane coordinates without a CRS belong nowhere on Earth: no transform
+    // can take them to longitude/latitude.
+    std::optional<LonLatTransform> to_lonlat;
+    if (!facts.crs.empty()) to_lonlat.emplace(facts.crs);
+    const PlacementShapes shapes =
+        placement_shapes(map, to_lonlat ? [&to_lonlat](Point p) { return (*to_lonlat)(p); } : std::function<Point(Point)>());
+    const ordered_json result = result_object(map);
+
+    std::vector<ordered_json> features;
+    features.push_back(feature(region_properties(map, result), polygon(shapes.border, shapes.holes)));
+    for (std::size_t i = 0; i < shapes.centres.size(); ++i) {
+        const Point file = map.file_point(map.centres[i]);
+        features.push_back(feature({{"role", "centre"},
+                                    {"index", i},
+                                    {"x", file.x},
+                                    {"y", file.y},
+                                    {"radius", map.radius},
+                                    {"fixed", static_cast<int>(i) < facts.fixed}},
+                                   point(shapes.centres[i])));
+    }
+    for (std::size_t i = 0; i < shapes.circles.size(); ++i) {
+        features.push_back(
+            feature({{"role", "circle"}, {"index", i}, {"radius", map.radius}}, polygon(shapes.circles[i])));
+    }
+    for (const Point& p : shapes.farthest) {
+        features.push_back(feature({{"role", "farthest"}, {"distance", map.radius}}, point(p)));
+    }
+
     std::ostringstream out;
-    out << "{\"type\": \"FeatureCollection\", \"features\": [\n";
-    out << R"({"type": "Feature", "properties": {"role": "region", "n": )" << centres.size() << R"(, "radius": )"
-        << number(radius) << (region_properties.empty() ? "" : ", ") << region_properties << R"(}, "geometry": )";
-    write_polygon(out, file_region.border(), file_region.holes(), {});
-    out << "}";
-    for (std::size_t i = 0; i < centres.size(); ++i) {
-        out << ",\n"
-            << R"({"type": "Feature", "properties": {"role": "centre", "index": )" << i << R"(, "radius": )"
-            << number(radius) << R"(}, "geometry": {"type": "Point", "coordinates": )";
-        write_position(out, centres[i], to_output);
-        out << "}}";
+    out << R"({"type": "FeatureCollection", )";
+    if (!to_lonlat && !facts.geographic) {
+        out << R"("crs": )" << ordered_json{{"type", "name"}, {"properties", {{"name", kLocalPlaneCrs}}}}.dump()
+            << ", ";
     }
-    for (std::size_t i = 0; i < centres.size(); ++i) {
-        out << ",\n"
-            << R"({"type": "Feature", "properties": {"role": "circle", "index": )" << i << R"(, "radius": )"
-            << number(radius) << R"(}, "geometry": )";
-        write_polygon(out, circle(centres[i], radius), {}, to_output);
-        out << "}";
-    }
+    out << R"("properties": )" << result.dump() << ", \"features\": [\n";
+    for (std::size_t i = 0; i < features.size(); ++i) out << (i == 0 ? "" : ",\n") << features[i].dump();
     out << "\n]}\n";
     return out.str();
 }

@@ -1,25 +1,32 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "geometry/point.h"
-#include "problem/region.h"
+#include "regionio/placement_map.h"
 
 namespace polycover {
 
-// A GeoJSON FeatureCollection of a placement: the region as the file has it
-// (role "region", with `region_properties`, a JSON object's members or
-// nothing), one Point per centre (role "centre", with its index and the
-// radius) and each circle as a polygon of kCircleVertices vertices on the
-// circle (role "circle"). Centres and radius are given in a plane, and
-// centres and circles are written through `to_output` (the inverse
-// projection of a geographic region, else the identity).
-std::string placement_geojson(const Region& file_region, const std::vector<Point>& centres, double radius,
-                              const std::function<Point(Point)>& to_output = {},
-                              const std::string& region_properties = "");
+// The placement as RFC 7946 GeoJSON: WGS 84 longitude/latitude (from a
+// projected CRS through PROJ), rings by the right-hand rule. Plane
+// coordinates without a CRS stay as they are, and the collection then says
+// so with a "crs" member naming a local plane, which GDAL reads instead of
+// taking the numbers for degrees.
+//
+// A FeatureCollection whose "properties" are the result's (result_properties)
+// and whose features are the region (role "region": the input feature's
+// attributes, the result's beside them), one Point per centre (role
+// "centre": its index from 0 in the order of the best placement file, its
+// coordinates in the file's CRS as "x" and "y", the radius, "fixed"), each
+// circle as the polygon that circumscribes it (role "circle"), so that
+// their union covers the region, and the farthest points that set the
+// radius (role "farthest"). Throws SetupError for a CRS PROJ cannot read.
+std::string placement_geojson(const PlacementMap& map);
 
-constexpr int kCircleVertices = 72;
+// The result's properties as a JSON object: "n", "radius", "radius_unit"
+// (empty when plane coordinates have none), "constrained", "flag" (0 or 1,
+// as on the command line), "certified_radius", "version", "region" (the
+// name) and "crs" (the file's, null without one), then the facts'
+// result_members.
+std::string result_properties(const PlacementMap& map);
 
 }  // namespace polycover

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "geometry/polygon_contact.h"
+#include "regionio/placement_title.h"
 
 namespace polycover {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr double kDrawingWidth = 760;  // pixels for the larger side of the picture
 constexpr double kMarginPixels = 20;
 constexpr double kTitleHeight = 40;
-constexpr double kFooterHeight = 50;
+constexpr double kFooterHeight = 70;
 
 // The affine map from the file's coordinates to the picture's pixels.
 class Canvas {
@@ -60,15 +61,18 @@ double scale_bar_length(double width) {
 
 }  // namespace
 
-std::string placement_svg(const Region& region, const std::vector<Point>& centres, double radius,
-                          const std::vector<Point>& farthest, const std::string& unit) {
+std::string placement_svg(const PlacementMap& map) {
+    const Region& region = *map.plane;
+    const std::vector<Point>& centres = map.centres;
+    const double radius = map.radius;
+    const std::string unit = unit_suffix(map);
     BoundingBox bounds = region.box();
     for (const Point& c : centres) {
         bounds.add(Point(c.x - radius, c.y - radius));
         bounds.add(Point(c.x + radius, c.y + radius));
     }
     const Canvas canvas(bounds);
-    const std::string title = "n = " + std::to_string(centres.size()) + ", radius = " + number(radius) + unit;
+    const std::string title = markup_escaped(placement_title(map));
     std::ostringstream out;
     out.precision(10);
     out << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << canvas.width() << R"(" height=")" << canvas.height()
@@ -103,14 +107,25 @@ std::string placement_svg(const Region& region, const std::vector<Point>& centre
         out << R"(<circle cx=")" << canvas.x(c.x) << R"(" cy=")" << canvas.y(c.y) << R"(" r="3"/>)"
             << "\n";
     }
-    out << "</g>\n<g fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\">\n";
-    for (const Point& p : farthest) {
+    out << "</g>\n";
+    const bool labelled = centres.size() <= kMostLabelledCentres;
+    if (labelled) {
+        out << R"(<g font-family="sans-serif" font-size="11" fill="#163d7a">)"
+            << "\n";
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            out << R"(<text x=")" << canvas.x(centres[i].x) + 5 << R"(" y=")" << canvas.y(centres[i].y) - 5 << R"(">)"
+                << i << "</text>\n";
+        }
+        out << "</g>\n";
+    }
+    out << "<g fill=\"none\" stroke=\"#d62728\" stroke-width=\"2\">\n";
+    for (const Point& p : map.farthest) {
         out << R"(<circle cx=")" << canvas.x(p.x) << R"(" cy=")" << canvas.y(p.y) << R"(" r="5"/>)"
             << "\n";
     }
     out << "</g>\n";
     const double bar = scale_bar_length(bounds.right - bounds.left);
-    const double bar_y = canvas.height() - 20;
+    const double bar_y = canvas.height() - 45;
     out << R"(<g stroke="black" stroke-width="2"><line x1=")" << kMarginPixels << R"(" y1=")" << bar_y << R"(" x2=")"
         << kMarginPixels + canvas.length(bar) << R"(" y2=")" << bar_y << R"("/><line x1=")" << kMarginPixels
         << R"(" y1=")" << bar_y - 5 << R"(" x2=")" << kMarginPixels << R"(" y2=")" << bar_y + 5 << R"("/><line x1=")"
@@ -119,8 +134,10 @@ std::string placement_svg(const Region& region, const std::vector<Point>& centre
         << "\n";
     out << R"(<text x=")" << kMarginPixels + canvas.length(bar) + 8 << R"(" y=")" << bar_y + 5
         << R"(" font-family="sans-serif" font-size="14">)" << number(bar) << unit << "</text>\n";
-    out << R"(<text x=")" << canvas.width() - kMarginPixels << R"(" y=")" << bar_y + 5
-        << R"(" font-family="sans-serif" font-size="12" text-anchor="end" fill="#555">)"
+    // Below the bar, which a narrow picture leaves no room beside.
+    out << R"(<text x=")" << kMarginPixels << R"(" y=")" << canvas.height() - 12
+        << R"(" font-family="sans-serif" font-size="12" fill="#555">)"
+        << (labelled ? "labels: centre index from 0, the order of the best placement file; " : "")
         << "red rings: farthest points, at distance radius from their nearest centre</text>\n";
     out << "</svg>\n";
     return out.str();

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "geometry/point.h"
-#include "problem/region.h"
+#include "regionio/placement_map.h"
 
 namespace polycover {
 
-// An SVG picture of a placement for a person to look at, in the file's
-// coordinates with north up: the region with its holes, the circles, their
-// centres, the `farthest` points that set the radius, a scale bar, and n and
-// the radius in the title, lengths followed by `unit` (" m", or nothing).
-std::string placement_svg(const Region& region, const std::vector<Point>& centres, double radius,
-                          const std::vector<Point>& farthest, const std::string& unit = "");
+// An SVG picture of a placement for a person to look at, in the solving
+// plane with north up: the region with its holes, the circles, their
+// centres (labelled with their index from 0, in the order of the best
+// placement file, for at most kMostLabelledCentres), the farthest points
+// that set the radius, a scale bar, and a title with the region's name, n,
+// the radius with its unit and whether the centres were free or kept in the
+// region (constrained or free).
+std::string placement_svg(const PlacementMap& map);
+
+constexpr std::size_t kMostLabelledCentres = 100;
 
 }  // namespace polycover

@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include "regionio/placement_geojson.h"
+#include "regionio/ogr_reading.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -27,6 +27,13 @@ using test_support::read_file;
 using test_support::TempDir;
 
 const Region kSquare{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, false};
+
+CoverOptions square_options(const std::string& output_format = "") {
+    CoverOptions options;
+    options.results_name = "Square";
+    options.output_format = output_format;
+    return options;
+}
 
 // What the runs of a start gave, with `centres` the best placement.
 RunStatistics statistics(std::vector<Point> centres, double radius) {
@@ -63,12 +70,18 @@ TEST(ResultMaps, TheBestFileItsMapsAndTheSummaryDescribeOnePlacement) {
     std::vector<std::string> problems;
     const ResultFiles files(results.path().string(), "Square", {},
                             [&](const std::string& problem) { problems.push_back(problem); });
-    write_result_maps(files, region, kEarlier);
-    write_result_maps(files, region, kLater);
+    write_result_maps(files, region, kEarlier, square_options("GPKG"));
+    write_result_maps(files, region, kLater, square_options("GPKG"));
     const fs::path directory = results.path() / "Square";
     EXPECT_EQ(read_file(directory / "2.txt"), "2   0.559016994374948\n0.5 0.25\n0.5 0.75\n");
-    EXPECT_EQ(read_file(directory / "2.geojson"), placement_geojson(kSquare, kLater.best_centres, *kLater.best_radius));
-    EXPECT_THAT(read_file(directory / "2.svg"), ::testing::HasSubstr("n = 2, radius = 0.559"));
+    const Placement written = read_placement((directory / "2.txt").string());
+    EXPECT_TRUE(verify({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}}, written.centres, written.radius).covers);
+    EXPECT_THAT(read_file(directory / "2.geojson"), ::testing::HasSubstr(R"({"role":"centre","index":1,"x":0.5,"y":0.75)"));
+    EXPECT_THAT(read_file(directory / "2.svg"), ::testing::HasSubstr("Square: n = 2, radius = 0.55901699, free"));
+    EXPECT_THAT(read_file(directory / "2.html"), ::testing::HasSubstr("<title>Square: n = 2"));
+    const std::vector<test_support::ReadLayer> layers = test_support::read_layers((directory / "2.gpkg").string());
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[1].features.at(1).wkt, "POINT (0.5 0.75)");
     EXPECT_EQ(read_file(directory / "ResultSummary.txt"),
               "2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n");
     EXPECT_TRUE(problems.empty());
@@ -84,7 +97,7 @@ TEST(ResultMaps, WithoutABestNothingIsWritten) {
     RunStatistics stats = statistics({}, 0);
     stats.n = 3;
     stats.best_radius.reset();
-    write_result_maps(files, region, stats);
+    write_result_maps(files, region, stats, square_options());
     EXPECT_FALSE(fs::exists(results.path() / "Square" / "ResultSummary.txt"));
     EXPECT_FALSE(fs::exists(results.path() / "Square" / "3.txt"));
 }
@@ -121,16 +134,16 @@ TEST(ResultMaps, WhenOneFileOfTheSetFailsTheEarlierSetStaysWhole) {
         const PreparedRegion region(kSquare, false, "square");
         {
             const ResultFiles earlier(results.path().string(), "Square", {}, [](const std::string&) {});
-            write_result_maps(earlier, region, kEarlier);
+            write_result_maps(earlier, region, kEarlier, square_options("GPKG"));
         }
         std::map<std::string, std::string> before = region_files(directory);
-        ASSERT_EQ(before.size(), 4u);
+        ASSERT_EQ(before.size(), 6u);
 
         const pid_t child = fork();
         if (child == 0) {
             c.prepare(directory);
             const ResultFiles later(results.path().string(), "Square", {}, [](const std::string&) {});
-            write_result_maps(later, region, kLater);
+            write_result_maps(later, region, kLater, square_options("GPKG"));
             _exit(later.failures());
         }
         int status = 0;

@@ -1,21 +1,41 @@
 #include <cmath>
+#include <map>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <proj.h>
+
+#include <nlohmann/json.hpp>
+
 #include "geos/geos_context.h"
 #include "regionio/farthest_points.h"
+#include "regionio/leaflet_assets.h"
 #include "regionio/placement_geojson.h"
+#include "regionio/placement_html.h"
+#include "regionio/placement_shapes.h"
 #include "regionio/placement_svg.h"
+#include "regionio/placement_title.h"
+#include "regionio/ogr_reading.h"
+#include "regionio/placement_scenes.h"
 #include "support/coverage_oracle.h"
+#include "support/files.h"
 
 namespace polycover {
 
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
+using test_support::read_layers;
+using test_support::ReadLayer;
+using test_support::same_crs;
+using test_support::TempDir;
+using test_support::write_file;
 
 struct Scene {
     const char* name;
@@ -53,48 +73,247 @@ TEST(FarthestPoints, AgreeWithTheBruteForceRadiusAndLieAtItFromTheirNearestCentr
     }
 }
 
-TEST(PlacementGeoJson, ReadsBackAsTheRegionTheCentresAndTheirCircles) {
-    const geos::Context context;
-    const GEOSContextHandle_t handle = context.handle();
-    for (const Scene& scene : scenes()) {
-        SCOPED_TRACE(scene.name);
-        const double radius = 0.3 * (scene.region.box().right - scene.region.box().left);
-        const std::string text = placement_geojson(scene.region, scene.centres, radius);
-        GEOSGeoJSONReader* reader = GEOSGeoJSONReader_create_r(handle);
-        const geos::Geometry read = geos::own(context, GEOSGeoJSONReader_readGeometry_r(handle, reader, text.c_str()));
-        GEOSGeoJSONReader_destroy_r(handle, reader);
-        ASSERT_TRUE(read) << context.last_error();
-        const std::size_t n = scene.centres.size();
-        ASSERT_EQ(GEOSGetNumGeometries_r(handle, read.get()), static_cast<int>(1 + 2 * n));
+using test_support::placement_scenes;
+using test_support::PlacementScene;
+using nlohmann::json;
 
-        const GEOSGeometry* region = GEOSGetGeometryN_r(handle, read.get(), 0);
-        EXPECT_EQ(geos::ring_vertices(context, GEOSGetExteriorRing_r(handle, region)), scene.region.border());
-        EXPECT_EQ(GEOSGetNumInteriorRings_r(handle, region), static_cast<int>(scene.region.holes().size()));
-        for (std::size_t i = 0; i < n; ++i) {
-            const GEOSGeometry* centre = GEOSGetGeometryN_r(handle, read.get(), static_cast<int>(1 + i));
-            double x = 0, y = 0;
-            GEOSGeomGetX_r(handle, centre, &x);
-            GEOSGeomGetY_r(handle, centre, &y);
-            EXPECT_EQ(Point(x, y), scene.centres[i]);
-            const GEOSGeometry* circle = GEOSGetGeometryN_r(handle, read.get(), static_cast<int>(1 + n + i));
-            const Polygon ring = geos::ring_vertices(context, GEOSGetExteriorRing_r(handle, circle));
-            EXPECT_EQ(ring.size(), static_cast<std::size_t>(kCircleVertices));
-            for (const Point& p : ring) EXPECT_NEAR(p.distance(scene.centres[i]) / radius, 1.0, 1e-9);
+// Every position under a GeoJSON geometry's "coordinates".
+void collect_positions(const json& coordinates, std::vector<Point>& positions) {
+    if (coordinates.size() == 2 && coordinates[0].is_number()) {
+        positions.emplace_back(coordinates[0].get<double>(), coordinates[1].get<double>());
+        return;
+    }
+    for (const json& inner : coordinates) collect_positions(inner, positions);
+}
+
+Polygon ring_of(const json& positions) {
+    Polygon ring;
+    for (const json& p : positions) ring.emplace_back(p[0].get<double>(), p[1].get<double>());
+    return ring;
+}
+
+bool counterclockwise(const geos::Context& context, Polygon ring) {
+    const geos::Geometry polygon = geos::make_polygon(context, ring, {});
+    const GEOSCoordSequence* sequence =
+        GEOSGeom_getCoordSeq_r(context.handle(), GEOSGetExteriorRing_r(context.handle(), polygon.get()));
+    char ccw = 0;
+    GEOSCoordSeq_isCCW_r(context.handle(), sequence, &ccw);
+    return ccw == 1;
+}
+
+// From the written longitude/latitude back to the plane the scene was
+// solved in, by a route of the test's own: PROJ from WGS 84 to the CRS.
+class ToSolvingPlane {
+public:
+    explicit ToSolvingPlane(const PlacementScene& scene) : scene_(scene) {
+        if (scene.geographic || scene.facts.crs.empty()) return;
+        context_ = proj_context_create();
+        PJ* raw = proj_create_crs_to_crs(context_, "EPSG:4326", scene.facts.crs.c_str(), nullptr);
+        transform_ = proj_normalize_for_visualization(context_, raw);
+        proj_destroy(raw);
+    }
+    ~ToSolvingPlane() {
+        if (transform_ != nullptr) proj_destroy(transform_);
+        if (context_ != nullptr) proj_context_destroy(context_);
+    }
+    ToSolvingPlane(const ToSolvingPlane&) = delete;
+    ToSolvingPlane& operator=(const ToSolvingPlane&) = delete;
+
+    Point operator()(Point written) const {
+        if (scene_.geographic) return scene_.geographic->forward(written);
+        if (transform_ == nullptr) return written;
+        const PJ_COORD out = proj_trans(transform_, PJ_FWD, proj_coord(written.x, written.y, 0, 0));
+        return Point(out.xy.x, out.xy.y);
+    }
+
+private:
+    const PlacementScene& scene_;
+    PJ_CONTEXT* context_ = nullptr;
+    PJ* transform_ = nullptr;
+};
+
+TEST(PlacementGeoJson, IsRfc7946ForGdalWithTheRegionsAttributesAndTheResult) {
+    const geos::Context context;
+    for (const PlacementScene& scene : placement_scenes()) {
+        SCOPED_TRACE(scene.name);
+        const PlacementMap map = scene.map();
+        const std::string text = placement_geojson(map);
+        const json document = json::parse(text);
+        const bool on_earth = !scene.facts.crs.empty();
+
+        TempDir directory;
+        const std::string path = (directory.path() / "placement.geojson").string();
+        write_file(path, text);
+        const std::vector<ReadLayer> layers = read_layers(path);
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0].features.size(), 1 + 2 * map.centres.size() + map.farthest.size());
+        if (on_earth) {
+            EXPECT_FALSE(document.contains("crs")) << "RFC 7946 has no crs member: WGS 84 is implied";
+            EXPECT_TRUE(same_crs(layers[0].crs_wkt, "EPSG:4326")) << layers[0].crs_wkt;
+        } else {
+            EXPECT_FALSE(same_crs(layers[0].crs_wkt, "EPSG:4326")) << "plane coordinates read as degrees";
+            OGRSpatialReferenceH srs = OSRNewSpatialReference(layers[0].crs_wkt.c_str());
+            EXPECT_FALSE(OSRIsGeographic(srs) || OSRIsProjected(srs)) << layers[0].crs_wkt;
+            OSRRelease(srs);
         }
-        EXPECT_THAT(text, HasSubstr(R"("role": "centre", "index": 0)"));
+
+        std::map<std::string, int> roles;
+        for (const json& feature : document["features"]) {
+            const std::string role = feature["properties"]["role"];
+            ++roles[role];
+            const json& geometry = feature["geometry"];
+            std::vector<Point> positions;
+            collect_positions(geometry["coordinates"], positions);
+            for (const Point& p : positions) {
+                if (on_earth) {
+                    EXPECT_TRUE(p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90) << p.x << " " << p.y;
+                }
+            }
+            if (geometry["type"] != "Polygon") continue;
+            for (std::size_t r = 0; r < geometry["coordinates"].size(); ++r) {
+                const json& ring = geometry["coordinates"][r];
+                EXPECT_EQ(ring.front(), ring.back()) << "a ring is closed";
+                EXPECT_EQ(counterclockwise(context, ring_of(ring)), r == 0) << role << " ring " << r;
+            }
+        }
+        EXPECT_EQ(roles["region"], 1);
+        EXPECT_EQ(roles["centre"], static_cast<int>(map.centres.size()));
+        EXPECT_EQ(roles["circle"], static_cast<int>(map.centres.size()));
+        EXPECT_EQ(roles["farthest"], static_cast<int>(map.farthest.size()));
+
+        const json& result = document["properties"];
+        EXPECT_EQ(result["n"], map.centres.size());
+        EXPECT_DOUBLE_EQ(result["radius"].get<double>(), map.radius);
+        EXPECT_EQ(result["radius_unit"], scene.facts.unit);
+        EXPECT_EQ(result["flag"], scene.facts.constrained ? 1 : 0);
+        EXPECT_DOUBLE_EQ(result["certified_radius"].get<double>(), map.radius);
+        EXPECT_EQ(result["version"], POLYCOVER_VERSION);
+        const json& region = document["features"][0]["properties"];
+        const json attributes = json::parse(scene.facts.region_properties);
+        for (const auto& [key, value] : attributes.items()) {
+            EXPECT_EQ(region[key], value) << key;
+        }
+        EXPECT_EQ(region["n"], map.centres.size());
+
+        // Each centre in the file's coordinates, as the best placement file has it.
+        const ToSolvingPlane to_plane(scene);
+        for (std::size_t i = 0; i < map.centres.size(); ++i) {
+            const json& centre = document["features"][1 + i];
+            EXPECT_EQ(centre["properties"]["index"], i);
+            const Point file = map.file_point(map.centres[i]);
+            EXPECT_EQ(Point(centre["properties"]["x"], centre["properties"]["y"]), file);
+            const Point back = to_plane(ring_of(json::array({centre["geometry"]["coordinates"]}))[0]);
+            EXPECT_NEAR(back.distance(map.centres[i]), 0.0, 1e-6 * map.radius);
+        }
     }
 }
 
-TEST(PlacementSvg, DrawsEveryCircleCentreAndFarthestPointWithNAndTheRadiusInTheTitle) {
-    const Scene scene = scenes()[1];
-    const std::vector<Point> farthest{{0, 0}, {1, 1}};
-    const std::string svg = placement_svg(scene.region, scene.centres, 0.3125, farthest);
-    std::size_t circles = 0;
-    for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++circles;
-    EXPECT_EQ(circles, 2 * scene.centres.size() + farthest.size());
-    EXPECT_THAT(svg, HasSubstr("<title>n = 4, radius = 0.3125</title>"));
-    EXPECT_THAT(svg, HasSubstr("fill-rule=\"evenodd\""));
-    EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+// The union of the written circle polygons, taken back to the solving plane,
+// covers the region (up to the rounding of the written positions), though
+// each radius is the least that covers: a polygon inside its circle would
+// leave slivers between the farthest points.
+TEST(PlacementGeoJson, TheUnionOfTheWrittenCirclesCoversTheRegion) {
+    const geos::Context context;
+    const GEOSContextHandle_t handle = context.handle();
+    for (const PlacementScene& scene : placement_scenes()) {
+        SCOPED_TRACE(scene.name);
+        const PlacementMap map = scene.map();
+        const json document = json::parse(placement_geojson(map));
+        const ToSolvingPlane to_plane(scene);
+        std::vector<GEOSGeometry*> circles;
+        for (const json& feature : document["features"]) {
+            if (feature["properties"]["role"] != "circle") continue;
+            Polygon ring;
+            for (const Point& p : ring_of(feature["geometry"]["coordinates"][0])) ring.push_back(to_plane(p));
+            ring.pop_back();
+            EXPECT_EQ(ring.size(), static_cast<std::size_t>(kCircleVertices));
+            circles.push_back(geos::make_polygon(context, ring, {}).release());
+        }
+        const geos::Geometry collection = geos::own(
+            context, GEOSGeom_createCollection_r(handle, GEOS_GEOMETRYCOLLECTION, circles.data(),
+                                                 static_cast<unsigned>(circles.size())));
+        const geos::Geometry covered = geos::own(context, GEOSUnaryUnion_r(handle, collection.get()));
+        const Region& plane = scene.plane();
+        const geos::Geometry region = geos::make_polygon(context, plane.border(), plane.holes());
+        const geos::Geometry uncovered = geos::own(context, GEOSDifference_r(handle, region.get(), covered.get()));
+        ASSERT_TRUE(uncovered) << context.last_error();
+        double region_area = 0, uncovered_area = 0;
+        GEOSArea_r(handle, region.get(), &region_area);
+        GEOSArea_r(handle, uncovered.get(), &uncovered_area);
+        EXPECT_LT(uncovered_area, 1e-12 * region_area);
+
+        // The same circles as polygons with their vertices on the circle
+        // leave a part of the region uncovered: the test sees the difference.
+        std::vector<GEOSGeometry*> inscribed;
+        for (const Point& c : map.centres) {
+            Polygon ring;
+            for (const Point& p : circumscribed_circle(c, map.radius)) {
+                ring.push_back(c + std::cos(std::numbers::pi / kCircleVertices) * (p - c));
+            }
+            inscribed.push_back(geos::make_polygon(context, ring, {}).release());
+        }
+        const geos::Geometry inscribed_collection = geos::own(
+            context, GEOSGeom_createCollection_r(handle, GEOS_GEOMETRYCOLLECTION, inscribed.data(),
+                                                 static_cast<unsigned>(inscribed.size())));
+        const geos::Geometry inscribed_union = geos::own(context, GEOSUnaryUnion_r(handle, inscribed_collection.get()));
+        const geos::Geometry left = geos::own(context, GEOSDifference_r(handle, region.get(), inscribed_union.get()));
+        double left_area = 0;
+        GEOSArea_r(handle, left.get(), &left_area);
+        EXPECT_GT(left_area, 1e-9 * region_area);
+    }
+}
+
+TEST(PlacementSvg, TitlesLabelsAndScalesThePlacement) {
+    for (const PlacementScene& scene : placement_scenes()) {
+        SCOPED_TRACE(scene.name);
+        const PlacementMap map = scene.map();
+        const std::string svg = placement_svg(map);
+        std::size_t circles = 0;
+        for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++circles;
+        EXPECT_EQ(circles, 2 * map.centres.size() + map.farthest.size());
+        const std::string unit = scene.facts.unit.empty() ? "" : " " + scene.facts.unit;
+        std::ostringstream radius;
+        radius.precision(8);
+        radius << map.radius;
+        EXPECT_THAT(svg, HasSubstr("<title>" + scene.facts.name + ": n = " + std::to_string(map.centres.size()) +
+                                   ", radius = " + radius.str() + unit + ", " +
+                                   (scene.facts.constrained ? "constrained" : "free") + "</title>"));
+        for (std::size_t i = 0; i < map.centres.size(); ++i) {
+            EXPECT_THAT(svg, HasSubstr(std::string(">") + std::to_string(i) + "</text>"));
+        }
+        EXPECT_THAT(svg, HasSubstr("labels: centre index from 0"));
+        // The scale bar's length ends in the unit.
+        EXPECT_THAT(svg, ::testing::ContainsRegex("font-size=\"14\">[0-9.e+]+" + unit + "</text>"));
+        EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+    }
+    // Beyond a hundred centres labels would hide the picture.
+    PlacementScene many = std::move(placement_scenes()[0]);
+    many.centres = test_support::grid_centres(many.file_region, 11);
+    const std::string svg = placement_svg(many.map());
+    EXPECT_THAT(svg, Not(HasSubstr(">0</text>")));
+    EXPECT_THAT(svg, Not(HasSubstr("labels:")));
+}
+
+TEST(PlacementHtml, CarriesLeafletAndThePlacementAndFetchesOnlyTiles) {
+    for (const PlacementScene& scene : placement_scenes()) {
+        SCOPED_TRACE(scene.name);
+        const PlacementMap map = scene.map();
+        const std::string geojson = placement_geojson(map);
+        const std::string html = placement_html(map, geojson);
+        EXPECT_THAT(html, HasSubstr("<title>" + markup_escaped(placement_title(map)) + "</title>"));
+        EXPECT_THAT(html, HasSubstr(std::string(leaflet_script().substr(0, 200))));
+        EXPECT_THAT(html, Not(::testing::ContainsRegex("<script[^>]*src=|<link|@import")));
+        const bool on_earth = !scene.facts.crs.empty();
+        EXPECT_THAT(html, HasSubstr(std::string("const onEarth = ") + (on_earth ? "true" : "false")));
+        EXPECT_EQ(html.find("tile.openstreetmap.org") != std::string::npos, true);
+        // A "</script>" in an attribute would end the page's script early.
+        const std::size_t data = html.find("const placement = ");
+        ASSERT_NE(data, std::string::npos);
+        EXPECT_EQ(html.find("</script>", data), html.rfind("</script>"));
+        const std::size_t end = html.find(";\nconst onEarth", data);
+        std::string embedded = html.substr(data + 18, end - data - 18);
+        EXPECT_EQ(json::parse(embedded), json::parse(geojson));
+    }
 }
 
 }  // namespace

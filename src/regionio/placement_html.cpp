@@ -1,0 +1,110 @@
+#include "regionio/placement_html.h"
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "regionio/leaflet_assets.h"
+#include "regionio/placement_svg.h"
+#include "regionio/placement_title.h"
+
+namespace polycover {
+
+namespace {
+
+// Text inside a script element ends at the first "</": JSON may hold one in
+// a string (an attribute of the input feature), where "<\/" means the same.
+std::string script_safe(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '<' && i + 1 < text.size() && text[i + 1] == '/') out += '\\';
+    }
+    return out;
+}
+
+constexpr const char* kPageStyle = R"(
+html, body, #map { height: 100%; margin: 0; }
+#map { background: #f4f4f0; }
+.legend { background: white; padding: 6px 10px; font: 14px sans-serif; border-radius: 4px;
+          box-shadow: 0 1px 4px rgba(0, 0, 0, 0.3); max-width: 28em; }
+.legend h1 { font-size: 16px; margin: 0 0 4px 0; }
+.legend .key { display: inline-block; width: 12px; height: 12px; margin-right: 4px; vertical-align: middle; }
+.label { background: transparent; border: none; box-shadow: none; color: #163d7a; font: 11px sans-serif;
+         padding: 0; }
+.label::before { display: none; }
+)";
+
+// Draws `placement` (a GeoJSON FeatureCollection), on tiles when `on_earth`.
+constexpr const char* kPageScript = R"(
+const roles = role => ({ filter: feature => feature.properties.role === role });
+const map = L.map('map', onEarth ? { zoomSnap: 0 } : { crs: L.CRS.Simple, minZoom: -40, maxZoom: 40, zoomSnap: 0 });
+if (onEarth) {
+  L.tileLayer('https://tile.openstreetmap.org/{z}/{x}/{y}.png', {
+    maxZoom: 19, attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
+  }).addTo(map);
+}
+const escaped = text => String(text).replace(/[&<>"']/g, c => '&#' + c.charCodeAt(0) + ';');
+const region = L.geoJSON(placement, Object.assign(roles('region'), {
+  style: { color: '#3f6b2f', weight: 2, fillColor: '#dcebd2', fillOpacity: onEarth ? 0.3 : 0.8 }
+})).addTo(map);
+L.geoJSON(placement, Object.assign(roles('circle'), {
+  style: { color: '#2f6fd0', weight: 2, fillColor: '#2f6fd0', fillOpacity: 0.12 }, interactive: false
+})).addTo(map);
+L.geoJSON(placement, Object.assign(roles('farthest'), {
+  pointToLayer: (feature, at) => L.circleMarker(at, { radius: 6, color: '#d62728', weight: 2, fill: false })
+    .bindPopup('farthest point, at distance ' + feature.properties.distance + unit + ' from its nearest centre')
+})).addTo(map);
+L.geoJSON(placement, Object.assign(roles('centre'), {
+  pointToLayer: (feature, at) => {
+    const p = feature.properties;
+    const marker = L.circleMarker(at, { radius: 4, color: '#163d7a', weight: 1, fillColor: '#163d7a', fillOpacity: 1 })
+      .bindPopup('centre ' + p.index + '<br>' + escaped(p.x) + ', ' + escaped(p.y));
+    if (labelled) marker.bindTooltip(String(p.index), { permanent: true, direction: 'right', className: 'label' });
+    return marker;
+  }
+})).addTo(map);
+map.fitBounds(L.geoJSON(placement).getBounds(), { padding: [20, 20] });
+const legend = L.control({ position: 'topright' });
+legend.onAdd = () => {
+  const box = L.DomUtil.create('div', 'legend');
+  box.innerHTML = legendHtml;
+  return box;
+};
+legend.addTo(map);
+L.control.scale({ imperial: false, metric: onEarth }).addTo(map);
+)";
+
+}  // namespace
+
+std::string placement_html(const PlacementMap& map, const std::string& geojson) {
+    const bool on_earth = map.facts.geographic || !map.facts.crs.empty();
+    const bool labelled = map.centres.size() <= kMostLabelledCentres;
+    const std::string title = markup_escaped(placement_title(map));
+    std::ostringstream legend;
+    legend << "<h1>" << title << "</h1>"
+           << R"(<span class="key" style="background:#dcebd2;border:2px solid #3f6b2f"></span>region )"
+           << R"(<span class="key" style="border:2px solid #2f6fd0;border-radius:6px"></span>circles )"
+           << R"(<span class="key" style="background:#163d7a;border-radius:6px"></span>centres )"
+           << R"(<span class="key" style="border:2px solid #d62728;border-radius:6px"></span>farthest points)";
+    if (labelled) legend << "<br>labels: centre index from 0, the order of the best placement file";
+    if (!on_earth) legend << "<br>plane coordinates without a CRS";
+
+    std::ostringstream out;
+    out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        << "<title>" << title << "</title>\n"
+        << "<style>\n" << leaflet_style() << "\n</style>\n"
+        << "<style>" << kPageStyle << "</style>\n"
+        << "<script>\n" << leaflet_script() << "\n</script>\n"
+        << "</head>\n<body>\n<div id=\"map\"></div>\n<script>\n"
+        << "const placement = " << script_safe(geojson) << ";\n"
+        << "const onEarth = " << (on_earth ? "true" : "false") << ";\n"
+        << "const labelled = " << (labelled ? "true" : "false") << ";\n"
+        << "const unit = " << script_safe(nlohmann::json(unit_suffix(map)).dump()) << ";\n"
+        << "const legendHtml = " << script_safe(nlohmann::json(legend.str()).dump()) << ";\n"
+        << kPageScript << "</script>\n</body>\n</html>\n";
+    return out.str();
+}
+
+}  // namespace polycover

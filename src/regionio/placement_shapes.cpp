@@ -1,0 +1,56 @@
+#include "regionio/placement_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace polycover {
+
+namespace {
+
+double signed_area(const Polygon& ring) {
+    // About the first vertex, so that coordinates far from the origin keep
+    // their digits.
+    double twice = 0.0;
+    for (std::size_t i = 1; i + 1 < ring.size(); ++i) twice += (ring[i] - ring[0]).det(ring[i + 1] - ring[0]);
+    return twice / 2;
+}
+
+Polygon oriented(Polygon ring, bool counterclockwise) {
+    if ((signed_area(ring) > 0) != counterclockwise) std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+}  // namespace
+
+Polygon circumscribed_circle(Point centre, double radius) {
+    const double vertex_distance = radius / std::cos(std::numbers::pi / kCircleVertices);
+    Polygon ring;
+    for (int i = 0; i < kCircleVertices; ++i) {
+        const double angle = 2 * std::numbers::pi * i / kCircleVertices;
+        ring.emplace_back(centre.x + vertex_distance * std::cos(angle), centre.y + vertex_distance * std::sin(angle));
+    }
+    return ring;
+}
+
+PlacementShapes placement_shapes(const PlacementMap& map, const std::function<Point(Point)>& from_file) {
+    const auto output = [&from_file](Point file) { return from_file ? from_file(file) : file; };
+    const auto ring_of = [&output](const Polygon& file_ring) {
+        Polygon ring;
+        for (const Point& p : file_ring) ring.push_back(output(p));
+        return ring;
+    };
+    PlacementShapes shapes;
+    shapes.border = oriented(ring_of(map.file_region->border()), true);
+    for (const Polygon& hole : map.file_region->holes()) shapes.holes.push_back(oriented(ring_of(hole), false));
+    for (const Point& c : map.centres) {
+        shapes.centres.push_back(output(map.file_point(c)));
+        Polygon circle;
+        for (const Point& p : circumscribed_circle(c, map.radius)) circle.push_back(output(map.file_point(p)));
+        shapes.circles.push_back(oriented(std::move(circle), true));
+    }
+    for (const Point& p : map.farthest) shapes.farthest.push_back(output(map.file_point(p)));
+    return shapes;
+}
+
+}  // namespace polycover
