@@ -57,6 +57,7 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.crs, expected.crs);
     EXPECT_EQ(actual.planar, expected.planar);
     EXPECT_EQ(actual.geographic, expected.geographic);
+    EXPECT_EQ(actual.output_format, expected.output_format);
 }
 
 TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
@@ -70,6 +71,8 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
         {{"Square", "10", "1", "--time-limit", "60"}, options_with([](Options& o) { o.time_limit_seconds = 60; })},
         {{"Square", "10", "1", "--time-limit", "0.5"}, options_with([](Options& o) { o.time_limit_seconds = 0.5; })},
         {{"Square", "10", "1", "--cycles", "0"}, options_with([](Options& o) { o.cycles = 0; })},
+        {{"Square", "10", "1", "--output-format", "ESRI Shapefile"},
+         options_with([](Options& o) { o.output_format = "ESRI Shapefile"; })},
         {{"Square", "10", "1", "--seed", "18446744073709551615"},
          options_with([](Options& o) { o.seed = 18446744073709551615ULL; })},
         {{"Square", "2147483647", "99999999999999999999"}, options_with([](Options& o) { o.n = 2147483647; })},
@@ -171,6 +174,7 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "10", "1", "--total-time", "nan"}, "--total-time must be a positive"},
         {{"Square", "10", "1", "--total-time", "1e999"}, "--total-time must be at most 1e9 seconds, got '1e999'"},
         {{"Square", "10", "1", "--json="}, "--json must name a file"},
+        {{"Square", "10", "1", "--output-format="}, "--output-format must name a GDAL vector format"},
         {{"Square", "10", "1", "--seed", "-1"}, "--seed must be at least 0, got '-1'"},
         {{"Square", "10", "1", "--seed", "one"}, "--seed must be an integer"},
         {{"Square", "10", "1", "--seed", "18446744073709551616"}, "--seed must be at most 18446744073709551615"},
@@ -269,7 +273,7 @@ TEST(CommandLine, HelpAndVersionNeedNoOtherArgument) {
     EXPECT_THAT(help(), HasSubstr(usage()));
     for (const char* option : {"--runs", "--jobs", "--time-limit", "--total-time", "--cycles", "--seed", "--json",
                                "--quiet", "--data-dir", "--results-dir", "--feature", "--layer", "--where", "--crs",
-                               "--planar", "--geographic"}) {
+                               "--planar", "--geographic", "--output-format"}) {
         EXPECT_THAT(usage(), HasSubstr(option));
         EXPECT_THAT(help(), HasSubstr(std::string("  ") + option));
     }

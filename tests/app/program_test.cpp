@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "regionio/ogr_reading.h"
 #include "scripted_cover.h"
 #include "support/captured_output.h"
 #include "support/files.h"
@@ -73,6 +74,26 @@ TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
     EXPECT_THAT(read_file(results / "Square/ResultSummary.txt"), StartsWith("3 0.5 0.5 0.5 0 "));
 }
 
+// A GIS user's format beside the best file: a shapefile per layer, in the
+// replaced set, with the centre where the placement has it.
+TEST_F(Program, WritesTheBestPlacementAlsoInTheFormatAsked) {
+    radius_left = 0.70710678118654757;
+    EXPECT_EQ(run({"Square", "1", "0", "--runs", "1", "--output-format", "ESRI Shapefile"}), kExitSuccess);
+    EXPECT_EQ(stderr_text, "");
+    const Placement written = read_placement(results / "Square/1.txt");
+    EXPECT_TRUE(verify({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}}, written.centres, written.radius).covers);
+    for (const char* layer : {"region", "centres", "circles"}) {
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+            EXPECT_TRUE(std::filesystem::exists(results / ("Square/1-" + std::string(layer) + extension)))
+                << layer << extension;
+        }
+    }
+    const std::vector<test_support::ReadLayer> centres = test_support::read_layers(results / "Square/1-centres.shp");
+    ASSERT_EQ(centres.size(), 1u);
+    ASSERT_EQ(centres[0].features.size(), 1u);
+    EXPECT_EQ(centres[0].features[0].wkt, "POINT (0.5 0.5)");
+}
+
 // Parallel runs mark each console line with their run; the lines arrive whole.
 TEST_F(Program, ParallelRunsMarkTheirLines) {
     EXPECT_EQ(run({"Square", "3", "0", "--runs", "6", "--jobs", "3"}), kExitSuccess);
@@ -114,6 +135,12 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
         {"total time negative", {"Square", "3", "1", "--total-time=-1"}, false, kExitUsage, "--total-time must be", ""},
         {"total time not a number", {"Square", "3", "1", "--total-time", "x"}, false, kExitUsage, "--total-time", ""},
         {"total time not finite", {"Square", "3", "1", "--total-time", "inf"}, false, kExitUsage, "--total-time", ""},
+        {"output format GDAL cannot write",
+         {"Square", "3", "1", "--output-format", "Nope"},
+         false,
+         kExitSetupFailure,
+         "output format Nope: GDAL has no driver of that name",
+         ""},
         {"region outside the data directory",
          {"../Square", "3", "1"},
          false,

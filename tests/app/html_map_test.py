@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The HTML maps of a planar park, a geographic harbour and a holed square,
+rendered by headless Chromium with the network shut off, show the circles:
+the screenshot has pixels of the circle colour. Skipped (exit 77) without
+Chromium. Usage: html_map_test.py SOURCE_DIR POLYCOVER [SCREENSHOT_DIR]
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+CIRCLE_COLOUR = (0x2F, 0x6F, 0xD0)
+SKIP = 77
+
+
+def png_pixels(path):
+    """(width, height, rows of RGB tuples) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat = 8, b""
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            upper_left = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - upper_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - upper_left)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else upper_left
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def pixels_near(rows, colour, tolerance=24):
+    return sum(1 for row in rows for pixel in row
+               if all(abs(a - b) <= tolerance for a, b in zip(pixel, colour)))
+
+
+def main():
+    source, polycover = sys.argv[1], sys.argv[2]
+    keep = sys.argv[3] if len(sys.argv) > 3 else None
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if chromium is None:
+        print("skipped: chromium is not installed (scripts/setup installs it)")
+        return SKIP
+    cases = [("QuarryPark", "QuarryPark.wkt", 6), ("HarbourIslet", "HarbourIslet.geojson", 5),
+             ("SquareHoles", "SquareHoles.txt", 7)]
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        for name, file, n in cases:
+            region = os.path.join(source, "data", file)
+            results = os.path.join(work, "results")
+            subprocess.run([polycover, region, str(n), "0", "--runs", "1", "--cycles", "0", "--seed", "1",
+                            "--quiet", "--results-dir", results], check=True, stdout=subprocess.DEVNULL)
+            best = os.path.join(results, name, f"{n}.txt")
+            subprocess.run([polycover, "verify", region, best], check=True, stdout=subprocess.DEVNULL)
+            page = os.path.join(results, name, f"{n}.html")
+            shot = os.path.join(work, name + ".png")
+            # No host resolves: the page must draw from what it carries, the
+            # tiles failing.
+            subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                            "--host-resolver-rules=MAP * ~NOTFOUND", "--virtual-time-budget=5000",
+                            "--window-size=800,600", "--screenshot=" + shot, "file://" + page],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            width, height, rows = png_pixels(shot)
+            circle = pixels_near(rows, CIRCLE_COLOUR)
+            print(f"{name}: {width}x{height}, {circle} pixels of the circle colour")
+            if circle < 200:
+                failures.append(f"{name}: only {circle} pixels of the circle colour")
+            if keep:
+                shutil.copy(shot, os.path.join(keep, name + ".png"))
+    for failure in failures:
+        print("FAIL " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
