@@ -64,7 +64,6 @@ L.geoJSON(placement, Object.assign(roles('centre'), {
     return marker;
   }
 })).addTo(map);
-map.fitBounds(L.geoJSON(placement).getBounds(), { padding: [20, 20] });
 const legend = L.control({ position: 'topright' });
 legend.onAdd = () => {
   const box = L.DomUtil.create('div', 'legend');
@@ -72,6 +71,9 @@ legend.onAdd = () => {
   return box;
 };
 legend.addTo(map);
+// The placement below the legend, not under it.
+map.fitBounds(L.geoJSON(placement).getBounds(),
+              { paddingTopLeft: [20, legend.getContainer().offsetHeight + 20], paddingBottomRight: [20, 30] });
 L.control.scale({ imperial: false, metric: onEarth }).addTo(map);
 )";
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/program.h"
 #include "certify/placement_file.h"
@@ -98,10 +99,11 @@ TEST_F(AnyScale, AHoledRegionScaledAndMovedToUtmGivesTheScaledRadius) {
         }
         expect_written_placements_cover(far, name);
         const std::string geojson = read_file(dir / ("results/" + name + "/5.geojson"));
-        std::ostringstream first_centre;
-        first_centre.precision(6);
-        first_centre << "\"coordinates\": [" << std::floor(placed.centres[0].x);
-        EXPECT_NE(geojson.find(first_centre.str()), std::string::npos) << first_centre.str();
+        // Plane coordinates without a CRS stay as the file has them.
+        const nlohmann::json centre = nlohmann::json::parse(geojson)["features"][1];
+        EXPECT_EQ(centre["properties"]["role"], "centre");
+        EXPECT_NEAR(centre["geometry"]["coordinates"][0].get<double>(), placed.centres[0].x, 1e-6);
+        EXPECT_NEAR(centre["geometry"]["coordinates"][1].get<double>(), placed.centres[0].y, 1e-6);
         EXPECT_TRUE(fs::exists(dir.path() / "results" / name / "5.svg"));
     }
 }

@@ -12,6 +12,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/program.h"
 #include "geometry/point.h"
@@ -86,12 +87,6 @@ double farthest_geodesic(const Box& b, const std::vector<Point>& centres) {
     return best;
 }
 
-double number_after(const std::string& text, const std::string& key) {
-    const std::size_t at = text.find(key);
-    EXPECT_NE(at, std::string::npos) << key;
-    return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
-}
-
 TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinTheReportedError) {
     const Box near_sixty{25.0, 60.0, 25.05, 60.02};  // about 2.8 km by 2.2 km
     TempDir dir;
@@ -112,7 +107,7 @@ TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinT
         for (double lon, lat; best >> lon >> lat;) centres.emplace_back(lon, lat);
         ASSERT_EQ(centres.size(), count);
         const std::string geojson = read_file(dir / ("results/Harbour/" + std::string(n) + ".geojson"));
-        const double error = number_after(geojson, "\"distance_error_m\": ");
+        const double error = nlohmann::json::parse(geojson)["properties"]["distance_error_m"].get<double>();
         EXPECT_GT(error, 0);
         EXPECT_LT(error, 1.0);
         EXPECT_NEAR(farthest_geodesic(near_sixty, centres), radius, error);
