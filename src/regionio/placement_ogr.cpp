@@ -8,6 +8,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -168,28 +169,28 @@ void write_region(LayerWriter& layer, const PlacementMap& map, const PlacementSh
     });
 }
 
-void write_centres(LayerWriter& layer, const PlacementMap& map, const PlacementShapes& shapes) {
+// One feature per centre, its index and the radius, and with `fixed_field`
+// whether it was given rather than placed.
+void write_per_centre(LayerWriter& layer, const PlacementMap& map, const std::function<Geometry(std::size_t)>& shape,
+                      bool fixed_field) {
     layer.add_field("index", OFTInteger);
     layer.add_field("radius", OFTReal);
-    layer.add_field("fixed", OFTInteger);
-    for (std::size_t i = 0; i < shapes.centres.size(); ++i) {
-        layer.add_feature(point(shapes.centres[i]), [&map, i](OGRFeatureH feature) {
+    if (fixed_field) layer.add_field("fixed", OFTInteger);
+    for (std::size_t i = 0; i < map.centres.size(); ++i) {
+        layer.add_feature(shape(i), [&map, i, fixed_field](OGRFeatureH feature) {
             set_integer(feature, "index", static_cast<long long>(i));
             set_real(feature, "radius", map.radius);
-            set_integer(feature, "fixed", static_cast<long long>(i) < map.facts.fixed ? 1 : 0);
+            if (fixed_field) set_integer(feature, "fixed", static_cast<long long>(i) < map.facts.fixed ? 1 : 0);
         });
     }
 }
 
+void write_centres(LayerWriter& layer, const PlacementMap& map, const PlacementShapes& shapes) {
+    write_per_centre(layer, map, [&shapes](std::size_t i) { return point(shapes.centres[i]); }, true);
+}
+
 void write_circles(LayerWriter& layer, const PlacementMap& map, const PlacementShapes& shapes) {
-    layer.add_field("index", OFTInteger);
-    layer.add_field("radius", OFTReal);
-    for (std::size_t i = 0; i < shapes.circles.size(); ++i) {
-        layer.add_feature(polygon(shapes.circles[i]), [&map, i](OGRFeatureH feature) {
-            set_integer(feature, "index", static_cast<long long>(i));
-            set_real(feature, "radius", map.radius);
-        });
-    }
+    write_per_centre(layer, map, [&shapes](std::size_t i) { return polygon(shapes.circles[i]); }, false);
 }
 
 struct LayerPlan {
