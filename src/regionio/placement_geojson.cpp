@@ -7,12 +7,19 @@
 
 #include "regionio/output_crs.h"
 #include "regionio/placement_shapes.h"
+#include "regionio/setup_error.h"
 
 namespace polycover {
 
 namespace {
 
 using nlohmann::ordered_json;
+
+// Attributes read from a file need not be UTF-8: a byte that is not is
+// replaced rather than failing the whole map.
+std::string text_of(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 ordered_json position(Point p) { return ordered_json::array({p.x, p.y}); }
 
@@ -57,15 +64,14 @@ ordered_json result_object(const PlacementMap& map) {
 // The input feature's attributes with the result's beside them; the
 // result's win a clash of names, since the maps are read by them.
 ordered_json region_properties(const PlacementMap& map, const ordered_json& result) {
-    ordered_json properties = ordered_json::parse(map.facts.region_properties);
+    ordered_json properties = ordered_json::parse(map.facts.region_properties, nullptr, false);
+    if (!properties.is_object()) throw SetupError("the region's attributes are no JSON object");
     properties["role"] = "region";
     for (const auto& [key, value] : result.items()) properties[key] = value;
     return properties;
 }
 
 }  // namespace
-
-std::string result_properties(const PlacementMap& map) { return result_object(map).dump(); }
 
 std::string placement_geojson(const PlacementMap& map) {
     const PlacementFacts& facts = map.facts;
@@ -100,11 +106,11 @@ std::string placement_geojson(const PlacementMap& map) {
     std::ostringstream out;
     out << R"({"type": "FeatureCollection", )";
     if (!to_lonlat && !facts.geographic) {
-        out << R"("crs": )" << ordered_json{{"type", "name"}, {"properties", {{"name", kLocalPlaneCrs}}}}.dump()
+        out << R"("crs": )" << text_of(ordered_json{{"type", "name"}, {"properties", {{"name", kLocalPlaneCrs}}}})
             << ", ";
     }
-    out << R"("properties": )" << result.dump() << ", \"features\": [\n";
-    for (std::size_t i = 0; i < features.size(); ++i) out << (i == 0 ? "" : ",\n") << features[i].dump();
+    out << R"("properties": )" << text_of(result) << ", \"features\": [\n";
+    for (std::size_t i = 0; i < features.size(); ++i) out << (i == 0 ? "" : ",\n") << text_of(features[i]);
     out << "\n]}\n";
     return out.str();
 }

@@ -12,21 +12,19 @@ namespace polycover {
 // so with a "crs" member naming a local plane, which GDAL reads instead of
 // taking the numbers for degrees.
 //
-// A FeatureCollection whose "properties" are the result's (result_properties)
-// and whose features are the region (role "region": the input feature's
-// attributes, the result's beside them), one Point per centre (role
-// "centre": its index from 0 in the order of the best placement file, its
-// coordinates in the file's CRS as "x" and "y", the radius, "fixed"), each
-// circle as the polygon that circumscribes it (role "circle"), so that
-// their union covers the region, and the farthest points that set the
-// radius (role "farthest"). Throws SetupError for a CRS PROJ cannot read.
+// A FeatureCollection whose "properties" are the result's ("n", "radius",
+// "radius_unit" (empty when plane coordinates have none), "constrained",
+// "flag" (0 or 1, as on the command line), "certified_radius", "version",
+// "region" (the name), "crs" (the file's, null without one), then the
+// facts' result_members) and whose features are the region (role "region":
+// the input feature's attributes, the result's beside them), one Point per
+// centre (role "centre": its index from 0 in the order of the best
+// placement file, its coordinates in the file's CRS as "x" and "y", the
+// radius, "fixed"), each circle as the polygon that circumscribes it (role
+// "circle"), so that their union covers the region, and the farthest points
+// that set the radius (role "farthest"). A byte of an attribute that is no
+// UTF-8 is replaced. Throws SetupError for a CRS PROJ cannot read or
+// attributes that are no JSON object.
 std::string placement_geojson(const PlacementMap& map);
-
-// The result's properties as a JSON object: "n", "radius", "radius_unit"
-// (empty when plane coordinates have none), "constrained", "flag" (0 or 1,
-// as on the command line), "certified_radius", "version", "region" (the
-// name) and "crs" (the file's, null without one), then the facts'
-// result_members.
-std::string result_properties(const PlacementMap& map);
 
 }  // namespace polycover

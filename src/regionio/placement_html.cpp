@@ -23,6 +23,12 @@ std::string script_safe(const std::string& text) {
     return out;
 }
 
+// A JavaScript string literal of `text` (a JSON string is one), any byte
+// that is no UTF-8 replaced.
+std::string script_string(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 constexpr const char* kPageStyle = R"(
 html, body, #map { height: 100%; margin: 0; }
 #map { background: #f4f4f0; }
@@ -103,8 +109,8 @@ std::string placement_html(const PlacementMap& map, const std::string& geojson) 
         << "const placement = " << script_safe(geojson) << ";\n"
         << "const onEarth = " << (on_earth ? "true" : "false") << ";\n"
         << "const labelled = " << (labelled ? "true" : "false") << ";\n"
-        << "const unit = " << script_safe(nlohmann::json(unit_suffix(map)).dump()) << ";\n"
-        << "const legendHtml = " << script_safe(nlohmann::json(legend.str()).dump()) << ";\n"
+        << "const unit = " << script_safe(script_string(unit_suffix(map))) << ";\n"
+        << "const legendHtml = " << script_safe(script_string(legend.str())) << ";\n"
         << kPageScript << "</script>\n</body>\n</html>\n";
     return out.str();
 }

@@ -22,6 +22,7 @@
 #include "regionio/placement_title.h"
 #include "regionio/ogr_reading.h"
 #include "regionio/placement_scenes.h"
+#include "regionio/setup_error.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
 
@@ -205,6 +206,22 @@ TEST(PlacementGeoJson, IsRfc7946ForGdalWithTheRegionsAttributesAndTheResult) {
             const Point back = to_plane(ring_of(json::array({centre["geometry"]["coordinates"]}))[0]);
             EXPECT_NEAR(back.distance(map.centres[i]), 0.0, 1e-6 * map.radius);
         }
+    }
+}
+
+// A region's name comes from its file's name, which may hold any bytes: one
+// that is no UTF-8 is replaced. Attributes that are no JSON object are
+// refused by name rather than written as a broken map.
+TEST(PlacementGeoJson, ANameOfAnyBytesMakesAMapAndAttributesThatAreNoObjectAreRefused) {
+    const std::vector<PlacementScene> scenes = placement_scenes();
+    PlacementMap map = scenes[0].map();
+    map.facts.name = "Gr\xfcnanlage";
+    const std::string geojson = placement_geojson(map);
+    EXPECT_EQ(json::parse(geojson)["properties"]["region"], "Gr\uFFFDnanlage");
+    EXPECT_THAT(placement_html(map, geojson), HasSubstr("const legendHtml = \"<h1>Gr\uFFFDnanlage"));
+    for (const char* wrong : {"[1, 2]", "{\"name\": ", ""}) {
+        map.facts.region_properties = wrong;
+        EXPECT_THROW(placement_geojson(map), SetupError) << wrong;
     }
 }
 
