@@ -52,7 +52,7 @@ std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegio
     placement.radius = map.length_to_file(*stats.best_radius);
     placement.farthest = farthest_points(region.plane(), placement.centres).points;
     placement.to_file = map.unproject;
-    const std::string stem = files.best_stem(stats.n);
+    const std::string stem = files.best_name(stats.n);
     std::vector<FileText> maps;
     try {
         placement.facts = facts_of(region, options, placement.radius, fixed);

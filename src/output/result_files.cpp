@@ -165,13 +165,13 @@ bool ResultFiles::write_best(const std::vector<Point>& points, double r, const s
     write_centres(out, points, map_);
     std::vector<FileText> set;
     for (const FileText& file : beside) set.push_back({region_directory() + "/" + file.path, file.text});
-    set.push_back({region_directory() + "/" + best_stem(static_cast<int>(points.size())) + ".txt", out.str()});
+    set.push_back({region_directory() + "/" + best_name(static_cast<int>(points.size())) + ".txt", out.str()});
     const bool ok = replace_files(set, report_);
     count(ok);
     return ok;
 }
 
-std::string ResultFiles::best_stem(int n) const { return std::to_string(n); }
+std::string ResultFiles::best_name(int n) const { return std::to_string(n); }
 
 void ResultFiles::report_failure(const std::string& problem) const {
     report_(problem);

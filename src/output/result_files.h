@@ -66,9 +66,9 @@ public:
     // cannot be written, none (replace_files). True when they were.
     bool write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside = {}) const;
 
-    // The best-placement file's name for n circles without its ".txt",
-    // which the maps beside it share.
-    std::string best_stem(int n) const;
+    // The name, without extension, of the best placement of n circles and of
+    // its maps beside it.
+    std::string best_name(int n) const;
 
     // Tells `report` of a result file that could not be made and counts it
     // as one that could not be written.
