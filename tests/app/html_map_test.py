@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The HTML maps of a planar park, a geographic harbour and a holed square,
+"""The HTML maps of a park in plane coordinates and the same park in UTM
+zone 33N (a .prj beside it), a geographic harbour and a holed square,
 rendered by headless Chromium with the network shut off, show the circles:
 the screenshot has pixels of the circle colour. Skipped (exit 77) without
 Chromium. Usage: html_map_test.py SOURCE_DIR POLYCOVER [SCREENSHOT_DIR]
@@ -15,6 +16,12 @@ import zlib
 
 CIRCLE_COLOUR = (0x2F, 0x6F, 0xD0)
 SKIP = 77
+UTM_33N = ('PROJCS["WGS_1984_UTM_Zone_33N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",'
+           'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],'
+           'UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+           'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],'
+           'PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",0.9996],'
+           'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]')
 
 
 def png_pixels(path):
@@ -71,12 +78,17 @@ def main():
     if chromium is None:
         print("skipped: chromium is not installed (scripts/setup installs it)")
         return SKIP
-    cases = [("QuarryPark", "QuarryPark.wkt", 6), ("HarbourIslet", "HarbourIslet.geojson", 5),
-             ("SquareHoles", "SquareHoles.txt", 7)]
+    data = os.path.join(source, "data")
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        for name, file, n in cases:
-            region = os.path.join(source, "data", file)
+        park = os.path.join(work, "Park.wkt")
+        shutil.copy(os.path.join(data, "QuarryPark.wkt"), park)
+        with open(os.path.join(work, "Park.prj"), "w") as prj:
+            prj.write(UTM_33N)
+        cases = [("QuarryPark", os.path.join(data, "QuarryPark.wkt"), 6), ("Park", park, 6),
+                 ("HarbourIslet", os.path.join(data, "HarbourIslet.geojson"), 5),
+                 ("SquareHoles", os.path.join(data, "SquareHoles.txt"), 7)]
+        for name, region, n in cases:
             results = os.path.join(work, "results")
             subprocess.run([polycover, region, str(n), "0", "--runs", "1", "--cycles", "0", "--seed", "1",
                             "--quiet", "--results-dir", results], check=True, stdout=subprocess.DEVNULL)
