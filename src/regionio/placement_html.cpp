@@ -80,7 +80,8 @@ legend.addTo(map);
 // The placement below the legend, not under it.
 map.fitBounds(L.geoJSON(placement).getBounds(),
               { paddingTopLeft: [20, legend.getContainer().offsetHeight + 20], paddingBottomRight: [20, 30] });
-L.control.scale({ imperial: false, metric: onEarth }).addTo(map);
+// Plane coordinates without a CRS have no metres to show.
+if (onEarth) L.control.scale({ imperial: false }).addTo(map);
 )";
 
 }  // namespace
