@@ -13,6 +13,7 @@
 #include <ogrsf_frmts.h>
 
 #include "geos/geos_context.h"
+#include "regionio/gdal_session.h"
 #include "regionio/geometry_reader.h"
 #include "regionio/region_crs.h"
 #include "regionio/region_file.h"
@@ -22,29 +23,8 @@ namespace polycover {
 
 namespace {
 
-// Keeps the library's errors and warnings off stderr for as long as it
-// lives, on this thread only; its messages are no part of the user's.
-class QuietLibrary {
-public:
-    QuietLibrary() { CPLPushErrorHandler(CPLQuietErrorHandler); }
-    ~QuietLibrary() {
-        CPLErrorReset();
-        CPLPopErrorHandler();
-    }
-    QuietLibrary(const QuietLibrary&) = delete;
-    QuietLibrary& operator=(const QuietLibrary&) = delete;
-};
-
 [[noreturn]] void refuse(const std::string& source, const std::string& why) {
     throw SetupError("region file " + source + ": " + why);
-}
-
-void register_drivers() {
-    static const bool registered = [] {
-        GDALAllRegister();
-        return true;
-    }();
-    (void)registered;
 }
 
 // Why a source no driver opened cannot be read: the system's reason when it
@@ -246,15 +226,13 @@ std::string crs_of(OGRLayer& layer, const std::string& path) {
 }  // namespace
 
 bool is_vector_source(const std::string& path) {
-    const QuietLibrary quiet;
-    register_drivers();
+    const GdalSession gdal;
     return GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr) != nullptr;
 }
 
 LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choice, bool constrained) {
     if (!std::filesystem::is_directory(path)) check_regular_file(path);
-    const QuietLibrary quiet;
-    register_drivers();
+    const GdalSession gdal;
     const GDALDatasetUniquePtr source(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!source) refuse_unopened(path);
     OGRLayer& layer = chosen_layer(*source, choice.layer, path);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "regionio/gdal_session.h"
 #include "regionio/output_crs.h"
 #include "regionio/placement_shapes.h"
 #include "regionio/setup_error.h"
@@ -25,18 +26,6 @@ namespace {
     throw SetupError("output format " + format + ": " + why);
 }
 
-// GDAL's messages go to the caller in the SetupError, not to stderr.
-class QuietGdal {
-public:
-    QuietGdal() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdal() { CPLPopErrorHandler(); }
-    QuietGdal(const QuietGdal&) = delete;
-    QuietGdal& operator=(const QuietGdal&) = delete;
-};
-
 std::string gdal_reason(const std::string& what) {
     const std::string message = CPLGetLastErrorMsg();
     return message.empty() ? what : what + ": " + message;
@@ -48,7 +37,6 @@ bool has_capability(GDALDriverH driver, const char* capability) {
 }
 
 GDALDriverH vector_driver(const std::string& format) {
-    GDALAllRegister();
     GDALDriverH driver = GDALGetDriverByName(format.c_str());
     if (driver == nullptr || !has_capability(driver, GDAL_DCAP_VECTOR) || !has_capability(driver, GDAL_DCAP_CREATE)) {
         refuse(format, "GDAL has no driver of that name that creates vector files (e.g. GPKG, \"ESRI Shapefile\", "
@@ -244,12 +232,12 @@ private:
 }  // namespace
 
 void check_output_format(const std::string& format) {
-    const QuietGdal quiet;
+    const GdalSession gdal;
     vector_driver(format);
 }
 
 std::vector<WrittenFile> placement_ogr(const PlacementMap& map, const std::string& format, const std::string& stem) {
-    const QuietGdal quiet;
+    const GdalSession gdal;
     GDALDriverH driver = vector_driver(format);
     const std::string extension = extension_of(driver, format);
     const bool one_file = has_capability(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS);

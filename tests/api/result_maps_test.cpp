@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include "regionio/ogr_reading.h"
+#include "support/ogr_reading.h"
 #include "support/files.h"
 
 namespace polycover {

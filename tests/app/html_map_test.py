@@ -6,6 +6,7 @@ the screenshot has pixels of the circle colour. Skipped (exit 77) without
 Chromium. Usage: html_map_test.py SOURCE_DIR POLYCOVER [SCREENSHOT_DIR]
 """
 
+import json
 import os
 import shutil
 import struct
@@ -94,6 +95,14 @@ def main():
                             "--quiet", "--results-dir", results], check=True, stdout=subprocess.DEVNULL)
             best = os.path.join(results, name, f"{n}.txt")
             subprocess.run([polycover, "verify", region, best], check=True, stdout=subprocess.DEVNULL)
+            if name == "Park":
+                # The .prj puts the park on Earth: its GeoJSON is WGS 84
+                # longitude/latitude, near 15 E, 36 N, with no crs member.
+                with open(os.path.join(results, name, f"{n}.geojson")) as f:
+                    placement = json.load(f)
+                lon, lat = placement["features"][1]["geometry"]["coordinates"]
+                if "crs" in placement or not (14.9 < lon < 15.2 and 36.0 < lat < 36.3):
+                    failures.append(f"Park: GeoJSON not in WGS 84: {lon}, {lat}")
             page = os.path.join(results, name, f"{n}.html")
             shot = os.path.join(work, name + ".png")
             # No host resolves: the page must draw from what it carries, the

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "regionio/ogr_reading.h"
+#include "support/ogr_reading.h"
 #include "scripted_cover.h"
 #include "support/captured_output.h"
 #include "support/files.h"

@@ -19,12 +19,12 @@
 #include "regionio/placement_html.h"
 #include "regionio/placement_shapes.h"
 #include "regionio/placement_svg.h"
-#include "regionio/placement_title.h"
-#include "regionio/ogr_reading.h"
 #include "regionio/placement_scenes.h"
+#include "regionio/placement_title.h"
 #include "regionio/setup_error.h"
 #include "support/coverage_oracle.h"
 #include "support/files.h"
+#include "support/ogr_reading.h"
 
 namespace polycover {
 

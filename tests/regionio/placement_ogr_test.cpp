@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "geos/geos_context.h"
-#include "regionio/ogr_reading.h"
 #include "regionio/placement_scenes.h"
 #include "regionio/setup_error.h"
 #include "support/files.h"
+#include "support/ogr_reading.h"
 
 namespace polycover {
 
