@@ -146,10 +146,11 @@ struct CoverOptions {
     // <region_source>: ..."), e.g. its path; empty: "given as rings".
     std::string region_source;
     // Where the result files go, as the command-line program writes them
-    // under results_dir/results_name: per run N/<name>_N_<run>.txt, the log
-    // N/log.txt, the best placement N.txt with its maps N.geojson (WGS 84
-    // longitude/latitude, or plane coordinates without a CRS), N.svg and
-    // N.html, and a line in ResultSummary.txt.
+    // under results_dir/results_name: per run B/<name>_N_<run>.txt, the log
+    // B/log.txt, the best placement B.txt with its maps B.geojson (WGS 84
+    // longitude/latitude, or plane coordinates without a CRS), B.svg and
+    // B.html, and a line in ResultSummary.txt, B being N for free centres
+    // and N-constrained for constrained ones.
     // Empty: no file is written and no directory made; the result carries
     // everything.
     std::string results_dir;
@@ -222,6 +223,9 @@ struct CoverResult {
     double seconds = 0.0;  // wall time of the whole call
     std::uint64_t seed = 0;
     int jobs = 0;  // concurrent_runs(options)
+    // The best placement file under results_dir, then the maps beside it, as
+    // written at the end of the call; empty when none was written.
+    std::vector<std::string> best_files;
     // Result files under results_dir that could not be written (each was
     // reported on stderr); the call goes on without them.
     int file_failures = 0;

@@ -142,8 +142,9 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     ProgressRelay relay(progress, stop, map);
     std::optional<ResultFiles> files;
     if (!options.results_dir.empty()) {
-        files.emplace(options.results_dir, options.results_name, map,
-                      [&relay](const std::string& problem) { relay.file_problem(problem); });
+        files.emplace(
+            options.results_dir, options.results_name, map,
+            [&relay](const std::string& problem) { relay.file_problem(problem); }, options.constrained);
         files->check_writable(options.n);
         files->recover_interrupted(options.n);
     }
@@ -160,6 +161,7 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
 
     CoverResult result = result_of(stats, settings);
     result.file_failures = files ? files->failures() : 0;
+    if (files) result.best_files = files->best_files();
     result.interrupted = stop.raised();
     result.budget_spent = !result.interrupted && stop.requested();
     result.seconds = elapsed_seconds(started);

@@ -91,9 +91,11 @@ std::optional<std::string> lock_tag(const std::string& name) {
 
 }  // namespace
 
-ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report)
+ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report,
+                         bool constrained)
     : results_dir_(std::move(results_dir)),
       region_(std::move(region)),
+      constrained_(constrained),
       map_(std::move(map)),
       report_(std::move(report)),
       start_tag_(new_start_tag()) {}
@@ -114,7 +116,15 @@ bool ResultFiles::hold_start_lock() const {
 
 std::string ResultFiles::region_directory() const { return results_dir_ + "/" + region_; }
 
-std::string ResultFiles::circles_directory(int n) const { return region_directory() + "/" + std::to_string(n); }
+// Free starts keep the bare number, the names stored protocols look for.
+std::string ResultFiles::best_name(int n) const { return std::to_string(n) + (constrained_ ? "-constrained" : ""); }
+
+std::vector<std::string> ResultFiles::best_files() const {
+    const std::lock_guard guard(lock_mutex_);
+    return best_files_;
+}
+
+std::string ResultFiles::circles_directory(int n) const { return region_directory() + "/" + best_name(n); }
 
 void ResultFiles::count(bool ok) const {
     if (!ok) ++failures_;
@@ -168,10 +178,13 @@ bool ResultFiles::write_best(const std::vector<Point>& points, double r, const s
     set.push_back({region_directory() + "/" + best_name(static_cast<int>(points.size())) + ".txt", out.str()});
     const bool ok = replace_files(set, report_);
     count(ok);
+    if (ok) {
+        const std::lock_guard guard(lock_mutex_);
+        best_files_ = {set.back().path};
+        for (std::size_t i = 0; i + 1 < set.size(); ++i) best_files_.push_back(set[i].path);
+    }
     return ok;
 }
-
-std::string ResultFiles::best_name(int n) const { return std::to_string(n); }
 
 void ResultFiles::report_failure(const std::string& problem) const {
     report_(problem);
@@ -183,7 +196,7 @@ void ResultFiles::append_summary(int n, double best_radius, double mean_radius, 
     std::ostringstream out = text_with_precision(10);
     const auto file = [this](double length) { return map_.length_to_file(length); };
     out << n << " " << file(best_radius) << " " << file(mean_radius) << " " << file(worst_radius) << " "
-        << file(radius_deviation) << " " << mean_seconds << "\n";
+        << file(radius_deviation) << " " << mean_seconds << " " << (constrained_ ? 1 : 0) << "\n";
     count(append_line(region_directory() + "/ResultSummary.txt", out.str(), report_));
 }
 

@@ -14,13 +14,16 @@
 
 namespace polycover {
 
-// Result files of one instance, all under results_dir + "/" + region:
-//   <n>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on, <tag> this start's:
+// Result files of one instance, all under results_dir + "/" + region, with
+// <b> = best_name(n): "<n>" for free centres, "<n>-constrained" for centres
+// kept in the region, so that the two kinds of start never share a file:
+//   <b>/<region>_<n>_<run>.<tag>.txt  run file while its run goes on, <tag> this start's:
 //                                     "Time: <s>", "R: <r>", then "x y" per centre
-//   <n>/<region>_<n>_<run>_<r>.txt    the run file's final name
-//   <n>/log.txt                       log: "<run> <r> <seconds>" per line, appended
-//   <m>.txt                           best placement: "<m>   <r>", then "x y" per centre
-//   ResultSummary.txt                 summary: "<n> <best> <avg> <worst> <sigma> <time>", appended
+//   <b>/<region>_<n>_<run>_<r>.txt    the run file's final name
+//   <b>/log.txt                       log: "<run> <r> <seconds>" per line, appended
+//   <b>.txt                           best placement: "<n>   <r>", then "x y" per centre
+//   ResultSummary.txt                 summary: "<n> <best> <avg> <worst> <sigma> <time> <flag>", appended,
+//                                     <flag> 1 for constrained centres, else 0
 // Numbers use general notation with 15 significant digits (10 in the
 // summary). Missing directories are created. Centres and radii are given in
 // solver coordinates and written in the file's, through `map`.
@@ -36,13 +39,20 @@ namespace polycover {
 // over only the run files of starts whose lock is gone.
 class ResultFiles {
 public:
-    ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report);
+    ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report,
+                bool constrained = false);
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
     const CoordinateMap& map() const { return map_; }
     // The directory of the best-placement files.
     std::string region_directory() const;
+    // The name, without extension, of the best placement of n circles and of
+    // its maps beside it; also the directory of its runs' files.
+    std::string best_name(int n) const;
+    // The files the last write_best() replaced, the best placement first, then
+    // the files beside it; empty before one succeeded.
+    std::vector<std::string> best_files() const;
 
     // The run file of run `run` with n circles, under its interim name.
     std::string run_file_path(int n, int run) const;
@@ -60,15 +70,11 @@ public:
     // Appends "<run> <r> <time>" to the log of n circles, in one write.
     void log(int n, int run, double r, double time) const;
 
-    // Replaces the best-placement file named after the number of points
+    // Replaces the best-placement file best_name(number of points) + ".txt"
     // together with `beside`, files of the region directory (paths relative
     // to it) that describe the same placement: all of them, or, when one
     // cannot be written, none (replace_files). True when they were.
     bool write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside = {}) const;
-
-    // The name, without extension, of the best placement of n circles and of
-    // its maps beside it.
-    std::string best_name(int n) const;
 
     // Tells `report` of a result file that could not be made and counts it
     // as one that could not be written.
@@ -104,12 +110,14 @@ private:
 
     std::string results_dir_;
     std::string region_;
+    bool constrained_;
     CoordinateMap map_;
     FileProblemSink report_;
     mutable std::atomic<int> failures_{0};
     std::string start_tag_;
     mutable std::mutex lock_mutex_;
     mutable std::optional<OwnerLock> start_lock_;
+    mutable std::vector<std::string> best_files_;
 };
 
 // The name a run file at `path` gets when its run ends: the start's tag and

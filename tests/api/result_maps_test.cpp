@@ -83,7 +83,7 @@ TEST(ResultMaps, TheBestFileItsMapsAndTheSummaryDescribeOnePlacement) {
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[1].features.at(1).wkt, "POINT (0.5 0.75)");
     EXPECT_EQ(read_file(directory / "ResultSummary.txt"),
-              "2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n2 0.5590169944 0.5590169944 0.5590169944 0 1.5\n");
+              "2 0.5590169944 0.5590169944 0.5590169944 0 1.5 0\n2 0.5590169944 0.5590169944 0.5590169944 0 1.5 0\n");
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(files.failures(), 0);
 }

@@ -39,7 +39,10 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-const std::string kPlacement = "results/region/3.txt";
+// The best file of a case: a constrained start (a FLAG other than 0) names its own.
+std::string placement_of(const Case& c) {
+    return c.args.size() > 1 && c.args[1] != "0" ? "results/region/3-constrained.txt" : "results/region/3.txt";
+}
 
 std::vector<Case> cases() {
     const std::vector<std::string> quick = {"--runs", "1", "--cycles", "1"};
@@ -129,11 +132,11 @@ TEST_P(AnswerOrFailure, EndsWithItsStatusAndExitsZeroOnlyWithACoveringVerifyAcce
     const std::string err = read_file(dir / "err.txt");
     EXPECT_EQ(status, c.status) << err;
     EXPECT_THAT(err, HasSubstr(c.stderr_part));
-    EXPECT_EQ(std::filesystem::exists(dir / kPlacement), c.placement);
+    EXPECT_EQ(std::filesystem::exists(dir / placement_of(c)), c.placement);
     EXPECT_EQ(std::filesystem::exists(dir / "results/region/ResultSummary.txt"), c.placement);
     if (status != 0 || !c.placement) return;
     const int verified =
-        std::system(("cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify region.txt " + kPlacement +
+        std::system(("cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify region.txt " + placement_of(c) +
                      (c.constrained ? " --constraint" : "") + " >verify.txt 2>&1")
                         .c_str());
     EXPECT_EQ(exit_status(verified), 0) << read_file(dir / "verify.txt");

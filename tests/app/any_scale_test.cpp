@@ -48,7 +48,8 @@ protected:
                                         cycles, "--seed", "5", "--results-dir", dir / "results"},
                                        library_cover());
         EXPECT_EQ(status, kExitSuccess);
-        return read_placement(dir / ("results/" + name + "/" + std::to_string(n) + ".txt"));
+        return read_placement(dir / ("results/" + name + "/" + std::to_string(n) + (flag != 0 ? "-constrained" : "") +
+                                     ".txt"));
     }
 
     // Every placement written for `name` covers `rings` at the radius it
@@ -98,13 +99,14 @@ TEST_F(AnyScale, AHoledRegionScaledAndMovedToUtmGivesTheScaledRadius) {
             EXPECT_NEAR(placed.centres[i].y, near.centres[i].y * kScale + utm.y, 1e-6);
         }
         expect_written_placements_cover(far, name);
-        const std::string geojson = read_file(dir / ("results/" + name + "/5.geojson"));
+        const std::string best = flag != 0 ? "5-constrained" : "5";
+        const std::string geojson = read_file(dir / ("results/" + name + "/" + best + ".geojson"));
         // Plane coordinates without a CRS stay as the file has them.
         const nlohmann::json centre = nlohmann::json::parse(geojson)["features"][1];
         EXPECT_EQ(centre["properties"]["role"], "centre");
         EXPECT_NEAR(centre["geometry"]["coordinates"][0].get<double>(), placed.centres[0].x, 1e-6);
         EXPECT_NEAR(centre["geometry"]["coordinates"][1].get<double>(), placed.centres[0].y, 1e-6);
-        EXPECT_TRUE(fs::exists(dir.path() / "results" / name / "5.svg"));
+        EXPECT_TRUE(fs::exists(dir.path() / "results" / name / (best + ".svg")));
     }
 }
 

@@ -110,7 +110,7 @@ TEST(ConcurrentStarts, NoStartLosesOrTakesAnotherStartsRunFiles) {
     for (const ConcurrentCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const fs::path circles = dir.path() / "results/Square" / std::to_string(kCircles);
+        const fs::path circles = dir.path() / "results/Square" / (std::to_string(kCircles) + "-constrained");
         std::vector<std::unique_ptr<StartedProcess>> starts;
         starts.push_back(
             std::make_unique<StartedProcess>(start_args(c.first), dir.path().string(), dir / "stderr-0.txt"));
@@ -148,7 +148,7 @@ TEST(ConcurrentStarts, NoStartLosesOrTakesAnotherStartsRunFiles) {
             EXPECT_EQ(verify_status(dir, (circles / name).string()), 0) << read_file(dir / "verify.txt");
         }
         EXPECT_EQ(run_files, c.expected_run_files);
-        EXPECT_EQ(verify_status(dir, "results/Square/12.txt"), 0) << read_file(dir / "verify.txt");
+        EXPECT_EQ(verify_status(dir, "results/Square/12-constrained.txt"), 0) << read_file(dir / "verify.txt");
         for (const std::string& name : entries((dir.path() / "results/Square").string())) {
             EXPECT_FALSE(name.starts_with(".start-")) << name << ": a lock outlived its start";
         }

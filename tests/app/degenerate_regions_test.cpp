@@ -130,9 +130,10 @@ TEST_P(DegenerateRegions, EndAtTheBudgetWithACoveringVerifyAccepts) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(status, 0) << read_file(dir / "err.txt");
     EXPECT_LT(seconds, kBudgetSeconds + kOverrunSeconds);
-    ASSERT_TRUE(std::filesystem::exists(dir / "results/region/4.txt"));
+    const std::string best = flag != 0 ? "results/region/4-constrained.txt" : "results/region/4.txt";
+    ASSERT_TRUE(std::filesystem::exists(dir / best));
     EXPECT_EQ(
-        run("cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify region.txt results/region/4.txt" +
+        run("cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify region.txt " + best +
             (flag != 0 ? " --constraint" : "") + " >verify.txt 2>&1"),
         0)
         << read_file(dir / "verify.txt");

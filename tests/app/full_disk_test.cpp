@@ -75,10 +75,10 @@ TEST(FullDisk, StartFailsWithStatusOneAndKeepsEveryPlacementTrue) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string square = dir / "Square/5/";
-        write_file(dir / "earlier/Square/5/Square_5_0.txt", kEarlierInterim);
-        write_file(dir / "earlier/Square/5/Square_5_1_0.400000.txt", kEarlierFinal);
-        write_file(dir / "earlier/Square/5.txt", kEarlierBest);
+        const std::string square = dir / "Square/5-constrained/";
+        write_file(dir / "earlier/Square/5-constrained/Square_5_0.txt", kEarlierInterim);
+        write_file(dir / "earlier/Square/5-constrained/Square_5_1_0.400000.txt", kEarlierFinal);
+        write_file(dir / "earlier/Square/5-constrained.txt", kEarlierBest);
         const std::string script = std::string("set -e; o='") + dir.path().string() +
                                    "'; m=\"$o/mnt\"; mkdir -p \"$m\"; mount -t tmpfs -o size=256k tmpfs \"$m\"; "
                                    "cp -a \"$o/earlier\" \"$m/results\"; " +
@@ -93,7 +93,7 @@ TEST(FullDisk, StartFailsWithStatusOneAndKeepsEveryPlacementTrue) {
         EXPECT_EQ(read_file(dir / "status"), "1\n") << read_file(dir / "stderr.txt");
         EXPECT_NE(read_file(dir / "stderr.txt").find("No space left on device"), std::string::npos);
 
-        const std::string after = dir / "after/Square/5/";
+        const std::string after = dir / "after/Square/5-constrained/";
         // The earlier start's final file is untouched, its interim one has its final name.
         EXPECT_EQ(read_file(after + "Square_5_1_0.400000.txt"), kEarlierFinal);
         EXPECT_EQ(read_file(after + "Square_5_0_0.900000.txt"), kEarlierInterim);
@@ -118,7 +118,7 @@ TEST(FullDisk, StartFailsWithStatusOneAndKeepsEveryPlacementTrue) {
             EXPECT_EQ(match[1].str(), text);
         }
         // The best file holds a complete placement: the earlier one or a new one.
-        EXPECT_FALSE(std::isnan(radius_of_complete(read_file(dir / "after/Square/5.txt"), false)));
+        EXPECT_FALSE(std::isnan(radius_of_complete(read_file(dir / "after/Square/5-constrained.txt"), false)));
     }
 }
 
@@ -167,7 +167,7 @@ TEST(FullDisk, AFailedBestSetLeavesTheEarlierSetWholeAndNoSummary) {
     std::map<std::string, std::string> before;
     const auto best_set = [&] {
         std::map<std::string, std::string> set;
-        for (const char* name : {"5.txt", "5.geojson", "5.svg", "ResultSummary.txt"}) {
+        for (const char* name : {"5-constrained.txt", "5-constrained.geojson", "5-constrained.svg", "ResultSummary.txt"}) {
             set[name] = read_file(region + name);
         }
         return set;
@@ -193,19 +193,19 @@ TEST(FullDisk, AFailedBestSetLeavesTheEarlierSetWholeAndNoSummary) {
             continue;
         }
         const std::string verify = "cd '" + dir.path().string() + "' && '" POLYCOVER_EXECUTABLE "' verify '" +
-                                   POLYCOVER_DATA_DIR + "/Square.txt' results/Square/5.txt >verify.txt 2>&1";
+                                   POLYCOVER_DATA_DIR + "/Square.txt' results/Square/5-constrained.txt >verify.txt 2>&1";
         EXPECT_EQ(std::system(verify.c_str()), 0) << read_file(dir / "verify.txt");
         before = best_set();
-        const std::vector<std::vector<double>> centres = centres_of_best(before["5.txt"]);
+        const std::vector<std::vector<double>> centres = centres_of_best(before["5-constrained.txt"]);
         ASSERT_EQ(centres.size(), 5u);
-        const std::vector<std::vector<double>> mapped = centres_of_map(before["5.geojson"]);
+        const std::vector<std::vector<double>> mapped = centres_of_map(before["5-constrained.geojson"]);
         ASSERT_EQ(mapped.size(), centres.size()) << "the map shows the best placement";
         for (std::size_t k = 0; k < centres.size(); ++k) {
             for (int axis : {0, 1}) EXPECT_NEAR(mapped[k][axis], centres[k][axis], 1e-12) << k;
         }
         const std::string summary = before["ResultSummary.txt"];
         const std::string last = summary.substr(summary.rfind('\n', summary.size() - 2) + 1);
-        std::istringstream best_line(before["5.txt"]);
+        std::istringstream best_line(before["5-constrained.txt"]);
         std::istringstream summary_line(last);
         int count = 0, circles = 0;
         double best = 0.0, summarised = 0.0;

@@ -99,14 +99,14 @@ TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinT
                               library_cover()),
                   kExitSuccess);
         EXPECT_THAT(out.text(), HasSubstr("projection error: the radius is within"));
-        std::istringstream best(read_file(dir / ("results/Harbour/" + std::string(n) + ".txt")));
+        std::istringstream best(read_file(dir / ("results/Harbour/" + std::string(n) + "-constrained.txt")));
         std::size_t count = 0;
         double radius = 0;
         best >> count >> radius;
         std::vector<Point> centres;
         for (double lon, lat; best >> lon >> lat;) centres.emplace_back(lon, lat);
         ASSERT_EQ(centres.size(), count);
-        const std::string geojson = read_file(dir / ("results/Harbour/" + std::string(n) + ".geojson"));
+        const std::string geojson = read_file(dir / ("results/Harbour/" + std::string(n) + "-constrained.geojson"));
         const double error = nlohmann::json::parse(geojson)["properties"]["distance_error_m"].get<double>();
         EXPECT_GT(error, 0);
         EXPECT_LT(error, 1.0);

@@ -98,6 +98,11 @@ void check_best_file(const std::vector<std::string>& lines, int n) {
     for (int i = 0; i < n; ++i) EXPECT_TRUE(matches(lines[i + 1], kNumber + " " + kNumber));
 }
 
+// The best file's name without extension: constrained starts keep theirs apart.
+std::string best_name(const Instance& instance) {
+    return std::to_string(instance.n) + (instance.flag != 0 ? "-constrained" : "");
+}
+
 ResultTree read_tree(const fs::path& root, const Instance& instance) {
     ResultTree tree;
     const std::string final_run_file = instance.region + "_" + std::to_string(instance.n) + "_[0-9]+_" + kNumber;
@@ -112,7 +117,7 @@ ResultTree read_tree(const fs::path& root, const Instance& instance) {
             tree.log_lines = lines_of(content);
         } else if (file == "ResultSummary.txt") {
             tree.summary = content;
-        } else if (file == std::to_string(instance.n) + ".txt") {
+        } else if (file == best_name(instance) + ".txt") {
             check_best_file(lines_of(content), instance.n);
             tree.best = parse_placement(content);
         } else {
@@ -142,17 +147,18 @@ void check_log(const std::vector<std::string>& lines, double run_radius) {
     EXPECT_EQ(previous, run_radius);
 }
 
-// "N BEST MEAN WORST SIGMA TIME" with 10 significant digits; one run makes
-// all three radii the best and the deviation 0.
-void check_summary(const std::string& summary, int n, double best) {
+// "N BEST MEAN WORST SIGMA TIME FLAG" with 10 significant digits; one run
+// makes all three radii the best and the deviation 0.
+void check_summary(const std::string& summary, const Instance& instance, double best) {
     const std::vector<std::string> lines = lines_of(summary);
     ASSERT_EQ(lines.size(), 1u) << summary;
     std::istringstream in(lines[0]);
     int count = 0;
-    std::string best_text, mean, worst, sigma, seconds;
-    in >> count >> best_text >> mean >> worst >> sigma >> seconds;
+    std::string best_text, mean, worst, sigma, seconds, flag;
+    in >> count >> best_text >> mean >> worst >> sigma >> seconds >> flag;
     ASSERT_TRUE(in && in.peek() == EOF) << lines[0];
-    EXPECT_EQ(count, n);
+    EXPECT_EQ(count, instance.n);
+    EXPECT_EQ(flag, instance.flag != 0 ? "1" : "0");
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.10g", best);
     EXPECT_EQ(best_text, expected);
@@ -213,7 +219,7 @@ TEST_P(GoldenResults, SeededStartIsNoWorseAndWritesTheRecordedFiles) {
     EXPECT_EQ(written.best.claimed_radius, run_file.claimed_radius);
     EXPECT_EQ(written.best.centres, run_file.centres);
     check_log(written.log_lines, run_file.claimed_radius);
-    check_summary(written.summary, instance.n, written.best.claimed_radius);
+    check_summary(written.summary, instance, written.best.claimed_radius);
     expect_written_placements_cover(instance, dir.path() / "results");
 }
 

@@ -62,7 +62,12 @@ std::map<std::string, std::string> masked_results(const fs::path& root) {
         std::string text;
         for (std::string line; std::getline(in, line);) {
             if (line.starts_with("Time: ")) line = "Time: *";
-            if (name == "log.txt" || name == "ResultSummary.txt") line = line.substr(0, line.rfind(' ')) + " *";
+            if (name == "log.txt") line = line.substr(0, line.rfind(' ')) + " *";
+            // The summary's time is its last field but the flag.
+            if (name == "ResultSummary.txt") {
+                const std::size_t flag = line.rfind(' ');
+                line = line.substr(0, line.rfind(' ', flag - 1)) + " *" + line.substr(flag);
+            }
             if (name == "log.txt") {
                 by_run[line.substr(0, line.find(' '))] += line + "\n";
             } else {
@@ -107,7 +112,7 @@ RunFile read_run_file(const std::string& path, int n) {
 // covers the region at that radius; returns how many there are.
 int expect_complete_covering_run_files(const TempDir& dir, const std::string& region_name, int n) {
     const Region region = read_region_file(region_file_path(POLYCOVER_DATA_DIR, region_name), true).region;
-    const fs::path directory = dir.path() / "results" / region_name / std::to_string(n);
+    const fs::path directory = dir.path() / "results" / region_name / (std::to_string(n) + "-constrained");
     int count = 0;
     for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
@@ -151,8 +156,8 @@ TEST(ParallelRuns, SeededStartWritesTheSameFilesForEveryJobCountAndARunReplaysAl
     EXPECT_EQ(replayed["runs"][0]["radius"], document["runs"][2]["radius"]);
     const std::string run_file = fs::path(document["runs"][2]["file"].get<std::string>()).filename().string();
     const std::string replay_file = fs::path(replayed["runs"][0]["file"].get<std::string>()).filename().string();
-    EXPECT_EQ(read_run_file(replay / ("results/LShape/5/" + replay_file), 5).centres,
-              read_run_file(one / ("results/LShape/5/" + run_file), 5).centres);
+    EXPECT_EQ(read_run_file(replay / ("results/LShape/5-constrained/" + replay_file), 5).centres,
+              read_run_file(one / ("results/LShape/5-constrained/" + run_file), 5).centres);
 }
 
 TEST(ParallelRuns, TotalTimeEndsTheStartWithinASecondWithEveryRunClosed) {
@@ -172,7 +177,7 @@ TEST(ParallelRuns, TotalTimeEndsTheStartWithinASecondWithEveryRunClosed) {
     EXPECT_TRUE(document["budget_spent"]);
     EXPECT_FALSE(document["interrupted"]);
     EXPECT_EQ(document["runs"].size(), 3u);
-    EXPECT_TRUE(fs::exists(dir / "results/SquareHole/30.txt"));
+    EXPECT_TRUE(fs::exists(dir / "results/SquareHole/30-constrained.txt"));
     EXPECT_EQ(read_file(dir / "results/SquareHole/ResultSummary.txt").find("30 "), 0u);
 }
 
@@ -201,7 +206,7 @@ TEST(ParallelRuns, InterruptClosesEveryRunAndExitsWith130WithinASecond) {
         EXPECT_LT(seconds, 1.0);
         const int run_files = expect_complete_covering_run_files(dir, "Square", 20);
         EXPECT_GE(run_files, 1);
-        EXPECT_TRUE(fs::exists(dir / "results/Square/20.txt"));
+        EXPECT_TRUE(fs::exists(dir / "results/Square/20-constrained.txt"));
         EXPECT_EQ(read_file(dir / "results/Square/ResultSummary.txt").find("20 "), 0u);
         const auto document = nlohmann::json::parse(read_file(dir / "start.json"));
         EXPECT_TRUE(document["interrupted"]);

@@ -69,7 +69,7 @@ TEST(RegionFormats, TheSameRegionGivesTheSameSeededResultsInEveryFormat) {
         write_file(dir / region, test_support::text_in(format, holed));
         const Outcome outcome = run_on(dir, region, folder + "-results", "4");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_TRUE(fs::exists(dir.path() / (folder + "-results") / "Holes" / "4.txt")) << folder;
+        EXPECT_TRUE(fs::exists(dir.path() / (folder + "-results") / "Holes" / "4-constrained.txt")) << folder;
         results.push_back(results_without_times(dir.path() / (folder + "-results")));
     }
     ASSERT_FALSE(results[0].empty());
@@ -89,7 +89,7 @@ TEST(RegionFormats, AnInvalidRegionStopsTheProgramWithStatusOneAndTheFault) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_THAT(outcome.err, HasSubstr("holes 1 and 2 overlap"));
         EXPECT_THAT(outcome.err, HasSubstr(region));
-        EXPECT_FALSE(fs::exists(dir.path() / "results" / "Bad" / "3.txt"));
+        EXPECT_FALSE(fs::exists(dir.path() / "results" / "Bad" / "3-constrained.txt"));
     }
 }
 

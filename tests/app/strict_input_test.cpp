@@ -123,7 +123,7 @@ TEST_P(StrictInput, EndsWithItsStatusAndACoveringVerifyAccepts) {
         return;
     }
     const std::string name = std::filesystem::path(c.region).stem().string();
-    const std::string best = "results/" + name + "/3.txt";
+    const std::string best = "results/" + name + (flag != 0 ? "/3-constrained.txt" : "/3.txt");
     ASSERT_TRUE(std::filesystem::exists(dir / best)) << errors;
     const int verified = run(in_dir + "verify '" + c.region + "' " + best + " " + c.options +
                              (flag != 0 ? " --constraint" : "") + " >verify.txt 2>&1");

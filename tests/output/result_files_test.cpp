@@ -171,8 +171,34 @@ TEST_F(ResultFilesOnDisk, SummaryAppendsOneTenDigitLinePerCall) {
     files.append_summary(5, 0.3, 0.31, 0.32, 0.01, 3540.5);
     files.append_summary(12, 1.0 / 3.0, 2.0 / 3.0, 1, 0, 1234567.891234);
     EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"),
-              "5 0.3 0.31 0.32 0.01 3540.5\n"
-              "12 0.3333333333 0.6666666667 1 0 1234567.891\n");
+              "5 0.3 0.31 0.32 0.01 3540.5 0\n"
+              "12 0.3333333333 0.6666666667 1 0 1234567.891 0\n");
+}
+
+// A constrained start of the same instance writes beside the free one, never
+// over it: its own run directory, log and best files, and the flag ends its
+// summary line.
+TEST_F(ResultFilesOnDisk, FreeAndConstrainedStartsKeepTheirOwnFiles) {
+    const ResultFiles constrained{results.path().string(), "Square", {}, problems.sink(), true};
+    EXPECT_EQ(files.best_name(12), "12");
+    EXPECT_EQ(constrained.best_name(12), "12-constrained");
+    EXPECT_EQ(std::filesystem::path(constrained.run_file_path(12, 0)).parent_path(), region_dir() + "/12-constrained");
+    EXPECT_THAT(file_name(constrained.run_file_path(12, 0)), ::testing::StartsWith("Square_12_0."));
+    const std::vector<Point> one{{0.5, 0.5}};
+    EXPECT_TRUE(files.best_files().empty());
+    EXPECT_TRUE(files.write_best(one, 0.75, {{"1.svg", "free"}}));
+    EXPECT_TRUE(constrained.write_best(one, 0.875, {{"1-constrained.svg", "kept"}}));
+    files.log(1, 0, 0.75, 1);
+    constrained.log(1, 0, 0.875, 2);
+    files.append_summary(1, 0.75, 0.75, 0.75, 0, 1);
+    constrained.append_summary(1, 0.875, 0.875, 0.875, 0, 2);
+    EXPECT_EQ(read_file(region_dir() + "/1.txt"), "1   0.75\n0.5 0.5\n");
+    EXPECT_EQ(read_file(region_dir() + "/1-constrained.txt"), "1   0.875\n0.5 0.5\n");
+    EXPECT_EQ(read_file(region_dir() + "/1/log.txt"), "0 0.75 1\n");
+    EXPECT_EQ(read_file(region_dir() + "/1-constrained/log.txt"), "0 0.875 2\n");
+    EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"), "1 0.75 0.75 0.75 0 1 0\n1 0.875 0.875 0.875 0 2 1\n");
+    EXPECT_THAT(constrained.best_files(),
+                ElementsAre(region_dir() + "/1-constrained.txt", region_dir() + "/1-constrained.svg"));
 }
 
 // Two instances' files under one results directory stay apart.
@@ -189,7 +215,7 @@ TEST_F(ResultFilesOnDisk, EveryFileIsInTheFilesCoordinatesThroughTheMap) {
     mapped.write_best({{0.5, 0.25}, {0, 1}}, 0.125);
     EXPECT_EQ(read_file(results / "Far/2.txt"), "2   128\n500512 4000256\n500000 4001024\n");
     mapped.append_summary(2, 0.125, 0.25, 0.5, 0.0625, 3);
-    EXPECT_EQ(read_file(results / "Far/ResultSummary.txt"), "2 128 256 512 64 3\n");
+    EXPECT_EQ(read_file(results / "Far/ResultSummary.txt"), "2 128 256 512 64 3 0\n");
 }
 
 TEST_F(ResultFilesOnDisk, EachRegionWritesUnderItsOwnDirectory) {
@@ -376,7 +402,7 @@ TEST_F(ResultFilesOnDisk, AppendedLinesStartOnALineOfTheirOwn) {
     files.log(7, 5, 0.5, 1);
     files.append_summary(5, 0.3, 0.31, 0.32, 0.01, 3540.5);
     EXPECT_EQ(read_file(region_dir() + "/7/log.txt"), "3 0.25 12.5\n4 0.3\n5 0.5 1\n");
-    EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"), "5 0.3 0.31\n5 0.3 0.31 0.32 0.01 3540.5\n");
+    EXPECT_EQ(read_file(region_dir() + "/ResultSummary.txt"), "5 0.3 0.31\n5 0.3 0.31 0.32 0.01 3540.5 0\n");
 }
 
 TEST_F(ResultFilesOnDisk, MissingDirectoriesAreCreatedAndAFileInTheWayIsReported) {
