@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "app/console_progress.h"
+#include "app/event_text.h"
 #include "app/json_summary.h"
 #include "app/progress_line.h"
 #include "app/signal_watcher.h"
@@ -54,6 +56,23 @@ std::optional<std::string> missing_placement(const CoverResult& result) {
     if (result.runs.empty()) return "no run ended within the budget: no placement was found";
     return "no run found a covering placement: none was written";
 }
+
+// Seconds after the program's start by which the start ends at the latest:
+// its total budget, or its rounds of concurrent runs at their time limit
+// (a cycle under way when the limit passes still ends, so this is a plan).
+double planned_seconds(const CoverOptions& settings, const Options& options) {
+    const double rounds = std::ceil(static_cast<double>(settings.runs) / concurrent_runs(settings));
+    const double by_runs = rounds * settings.time_limit_seconds;
+    return options.total_time_seconds ? std::min(*options.total_time_seconds, by_runs) : by_runs;
+}
+
+bool has_budget(const Options& options) {
+    return options.total_time_seconds || options.time_limit_seconds || options.cycles;
+}
+
+// The radius's unit: metres for a geographic region and for one with a CRS,
+// whose projected coordinates the readers give in metres.
+std::string radius_unit(const LoadedRings& region) { return region.geographic || !region.crs.empty() ? "m" : ""; }
 
 }  // namespace
 
@@ -125,11 +144,20 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
     settings.geographic = region->geographic;
     settings.crs = region->crs;
     settings.region_properties = region->properties;
+    // A JSON document on stdout has stdout to itself.
+    std::ostream& console_stream = options.json == "-" ? std::cerr : std::cout;
+    const std::string unit = radius_unit(*region);
+    const StatusPlan plan{started, planned_seconds(settings, options), options.runs, unit};
+    if (!has_budget(options)) {
+        std::cerr << "polycover: "
+                  << plan_text(settings.runs, concurrent_runs(settings), settings.time_limit_seconds,
+                               *plan.planned_seconds, clock_time_after(started, *plan.planned_seconds))
+                  << "\n";
+    }
     CoverResult result;
     {
-        // A JSON document on stdout has stdout to itself.
-        ConsoleProgress console({ProgressLine::stderr_is_terminal(), started, options.total_time_seconds, options.runs},
-                                concurrent_runs(settings) > 1, options.json == "-" ? std::cerr : std::cout);
+        ConsoleProgress console({ProgressLine::stderr_is_terminal(), plan}, concurrent_runs(settings) > 1,
+                                console_stream);
         try {
             result = cover(
                 region->rings, settings,
@@ -150,6 +178,7 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
     end.budget_spent = end.signal == 0 && result.budget_spent;
     end.failures = result.file_failures;
     const std::optional<std::string> missing = missing_placement(result);
+    if (!missing) console_stream << closing_summary_text(result, unit) << std::endl;
     if (end.signal != 0) {
         end.exit_status = exit_status_for_signal(end.signal);
     } else if (missing) {

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace polycover {
 
@@ -12,9 +14,25 @@ namespace {
 constexpr const char* kClearLine = "\r\033[K";
 }  // namespace
 
-ProgressLine::ProgressLine(bool active, std::chrono::steady_clock::time_point started,
-                           std::optional<double> budget_seconds, int runs)
-    : active_(active), started_(started), budget_(budget_seconds), runs_(runs) {
+std::string clock_time_after(std::chrono::steady_clock::time_point started, double seconds) {
+    const auto since_start = std::chrono::steady_clock::now() - started;
+    const auto end = std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::seconds>(since_start) +
+                     std::chrono::seconds(static_cast<long long>(seconds + 0.5));
+    const std::time_t end_time = std::chrono::system_clock::to_time_t(end);
+    const std::time_t now_time = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm end_local{}, now_local{};
+    localtime_r(&end_time, &end_local);
+    localtime_r(&now_time, &now_local);
+    const bool today = end_local.tm_yday == now_local.tm_yday && end_local.tm_year == now_local.tm_year;
+    char text[32];
+    std::strftime(text, sizeof text, today ? "%H:%M:%S" : "%Y-%m-%d %H:%M:%S", &end_local);
+    return text;
+}
+
+ProgressLine::ProgressLine(bool active, StatusPlan plan)
+    : active_(active),
+      plan_(std::move(plan)),
+      planned_end_(plan_.planned_seconds ? clock_time_after(plan_.started, *plan_.planned_seconds) : "") {
     if (active_) ticker_ = std::jthread([this](std::stop_token stop) { tick(stop); });
 }
 
@@ -33,13 +51,14 @@ std::string ProgressLine::text() const {
     std::ostringstream out;
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(0);
-    out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count() << " s";
-    if (budget_) out << " of " << *budget_ << " s";
-    out << ", " << finished_ << "/" << runs_ << " runs finished";
+    out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - plan_.started).count()
+        << " s";
+    if (plan_.planned_seconds) out << " of " << *plan_.planned_seconds << " s (ends by " << planned_end_ << ")";
+    out << ", " << finished_ << "/" << plan_.runs << " runs finished";
     if (best_) {
         out.unsetf(std::ios::floatfield);
         out.precision(10);
-        out << ", best R " << *best_;
+        out << ", best R " << *best_ << (plan_.unit.empty() ? "" : " " + plan_.unit);
     }
     return out.str();
 }

@@ -26,6 +26,7 @@ namespace {
 using test_support::read_file;
 using test_support::TempDir;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Outcome {
     int status;
@@ -137,14 +138,19 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
                                                         " --runs 1 --cycles 3 --seed 7 --data-dir '" POLYCOVER_DATA_DIR
                                                         "' --results-dir results");
         ASSERT_EQ(outcome.status, 0) << outcome.err;
+        // Constrained starts write beside the free ones, under names of their own.
+        const std::string stem = std::string("results/Square/4") + (std::string(flag) == "1" ? "-constrained" : "");
         EXPECT_THAT(outcome.out, HasSubstr("RUN 0\n"));
         EXPECT_THAT(outcome.out, HasSubstr("initial R = "));
         EXPECT_THAT(outcome.out, HasSubstr("Raw R: "));
-        EXPECT_THAT(outcome.out, HasSubstr("find R: "));
+        EXPECT_THAT(outcome.out, HasSubstr("search cycles from R = "));
+        EXPECT_THAT(outcome.out, Not(HasSubstr("find R: "))) << "one line for the cycles, not one per cycle";
+        EXPECT_THAT(outcome.out, HasSubstr("\nbest R 0.35355339059327"));
+        EXPECT_THAT(outcome.out, HasSubstr("; best placement results/Square/4"));
 
         // The run directory holds the renamed run file and the log, nothing half-written.
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir / "results/Square/4")) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir / stem)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -155,7 +161,7 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
         const std::string name_radius = names[0].substr(prefix.size(), names[0].size() - prefix.size() - suffix.size());
         ASSERT_TRUE(is_number(name_radius) && name_radius.find('.') == name_radius.size() - 7) << names[0];
 
-        const auto run_file = lines_of(read_file(dir / ("results/Square/4/" + names[0])));
+        const auto run_file = lines_of(read_file(dir / (stem + "/" + names[0])));
         ASSERT_EQ(run_file.size(), 6u);
         EXPECT_TRUE(run_file[0].starts_with("Time: ") && is_number(run_file[0].substr(6))) << run_file[0];
         ASSERT_TRUE(run_file[1].starts_with("R: ") && is_number(run_file[1].substr(3))) << run_file[1];
@@ -182,24 +188,25 @@ TEST(Executable, ShortRunOnTheUnitSquareWritesEveryFileAndCovers) {
         }
 
         // The best-placement file repeats the run's placement under a count line.
-        const auto best = lines_of(read_file(dir / "results/Square/4.txt"));
+        const auto best = lines_of(read_file(dir / (stem + ".txt")));
         ASSERT_EQ(best.size(), 5u);
         EXPECT_EQ(best[0], "4   " + run_file[1].substr(3));
         EXPECT_TRUE(std::equal(best.begin() + 1, best.end(), run_file.begin() + 2));
 
         // Log: the run's own improvement lines, then the run loop's closing line.
-        const auto log = lines_of(read_file(dir / "results/Square/4/log.txt"));
+        const auto log = lines_of(read_file(dir / (stem + "/log.txt")));
         ASSERT_FALSE(log.empty());
         for (const std::string& line : log) {
             EXPECT_TRUE(numbers_line(line, 3) && fields_of(line)[0] == "0") << line;
         }
         EXPECT_EQ(log.back().substr(0, log.back().rfind(' ')), "0 " + run_file[1].substr(3));
 
-        // Summary: n, best, mean, worst, spread 0 for one run, mean time.
+        // Summary: n, best, mean, worst, spread 0 for one run, mean time, flag.
         const auto summary = lines_of(read_file(dir / "results/Square/ResultSummary.txt"));
         ASSERT_EQ(summary.size(), 1u);
         const auto summary_fields = fields_of(summary[0]);
-        EXPECT_TRUE(numbers_line(summary[0], 6) && summary_fields[0] == "4" && summary_fields[4] == "0") << summary[0];
+        EXPECT_TRUE(numbers_line(summary[0], 7) && summary_fields[0] == "4" && summary_fields[4] == "0" &&
+                    summary_fields[6] == flag) << summary[0];
     }
 }
 

@@ -25,6 +25,7 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class Program : public ::testing::Test {
@@ -69,9 +70,36 @@ TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
     EXPECT_EQ(border_seen, 4U);
     EXPECT_FALSE(constrained_seen);
     EXPECT_THAT(stdout_text, StartsWith("RUN 0\n"));
-    EXPECT_EQ(stderr_text, "");
+    // Without a budget option the start says once how long it is planned to take.
+    EXPECT_THAT(stderr_text, ::testing::MatchesRegex("polycover: no --total-time, --time-limit or --cycles given: 2 "
+                                                     "runs of up to 59 min, 1 at a time, planned to take up to "
+                                                     "1\\.967 h \\(until [-0-9: ]+\\); --total-time SECONDS .*\n"));
     EXPECT_EQ(read_file(results / "Square/3.txt"), "3   0.5\n0.5 0.5\n0.5 0.5\n0.5 0.5\n");
     EXPECT_THAT(read_file(results / "Square/ResultSummary.txt"), StartsWith("3 0.5 0.5 0.5 0 "));
+    // The console ends with the answer and where it went.
+    EXPECT_THAT(stdout_text, ::testing::EndsWith("final R: 0.5\nbest R 0.5, mean 0.5, 2 runs; best placement " +
+                                                 (results / "Square/3.txt") + "; maps " + (results / "Square/3.geojson") +
+                                                 ", " + (results / "Square/3.svg") + "\n"));
+    run({"Square", "3", "0", "--runs", "1", "--total-time", "60"});
+    EXPECT_EQ(stderr_text, "") << "a budget needs no plan";
+}
+
+// A free and a constrained start of one instance keep their own best file,
+// maps, run files and log, and the summary's last field tells their lines apart.
+TEST_F(Program, FreeAndConstrainedStartsOfOneInstanceKeepBothBestFiles) {
+    radius_left = 0.75;
+    EXPECT_EQ(run({"Square", "3", "0", "--runs", "1", "--cycles", "0"}), kExitSuccess);
+    radius_left = 0.5;
+    EXPECT_EQ(run({"Square", "3", "1", "--runs", "1", "--cycles", "0"}), kExitSuccess);
+    EXPECT_THAT(read_file(results / "Square/3.txt"), StartsWith("3   0.75\n"));
+    EXPECT_THAT(read_file(results / "Square/3-constrained.txt"), StartsWith("3   0.5\n"));
+    for (const char* name : {"3.geojson", "3.svg", "3-constrained.geojson", "3-constrained.svg", "3/log.txt",
+                             "3-constrained/log.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(results / ("Square/" + std::string(name)))) << name;
+    }
+    const std::string summary = read_file(results / "Square/ResultSummary.txt");
+    EXPECT_THAT(summary, ::testing::MatchesRegex("3 0.75 0.75 0.75 0 [0-9.e-]+ 0\n3 0.5 0.5 0.5 0 [0-9.e-]+ 1\n"));
+    EXPECT_THAT(stdout_text, HasSubstr("best placement " + (results / "Square/3-constrained.txt")));
 }
 
 // A GIS user's format beside the best file: a shapefile per layer, in the
@@ -101,9 +129,10 @@ TEST_F(Program, ParallelRunsMarkTheirLines) {
     std::istringstream lines(stdout_text);
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
+        if (line.starts_with("best R ")) continue;  // the closing summary
         EXPECT_THAT(line, ::testing::MatchesRegex("\\[run [0-5]\\] (RUN [0-5]|seed: [0-9]+|[0-9.]+ ms|final R: 0.5)"));
     }
-    EXPECT_EQ(count, 6 * 4);
+    EXPECT_EQ(count, 6 * 4 + 1);
 }
 
 struct FailureCase {
@@ -168,7 +197,8 @@ TEST_F(Program, RunsWithoutACoveringEndTheStartWithAMessageAndStatusOne) {
     EXPECT_EQ(run({"Square", "3", "1", "--runs", "2", "--json", json}), kExitSetupFailure);
     EXPECT_EQ(solver_calls, 2);
     EXPECT_THAT(stderr_text, HasSubstr("polycover: no run found a covering placement"));
-    EXPECT_FALSE(std::filesystem::exists(results / "Square/3.txt"));
+    EXPECT_FALSE(std::filesystem::exists(results / "Square/3-constrained.txt"));
+    EXPECT_THAT(stdout_text, Not(HasSubstr("best R"))) << "no answer to sum up";
     EXPECT_FALSE(std::filesystem::exists(results / "Square/ResultSummary.txt"));
     const nlohmann::json document = nlohmann::json::parse(read_file(json));
     EXPECT_EQ(document["runs_performed"], 2);

@@ -16,19 +16,31 @@ namespace {
 using test_support::CapturedOutput;
 using ::testing::HasSubstr;
 
-TEST(ProgressLine, ShowsElapsedAndBudgetRunsFinishedAndTheBestRadius) {
+TEST(ProgressLine, ShowsElapsedThePlannedEndRunsFinishedAndTheBestRadiusWithItsUnit) {
     const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
-    ProgressLine progress(false, started, 60.0, 3);
-    EXPECT_EQ(progress.text(), "polycover: 12 s of 60 s, 0/3 runs finished");
+    ProgressLine progress(false, {started, 60.0, 3, "m"});
+    EXPECT_EQ(progress.text(),
+              "polycover: 12 s of 60 s (ends by " + clock_time_after(started, 60) + "), 0/3 runs finished");
     progress.improvement(0.5);
     progress.improvement(0.625);
-    EXPECT_THAT(progress.text(), HasSubstr("0/3 runs finished, best R 0.5"));
+    EXPECT_THAT(progress.text(), HasSubstr("0/3 runs finished, best R 0.5 m"));
     progress.run_finished(0.25);
     progress.run_finished(0.75);
-    EXPECT_THAT(progress.text(), HasSubstr("2/3 runs finished, best R 0.25"));
+    EXPECT_THAT(progress.text(), ::testing::EndsWith("2/3 runs finished, best R 0.25 m"));
 
-    const ProgressLine unbudgeted(false, std::chrono::steady_clock::now(), std::nullopt, 1);
-    EXPECT_EQ(unbudgeted.text(), "polycover: 0 s, 0/1 runs finished");
+    ProgressLine planar(false, {std::chrono::steady_clock::now(), std::nullopt, 1, ""});
+    EXPECT_EQ(planar.text(), "polycover: 0 s, 0/1 runs finished");
+    planar.run_finished(2);
+    EXPECT_THAT(planar.text(), ::testing::EndsWith("best R 2"));
+}
+
+// The planned end is the wall clock's time then, with the date once it is
+// not today.
+TEST(ProgressLine, ThePlannedEndIsAClockTime) {
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_THAT(clock_time_after(now, 0), ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
+    EXPECT_THAT(clock_time_after(now, 3 * 86400.0),
+                ::testing::MatchesRegex("20[0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
 }
 
 // Off a terminal nothing but the console lines themselves is written.
@@ -36,7 +48,7 @@ TEST(ProgressLine, InactiveLinePassesConsoleLinesThroughAndDrawsNothing) {
     CapturedOutput err(std::cerr);
     std::ostringstream console;
     {
-        ProgressLine progress(false, std::chrono::steady_clock::now(), 5.0, 2);
+        ProgressLine progress(false, {std::chrono::steady_clock::now(), 5.0, 2, ""});
         progress.print(console, "RUN 0");
         progress.improvement(0.5);
         progress.run_finished(0.5);
@@ -51,7 +63,7 @@ TEST(ProgressLine, ActiveLineClearsItselfAroundConsoleLines) {
     CapturedOutput err(std::cerr);
     std::ostringstream console;
     {
-        ProgressLine progress(true, std::chrono::steady_clock::now(), std::nullopt, 2);
+        ProgressLine progress(true, {std::chrono::steady_clock::now(), std::nullopt, 2, ""});
         progress.print(console, "RUN 0");
         progress.run_finished(0.5);
     }
