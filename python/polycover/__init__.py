@@ -5,14 +5,20 @@
     >>> round(result.radius, 12)
     0.353553390593
 
-A region is a shapely Polygon, a WKT string, the path of a region file, or a
-list of rings (the border first, then the holes), each a sequence of (x, y)
-pairs. cover() searches; verify() checks a covering.
+A region is anything with a __geo_interface__ (a shapely Polygon, a GeoPandas
+GeoSeries or GeoDataFrame of one polygon), a GeoJSON dict (Polygon, Feature,
+a MultiPolygon of one part), a WKT string, the path of a region file, a (k, 2)
+array or list of (x, y) pairs for a border without holes, or a list of rings
+(the border first, then the holes). A region in longitude/latitude is solved
+in metres: every radius is in metres, never in degrees. cover() searches;
+verify() checks a covering.
 """
 
+import json as _json
 import math as _math
 import numbers as _numbers
 import os as _os
+import pathlib as _pathlib
 
 import numpy as _numpy
 
@@ -26,6 +32,15 @@ Verification = _native.Verification
 __all__ = ["cover", "verify", "Result", "Run", "Progress", "Verification"]
 
 
+class _Region:
+    """Rings and what is known of them: their kind, CRS, attributes and name."""
+
+    def __init__(self, border, holes, geographic=False, crs="", properties="{}", name="region", source=""):
+        self.border, self.holes = border, holes
+        self.geographic, self.crs, self.properties = bool(geographic), crs, properties
+        self.name, self.source = name, source
+
+
 def _ring(points, name):
     try:
         array = _numpy.asarray(points, dtype=float)
@@ -36,42 +51,124 @@ def _ring(points, name):
     return array
 
 
-def _polygon_rings(polygon):
-    if polygon.geom_type != "Polygon":
-        raise ValueError(f"region: must be one Polygon, got a {polygon.geom_type}")
-    if polygon.is_empty:
+def _polygon_of_geojson(geometry):
+    kind = geometry.get("type") if isinstance(geometry, dict) else None
+    coordinates = geometry.get("coordinates") if kind else None
+    if kind == "MultiPolygon" and coordinates is not None and len(coordinates) == 1:
+        kind, coordinates = "Polygon", coordinates[0]
+    if kind != "Polygon":
+        parts = f" of {len(coordinates)} parts" if kind == "MultiPolygon" and coordinates is not None else ""
+        raise ValueError(f"region: must be one Polygon (or a MultiPolygon of one part), got a {kind}{parts}")
+    if not coordinates:
         raise ValueError("region: the polygon is empty")
-    border = _ring([c[:2] for c in polygon.exterior.coords], "the border")
-    holes = [_ring([c[:2] for c in ring.coords], f"hole {i}") for i, ring in enumerate(polygon.interiors)]
-    return border, holes
+    border = _ring([c[:2] for c in coordinates[0]], "the border")
+    return border, [_ring([c[:2] for c in ring], f"hole {i}") for i, ring in enumerate(coordinates[1:])]
 
 
-def _from_text(text):
-    # The library's own reader, as for a .wkt file: the same strictness, and
-    # nothing printed on stderr as shapely's reader does on a fault.
-    if _os.path.exists(text):
-        return _native.read_region(text)
-    if "(" not in text and "EMPTY" not in text.upper():
-        raise ValueError(f"region: {text[:60]!r} is neither an existing file nor WKT")
-    return _native.read_wkt(text)
+def _feature_of_collection(collection, feature):
+    members = collection.get("features") or []
+    polygons = [k for k, f in enumerate(members) if (f.get("geometry") or {}).get("type") in ("Polygon", "MultiPolygon")]
+    if feature is not None:
+        if not 0 <= feature < len(members):
+            raise ValueError(f"feature: the collection has {len(members)} features, got {feature}")
+        return members[feature]
+    if len(polygons) != 1:
+        raise ValueError(f"region: the collection holds {len(polygons)} polygons; feature= picks one")
+    return members[polygons[0]]
 
 
-def _rings(region):
-    if isinstance(region, _os.PathLike):
-        return _native.read_region(_os.fspath(region))
+def _crs_of(region):
+    """The CRS an object carries (GeoPandas' pyproj CRS) as text and whether it is lon/lat."""
+    crs = getattr(region, "crs", None)
+    if crs is None or isinstance(crs, (str, bytes)) and not crs:
+        return "", None
+    text = crs.to_string() if hasattr(crs, "to_string") else str(crs)
+    geographic = getattr(crs, "is_geographic", None)
+    return text, None if geographic is None else bool(geographic)
+
+
+def _from_geojson(data, feature, declared_geographic, declared_crs):
+    kind = data.get("type")
+    properties = {}
+    if kind == "FeatureCollection":
+        data = _feature_of_collection(data, feature)
+        kind = data.get("type")
+    elif feature is not None:
+        raise ValueError(f"feature: only for a region file or a collection, got a {kind}")
+    if kind == "Feature":
+        properties = data.get("properties") or {}
+        data = data.get("geometry")
+        if data is None:
+            raise ValueError("region: its feature has no geometry")
+    border, holes = _polygon_of_geojson(data)
+    return _Region(border, holes, declared_geographic, declared_crs, _json.dumps(properties, default=str))
+
+
+def _from_path(path, feature, layer, where, geographic, crs):
+    border, holes, geographic, crs, properties = _native.read_region(path, feature, layer, where, geographic, crs)
+    return _Region(border, holes, geographic, crs, properties, _pathlib.Path(path).stem, path)
+
+
+def _no_file_options(feature, layer, where):
+    for name, value in (("feature", feature), ("layer", layer), ("where", where)):
+        if value is not None:
+            raise ValueError(f"{name}: only for a region file or a collection")
+
+
+def _region(region, geographic=None, crs=None, feature=None, layer=None, where=None):
+    """The region of any accepted form, by the rule every route shares: a CRS
+    or an explicit `geographic` decides; else what the form declares
+    (GeoJSON files and dicts lon/lat, everything else planar)."""
+    if geographic is not None:
+        geographic = _flag("geographic", geographic)
+    if crs is not None and not isinstance(crs, str):
+        raise ValueError(f"crs: must be a string PROJ reads, got {crs!r}")
+    if crs and geographic is None:
+        geographic = _native.crs_is_geographic(crs)
+    feature = _integer("feature", feature, optional=True)
+    for name, value in (("layer", layer), ("where", where)):
+        if value is not None and not isinstance(value, str):
+            raise ValueError(f"{name}: must be a string, got {value!r}")
+    if isinstance(region, _os.PathLike) or isinstance(region, str) and _os.path.exists(region):
+        return _from_path(_os.fspath(region), feature, layer or "", where or "", geographic, crs or "")
     if isinstance(region, str):
-        return _from_text(region)
-    if hasattr(region, "geom_type"):
-        return _polygon_rings(region)
+        _no_file_options(feature, layer, where)
+        # The library's own reader, as for a .wkt file: the same strictness,
+        # and nothing printed on stderr as shapely's reader does on a fault.
+        if "(" not in region and "EMPTY" not in region.upper():
+            raise ValueError(f"region: {region[:60]!r} is neither an existing file nor WKT")
+        border, holes = _native.read_wkt(region)
+        return _Region(border, holes, bool(geographic), crs or "")
+    _no_file_options(None, layer, where)
+    if hasattr(region, "__geo_interface__"):
+        # Shapely geometries carry no CRS: planar unless told otherwise.
+        carried_crs, carried_geographic = _crs_of(region)
+        if crs is None and geographic is None and carried_geographic is None and carried_crs:
+            carried_geographic = _native.crs_is_geographic(carried_crs)
+        kind = geographic if geographic is not None else bool(carried_geographic)
+        return _from_geojson(region.__geo_interface__, feature, kind, crs or carried_crs)
+    if isinstance(region, dict):
+        # GeoJSON is longitude/latitude on WGS 84 by its standard.
+        return _from_geojson(region, feature, True if geographic is None else geographic, crs or "")
+    _no_file_options(feature, None, None)
+    kind = bool(geographic)
+    try:
+        pairs = _numpy.asarray(region, dtype=float)
+    except (TypeError, ValueError):
+        pairs = None
+    if pairs is not None and pairs.ndim == 2 and pairs.shape[1] == 2:
+        return _Region(pairs, [], kind, crs or "")
     try:
         rings = list(region)
     except TypeError:
         raise ValueError(
-            f"region: expected a shapely Polygon, WKT, a path or a list of rings, got {type(region).__name__}"
+            "region: expected a shapely Polygon, a GeoJSON dict, WKT, a path, (x, y) pairs or a list of rings, "
+            f"got {type(region).__name__}"
         ) from None
     if not rings:
         raise ValueError("region: the list of rings is empty")
-    return _ring(rings[0], "the border"), [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])]
+    border = _ring(rings[0], "the border")
+    return _Region(border, [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])], kind, crs or "")
 
 
 def _integer(name, value, optional=False):
@@ -111,11 +208,20 @@ def cover(
     seed=None,
     progress=None,
     results_dir=None,
+    geographic=None,
+    crs=None,
+    feature=None,
+    layer=None,
+    where=None,
 ):
     """Covers `region` with `n` equal circles of the least radius found.
 
-    region: a shapely Polygon (holes allowed), a WKT string, the path of a
-        region file, or a list of rings, the border first, each a sequence of
+    region: anything with a __geo_interface__ (shapely Polygon, GeoPandas
+        GeoSeries or GeoDataFrame of one polygon), a GeoJSON dict (Polygon,
+        Feature, FeatureCollection, a MultiPolygon of one part), a WKT
+        string, the path of a region file (read as the command line reads
+        it), a (k, 2) array or list of (x, y) pairs for a border without
+        holes, or a list of rings, the border first, each a sequence of
         (x, y) pairs.
     n: number of circles, at least 1.
     constrained: every centre must lie in the region.
@@ -130,14 +236,26 @@ def cover(
     progress: called as progress(Progress) in this thread when a run starts,
         improves and finishes; returning False stops the search.
     results_dir: write the command-line program's result files there
-        (default: none).
+        (default: none), under the file's name for a path, else "region".
+    geographic: True: the coordinates are longitude/latitude in degrees on
+        WGS 84, solved in metres; False: plane coordinates. Default: from
+        `crs`, else what the region declares (a GeoJSON file or dict, or an
+        object whose CRS is geographic: True; anything else: False).
+    crs: the region's coordinate reference system as PROJ reads it
+        ("EPSG:32633", WKT, a PROJ string); it decides `geographic` when that
+        is not given, and the result files carry it.
+    feature, layer, where: pick the polygon of a file (or a collection): its
+        index from 0, the layer, an attribute filter (SQL WHERE).
 
-    Returns a Result: centres (numpy array (n, 2)), radius, runs (list of
-    Run) and the runs' statistics. Ctrl-C stops the search and returns the
-    best result so far with interrupted=True. The GIL is released while the
-    search runs. Raises ValueError for bad arguments.
+    Returns a Result: centres (float64 numpy array (n, 2), in the region's
+    coordinates), radius (metres for a geographic region), runs (list of
+    Run), the runs' statistics, geographic and crs, __geo_interface__,
+    to_geojson() and to_geodataframe(). Ctrl-C stops the search, lets every
+    run close (their files are kept) and raises KeyboardInterrupt. The GIL is
+    released while the search runs. Raises ValueError for bad arguments,
+    naming the argument.
     """
-    border, holes = _rings(region)
+    shape = _region(region, geographic, crs, feature, layer, where)
     n = _integer("n", n)
     runs = _integer("runs", runs)
     jobs = _integer("jobs", jobs, optional=True)
@@ -145,9 +263,9 @@ def cover(
     seed = _integer("seed", seed, optional=True)
     if progress is not None and not callable(progress):
         raise ValueError(f"progress: must be callable, got {type(progress).__name__}")
-    return _native.cover(
-        border,
-        holes,
+    result = _native.cover(
+        shape.border,
+        shape.holes,
         n,
         _flag("constrained", constrained),
         runs,
@@ -158,26 +276,84 @@ def cover(
         seed,
         progress,
         "" if results_dir is None else _os.fspath(results_dir),
+        shape.name,
+        shape.geographic,
+        shape.crs,
+        shape.properties,
+        shape.source,
     )
+    result.geographic, result.crs, result.constrained = shape.geographic, shape.crs, bool(constrained)
+    return result
 
 
-def verify(region, centres, radius, *, constrained=False):
+def verify(region, centres, radius, *, constrained=False, geographic=None, crs=None, feature=None, layer=None,
+           where=None):
     """Checks that circles of `radius` about `centres` cover `region`.
 
-    region: as for cover(). centres: a sequence of (x, y) pairs, e.g.
-    Result.centres. constrained: also require every centre in the region.
+    region, geographic, crs, feature, layer, where: as for cover(), so that a
+    geographic region's radius is in metres. centres: a sequence of (x, y)
+    pairs, e.g. Result.centres. constrained: also require every centre in the
+    region.
 
     Returns a Verification, true when they cover, with the least covering
     radius of the centres. The check is the certificate of `polycover
     verify`: the geometry library's Voronoi cells and overlay, independent of
     the solver.
     """
-    border, holes = _rings(region)
+    shape = _region(region, geographic, crs, feature, layer, where)
     try:
         points = _numpy.asarray(centres, dtype=float).reshape(-1, 2)
     except (TypeError, ValueError):
         raise ValueError("centres: must be a sequence of (x, y) pairs") from None
     if isinstance(radius, bool) or not isinstance(radius, _numbers.Real) or not _math.isfinite(radius) or radius < 0:
         raise ValueError(f"radius: must be a finite number, at least 0, got {radius!r}")
-    return _native.verify(border, holes, points, float(radius), _flag("constrained", constrained))
+    return _native.verify(shape.border, shape.holes, points, float(radius), _flag("constrained", constrained),
+                          shape.geographic)
 
+
+def _result_features(result):
+    unit = "m" if getattr(result, "geographic", False) else ""
+    return [
+        {
+            "type": "Feature",
+            "geometry": {"type": "Point", "coordinates": (float(x), float(y))},
+            "properties": {"index": index, "radius": result.radius, "unit": unit},
+        }
+        for index, (x, y) in enumerate(result.centres)
+    ]
+
+
+def _geo_interface(result):
+    """The centres as a FeatureCollection of Points, each with its index, the radius and its unit."""
+    return {"type": "FeatureCollection", "features": _result_features(result)}
+
+
+def _to_geojson(result, **dumps):
+    """The centres as GeoJSON text (a FeatureCollection of Points), in the
+    region's coordinates: longitude/latitude for a geographic region. Keyword
+    arguments go to json.dumps (indent=2 ...)."""
+    collection = _geo_interface(result)
+    collection["properties"] = {
+        "n": len(result.centres),
+        "radius": result.radius,
+        "unit": "m" if getattr(result, "geographic", False) else "",
+        "constrained": getattr(result, "constrained", False),
+        "crs": getattr(result, "crs", ""),
+    }
+    return _json.dumps(collection, **dumps)
+
+
+def _to_geodataframe(result):
+    """The centres as a GeoPandas GeoDataFrame with the region's CRS
+    (EPSG:4326 for a geographic region); needs GeoPandas."""
+    try:
+        import geopandas
+    except ImportError:
+        raise ImportError("to_geodataframe: needs GeoPandas (Debian: python3-geopandas)") from None
+    crs = getattr(result, "crs", "") or ("EPSG:4326" if getattr(result, "geographic", False) else None)
+    return geopandas.GeoDataFrame.from_features(_result_features(result), crs=crs)
+
+
+Result.__geo_interface__ = property(_geo_interface)
+Result.to_geojson = _to_geojson
+Result.to_geodataframe = _to_geodataframe

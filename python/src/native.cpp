@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <proj.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -95,13 +97,52 @@ py::tuple rings_tuple(const RegionRings& rings) {
     return py::make_tuple(array_of(rings.border), holes);
 }
 
-// A region file that cannot be used is a bad argument to the caller.
-RegionRings read_region_as_value(const std::string& path) {
+// A region file as read_region reads it, with what it declares: (border,
+// holes, geographic, crs, properties). A file that cannot be used is a bad
+// argument to the caller.
+py::tuple read_region_for_python(const std::string& path, const std::optional<py::int_>& feature,
+                                 const std::string& layer, const std::string& where, std::optional<bool> geographic,
+                                 const std::string& crs) {
+    RegionReadOptions options;
+    options.feature = optional_whole_option<int>("feature", feature);
+    options.layer = layer;
+    options.where = where;
+    options.geographic = geographic;
+    options.crs = crs;
     try {
-        return read_region(path).rings;
+        const LoadedRings loaded = read_region(path, options);
+        const py::tuple rings = rings_tuple(loaded.rings);
+        return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.properties);
     } catch (const std::runtime_error& error) {
         throw py::value_error(std::string("region: ") + error.what());
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(std::string("region: ") + error.what());
     }
+}
+
+struct ProjDeleter {
+    void operator()(PJ* object) const { proj_destroy(object); }
+    void operator()(PJ_CONTEXT* context) const { proj_context_destroy(context); }
+};
+
+// Whether `crs` (as PROJ reads it: "EPSG:4326", WKT, a PROJ string) is
+// longitude/latitude, which is then solved in metres as a geographic region.
+// A bound or compound CRS counts by its horizontal part.
+bool crs_is_geographic(const std::string& crs) {
+    const std::unique_ptr<PJ_CONTEXT, ProjDeleter> context(proj_context_create());
+    proj_log_level(context.get(), PJ_LOG_NONE);
+    std::unique_ptr<PJ, ProjDeleter> object(proj_create(context.get(), crs.c_str()));
+    // A bare PROJ string names an operation unless it says it is a CRS.
+    if (object && !proj_is_crs(object.get()) && crs.find("+proj=") != std::string::npos)
+        object.reset(proj_create(context.get(), (crs + " +type=crs").c_str()));
+    if (!object || !proj_is_crs(object.get())) throw py::value_error("crs: PROJ does not read '" + crs + "' as a CRS");
+    if (proj_get_type(object.get()) == PJ_TYPE_BOUND_CRS)
+        object.reset(proj_get_source_crs(context.get(), object.get()));
+    if (object && proj_get_type(object.get()) == PJ_TYPE_COMPOUND_CRS)
+        object.reset(proj_crs_get_sub_crs(context.get(), object.get(), 0));
+    if (!object) throw py::value_error("crs: '" + crs + "' has no horizontal CRS");
+    const PJ_TYPE type = proj_get_type(object.get());
+    return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS;
 }
 
 // The search's progress, queued by its threads for the Python thread that
@@ -139,8 +180,9 @@ private:
 
 // Runs the search in a thread of its own while this thread, without the
 // GIL between looks, hands progress to `progress` and checks for signals: a
-// KeyboardInterrupt stops the search, which returns its best so far; any
-// other Python error stops it and is raised once it is over.
+// KeyboardInterrupt (Ctrl-C), or any Python error of a signal handler or of
+// the callback, stops the search and is raised once every run has closed and
+// its files are written, so that a loop of calls ends at the first Ctrl-C.
 CoverResult cover_from_python(const Array& border, const std::vector<Array>& holes, const CoverOptions& options,
                               const py::object& progress) {
     const RegionRings rings = rings_of(border, holes);
@@ -167,9 +209,7 @@ CoverResult cover_from_python(const Array& border, const std::vector<Array>& hol
             std::tie(events, over) = queue.wait();
         }
         if (PyErr_CheckSignals() != 0) {
-            if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
-                PyErr_Clear();
-            } else if (!python_error) {
+            if (!python_error) {
                 python_error.emplace();
             } else {
                 PyErr_Clear();
@@ -250,7 +290,9 @@ PYBIND11_MODULE(_native, module) {
                    ", seconds=" + py::repr(py::float_(run.seconds)).cast<std::string>() + ")";
         });
 
-    py::class_<CoverResult> result_class(module, "Result", "What cover() found: the best run's circles and every run.");
+    // Dynamic attributes: the Python half adds the region's kind and CRS.
+    py::class_<CoverResult> result_class(module, "Result", "What cover() found: the best run's circles and every run.",
+                                         py::dynamic_attr());
     result_class.attr("__module__") = public_module;
     result_class
         .def_property_readonly(
@@ -267,8 +309,9 @@ PYBIND11_MODULE(_native, module) {
         .def_readonly("mean_run_seconds", &CoverResult::mean_run_seconds, "Mean duration of the runs.")
         .def_readonly("seconds", &CoverResult::seconds, "Wall time of the whole call.")
         .def_readonly("seed", &CoverResult::seed, "Start value of the call's seeds.")
-        .def_readonly("interrupted", &CoverResult::interrupted,
-                      "True when Ctrl-C or the progress callback stopped the search.")
+        .def_readonly("interrupted", &CoverResult::interrupted, "True when the progress callback stopped the search.")
+        .def_readonly("best_files", &CoverResult::best_files,
+                      "With results_dir: the best placement file, then its maps, as written; else [].")
         .def_readonly("budget_spent", &CoverResult::budget_spent, "True when total_time ran out.")
         .def("__repr__", [](const CoverResult& result) {
             return "Result(radius=" + py::repr(py::float_(result.radius)).cast<std::string>() +
@@ -322,7 +365,9 @@ PYBIND11_MODULE(_native, module) {
                [](const Array& border, const std::vector<Array>& holes, const py::int_& n, bool constrained,
                   const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
                   std::optional<double> total_time, const std::optional<py::int_>& cycles,
-                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir) {
+                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir,
+                  const std::string& results_name, bool geographic, const std::string& crs,
+                  const std::string& properties, const std::string& region_source) {
                    CoverOptions options;
                    options.n = whole_option<int>("n", n);
                    options.constrained = constrained;
@@ -333,14 +378,20 @@ PYBIND11_MODULE(_native, module) {
                    options.cycles = optional_whole_option<long long>("cycles", cycles);
                    options.seed = optional_whole_option<std::uint64_t>("seed", seed);
                    options.results_dir = results_dir;
+                   options.results_name = results_name;
+                   options.geographic = geographic;
+                   options.crs = crs;
+                   options.region_properties = properties;
+                   options.region_source = region_source;
                    return cover_from_python(border, holes, options, progress);
                });
     module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
-                            bool constrained) {
+                            bool constrained, bool geographic) {
         const Ring points = ring_of(centres, "centres:");
-        return verify(rings_of(border, holes), points, radius, constrained);
+        return verify(rings_of(border, holes), points, radius, constrained, geographic);
     });
-    module.def("read_region", [](const std::string& path) { return rings_tuple(read_region_as_value(path)); });
+    module.def("read_region", &read_region_for_python);
+    module.def("crs_is_geographic", &crs_is_geographic);
     module.def("read_wkt", [](const std::string& text) {
         try {
             return rings_tuple(read_wkt(text));

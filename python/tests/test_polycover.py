@@ -1,10 +1,12 @@
+import json
 import math
 import os
 import pathlib
 import signal
+import subprocess
+import sys
 import threading
 import time
-import _thread
 
 import numpy as np
 import pytest
@@ -14,6 +16,7 @@ import shapely.vectorized
 import polycover
 
 DATA = pathlib.Path(__file__).resolve().parents[2] / "data"
+PROGRAM = pathlib.Path(os.environ.get("POLYCOVER_PROGRAM", pathlib.Path(polycover.__file__).parents[2] / "src" / "polycover"))
 QUICK = dict(runs=1, cycles=2, seed=1)
 SQUARE = geometry.box(0, 0, 1, 1)
 WITH_HOLE = geometry.Polygon(
@@ -70,20 +73,111 @@ def test_constrained_centres_lie_in_the_region():
     assert unprotected_distance(WITH_HOLE, result.centres, result.radius) <= 1e-9
 
 
+class GeoInterface:
+    """A geometry known only by its __geo_interface__, as GIS libraries hand them over."""
+
+    def __init__(self, geometry):
+        self.__geo_interface__ = geometry
+
+
+HOLE_DICT = geometry.mapping(WITH_HOLE)
+SQUARE_BORDER = [(0, 0), (1, 0), (1, 1), (0, 1)]
+
+
 @pytest.mark.parametrize(
-    "region",
+    "region, same_as, options",
     [
-        pytest.param(WITH_HOLE.wkt, id="wkt"),
-        pytest.param([list(WITH_HOLE.exterior.coords), list(WITH_HOLE.interiors[0].coords)], id="rings"),
+        pytest.param(WITH_HOLE.wkt, WITH_HOLE, {}, id="wkt"),
+        pytest.param([list(WITH_HOLE.exterior.coords), list(WITH_HOLE.interiors[0].coords)], WITH_HOLE, {},
+                     id="rings"),
         pytest.param([np.asarray(WITH_HOLE.exterior.coords)[:-1], np.asarray(WITH_HOLE.interiors[0].coords)[:-1]],
-                     id="open numpy rings"),
+                     WITH_HOLE, {}, id="open numpy rings"),
+        pytest.param(GeoInterface(HOLE_DICT), WITH_HOLE, {}, id="__geo_interface__"),
+        pytest.param(HOLE_DICT, WITH_HOLE, dict(geographic=False), id="GeoJSON Polygon dict"),
+        pytest.param({"type": "MultiPolygon", "coordinates": [HOLE_DICT["coordinates"]]}, WITH_HOLE,
+                     dict(geographic=False), id="one-part MultiPolygon"),
+        pytest.param(geometry.MultiPolygon([WITH_HOLE]), WITH_HOLE, {}, id="shapely one-part MultiPolygon"),
+        pytest.param({"type": "Feature", "properties": {"name": "x"}, "geometry": HOLE_DICT}, WITH_HOLE,
+                     dict(geographic=False), id="Feature"),
+        pytest.param({"type": "FeatureCollection", "features": [
+            {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [0, 0]}},
+            {"type": "Feature", "properties": {}, "geometry": HOLE_DICT}]}, WITH_HOLE, dict(geographic=False),
+            id="FeatureCollection"),
+        pytest.param(np.asarray(SQUARE_BORDER), SQUARE, {}, id="(k, 2) array"),
+        pytest.param(SQUARE_BORDER, SQUARE, {}, id="list of pairs"),
+        pytest.param(SQUARE_BORDER + [(0, 0)], SQUARE, {}, id="closed list of pairs"),
+        pytest.param(SQUARE_BORDER, SQUARE, dict(crs="EPSG:32633"), id="projected crs stays planar"),
     ],
 )
-def test_every_form_of_a_region_gives_the_same_search(region):
-    expected = polycover.cover(WITH_HOLE, 3, **QUICK)
-    result = polycover.cover(region, 3, **QUICK)
+def test_every_form_of_a_region_gives_the_same_search(region, same_as, options):
+    expected = polycover.cover(same_as, 3, **QUICK)
+    result = polycover.cover(region, 3, **options, **QUICK)
     assert result.radius == expected.radius
     np.testing.assert_array_equal(result.centres, expected.centres)
+    assert result.centres.dtype == np.float64 and result.centres.shape == (3, 2)
+
+
+def run_program(*arguments):
+    """The command line's JSON document of a start."""
+    done = subprocess.run([str(PROGRAM), *map(str, arguments), "--json", "-", "--quiet"], capture_output=True,
+                          text=True, timeout=120, check=True)
+    return json.loads(done.stdout)
+
+
+def test_a_lon_lat_region_gives_metres_by_every_route_as_the_command_line(tmp_path):
+    geojson = DATA / "HarbourIslet.geojson"
+    polygon = geometry.shape(json.loads(geojson.read_text())["features"][0]["geometry"])
+    wkt = tmp_path / "HarbourIslet.wkt"
+    wkt.write_text(polygon.wkt)
+    quick = dict(runs=1, cycles=0, seed=1)
+    program = run_program(geojson, 5, 0, "--runs", 1, "--cycles", 0, "--seed", 1, "--results-dir", tmp_path / "r")
+    assert program["best"] > 100  # metres, not degrees
+    assert run_program(wkt, 5, 0, "--geographic", "--runs", 1, "--cycles", 0, "--seed", 1,
+                       "--results-dir", tmp_path / "r")["best"] == pytest.approx(program["best"], rel=1e-9)
+    routes = {
+        "GeoJSON path": polycover.cover(geojson, 5, **quick),
+        "GeoJSON dict": polycover.cover(json.loads(geojson.read_text()), 5, **quick),
+        "WKT path, geographic": polycover.cover(wkt, 5, geographic=True, **quick),
+        "WKT path, crs": polycover.cover(wkt, 5, crs="EPSG:4326", **quick),
+        "shapely, crs": polycover.cover(polygon, 5, crs="OGC:CRS84", **quick),
+        "WKT text, PROJ string": polycover.cover(polygon.wkt, 5, crs="+proj=longlat +datum=WGS84", **quick),
+    }
+    for route, result in routes.items():
+        assert result.radius == pytest.approx(program["best"], rel=1e-9), route
+        assert result.geographic, route
+        assert polycover.verify(geojson, result.centres, result.radius), route
+    # The same coordinates declared planar are degrees: the trap the rule closes.
+    assert polycover.cover(geojson, 5, geographic=False, **quick).radius < 1
+
+
+def test_the_result_is_geojson_of_its_centres(tmp_path):
+    result = polycover.cover(DATA / "HarbourIslet.geojson", 3, runs=1, cycles=0, seed=1, results_dir=tmp_path)
+    features = result.__geo_interface__["features"]
+    assert [f["geometry"]["coordinates"] for f in features] == [tuple(c) for c in result.centres]
+    assert [f["properties"]["index"] for f in features] == [0, 1, 2]
+    assert {f["properties"]["unit"] for f in features} == {"m"}
+    text = json.loads(result.to_geojson())
+    assert text["properties"]["radius"] == result.radius and text["properties"]["n"] == 3
+    # shapely reads it back as the same points.
+    points = geometry.shape({"type": "MultiPoint", "coordinates": [f["geometry"]["coordinates"] for f in features]})
+    np.testing.assert_array_equal(np.asarray([p.coords[0] for p in points.geoms]), result.centres)
+    assert [pathlib.Path(f).name for f in result.best_files][0] == "3.txt"
+    assert polycover.cover(SQUARE, 2, **QUICK).__geo_interface__["features"][0]["properties"]["unit"] == ""
+
+
+def test_to_geodataframe_carries_the_crs():
+    geopandas = pytest.importorskip("geopandas")
+    frame = polycover.cover(DATA / "HarbourIslet.geojson", 3, runs=1, cycles=0, seed=1).to_geodataframe()
+    assert isinstance(frame, geopandas.GeoDataFrame) and len(frame) == 3
+    assert frame.crs.to_epsg() == 4326
+
+
+def test_the_package_ships_its_type_stubs():
+    package = pathlib.Path(polycover.__file__).parent
+    assert (package / "py.typed").exists()
+    stub = (package / "__init__.pyi").read_text()
+    for name in polycover.__all__:
+        assert f"class {name}" in stub or f"def {name}(" in stub, name
 
 
 def test_a_region_file_by_path():
@@ -143,6 +237,14 @@ def test_an_unusable_region_file_is_a_value_error_and_nothing_printed(tmp_path, 
         (dict(region=[[(0, 0, 1), (1, 0, 1), (1, 1, 1)]]), r"^region: the border must be a sequence of \(x, y\) pairs"),
         (dict(region=str(DATA / "NoSuchRegion.txt")), r"^region: .*NoSuchRegion\.txt' is neither an existing file nor WKT"),
         (dict(region=42), r"^region: expected a shapely Polygon"),
+        (dict(region={"type": "Point", "coordinates": [0, 0]}), r"^region: must be one Polygon .*got a Point$"),
+        (dict(region={"type": "FeatureCollection", "features": []}), r"^region: the collection holds 0 polygons"),
+        (dict(geographic="yes"), r"^geographic: must be True or False"),
+        (dict(crs="EPSG:nonsense"), r"^crs: PROJ does not read 'EPSG:nonsense' as a CRS$"),
+        (dict(crs=4326), r"^crs: must be a string"),
+        (dict(feature=1), r"^feature: only for a region file or a collection"),
+        (dict(layer="roads"), r"^layer: only for a region file or a collection"),
+        (dict(region=DATA / "HarbourIslet.geojson", feature=3), r"^region: .*HarbourIslet\.geojson"),
     ],
 )
 def test_bad_arguments_raise_value_error_naming_them(arguments, message):
@@ -253,23 +355,34 @@ def test_an_error_in_progress_is_raised_after_the_search_stops():
         polycover.cover(SQUARE, 4, progress=progress, **QUICK)
 
 
-@pytest.mark.skipif(threading.current_thread() is not threading.main_thread(), reason="signals reach the main thread")
-@pytest.mark.skipif(
-    signal.getsignal(signal.SIGINT) is not signal.default_int_handler,
-    reason="Ctrl-C is ignored here (a shell's background job), so it cannot be simulated",
-)
-def test_ctrl_c_stops_the_search_with_the_best_so_far():
-    timer = threading.Timer(0.5, _thread.interrupt_main)
-    started = time.monotonic()
-    timer.start()
-    try:
-        result = polycover.cover(SQUARE, 9, **UNBOUNDED)
-    finally:
-        timer.cancel()
-    assert time.monotonic() - started < 30
-    assert result.interrupted
-    assert len(result.runs) >= 1
-    assert polycover.verify(SQUARE, result.centres, result.radius)
+def test_ctrl_c_stops_a_loop_of_calls_with_keyboard_interrupt_after_the_runs_closed(tmp_path):
+    # A child interpreter, so that the signal reaches a main thread with
+    # Python's own SIGINT handler whatever runs this test.
+    script = f"""
+import sys, polycover
+print("ready", flush=True)
+for n in (20, 21, 22):
+    print("call", n, flush=True)
+    polycover.cover({list(SQUARE.exterior.coords)!r}, n, runs=2, jobs=2, time_limit=600, total_time=60, seed=7,
+                    results_dir={str(tmp_path)!r})
+    print("returned", n, flush=True)
+"""
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)})
+    assert child.stdout.readline() == "ready\n"
+    assert child.stdout.readline() == "call 20\n"
+    # The first run's file shows the search is under way.
+    deadline = time.monotonic() + 30
+    while not list(tmp_path.glob("region/20/*.txt")) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    child.send_signal(signal.SIGINT)
+    out, err = child.communicate(timeout=60)
+    assert "returned" not in out and "call 21" not in out
+    assert child.returncode != 0 and err.rstrip().endswith("KeyboardInterrupt")
+    # The runs closed: their files carry their final names and the best file is written.
+    assert (tmp_path / "region" / "20.txt").exists()
+    assert not list(tmp_path.glob("region/20/*.*-*.txt"))
+    assert list(tmp_path.glob("region/20/region_20_0_*.txt"))
 
 
 def test_results_directory_receives_the_programs_files(tmp_path):
