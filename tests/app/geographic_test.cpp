@@ -115,6 +115,48 @@ TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinT
     }
 }
 
+// The bundled lon/lat region read by the library's read_region and solved
+// by cover() gives the command line's radius in metres, from its GeoJSON and
+// from the same polygon as WKT declared geographic; the Python module's test
+// holds it to the same command line.
+TEST(Geographic, OneRegionGivesOneRadiusInMetresThroughTheCommandLineAndTheLibrary) {
+    TempDir dir;
+    const std::string geojson = POLYCOVER_DATA_DIR "/HarbourIslet.geojson";
+    const nlohmann::json polygon = nlohmann::json::parse(read_file(geojson))["features"][0]["geometry"]["coordinates"];
+    std::ostringstream wkt;
+    wkt.precision(17);
+    wkt << "POLYGON (";
+    for (std::size_t ring = 0; ring < polygon.size(); ++ring) {
+        wkt << (ring > 0 ? ", (" : "(");
+        for (std::size_t k = 0; k < polygon[ring].size(); ++k)
+            wkt << (k > 0 ? ", " : "") << polygon[ring][k][0].get<double>() << " " << polygon[ring][k][1].get<double>();
+        wkt << ")";
+    }
+    wkt << ")";
+    write_file(dir / "Islet.wkt", wkt.str());
+    const std::vector<std::string> quick{"5", "0", "--runs", "1", "--cycles", "0", "--seed", "1", "--quiet"};
+    const auto program_radius = [&](std::vector<std::string> args) {
+        args.insert(args.end(), quick.begin(), quick.end());
+        args.insert(args.end(), {"--results-dir", dir / "results", "--json", dir / "start.json"});
+        test_support::CapturedOutput out(std::cout), err(std::cerr);
+        EXPECT_EQ(run_program(args, library_cover()), kExitSuccess) << err.text();
+        return nlohmann::json::parse(read_file(dir / "start.json"))["best"].get<double>();
+    };
+    const double program = program_radius({geojson});
+    EXPECT_GT(program, 100) << "metres, not degrees";
+    EXPECT_NEAR(program_radius({dir / "Islet.wkt", "--geographic"}), program, 1e-9 * program);
+
+    CoverOptions options;
+    options.n = 5;
+    options.runs = 1;
+    options.cycles = 0;
+    options.seed = 1;
+    EXPECT_NEAR(cover(read_region(geojson), options).radius, program, 1e-9 * program);
+    RegionReadOptions geographic;
+    geographic.geographic = true;
+    EXPECT_NEAR(cover(read_region(dir / "Islet.wkt", geographic), options).radius, program, 1e-9 * program);
+}
+
 TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
     TempDir dir;
     const std::vector<std::pair<Box, const char*>> cases{
