@@ -53,7 +53,7 @@ std::string ProgressLine::text() const {
     out.precision(0);
     out << "polycover: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - plan_.started).count()
         << " s";
-    if (plan_.planned_seconds) out << " of " << *plan_.planned_seconds << " s (ends by " << planned_end_ << ")";
+    if (plan_.planned_seconds) out << " of " << *plan_.planned_seconds << " s, planned end " << planned_end_;
     out << ", " << finished_ << "/" << plan_.runs << " runs finished";
     if (best_) {
         out.unsetf(std::ios::floatfield);

@@ -20,7 +20,7 @@ TEST(ProgressLine, ShowsElapsedThePlannedEndRunsFinishedAndTheBestRadiusWithItsU
     const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
     ProgressLine progress(false, {started, 60.0, 3, "m"});
     EXPECT_EQ(progress.text(),
-              "polycover: 12 s of 60 s (ends by " + clock_time_after(started, 60) + "), 0/3 runs finished");
+              "polycover: 12 s of 60 s, planned end " + clock_time_after(started, 60) + ", 0/3 runs finished");
     progress.improvement(0.5);
     progress.improvement(0.625);
     EXPECT_THAT(progress.text(), HasSubstr("0/3 runs finished, best R 0.5 m"));
