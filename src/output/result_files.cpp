@@ -120,7 +120,7 @@ std::string ResultFiles::region_directory() const { return results_dir_ + "/" + 
 std::string ResultFiles::best_name(int n) const { return std::to_string(n) + (constrained_ ? "-constrained" : ""); }
 
 std::vector<std::string> ResultFiles::best_files() const {
-    const std::lock_guard guard(lock_mutex_);
+    const std::lock_guard guard(best_mutex_);
     return best_files_;
 }
 
@@ -179,7 +179,7 @@ bool ResultFiles::write_best(const std::vector<Point>& points, double r, const s
     const bool ok = replace_files(set, report_);
     count(ok);
     if (ok) {
-        const std::lock_guard guard(lock_mutex_);
+        const std::lock_guard guard(best_mutex_);
         best_files_ = {set.back().path};
         for (std::size_t i = 0; i + 1 < set.size(); ++i) best_files_.push_back(set[i].path);
     }

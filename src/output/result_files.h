@@ -117,6 +117,7 @@ private:
     std::string start_tag_;
     mutable std::mutex lock_mutex_;
     mutable std::optional<OwnerLock> start_lock_;
+    mutable std::mutex best_mutex_;
     mutable std::vector<std::string> best_files_;
 };
 
