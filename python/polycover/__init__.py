@@ -6,10 +6,10 @@
     0.353553390593
 
 A region is anything with a __geo_interface__ (a shapely Polygon, a GeoPandas
-GeoSeries or GeoDataFrame of one polygon), a GeoJSON dict (Polygon, Feature,
-a MultiPolygon of one part), a WKT string, the path of a region file, a (k, 2)
-array or list of (x, y) pairs for a border without holes, or a list of rings
-(the border first, then the holes). A region in longitude/latitude is solved
+GeoSeries or GeoDataFrame of one polygon, or one of its rows), a GeoJSON dict
+(Polygon, Feature, a MultiPolygon of one part), a WKT string, the path of a
+region file, a (k, 2) array or list of (x, y) pairs for a border without
+holes, or a list of rings (the border first, then the holes). A region in longitude/latitude is solved
 in metres: every radius is in metres, never in degrees. cover() searches;
 verify() checks a covering.
 """
@@ -140,6 +140,9 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
         border, holes = _native.read_wkt(region)
         return _Region(border, holes, bool(geographic), crs or "")
     _no_file_options(None, layer, where)
+    # A GeoPandas row (a pandas Series) holds its geometry in a column.
+    if not hasattr(region, "__geo_interface__") and hasattr(getattr(region, "geometry", None), "__geo_interface__"):
+        region = region.geometry
     if hasattr(region, "__geo_interface__"):
         # Shapely geometries carry no CRS: planar unless told otherwise.
         carried_crs, carried_geographic = _crs_of(region)
@@ -217,12 +220,12 @@ def cover(
     """Covers `region` with `n` equal circles of the least radius found.
 
     region: anything with a __geo_interface__ (shapely Polygon, GeoPandas
-        GeoSeries or GeoDataFrame of one polygon), a GeoJSON dict (Polygon,
-        Feature, FeatureCollection, a MultiPolygon of one part), a WKT
-        string, the path of a region file (read as the command line reads
-        it), a (k, 2) array or list of (x, y) pairs for a border without
-        holes, or a list of rings, the border first, each a sequence of
-        (x, y) pairs.
+        GeoSeries or GeoDataFrame of one polygon, or one of its rows), a
+        GeoJSON dict (Polygon, Feature, FeatureCollection, a MultiPolygon of
+        one part), a WKT string, the path of a region file (read as the
+        command line reads it), a (k, 2) array or list of (x, y) pairs for a
+        border without holes, or a list of rings, the border first, each a
+        sequence of (x, y) pairs.
     n: number of circles, at least 1.
     constrained: every centre must lie in the region.
     runs: independent runs from their own seeds; the best is the result.

@@ -80,6 +80,14 @@ class GeoInterface:
         self.__geo_interface__ = geometry
 
 
+class Row:
+    """A table's row, as GeoPandas hands one out: its geometry in a column."""
+
+    def __init__(self, shape):
+        self.geometry = shape
+        self.name = "park"
+
+
 HOLE_DICT = geometry.mapping(WITH_HOLE)
 SQUARE_BORDER = [(0, 0), (1, 0), (1, 1), (0, 1)]
 
@@ -93,6 +101,7 @@ SQUARE_BORDER = [(0, 0), (1, 0), (1, 1), (0, 1)]
         pytest.param([np.asarray(WITH_HOLE.exterior.coords)[:-1], np.asarray(WITH_HOLE.interiors[0].coords)[:-1]],
                      WITH_HOLE, {}, id="open numpy rings"),
         pytest.param(GeoInterface(HOLE_DICT), WITH_HOLE, {}, id="__geo_interface__"),
+        pytest.param(Row(WITH_HOLE), WITH_HOLE, {}, id="row with a geometry column"),
         pytest.param(HOLE_DICT, WITH_HOLE, dict(geographic=False), id="GeoJSON Polygon dict"),
         pytest.param({"type": "MultiPolygon", "coordinates": [HOLE_DICT["coordinates"]]}, WITH_HOLE,
                      dict(geographic=False), id="one-part MultiPolygon"),
