@@ -97,7 +97,7 @@ void expect_same_radius_by_every_route(const TempDir& dir, const std::vector<For
                                 results + "' >/dev/null 2>'" + err + "' </dev/null");
         ASSERT_EQ(status, 0) << read_file(err);
         const std::string best = results + "/" + fs::path(form.file).stem().string() + "/" +
-                                 std::to_string(kCircles) + ".txt";
+                                 std::to_string(kCircles) + "-constrained.txt";
         radii.push_back(radius_of(best));
         EXPECT_EQ(status_of("'" POLYCOVER_EXECUTABLE "' verify '" + path + "' '" + best + "' --constraint " +
                             form.options + " >/dev/null 2>&1"),
