@@ -109,6 +109,15 @@ LoadedRings read_region(const std::string& path, const RegionReadOptions& option
 // file; messages name it "region file in WKT". Throws std::runtime_error.
 RegionRings read_wkt(const std::string& text);
 
+// Rings a caller holds in memory (its own geometry, in the coordinates of
+// `crs`, empty for none), taken by the rule read_region applies to a file:
+// `geographic` when given, else the CRS's kind, reprojected or converted as
+// read_region would (a file without CRS is planar, and so are rings without
+// one). Throws std::invalid_argument for rings that are no region and
+// std::runtime_error for a CRS PROJ cannot read or coordinates it cannot
+// transform, naming the region "region file in memory".
+LoadedRings rings_in_crs(const RegionRings& rings, std::optional<bool> geographic, const std::string& crs);
+
 // How to solve. validate() checks every field; cover() calls it.
 struct CoverOptions {
     int n = 0;  // circles, at least 1

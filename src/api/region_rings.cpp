@@ -1,6 +1,7 @@
 #include "api/region_rings.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -70,30 +71,52 @@ Region region_from_rings(const RegionRings& rings, bool constrained) {
     return Region(std::move(border), std::move(holes), constrained);
 }
 
+namespace {
+
+// The one rule of every route, for `region` as its source declares it (in
+// `declared_crs`, empty for none): the caller's kind when given, else the
+// caller's CRS or the declared one. Throws SetupError.
+LoadedRings loaded_in_crs(const Region& region, const std::string& declared_crs, std::optional<bool> geographic,
+                          const std::string& crs, const std::string& source) {
+    LoadedRings loaded;
+    if (geographic) {
+        // The caller says what the numbers are: they are taken as they stand.
+        loaded.rings = rings_of(region);
+        loaded.geographic = *geographic;
+        loaded.crs = !crs.empty() ? crs_name(crs, source) : loaded.geographic ? "EPSG:4326" : "";
+        return loaded;
+    }
+    const RegionInCrs solved = region_in_crs(region, !crs.empty() ? crs : declared_crs, source);
+    if (!solved.conversion.empty()) check_region_valid(solved.region, source);
+    loaded.rings = rings_of(solved.region);
+    loaded.geographic = solved.geographic;
+    loaded.crs = solved.crs;
+    loaded.conversion = solved.conversion;
+    return loaded;
+}
+
+}  // namespace
+
 LoadedRings read_region(const std::string& path, const RegionReadOptions& options) {
     const RegionFileFormat chosen =
         options.format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
-    LoadedRings loaded;
     try {
         const LoadedRegion read = read_region(path, chosen, {options.layer, options.where, options.feature}, false);
+        LoadedRings loaded = loaded_in_crs(read.region, read.crs, options.geographic, options.crs, path);
         loaded.properties = read.properties;
-        if (options.geographic) {
-            // The caller says what the numbers are: they are taken as they stand.
-            loaded.rings = rings_of(read.region);
-            loaded.geographic = *options.geographic;
-            loaded.crs = !options.crs.empty() ? crs_name(options.crs, path) : loaded.geographic ? "EPSG:4326" : "";
-            return loaded;
-        }
-        const RegionInCrs solved = region_in_crs(read.region, !options.crs.empty() ? options.crs : read.crs, path);
-        if (!solved.conversion.empty()) check_region_valid(solved.region, path);
-        loaded.rings = rings_of(solved.region);
-        loaded.geographic = solved.geographic;
-        loaded.crs = solved.crs;
-        loaded.conversion = solved.conversion;
+        return loaded;
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
-    return loaded;
+}
+
+LoadedRings rings_in_crs(const RegionRings& rings, std::optional<bool> geographic, const std::string& crs) {
+    const Region region = region_from_rings(rings, false);
+    try {
+        return loaded_in_crs(region, "", geographic, crs, "in memory");
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
 }
 
 LoadedRings read_region(const std::string& path, std::optional<RegionFileFormat> format, std::optional<int> feature) {

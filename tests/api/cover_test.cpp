@@ -169,6 +169,35 @@ TEST(CoverRegion, UnusableRingsAreRejectedBeforeAnyRun) {
     }
 }
 
+// Rings in memory take the rule of a file: planar without a CRS, as they
+// stand when the kind is given, and Web Mercator reprojected to the ground.
+TEST(RingsInCrs, RingsInMemoryFollowTheRuleOfAFile) {
+    const LoadedRings planar = rings_in_crs(kUnitSquare, std::nullopt, "");
+    EXPECT_FALSE(planar.geographic);
+    EXPECT_EQ(planar.crs, "");
+    EXPECT_EQ(planar.rings.border.size(), 4u);
+    EXPECT_EQ(cover(planar.rings, quick(4)).radius, cover(kUnitSquare, quick(4)).radius);
+
+    const RegionRings near_sixty{{{2777013, 8434417}, {2779013, 8434417}, {2779013, 8436417}, {2777013, 8436417}}, {}};
+    const LoadedRings taken = rings_in_crs(near_sixty, false, "EPSG:3857");
+    EXPECT_FALSE(taken.geographic);
+    EXPECT_EQ(taken.conversion, "");
+    EXPECT_EQ(taken.rings.border[0].x, 2777013);
+    const LoadedRings ground = rings_in_crs(near_sixty, std::nullopt, "EPSG:3857");
+    EXPECT_TRUE(ground.geographic);
+    EXPECT_EQ(ground.crs, "EPSG:4326");
+    EXPECT_THAT(ground.conversion, ::testing::HasSubstr("reprojected from EPSG:3857"));
+    EXPECT_NEAR(ground.rings.border[0].x, 24.946, 1e-3);
+    EXPECT_NEAR(ground.rings.border[0].y, 60.15, 1e-2);
+    // A 2 km Mercator square near latitude 60 is about 1 km on the ground.
+    CoverOptions one = quick(1);
+    one.geographic = true;
+    EXPECT_NEAR(cover(ground.rings, one).radius, 1000 / std::sqrt(2.0) * std::cos(60.15 * M_PI / 180) * 2, 10);
+
+    EXPECT_THROW(rings_in_crs(kUnitSquare, std::nullopt, "EPSG:nonsense"), std::runtime_error);
+    EXPECT_THROW(rings_in_crs({{{0, 0}, {1, 0}}, {}}, std::nullopt, ""), std::invalid_argument);
+}
+
 TEST(Cover, UnitSquareWithFourCirclesHasTheKnownRadius) {
     const CoverResult result = cover(kUnitSquare, quick(4));
     EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4.0, 1e-9);
