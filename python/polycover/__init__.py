@@ -35,10 +35,11 @@ __all__ = ["cover", "verify", "Result", "Run", "Progress", "Verification"]
 class _Region:
     """Rings and what is known of them: their kind, CRS, attributes and name."""
 
-    def __init__(self, border, holes, geographic=False, crs="", properties="{}", name="region", source=""):
+    def __init__(self, border, holes, geographic=False, crs="", properties="{}", name="region", source="",
+                 conversion=""):
         self.border, self.holes = border, holes
         self.geographic, self.crs, self.properties = bool(geographic), crs, properties
-        self.name, self.source = name, source
+        self.name, self.source, self.conversion = name, source, conversion
 
 
 def _ring(points, name):
@@ -78,16 +79,15 @@ def _feature_of_collection(collection, feature):
 
 
 def _crs_of(region):
-    """The CRS an object carries (GeoPandas' pyproj CRS) as text and whether it is lon/lat."""
+    """The CRS an object carries (GeoPandas' pyproj CRS) as text; empty for none."""
     crs = getattr(region, "crs", None)
     if crs is None or isinstance(crs, (str, bytes)) and not crs:
-        return "", None
-    text = crs.to_string() if hasattr(crs, "to_string") else str(crs)
-    geographic = getattr(crs, "is_geographic", None)
-    return text, None if geographic is None else bool(geographic)
+        return ""
+    return crs.to_string() if hasattr(crs, "to_string") else str(crs)
 
 
-def _from_geojson(data, feature, declared_geographic, declared_crs):
+def _geojson_rings(data, feature):
+    """The border, holes and properties of a GeoJSON dict's polygon."""
     kind = data.get("type")
     properties = {}
     if kind == "FeatureCollection":
@@ -101,12 +101,20 @@ def _from_geojson(data, feature, declared_geographic, declared_crs):
         if data is None:
             raise ValueError("region: its feature has no geometry")
     border, holes = _polygon_of_geojson(data)
-    return _Region(border, holes, declared_geographic, declared_crs, _json.dumps(properties, default=str))
+    return border, holes, _json.dumps(properties, default=str)
 
 
 def _from_path(path, feature, layer, where, geographic, crs):
-    border, holes, geographic, crs, properties = _native.read_region(path, feature, layer, where, geographic, crs)
-    return _Region(border, holes, geographic, crs, properties, _pathlib.Path(path).stem, path)
+    border, holes, geographic, crs, conversion, properties = _native.read_region(
+        path, feature, layer, where, geographic, crs
+    )
+    return _Region(border, holes, geographic, crs, properties, _pathlib.Path(path).stem, path, conversion)
+
+
+def _in_memory(border, holes, geographic, crs, properties="{}"):
+    # The library's rule, as for a file: reprojected or converted alike.
+    border, holes, geographic, crs, conversion = _native.rings_in_crs(border, holes, geographic, crs)
+    return _Region(border, holes, geographic, crs, properties, conversion=conversion)
 
 
 def _no_file_options(feature, layer, where):
@@ -116,15 +124,14 @@ def _no_file_options(feature, layer, where):
 
 
 def _region(region, geographic=None, crs=None, feature=None, layer=None, where=None):
-    """The region of any accepted form, by the rule every route shares: a CRS
-    or an explicit `geographic` decides; else what the form declares
-    (GeoJSON files and dicts lon/lat, everything else planar)."""
+    """The region of any accepted form, by the rule every route shares: an
+    explicit `geographic` decides, else a CRS (given, or the form's own: a
+    file's, a GeoPandas object's, WGS 84 for GeoJSON files and dicts), else it
+    is planar."""
     if geographic is not None:
         geographic = _flag("geographic", geographic)
     if crs is not None and not isinstance(crs, str):
         raise ValueError(f"crs: must be a string PROJ reads, got {crs!r}")
-    if crs and geographic is None:
-        geographic = _native.crs_is_geographic(crs)
     feature = _integer("feature", feature, optional=True)
     for name, value in (("layer", layer), ("where", where)):
         if value is not None and not isinstance(value, str):
@@ -138,29 +145,26 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
         if "(" not in region and "EMPTY" not in region.upper():
             raise ValueError(f"region: {region[:60]!r} is neither an existing file nor WKT")
         border, holes = _native.read_wkt(region)
-        return _Region(border, holes, bool(geographic), crs or "")
+        return _in_memory(border, holes, geographic, crs or "")
     _no_file_options(None, layer, where)
     # A GeoPandas row (a pandas Series) holds its geometry in a column.
     if not hasattr(region, "__geo_interface__") and hasattr(getattr(region, "geometry", None), "__geo_interface__"):
         region = region.geometry
     if hasattr(region, "__geo_interface__"):
         # Shapely geometries carry no CRS: planar unless told otherwise.
-        carried_crs, carried_geographic = _crs_of(region)
-        if crs is None and geographic is None and carried_geographic is None and carried_crs:
-            carried_geographic = _native.crs_is_geographic(carried_crs)
-        kind = geographic if geographic is not None else bool(carried_geographic)
-        return _from_geojson(region.__geo_interface__, feature, kind, crs or carried_crs)
+        border, holes, properties = _geojson_rings(region.__geo_interface__, feature)
+        return _in_memory(border, holes, geographic, crs or _crs_of(region), properties)
     if isinstance(region, dict):
         # GeoJSON is longitude/latitude on WGS 84 by its standard.
-        return _from_geojson(region, feature, True if geographic is None else geographic, crs or "")
+        border, holes, properties = _geojson_rings(region, feature)
+        return _in_memory(border, holes, geographic, crs or "EPSG:4326", properties)
     _no_file_options(feature, None, None)
-    kind = bool(geographic)
     try:
         pairs = _numpy.asarray(region, dtype=float)
     except (TypeError, ValueError):
         pairs = None
     if pairs is not None and pairs.ndim == 2 and pairs.shape[1] == 2:
-        return _Region(pairs, [], kind, crs or "")
+        return _in_memory(pairs, [], geographic, crs or "")
     try:
         rings = list(region)
     except TypeError:
@@ -171,7 +175,7 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
     if not rings:
         raise ValueError("region: the list of rings is empty")
     border = _ring(rings[0], "the border")
-    return _Region(border, [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])], kind, crs or "")
+    return _in_memory(border, [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])], geographic, crs or "")
 
 
 def _integer(name, value, optional=False):
@@ -241,18 +245,22 @@ def cover(
     results_dir: write the command-line program's result files there
         (default: none), under the file's name for a path, else "region".
     geographic: True: the coordinates are longitude/latitude in degrees on
-        WGS 84, solved in metres; False: plane coordinates. Default: from
-        `crs`, else what the region declares (a GeoJSON file or dict, or an
-        object whose CRS is geographic: True; anything else: False).
+        WGS 84, solved in metres; False: plane coordinates; either way taken
+        as they are. Default: from the CRS, as the command line decides.
     crs: the region's coordinate reference system as PROJ reads it
-        ("EPSG:32633", WKT, a PROJ string); it decides `geographic` when that
-        is not given, and the result files carry it.
+        ("EPSG:32633", WKT, a PROJ string), in place of the region's own (a
+        file's, a GeoPandas object's, WGS 84 for GeoJSON; none for the other
+        forms). A geographic CRS is solved in metres, a projected one as
+        plane coordinates (feet converted to metres; Web Mercator and other
+        projections far from true scale reprojected to lon/lat), as
+        read_region does; the result files carry it.
     feature, layer, where: pick the polygon of a file (or a collection): its
         index from 0, the layer, an attribute filter (SQL WHERE).
 
     Returns a Result: centres (float64 numpy array (n, 2), in the region's
     coordinates), radius (metres for a geographic region), runs (list of
-    Run), the runs' statistics, geographic and crs, __geo_interface__,
+    Run), the runs' statistics, geographic, crs and conversion (what was
+    done to the coordinates, '' for nothing), __geo_interface__,
     to_geojson() and to_geodataframe(). Ctrl-C stops the search, lets every
     run close (their files are kept) and raises KeyboardInterrupt. The GIL is
     released while the search runs. Raises ValueError for bad arguments,
@@ -286,6 +294,7 @@ def cover(
         shape.source,
     )
     result.geographic, result.crs, result.constrained = shape.geographic, shape.crs, bool(constrained)
+    result.conversion = shape.conversion
     return result
 
 

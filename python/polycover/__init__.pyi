@@ -58,6 +58,7 @@ class Result:
     def best_files(self) -> list[str]: ...
     geographic: bool
     crs: str
+    conversion: str
     constrained: bool
     @property
     def __geo_interface__(self) -> dict[str, Any]: ...

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <proj.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -98,7 +96,7 @@ py::tuple rings_tuple(const RegionRings& rings) {
 }
 
 // A region file as read_region reads it, with what it declares: (border,
-// holes, geographic, crs, properties). A file that cannot be used is a bad
+// holes, geographic, crs, conversion, properties). A file that cannot be used is a bad
 // argument to the caller.
 py::tuple read_region_for_python(const std::string& path, const std::optional<py::int_>& feature,
                                  const std::string& layer, const std::string& where, std::optional<bool> geographic,
@@ -112,7 +110,7 @@ py::tuple read_region_for_python(const std::string& path, const std::optional<py
     try {
         const LoadedRings loaded = read_region(path, options);
         const py::tuple rings = rings_tuple(loaded.rings);
-        return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.properties);
+        return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.conversion, loaded.properties);
     } catch (const std::runtime_error& error) {
         throw py::value_error(std::string("region: ") + error.what());
     } catch (const std::invalid_argument& error) {
@@ -120,29 +118,20 @@ py::tuple read_region_for_python(const std::string& path, const std::optional<py
     }
 }
 
-struct ProjDeleter {
-    void operator()(PJ* object) const { proj_destroy(object); }
-    void operator()(PJ_CONTEXT* context) const { proj_context_destroy(context); }
-};
-
-// Whether `crs` (as PROJ reads it: "EPSG:4326", WKT, a PROJ string) is
-// longitude/latitude, which is then solved in metres as a geographic region.
-// A bound or compound CRS counts by its horizontal part.
-bool crs_is_geographic(const std::string& crs) {
-    const std::unique_ptr<PJ_CONTEXT, ProjDeleter> context(proj_context_create());
-    proj_log_level(context.get(), PJ_LOG_NONE);
-    std::unique_ptr<PJ, ProjDeleter> object(proj_create(context.get(), crs.c_str()));
-    // A bare PROJ string names an operation unless it says it is a CRS.
-    if (object && !proj_is_crs(object.get()) && crs.find("+proj=") != std::string::npos)
-        object.reset(proj_create(context.get(), (crs + " +type=crs").c_str()));
-    if (!object || !proj_is_crs(object.get())) throw py::value_error("crs: PROJ does not read '" + crs + "' as a CRS");
-    if (proj_get_type(object.get()) == PJ_TYPE_BOUND_CRS)
-        object.reset(proj_get_source_crs(context.get(), object.get()));
-    if (object && proj_get_type(object.get()) == PJ_TYPE_COMPOUND_CRS)
-        object.reset(proj_crs_get_sub_crs(context.get(), object.get(), 0));
-    if (!object) throw py::value_error("crs: '" + crs + "' has no horizontal CRS");
-    const PJ_TYPE type = proj_get_type(object.get());
-    return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS;
+// Rings of the caller's own geometry by the library's rule:
+// (border, holes, geographic, crs, conversion).
+py::tuple rings_in_crs_for_python(const Array& border, const std::vector<Array>& holes,
+                                  std::optional<bool> geographic, const std::string& crs) {
+    LoadedRings loaded;
+    try {
+        loaded = rings_in_crs(rings_of(border, holes), geographic, crs);
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    } catch (const std::runtime_error& error) {
+        throw py::value_error(std::string("region: ") + error.what());
+    }
+    const py::tuple rings = rings_tuple(loaded.rings);
+    return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.conversion);
 }
 
 // The search's progress, queued by its threads for the Python thread that
@@ -391,7 +380,7 @@ PYBIND11_MODULE(_native, module) {
         return verify(rings_of(border, holes), points, radius, constrained, geographic);
     });
     module.def("read_region", &read_region_for_python);
-    module.def("crs_is_geographic", &crs_is_geographic);
+    module.def("rings_in_crs", &rings_in_crs_for_python);
     module.def("read_wkt", [](const std::string& text) {
         try {
             return rings_tuple(read_wkt(text));

@@ -159,6 +159,29 @@ def test_a_lon_lat_region_gives_metres_by_every_route_as_the_command_line(tmp_pa
     assert polycover.cover(geojson, 5, geographic=False, **quick).radius < 1
 
 
+def test_a_region_in_web_mercator_is_solved_on_the_ground_by_every_route(tmp_path):
+    # Web Mercator's metres are 2 times the ground's near latitude 60: the
+    # library reprojects such a region, in memory as from a file.
+    lonlat = geometry.shape(json.loads((DATA / "HarbourIslet.geojson").read_text())["features"][0]["geometry"])
+
+    def mercator(lon, lat):
+        return 6378137 * math.radians(lon), 6378137 * math.log(math.tan(math.pi / 4 + math.radians(lat) / 2))
+
+    polygon = geometry.Polygon([mercator(*p) for p in lonlat.exterior.coords],
+                               [[mercator(*p) for p in ring.coords] for ring in lonlat.interiors])
+    wkt = tmp_path / "Islet3857.wkt"
+    wkt.write_text(polygon.wkt)
+    quick = dict(runs=1, cycles=0, seed=1)
+    program = run_program(wkt, 5, 0, "--crs", "EPSG:3857", "--runs", 1, "--cycles", 0, "--seed", 1,
+                          "--results-dir", tmp_path / "r")["best"]
+    ground = polycover.cover(lonlat, 5, geographic=True, **quick).radius
+    assert program == pytest.approx(ground, rel=1e-6)
+    for route in (wkt, polygon, polygon.wkt):
+        result = polycover.cover(route, 5, crs="EPSG:3857", **quick)
+        assert result.radius == pytest.approx(program, rel=1e-9), type(route)
+        assert result.geographic and "reprojected" in result.conversion, result.conversion
+
+
 def test_the_result_is_geojson_of_its_centres(tmp_path):
     result = polycover.cover(DATA / "HarbourIslet.geojson", 3, runs=1, cycles=0, seed=1, results_dir=tmp_path)
     features = result.__geo_interface__["features"]
@@ -249,7 +272,8 @@ def test_an_unusable_region_file_is_a_value_error_and_nothing_printed(tmp_path, 
         (dict(region={"type": "Point", "coordinates": [0, 0]}), r"^region: must be one Polygon .*got a Point$"),
         (dict(region={"type": "FeatureCollection", "features": []}), r"^region: the collection holds 0 polygons"),
         (dict(geographic="yes"), r"^geographic: must be True or False"),
-        (dict(crs="EPSG:nonsense"), r"^crs: PROJ does not read 'EPSG:nonsense' as a CRS$"),
+        (dict(crs="EPSG:nonsense"), r"^region: region file in memory: its CRS 'EPSG:nonsense' is not one PROJ reads"),
+        (dict(region=DATA / "QuarryPark.wkt", crs="EPSG:nonsense"), r"^region: .*QuarryPark\.wkt: its CRS 'EPSG:nons"),
         (dict(crs=4326), r"^crs: must be a string"),
         (dict(feature=1), r"^feature: only for a region file or a collection"),
         (dict(layer="roads"), r"^layer: only for a region file or a collection"),
