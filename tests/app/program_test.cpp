@@ -79,7 +79,8 @@ TEST_F(Program, RunsTheLoopOnTheLoadedRegionAndWritesTheResults) {
     // The console ends with the answer and where it went.
     EXPECT_THAT(stdout_text, ::testing::EndsWith("final R: 0.5\nbest R 0.5, mean 0.5, 2 runs; best placement " +
                                                  (results / "Square/3.txt") + "; maps " + (results / "Square/3.geojson") +
-                                                 ", " + (results / "Square/3.svg") + "\n"));
+                                                 ", " + (results / "Square/3.html") + ", " +
+                                                 (results / "Square/3.svg") + "\n"));
     run({"Square", "3", "0", "--runs", "1", "--total-time", "60"});
     EXPECT_EQ(stderr_text, "") << "a budget needs no plan";
 }
@@ -93,8 +94,8 @@ TEST_F(Program, FreeAndConstrainedStartsOfOneInstanceKeepBothBestFiles) {
     EXPECT_EQ(run({"Square", "3", "1", "--runs", "1", "--cycles", "0"}), kExitSuccess);
     EXPECT_THAT(read_file(results / "Square/3.txt"), StartsWith("3   0.75\n"));
     EXPECT_THAT(read_file(results / "Square/3-constrained.txt"), StartsWith("3   0.5\n"));
-    for (const char* name : {"3.geojson", "3.svg", "3-constrained.geojson", "3-constrained.svg", "3/log.txt",
-                             "3-constrained/log.txt"}) {
+    for (const char* name : {"3.geojson", "3.svg", "3.html", "3-constrained.geojson", "3-constrained.svg",
+                             "3-constrained.html", "3/log.txt", "3-constrained/log.txt"}) {
         EXPECT_TRUE(std::filesystem::exists(results / ("Square/" + std::string(name)))) << name;
     }
     const std::string summary = read_file(results / "Square/ResultSummary.txt");
@@ -106,7 +107,7 @@ TEST_F(Program, FreeAndConstrainedStartsOfOneInstanceKeepBothBestFiles) {
 // replaced set, with the centre where the placement has it.
 TEST_F(Program, WritesTheBestPlacementAlsoInTheFormatAsked) {
     radius_left = 0.70710678118654757;
-    EXPECT_EQ(run({"Square", "1", "0", "--runs", "1", "--output-format", "ESRI Shapefile"}), kExitSuccess);
+    EXPECT_EQ(run({"Square", "1", "0", "--runs", "1", "--cycles", "0", "--output-format", "ESRI Shapefile"}), kExitSuccess);
     EXPECT_EQ(stderr_text, "");
     const Placement written = read_placement(results / "Square/1.txt");
     EXPECT_TRUE(verify({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}}, written.centres, written.radius).covers);
