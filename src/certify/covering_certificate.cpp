@@ -71,6 +71,7 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     box_low_ = local(Point(box.left, box.bottom)) - Point(margin, margin);
     box_high_ = local(Point(box.right, box.top)) + Point(margin, margin);
     GEOSArea_r(context_.handle(), polygon_.get(), &area_);
+    GEOSLength_r(context_.handle(), polygon_.get(), &perimeter_);
     std::vector<Point> vertices = region.border();
     for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
     region_vertices_ = sorted_distinct(vertices);
@@ -103,29 +104,42 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
     }
 }
 
-// The area of the cell's part in the region, its vertices added to `into`;
-// nothing when the library's overlay refuses the cell (a twisted ring).
-std::optional<double> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
+// The area and boundary length of the cell's part in the region, its
+// vertices added to `into`; nothing when the library's overlay refuses the
+// cell (a twisted ring).
+std::optional<PartMeasure> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
+    const auto measure = [handle](const GEOSGeometry* part) -> std::optional<PartMeasure> {
+        PartMeasure measured;
+        if (GEOSArea_r(handle, part, &measured.area) != 1 || GEOSLength_r(handle, part, &measured.length) != 1) {
+            return std::nullopt;
+        }
+        return measured;
+    };
     // Most cells lie inside the region, and are their own parts.
     if (GEOSPreparedContainsProperly_r(handle, prepared_, cell) == 1) {
-        double area = 0.0;
-        if (GEOSArea_r(handle, cell, &area) != 1) return std::nullopt;
-        add_vertices(cell, into);
-        return area;
+        const std::optional<PartMeasure> measured = measure(cell);
+        if (measured) add_vertices(cell, into);
+        return measured;
     }
-    if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return 0.0;
+    if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return PartMeasure{};
     const geos::Geometry part = geos::own(context_, GEOSIntersection_r(handle, cell, polygon_.get()));
     if (!part) return std::nullopt;
-    double area = 0.0;
-    if (GEOSArea_r(handle, part.get(), &area) != 1) area = 0.0;
     add_vertices(part.get(), into);
-    return area;
+    return measure(part.get()).value_or(PartMeasure{});
 }
 
 // A cell the diagram lost, or listed twice, would leave part of the region
-// unexamined or hide a loss elsewhere.
-bool CoveringCertifier::tiles(double covered_area) const { return std::fabs(covered_area - area_) <= 1e-9 * area_; }
+// unexamined or hide a loss elsewhere. The parts' areas differ from the
+// region's by the rounding of their vertices besides: each moved by at most
+// kVertexRoundingUnits of the extent, which changes an area by that much
+// per unit of boundary. In a region thinner than that relative to its size
+// (a frame 1e-9 wide about the unit square) the rounding is the larger term.
+bool CoveringCertifier::tiles(const PartMeasure& covered) const {
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    const double rounding = kVertexRoundingUnits * kEpsilon * extent_ * (covered.length + perimeter_);
+    return std::fabs(covered.area - area_) <= 1e-9 * area_ + rounding;
+}
 
 bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
@@ -138,13 +152,13 @@ bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::
         throw CertificateError("the Voronoi diagram has " + std::to_string(cells) + " cells for " +
                                std::to_string(sites.size()) + " distinct centres");
     }
-    double covered_area = 0.0;
+    PartMeasure covered;
     for (int i = 0; i < cells; ++i) {
-        const std::optional<double> area = add_part(GEOSGetGeometryN_r(handle, diagram.get(), i), into);
-        if (!area) return false;
-        covered_area += *area;
+        const std::optional<PartMeasure> part = add_part(GEOSGetGeometryN_r(handle, diagram.get(), i), into);
+        if (!part) return false;
+        covered += *part;
     }
-    return tiles(covered_area);
+    return tiles(covered);
 }
 
 // Each cell is taken as the hull of its vertices: a crossing rounded past a
@@ -152,17 +166,17 @@ bool CoveringCertifier::add_library_cells(const std::vector<Point>& sites, std::
 // which would twist the ring.
 bool CoveringCertifier::add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
-    double covered_area = 0.0;
+    PartMeasure covered;
     for (const Polygon& cell : bisector_cells(sites, box_low_, box_high_)) {
         if (cell.empty()) continue;
         const geos::Geometry vertices = geos::make_multipoint(context_, cell);
         const geos::Geometry hull = geos::own(context_, GEOSConvexHull_r(handle, vertices.get()));
         if (!hull) throw CertificateError("cannot take the hull of a cell");
-        const std::optional<double> area = add_part(hull.get(), into);
-        if (!area) throw CertificateError("cannot intersect a cell with the region");
-        covered_area += *area;
+        const std::optional<PartMeasure> part = add_part(hull.get(), into);
+        if (!part) throw CertificateError("cannot intersect a cell with the region");
+        covered += *part;
     }
-    return tiles(covered_area);
+    return tiles(covered);
 }
 
 std::vector<Point> CoveringCertifier::constructed_vertices(const std::vector<Point>& centres) {

@@ -36,6 +36,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the cells' parts in the region add up to.
+struct PartMeasure {
+    double area = 0.0;
+    double length = 0.0;  // of their boundaries
+    PartMeasure& operator+=(const PartMeasure& other) {
+        area += other.area;
+        length += other.length;
+        return *this;
+    }
+};
+
 // Computes covering radii by a route that shares nothing with the solver's
 // diagram, clipper or covering circles: the geometry library's Voronoi
 // diagram of the centres (or, where its cells do not tile the region or its
@@ -83,8 +94,8 @@ private:
     std::vector<Point> local_constructed_vertices(const std::vector<Point>& local_centres);
 
     void add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into);
-    std::optional<double> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
-    bool tiles(double covered_area) const;
+    std::optional<PartMeasure> add_part(const GEOSGeometry* cell, std::vector<Point>& into);
+    bool tiles(const PartMeasure& covered) const;
     // The vertices of the cells' parts in the region into `into`; false when
     // the parts' areas do not add up to the region's, or (the library's
     // cells) when the overlay refuses a cell.
@@ -101,6 +112,7 @@ private:
     double extent_ = 0.0;           // of the region, in the certifier's coordinates
     double absolute_extent_ = 0.0;  // of the region, in its own
     double area_ = 0.0;
+    double perimeter_ = 0.0;
     Point box_low_, box_high_;            // around the region, for the bisector cells
     std::vector<Point> local_vertices_;   // the region's vertices, sorted, each once
     std::vector<Point> region_vertices_;  // the same in the region's coordinates

@@ -25,13 +25,18 @@ struct KnownCovering {
     Polygon border;
     std::vector<Point> centres;
     double radius;
+    std::vector<Polygon> holes = {};
 };
+
+// The unit square less a hole that leaves a frame 1e-9 wide: thinner than
+// the rounding of the cells' areas relative to the region's.
+const Polygon kFrameHole{{1e-9, 1e-9}, {1 - 1e-9, 1e-9}, {1 - 1e-9, 1 - 1e-9}, {1e-9, 1 - 1e-9}};
 
 class KnownCoverings : public ::testing::TestWithParam<KnownCovering> {};
 
 TEST_P(KnownCoverings, CertifiedRadiusIsTheExactOneWithinRounding) {
     const KnownCovering& known = GetParam();
-    const Region region(known.border, {}, false);
+    const Region region(known.border, known.holes, false);
     CoveringCertifier certifier(region);
     const Certificate certificate = certifier.certify(known.centres);
     EXPECT_GE(certificate.radius, known.radius);
@@ -52,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{0.25, 0.5}, {0.75, 0.5}, {0.25, 0.5}, {0.75, 0.5}},
                                     std::hypot(0.25, 0.5)},
                       KnownCovering{
-                          "TriangleCentroid", kTriangle, {{0.5, 0.28867513459481288225}}, 0.57735026918962576451}),
+                          "TriangleCentroid", kTriangle, {{0.5, 0.28867513459481288225}}, 0.57735026918962576451},
+                      // The sides' midpoints are farthest, on the outer edge
+                      // exactly 0.5 (0.25) away, on the inner one 1e-18 more.
+                      KnownCovering{"ThinFrameCorners", kUnitSquare, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.5, {kFrameHole}},
+                      KnownCovering{"ThinFrameCornersAndMiddles",
+                                    kUnitSquare,
+                                    {{0, 0}, {0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}},
+                                    0.25,
+                                    {kFrameHole}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Far from the origin, as a region in projected metres lies, the rounding
