@@ -123,7 +123,7 @@ std::optional<PartMeasure> CoveringCertifier::add_part(const GEOSGeometry* cell,
         return measured;
     }
     if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return PartMeasure{};
-    const geos::Geometry part = geos::own(context_, GEOSIntersection_r(handle, cell, polygon_.get()));
+    const geos::Geometry part = geos::part_in_cell(context_, cell, polygon_.get());
     if (!part) return std::nullopt;
     add_vertices(part.get(), into);
     return measure(part.get()).value_or(PartMeasure{});

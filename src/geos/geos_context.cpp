@@ -1,5 +1,7 @@
 #include "geos/geos_context.h"
 
+#include <algorithm>
+
 namespace polycover::geos {
 
 namespace {
@@ -78,6 +80,21 @@ Polygon ring_vertices(const Context& context, const GEOSGeometry* ring) {
     }
     if (vertices.size() > 1 && GEOSisRing_r(handle, ring) == 1) vertices.pop_back();
     return vertices;
+}
+
+Geometry part_in_cell(const Context& context, const GEOSGeometry* cell, const GEOSGeometry* area) {
+    const GEOSContextHandle_t handle = context.handle();
+    double left = 0, bottom = 0, right = 0, top = 0;
+    if (GEOSGeom_getXMin_r(handle, cell, &left) != 1 || GEOSGeom_getYMin_r(handle, cell, &bottom) != 1 ||
+        GEOSGeom_getXMax_r(handle, cell, &right) != 1 || GEOSGeom_getYMax_r(handle, cell, &top) != 1) {
+        return own(context, nullptr);
+    }
+    // Widened, so that the box's crossings of the border lie off the cell
+    // and the overlay drops them.
+    const double margin = std::max(right - left, top - bottom) / 16;
+    const Geometry near =
+        own(context, GEOSClipByRect_r(handle, area, left - margin, bottom - margin, right + margin, top + margin));
+    return own(context, GEOSIntersection_r(handle, cell, near ? near.get() : area));
 }
 
 }  // namespace polycover::geos

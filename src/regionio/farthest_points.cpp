@@ -44,8 +44,7 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
     const geos::Geometry sites = geos::make_multipoint(context, centres);
     const geos::Geometry cells = geos::own(context, GEOSVoronoiDiagram_r(handle, sites.get(), area.get(), 0.0, 0));
     for (int i = 0; cells && i < GEOSGetNumGeometries_r(handle, cells.get()); ++i) {
-        const geos::Geometry clipped =
-            geos::own(context, GEOSIntersection_r(handle, GEOSGetGeometryN_r(handle, cells.get(), i), area.get()));
+        const geos::Geometry clipped = geos::part_in_cell(context, GEOSGetGeometryN_r(handle, cells.get(), i), area.get());
         if (clipped) add_vertices(context, clipped.get(), candidates);
     }
     const NearestCentres nearest(centres);
