@@ -152,6 +152,9 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
 
     std::vector<NearbyPoint> candidates;
     for (int ring = 1; static_cast<int>(points.size()) < n; ++ring) {
+        // Each point of a ring costs a scan of the boundary: the rings of a
+        // border of 10^5 vertices take seconds.
+        if (context.stop_requested()) return {};
         int found = 0;
         for (const auto& [k, l] : ring_indices(ring)) {
             const Point p = lattice_point(p0, r, theta, k, l);
@@ -181,10 +184,11 @@ std::vector<Point> generate_lattice_points(SearchContext& context, int n, double
     if (n <= 0 || !(r > 0) || !std::isfinite(r)) return points;
     int draws = 0;
     for (int shrinks = 0; static_cast<int>(points.size()) != n; ++draws) {
+        if (context.stop_requested()) return {};
         if (draws > kRedrawLimit) {
             // A region the lattice cannot fill even at a fraction of the
             // spacing (a sliver) gets no lattice, rather than draws for ever.
-            if (++shrinks > kMaxShrinks || context.stop_requested()) return {};
+            if (++shrinks > kMaxShrinks) return {};
             r *= kSpacingShrink;
             draws = 0;
         }
