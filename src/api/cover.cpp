@@ -156,7 +156,14 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
         const double radius = map.length_to_file(*stats.best_radius);
         relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
     }
-    if (files) write_result_maps(*files, region, stats, options);
+    if (files) {
+        if (stats.best_radius) {
+            if (const std::optional<std::string> left_out = maps_left_out(stats.best_centres.size())) {
+                relay.message(*left_out);
+            }
+        }
+        write_result_maps(*files, region, stats, options);
+    }
     relay.rethrow();
 
     CoverResult result = result_of(stats, settings);

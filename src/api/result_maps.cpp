@@ -83,12 +83,20 @@ void write_result_maps(const ResultFiles& files, const PreparedRegion& region, c
     // summary would read as a result.
     if (stats.records.empty() || !stats.best_radius) return;
     // A summary whose best radius no file holds would contradict the files.
-    if (!files.write_best(stats.best_centres, *stats.best_radius,
-                          maps_of_best(files, region, stats, options, fixed_centres))) {
-        return;
-    }
+    const std::vector<FileText> maps = maps_left_out(stats.best_centres.size())
+                                           ? std::vector<FileText>()
+                                           : maps_of_best(files, region, stats, options, fixed_centres);
+    if (!files.write_best(stats.best_centres, *stats.best_radius, maps)) return;
     files.append_summary(stats.n, *stats.best_radius, stats.mean_radius, stats.worst_radius, stats.radius_deviation,
                          stats.mean_seconds);
+}
+
+std::optional<std::string> maps_left_out(std::size_t n) {
+    if (n <= kMostMappedCircles) return std::nullopt;
+    const std::string stem = std::to_string(n);
+    return "maps: " + stem + ".geojson, " + stem + ".svg, " + stem +
+           ".html and the --output-format files are written for at most " + std::to_string(kMostMappedCircles) +
+           " circles; " + stem + ".txt holds the placement";
 }
 
 }  // namespace polycover

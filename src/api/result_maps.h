@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "api/prepared_region.h"
 #include "api/run_loop.h"
 #include "output/result_files.h"
@@ -19,5 +23,12 @@ namespace polycover {
 // from `options`; the first `fixed_centres` centres were given, not placed.
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
                        const CoverOptions& options, int fixed_centres = 0);
+
+// Maps (and the placement in another vector format) are made for at most
+// this many circles: those of 10^5 circles take seconds past any budget and
+// show nothing an eye can tell apart (at 10^6 the GeoJSON alone is 3.5 GB).
+// Above it N.txt is written alone, and maps_left_out says so.
+constexpr std::size_t kMostMappedCircles = 10000;
+std::optional<std::string> maps_left_out(std::size_t n);
 
 }  // namespace polycover
