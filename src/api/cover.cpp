@@ -94,9 +94,15 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
 // The solver's region of the rings, checked, and in the plane it is solved in.
 PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
     Region region = region_from_rings(rings, options.constrained);
+    const std::string source = options.region_source.empty() ? "given as rings" : options.region_source;
     try {
-        return PreparedRegion(std::move(region), options.geographic,
-                              options.region_source.empty() ? "given as rings" : options.region_source);
+        PreparedRegion prepared(std::move(region), options.geographic, source);
+        if (prepared.geographic() != nullptr) {
+            if (const std::optional<std::string> refusal = projection_refusal(*prepared.geographic(), options.n)) {
+                throw std::runtime_error("region file " + source + ": " + *refusal);
+            }
+        }
+        return prepared;
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }
@@ -154,7 +160,7 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     const RunStatistics stats = run_loop(solver_region, settings, files ? &*files : nullptr, relay, solve, &stop);
     if (region.geographic() != nullptr && stats.best_radius) {
         const double radius = map.length_to_file(*stats.best_radius);
-        relay.message(projection_error_line(projection_error(*region.geographic(), radius)));
+        relay.message(projection_error_line(projection_error(*region.geographic(), radius), radius));
     }
     if (files) {
         if (stats.best_radius) {

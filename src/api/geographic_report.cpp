@@ -1,12 +1,31 @@
 #include "api/geographic_report.h"
 
+#include <cmath>
 #include <sstream>
+
+#include "clipping/boundary_edge.h"
 
 namespace polycover {
 
 ProjectionError projection_error(const GeographicFrame& frame, double radius_metres) {
     const double relative = frame.relative_distance_error(radius_metres);
     return {relative, relative * radius_metres + frame.edge_bending()};
+}
+
+std::optional<std::string> projection_refusal(const GeographicFrame& frame, int n) {
+    const Region& plane = frame.projected();
+    double twice_area = std::abs(doubled_area(plane.border()));
+    for (const Polygon& hole : plane.holes()) twice_area -= std::abs(doubled_area(hole));
+    const double least_radius = std::sqrt(twice_area / (3 * std::sqrt(3.0) * n));
+    const ProjectionError error = projection_error(frame, least_radius);
+    if (!(error.metres > kMostRelativeProjectionError * least_radius)) return std::nullopt;
+    std::ostringstream why;
+    why.precision(3);
+    why << "one projection cannot serve this region for " << n << " circles: a radius of " << least_radius
+        << " m, about the least they can have, would be off the geodesic distance by up to " << error.metres << " m ("
+        << error.metres / least_radius << " of it; at most " << kMostRelativeProjectionError
+        << " is accepted): cover the region in smaller parts or with more circles";
+    return why.str();
 }
 
 std::string projection_line(const GeographicFrame& frame) {
@@ -17,11 +36,14 @@ std::string projection_line(const GeographicFrame& frame) {
     return line.str();
 }
 
-std::string projection_error_line(const ProjectionError& error) {
+std::string projection_error_line(const ProjectionError& error, double radius_metres) {
     std::ostringstream line;
     line.precision(3);
     line << "projection error: the radius is within " << error.metres << " m of the geodesic distance (scale "
          << error.relative << " relative)";
+    if (error.metres > kMostRelativeProjectionError * radius_metres) {
+        line << ", more than " << kMostRelativeProjectionError << " of it: its circles reach too far for one projection";
+    }
     return line.str();
 }
 

@@ -14,6 +14,18 @@ namespace polycover {
 namespace {
 
 constexpr int kScaleSamples = 12;  // per side of the grid where the scale is measured
+constexpr double kPoleLatitude = 90.0;
+// Each edge is cut into pieces whose straight images stray at most this far
+// from the image of the edge (a straight line in longitude/latitude), so
+// that the region solved is the region given; a piece's bend falls with the
+// square of its length.
+constexpr double kMostBendMetres = 1e-3;
+constexpr int kMostPiecesPerEdge = 4096;
+
+// The longitude moved by whole turns to within 180 degrees of `reference`.
+double unwrapped(double longitude, double reference) {
+    return reference + std::remainder(longitude - reference, 360.0);
+}
 
 }  // namespace
 
@@ -33,7 +45,40 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     if (box.left < -180 || box.right > 180 || box.bottom < -90 || box.top > 90) {
         refuse("its coordinates are no longitude/latitude in degrees (give --planar for plane coordinates)");
     }
-    centre_ = Point((box.left + box.right) / 2, (box.bottom + box.top) / 2);
+    if (box.top >= kPoleLatitude || box.bottom <= -kPoleLatitude) {
+        refuse(std::string("the region touches the ") + (box.top >= kPoleLatitude ? "North" : "South") +
+               " Pole, where no projection of this program serves; give it in plane coordinates of a polar "
+               "projection with --planar");
+    }
+    // Longitudes are taken the short way from vertex to vertex, so that a
+    // region across the antimeridian is the small one it is; a border whose
+    // longitudes turn by a whole circle goes round a pole.
+    const double reference = lonlat.border().front().x;
+    double turned = 0.0;
+    for (std::size_t i = 0; i < lonlat.border().size(); ++i) {
+        const Point a = lonlat.border()[i], b = lonlat.border()[(i + 1) % lonlat.border().size()];
+        turned += std::remainder(b.x - a.x, 360.0);
+    }
+    if (std::abs(turned) > 180) {
+        refuse(std::string("the region encloses the ") + (box.top > 0 ? "North" : "South") +
+               " Pole, where no projection of this program serves; give it in plane coordinates of a polar "
+               "projection with --planar");
+    }
+    const auto unwrap = [reference](const Polygon& ring) {
+        Polygon result;
+        for (const Point& p : ring) result.emplace_back(unwrapped(p.x, reference), p.y);
+        return result;
+    };
+    std::vector<Polygon> rings{unwrap(lonlat.border())};
+    for (const Polygon& hole : lonlat.holes()) rings.push_back(unwrap(hole));
+    double west = rings.front().front().x, east = west;
+    for (const Polygon& ring : rings) {
+        for (const Point& p : ring) {
+            west = std::min(west, p.x);
+            east = std::max(east, p.x);
+        }
+    }
+    centre_ = Point(unwrapped((west + east) / 2, 0.0), (box.bottom + box.top) / 2);
     std::ostringstream definition;
     definition.precision(17);
     definition << "+proj=aeqd +lat_0=" << centre_.y << " +lon_0=" << centre_.x << " +ellps=WGS84 +units=m";
@@ -43,34 +88,39 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     projection_->transform = proj_create(projection_->context, definition.str().c_str());
     if (projection_->transform == nullptr) refuse("the projection library refuses " + definition.str());
 
-    const auto project = [this](const Polygon& ring) {
+    std::vector<Polygon> projected;
+    for (const Polygon& ring : rings) {
         Polygon result;
-        for (const Point& p : ring) result.push_back(forward(p));
-        return result;
-    };
-    std::vector<Polygon> holes;
-    for (const Polygon& hole : lonlat.holes()) holes.push_back(project(hole));
-    projected_ = std::make_unique<Region>(project(lonlat.border()), std::move(holes), lonlat.constrained());
-
-    std::vector<const Polygon*> rings{&lonlat.border()};
-    for (const Polygon& hole : lonlat.holes()) rings.push_back(&hole);
-    for (const Polygon* ring : rings) {
-        for (std::size_t i = 0; i < ring->size(); ++i) {
-            const Point a = (*ring)[i], b = (*ring)[(i + 1) % ring->size()];
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point a = ring[i], b = ring[(i + 1) % ring.size()];
             const Point pa = forward(a), pb = forward(b);
             if (pa.norm() > kGeographicReachMetres) {
                 std::ostringstream why;
-                why << "the vertex (" << a.x << ", " << a.y << ") lies " << pa.norm() / 1000
+                why << "the vertex (" << unwrapped(a.x, 0.0) << ", " << a.y << ") lies " << pa.norm() / 1000
                     << " km from the region's centre; geographic regions may reach " << kGeographicReachMetres / 1000
                     << " km from it";
                 refuse(why.str());
             }
-            for (int k = 1; k < 8; ++k) {
-                const Point along = a + (k / 8.0) * (b - a);
-                edge_bending_ = std::max(edge_bending_, distance_to_segment(pa, pb, forward(along)));
+            const double bend = distance_to_segment(pa, pb, forward(a + 0.5 * (b - a)));
+            const int pieces =
+                std::clamp(static_cast<int>(std::ceil(std::sqrt(bend / kMostBendMetres))), 1, kMostPiecesPerEdge);
+            for (int k = 0; k < pieces; ++k) {
+                const Point start = a + (static_cast<double>(k) / pieces) * (b - a);
+                const Point end = a + (static_cast<double>(k + 1) / pieces) * (b - a);
+                const Point ps = k == 0 ? pa : forward(start);
+                result.push_back(ps);
+                const Point pe = k + 1 == pieces ? pb : forward(end);
+                for (int j = 1; j < 8; ++j) {
+                    const Point along = start + (j / 8.0) * (end - start);
+                    edge_bending_ = std::max(edge_bending_, distance_to_segment(ps, pe, forward(along)));
+                }
             }
         }
+        projected.push_back(std::move(result));
     }
+    Polygon border = std::move(projected.front());
+    projected.erase(projected.begin());
+    projected_ = std::make_unique<Region>(std::move(border), std::move(projected), lonlat.constrained());
 }
 
 GeographicFrame::~GeographicFrame() = default;
@@ -84,7 +134,7 @@ Point GeographicFrame::forward(Point lonlat) const {
 Point GeographicFrame::inverse(Point metres) const {
     const PJ_COORD in = proj_coord(metres.x, metres.y, 0, 0);
     const PJ_COORD out = proj_trans(projection_->transform, PJ_INV, in);
-    return Point(proj_todeg(out.lp.lam), proj_todeg(out.lp.phi));
+    return Point(unwrapped(proj_todeg(out.lp.lam), 0.0), proj_todeg(out.lp.phi));
 }
 
 double GeographicFrame::relative_distance_error(double margin) const {

@@ -27,17 +27,22 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Box {
     double west, south, east, north;
 };
 
+// Longitudes beyond 180 (a box across the antimeridian) are written less a
+// whole turn, as a file has them.
 std::string geojson_rectangle(const Box& b) {
+    const double west = b.west > 180 ? b.west - 360 : b.west;
+    const double east = b.east > 180 ? b.east - 360 : b.east;
     std::ostringstream out;
     out.precision(17);
-    out << R"({"type": "Polygon", "coordinates": [[[)" << b.west << ", " << b.south << "], [" << b.east << ", "
-        << b.south << "], [" << b.east << ", " << b.north << "], [" << b.west << ", " << b.north << "], [" << b.west
-        << ", " << b.south << "]]]}";
+    out << R"({"type": "Polygon", "coordinates": [[[)" << west << ", " << b.south << "], [" << east << ", " << b.south
+        << "], [" << east << ", " << b.north << "], [" << west << ", " << b.north << "], [" << west << ", " << b.south
+        << "]]]}";
     return out.str();
 }
 
@@ -87,31 +92,54 @@ double farthest_geodesic(const Box& b, const std::vector<Point>& centres) {
     return best;
 }
 
+struct GeographicCase {
+    const char* name;
+    Box box;
+    const char* n;
+    const char* flag;
+};
+
 TEST(Geographic, TheRadiusInMetresIsTheGeodesicDistanceToTheFarthestPointWithinTheReportedError) {
-    const Box near_sixty{25.0, 60.0, 25.05, 60.02};  // about 2.8 km by 2.2 km
-    TempDir dir;
-    write_file(dir / "Harbour.geojson", geojson_rectangle(near_sixty));
-    for (const char* n : {"3", "5"}) {
-        SCOPED_TRACE(n);
+    const std::vector<GeographicCase> cases{
+        {"near sixty, about 2.8 km by 2.2 km", {25.0, 60.0, 25.05, 60.02}, "3", "1"},
+        {"near sixty, five circles", {25.0, 60.0, 25.05, 60.02}, "5", "0"},
+        // 2 km across the antimeridian: solved where it is, not the long way round.
+        {"across the antimeridian", {179.991, -0.009, 180.009, 0.009}, "4", "1"},
+        // Its parallels bend by 100 m in the projection unless cut into pieces.
+        {"one degree near sixty", {10.0, 60.0, 11.0, 61.0}, "30", "0"},
+    };
+    for (const GeographicCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "Harbour.geojson", geojson_rectangle(c.box));
         test_support::CapturedOutput out(std::cout);
-        ASSERT_EQ(run_program({dir / "Harbour.geojson", n, "1", "--runs", "1", "--cycles", "0", "--seed", "4",
+        ASSERT_EQ(run_program({dir / "Harbour.geojson", c.n, c.flag, "--runs", "1", "--cycles", "0", "--seed", "4",
                                "--results-dir", dir / "results"},
                               library_cover()),
                   kExitSuccess);
         EXPECT_THAT(out.text(), HasSubstr("projection error: the radius is within"));
-        std::istringstream best(read_file(dir / ("results/Harbour/" + std::string(n) + "-constrained.txt")));
+        EXPECT_THAT(out.text(), Not(HasSubstr("too far for one projection")));
+        const std::string stem =
+            "results/Harbour/" + std::string(c.n) + (std::string(c.flag) == "1" ? "-constrained" : "");
+        const std::string best_path = dir / (stem + ".txt");
+        std::istringstream best(read_file(best_path));
         std::size_t count = 0;
         double radius = 0;
         best >> count >> radius;
         std::vector<Point> centres;
-        for (double lon, lat; best >> lon >> lat;) centres.emplace_back(lon, lat);
+        for (double lon, lat; best >> lon >> lat;) {
+            EXPECT_LE(std::abs(lon), 180.0);
+            centres.emplace_back(lon, lat);
+        }
         ASSERT_EQ(centres.size(), count);
-        const std::string geojson = read_file(dir / ("results/Harbour/" + std::string(n) + "-constrained.geojson"));
+        const std::string geojson = read_file(dir / (stem + ".geojson"));
         const double error = nlohmann::json::parse(geojson)["properties"]["distance_error_m"].get<double>();
         EXPECT_GT(error, 0);
-        EXPECT_LT(error, 1.0);
-        EXPECT_NEAR(farthest_geodesic(near_sixty, centres), radius, error);
-        EXPECT_GT(radius, 300);
+        EXPECT_LT(error, 1e-4 * radius);
+        EXPECT_NEAR(farthest_geodesic(c.box, centres), radius, error);
+        std::vector<std::string> verify{"verify", dir / "Harbour.geojson", best_path};
+        if (std::string(c.flag) == "1") verify.push_back("--constraint");
+        EXPECT_EQ(run_program(verify, library_cover()), kExitSuccess);
     }
 }
 
@@ -159,16 +187,28 @@ TEST(Geographic, OneRegionGivesOneRadiusInMetresThroughTheCommandLineAndTheLibra
 
 TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
     TempDir dir;
-    const std::vector<std::pair<Box, const char*>> cases{
-        {{20, 58, 26, 62}, "geographic regions may reach 150 km from it"},
-        {{500000, 4000000, 501000, 4001000}, "no longitude/latitude in degrees"},
+    struct Refused {
+        Box box;
+        const char* n;
+        const char* reason;
     };
-    for (const auto& [box, reason] : cases) {
-        write_file(dir / "Wide.geojson", geojson_rectangle(box));
+    const std::vector<Refused> cases{
+        {{20, 58, 26, 62}, "3", "geographic regions may reach 150 km from it"},
+        {{500000, 4000000, 501000, 4001000}, "3", "no longitude/latitude in degrees"},
+        {{-180, 89.9, 180, 90}, "5", "the region touches the North Pole"},
+        {{10, -90, 11, -89.5}, "5", "the region touches the South Pole"},
+        // One circle over a degree at the equator reaches 110 km from the
+        // centre, where the scale is off by more than 1e-4.
+        {{10, 0, 11, 1}, "1", "one projection cannot serve this region for 1 circles"},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.reason);
+        write_file(dir / "Wide.geojson", geojson_rectangle(refused.box));
         test_support::CapturedOutput out(std::cout), err(std::cerr);
-        EXPECT_EQ(run_program({dir / "Wide.geojson", "3", "1", "--results-dir", dir / "results"}, library_cover()),
+        EXPECT_EQ(run_program({dir / "Wide.geojson", refused.n, "1", "--results-dir", dir / "results"},
+                              library_cover()),
                   kExitSetupFailure);
-        EXPECT_THAT(err.text(), HasSubstr(reason));
+        EXPECT_THAT(err.text(), HasSubstr(refused.reason));
     }
     // The same far square is fine as plane coordinates.
     test_support::CapturedOutput out(std::cout);
