@@ -27,6 +27,14 @@ using ::testing::HasSubstr;
 // Where the start's stdout goes.
 enum class Stdout { File, FullDisk, ClosedPipe };
 
+const std::string kUnitSquare = "C 4  0 0  1 0  1 1  0 1\n";
+// The unit square less a hole that leaves a frame 1e-9 wide, valid to GEOS,
+// and a triangle 1e-9 high: thinner than the solver's clipping grid and the
+// certificate's area tolerance.
+const std::string kThinFrame =
+    "C 4  0 0  1 0  1 1  0 1\nH 4  1e-9 1e-9  0.999999999 1e-9  0.999999999 0.999999999  1e-9 0.999999999\n";
+const std::string kSliver = "C 3  0 0  1 0  0.5 1e-9\n";
+
 struct Case {
     std::string name;
     std::vector<std::string> args;  // after "region.txt", the unit square's file
@@ -35,13 +43,16 @@ struct Case {
     std::string stderr_part;  // empty: anything
     bool placement;           // a best placement is written (always with status 0)
     bool constrained;         // verify it with --constraint
+    std::string region = kUnitSquare;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-// The best file of a case: a constrained start (a FLAG other than 0) names its own.
+// The best placement of a start: n is its first argument, and a constrained
+// start (a FLAG other than 0) names its own.
 std::string placement_of(const Case& c) {
-    return c.args.size() > 1 && c.args[1] != "0" ? "results/region/3-constrained.txt" : "results/region/3.txt";
+    const bool constrained = c.args.size() > 1 && c.args[1] != "0";
+    return "results/region/" + c.args.front() + (constrained ? "-constrained" : "") + ".txt";
 }
 
 std::vector<Case> cases() {
@@ -95,6 +106,14 @@ std::vector<Case> cases() {
          "cannot write the JSON document to stdout", true, false},
         {"JsonIntoAClosedPipe", with({"3", "1", "--json", "-"}), Stdout::ClosedPipe, 1,
          "cannot write the JSON document to stdout", true, false},
+        // Regions thinner than every tolerance: solved, and the coverings
+        // written are certified, so verify accepts them.
+        {"ThinFrameTwentyCircles", {"20", "0", "--runs", "2", "--cycles", "1", "--total-time", "1"}, Stdout::File, 0, "",
+         true, false, kThinFrame},
+        {"ThinFrameFiveCirclesInside", {"5", "1", "--runs", "2", "--cycles", "1", "--total-time", "1"}, Stdout::File, 0,
+         "", true, true, kThinFrame},
+        {"SliverTwentyCircles", {"20", "0", "--runs", "1", "--cycles", "1", "--total-time", "1"}, Stdout::File, 0, "",
+         true, false, kSliver},
     };
 }
 
@@ -127,7 +146,7 @@ class AnswerOrFailure : public ::testing::TestWithParam<Case> {};
 TEST_P(AnswerOrFailure, EndsWithItsStatusAndExitsZeroOnlyWithACoveringVerifyAccepts) {
     const Case& c = GetParam();
     TempDir dir;
-    test_support::write_file(dir / "region.txt", "C 4  0 0  1 0  1 1  0 1\n");
+    test_support::write_file(dir / "region.txt", c.region);
     const int status = start(dir, c);
     const std::string err = read_file(dir / "err.txt");
     EXPECT_EQ(status, c.status) << err;
