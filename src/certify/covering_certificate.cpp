@@ -109,24 +109,14 @@ void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<P
 // cell (a twisted ring).
 std::optional<PartMeasure> CoveringCertifier::add_part(const GEOSGeometry* cell, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
-    const auto measure = [handle](const GEOSGeometry* part) -> std::optional<PartMeasure> {
-        PartMeasure measured;
-        if (GEOSArea_r(handle, part, &measured.area) != 1 || GEOSLength_r(handle, part, &measured.length) != 1) {
-            return std::nullopt;
-        }
-        return measured;
-    };
-    // Most cells lie inside the region, and are their own parts.
-    if (GEOSPreparedContainsProperly_r(handle, prepared_, cell) == 1) {
-        const std::optional<PartMeasure> measured = measure(cell);
-        if (measured) add_vertices(cell, into);
-        return measured;
-    }
-    if (GEOSPreparedIntersects_r(handle, prepared_, cell) != 1) return PartMeasure{};
-    const geos::Geometry part = geos::part_in_cell(context_, cell, polygon_.get());
+    const geos::Geometry part = geos::part_in_cell(context_, cell, polygon_.get(), prepared_);
     if (!part) return std::nullopt;
-    add_vertices(part.get(), into);
-    return measure(part.get()).value_or(PartMeasure{});
+    PartMeasure measured;
+    if (GEOSArea_r(handle, part.get(), &measured.area) != 1 || GEOSLength_r(handle, part.get(), &measured.length) != 1) {
+        return std::nullopt;
+    }
+    if (!GEOSisEmpty_r(handle, part.get())) add_vertices(part.get(), into);
+    return measured;
 }
 
 // A cell the diagram lost, or listed twice, would leave part of the region

@@ -82,8 +82,13 @@ Polygon ring_vertices(const Context& context, const GEOSGeometry* ring) {
     return vertices;
 }
 
-Geometry part_in_cell(const Context& context, const GEOSGeometry* cell, const GEOSGeometry* area) {
+Geometry part_in_cell(const Context& context, const GEOSGeometry* cell, const GEOSGeometry* area,
+                      const GEOSPreparedGeometry* prepared) {
     const GEOSContextHandle_t handle = context.handle();
+    if (GEOSPreparedContainsProperly_r(handle, prepared, cell) == 1) return own(context, GEOSGeom_clone_r(handle, cell));
+    if (GEOSPreparedIntersects_r(handle, prepared, cell) != 1) {
+        return own(context, GEOSGeom_createEmptyPolygon_r(handle));
+    }
     double left = 0, bottom = 0, right = 0, top = 0;
     if (GEOSGeom_getXMin_r(handle, cell, &left) != 1 || GEOSGeom_getYMin_r(handle, cell, &bottom) != 1 ||
         GEOSGeom_getXMax_r(handle, cell, &right) != 1 || GEOSGeom_getYMax_r(handle, cell, &top) != 1) {

@@ -58,13 +58,15 @@ Geometry make_polygon(const Context& context, const Polygon& border, const std::
 Geometry make_point(const Context& context, Point p);
 Geometry make_multipoint(const Context& context, const std::vector<Point>& points);
 
-// The part of `cell` in `area`, as the library's intersection gives it, or
-// null when the library fails. `area` is first cut down to the cell's box
-// (a linear pass), so that a cell meeting a small piece of a border of
-// 10^5 vertices costs the library's overlay that piece only: the same
-// part, with at most the box's crossings of the border added, which lie on
-// the cell's boundary.
-Geometry part_in_cell(const Context& context, const GEOSGeometry* cell, const GEOSGeometry* area);
+// The part of `cell` in `area`, `prepared` the prepared `area`: the cell
+// itself when it lies inside, empty when it misses, else the library's
+// intersection; null when the library fails. On a border of 10^5 vertices
+// the prepared tests spare the cells that do not cross it an overlay, and
+// the others see `area` cut down to their widened box first (a linear
+// pass), which the overlay then takes less long over: the same part, as the
+// box's crossings of the border lie off the cell.
+Geometry part_in_cell(const Context& context, const GEOSGeometry* cell, const GEOSGeometry* area,
+                      const GEOSPreparedGeometry* prepared);
 
 // The vertices of a linear ring or line string, without the repeated closing
 // vertex of a ring.

@@ -43,10 +43,13 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
     add_vertices(context, area.get(), candidates);
     const geos::Geometry sites = geos::make_multipoint(context, centres);
     const geos::Geometry cells = geos::own(context, GEOSVoronoiDiagram_r(handle, sites.get(), area.get(), 0.0, 0));
-    for (int i = 0; cells && i < GEOSGetNumGeometries_r(handle, cells.get()); ++i) {
-        const geos::Geometry clipped = geos::part_in_cell(context, GEOSGetGeometryN_r(handle, cells.get(), i), area.get());
-        if (clipped) add_vertices(context, clipped.get(), candidates);
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(handle, area.get());
+    for (int i = 0; cells && prepared != nullptr && i < GEOSGetNumGeometries_r(handle, cells.get()); ++i) {
+        const geos::Geometry clipped =
+            geos::part_in_cell(context, GEOSGetGeometryN_r(handle, cells.get(), i), area.get(), prepared);
+        if (clipped && GEOSisEmpty_r(handle, clipped.get()) == 0) add_vertices(context, clipped.get(), candidates);
     }
+    if (prepared != nullptr) GEOSPreparedGeom_destroy_r(handle, prepared);
     const NearestCentres nearest(centres);
     std::vector<double> distances;
     for (const Point& p : candidates) distances.push_back(nearest.distance(p));
