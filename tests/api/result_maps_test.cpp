@@ -14,6 +14,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include "polycover/polycover.h"
+#include "support/file_problems.h"
 #include "support/ogr_reading.h"
 #include "support/files.h"
 
@@ -86,6 +88,29 @@ TEST(ResultMaps, TheBestFileItsMapsAndTheSummaryDescribeOnePlacement) {
               "2 0.5590169944 0.5590169944 0.5590169944 0 1.5 0\n2 0.5590169944 0.5590169944 0.5590169944 0 1.5 0\n");
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(files.failures(), 0);
+}
+
+// Above kMostMappedCircles the best file and the summary come alone, even
+// with a vector format asked for, and the line that says so names the maps
+// left out.
+TEST(ResultMaps, ManyCirclesGetTheBestFileWithoutMaps) {
+    TempDir results;
+    const PreparedRegion region(kSquare, false, "square");
+    const ResultFiles files(results.path().string(), "Square", {}, test_support::fail_on_file_problem());
+    // A 100 by 100 grid, and one more in the middle.
+    std::vector<Point> centres{{0.5, 0.5}};
+    for (int i = 0; i < 10000; ++i) centres.emplace_back((i % 100 + 0.5) / 100, (i / 100 + 0.5) / 100);
+    ASSERT_EQ(centres.size(), kMostMappedCircles + 1);
+    write_result_maps(files, region, statistics(centres, 0.01), square_options("GPKG"));
+    const std::string stem = std::to_string(kMostMappedCircles + 1);
+    EXPECT_EQ(region_files(results.path() / "Square").size(), 2u);
+    const Placement best = read_placement((results.path() / "Square" / (stem + ".txt")).string());
+    EXPECT_TRUE(verify({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}}, best.centres, best.radius).covers);
+    EXPECT_TRUE(fs::exists(results.path() / "Square" / "ResultSummary.txt"));
+    EXPECT_EQ(maps_left_out(kMostMappedCircles), std::nullopt);
+    EXPECT_THAT(maps_left_out(kMostMappedCircles + 1).value_or(""),
+                ::testing::HasSubstr("the --output-format files are written for at most 10000 circles; " + stem +
+                                     ".txt holds the placement"));
 }
 
 // A start whose runs found no covering writes nothing: neither a best file
