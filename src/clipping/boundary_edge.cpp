@@ -43,36 +43,66 @@ bool pinches(const BoundaryEdge& edge, const BoundaryEdge& other) {
     return distance_to_segment(other.a, other.b, edge.a) <= kContactTolerance;
 }
 
+namespace {
+
+// The edges of one sweep axis in the order of their boxes' low ends along
+// it, and the longest extent along it among them.
+struct AxisSweep {
+    bool along_x;
+    std::vector<const BoundaryEdge*> edges;
+    double longest = 0;
+
+    double low(const BoundaryEdge& e) const { return along_x ? std::min(e.a.x, e.b.x) : std::min(e.a.y, e.b.y); }
+    void add(const BoundaryEdge& e) {
+        edges.push_back(&e);
+        longest = std::max(longest, along_x ? std::fabs(e.b.x - e.a.x) : std::fabs(e.b.y - e.a.y));
+    }
+    void sort() {
+        std::sort(edges.begin(), edges.end(), [this](const BoundaryEdge* p, const BoundaryEdge* q) {
+            return low(*p) < low(*q);
+        });
+    }
+    // Whether an edge whose box, grown by `margin`, holds edge.a comes within
+    // the contact tolerance of it.
+    bool pinched(const BoundaryEdge& edge, double margin) const {
+        const Point v = edge.a;
+        const double at = along_x ? v.x : v.y;
+        auto other = std::lower_bound(edges.begin(), edges.end(), at - longest - margin,
+                                      [this](const BoundaryEdge* e, double c) { return low(*e) < c; });
+        for (; other != edges.end() && low(**other) <= at + margin; ++other) {
+            const BoundaryEdge& o = **other;
+            const bool near = std::max(o.a.x, o.b.x) >= v.x - margin && std::min(o.a.x, o.b.x) <= v.x + margin &&
+                              std::max(o.a.y, o.b.y) >= v.y - margin && std::min(o.a.y, o.b.y) <= v.y + margin;
+            if (near && pinches(edge, o)) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 // Only an edge whose box, grown by the tolerance, holds a vertex can come
 // within the tolerance of it; twice the tolerance leaves room for the
-// rounding of the distance. With the edges in the order of their boxes' left
-// ends, a vertex looks only at those that begin no further left of it than
-// the widest box is wide, so that a piece of a long border is not compared
-// edge by edge with itself.
+// rounding of the distance. Each edge is swept along the axis its box is
+// narrower on, in the order of its box's low end there, so that a vertex
+// looks only at the edges that begin no further before it than the longest
+// of them is long along that axis: a piece of a long border is not compared
+// edge by edge with itself, nor a border with every edge of the box sides
+// its local pieces are cut along.
 void mark_pinched_vertices(std::vector<BoundaryEdge>& edges) {
     constexpr double kMargin = 2 * kContactTolerance;
-    const auto left = [](const BoundaryEdge& e) { return std::min(e.a.x, e.b.x); };
-    std::vector<const BoundaryEdge*> by_left;
-    by_left.reserve(edges.size());
-    double widest = 0;
+    AxisSweep tall{true, {}, 0.0};
+    AxisSweep wide{false, {}, 0.0};
     for (const BoundaryEdge& e : edges) {
-        by_left.push_back(&e);
-        widest = std::max(widest, std::fabs(e.b.x - e.a.x));
-    }
-    std::sort(by_left.begin(), by_left.end(),
-              [&](const BoundaryEdge* p, const BoundaryEdge* q) { return left(*p) < left(*q); });
-    for (BoundaryEdge& edge : edges) {
-        const Point v = edge.a;
-        auto other = std::lower_bound(by_left.begin(), by_left.end(), v.x - widest - kMargin,
-                                      [&](const BoundaryEdge* e, double x) { return left(*e) < x; });
-        edge.pinched = false;
-        for (; other != by_left.end() && left(**other) <= v.x + kMargin && !edge.pinched; ++other) {
-            const BoundaryEdge& o = **other;
-            const bool near = std::max(o.a.x, o.b.x) >= v.x - kMargin && std::min(o.a.y, o.b.y) <= v.y + kMargin &&
-                              std::max(o.a.y, o.b.y) >= v.y - kMargin;
-            edge.pinched = near && pinches(edge, o);
+        if (std::fabs(e.b.x - e.a.x) <= std::fabs(e.b.y - e.a.y)) {
+            tall.add(e);
+        } else {
+            wide.add(e);
         }
     }
+    tall.sort();
+    wide.sort();
+    for (BoundaryEdge& edge : edges) edge.pinched = tall.pinched(edge, kMargin) || wide.pinched(edge, kMargin);
 }
 
 }  // namespace polycover
