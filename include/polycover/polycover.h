@@ -120,7 +120,7 @@ LoadedRings rings_in_crs(const RegionRings& rings, std::optional<bool> geographi
 
 // How to solve. validate() checks every field; cover() calls it.
 struct CoverOptions {
-    int n = 0;  // circles, at least 1
+    int n = 0;  // new circles, at least 1 (0 allowed with fixed_sites)
     // Every centre must lie in the region.
     bool constrained = false;
     // Independent runs from their own seeds; the best one is the result.
@@ -172,6 +172,16 @@ struct CoverOptions {
     // one layer. cover() throws std::runtime_error before any run for a name
     // GDAL has no such driver for. Empty: none.
     std::string output_format;
+    // Existing centres, in the region's coordinates (longitude/latitude for a
+    // geographic region), that stay where they are: n counts the circles
+    // added to them, all share the radius minimised, and every placement
+    // (result, files, maps) lists them first, the files marking each line
+    // "x y fixed" with exactly these numbers. With n = 0 the result is their
+    // own covering radius. Under the constraint they must lie in the region.
+    std::vector<Coordinate> fixed_sites;
+    // The least distance, in the region's units (metres for a geographic
+    // region), between two centres of which one at least is new; 0: none.
+    double min_spacing = 0.0;
 };
 
 // The most seconds a time option takes (over 31 years): a longer budget
@@ -193,7 +203,8 @@ std::optional<std::string> option_fault(const std::string& field, long double va
 
 // Throws std::invalid_argument whose message is the field's name, a colon
 // and its option_fault() ("n: must be at least 1, got 0") for the first field
-// out of range.
+// out of range; n = 0 passes when there are fixed sites, and min_spacing
+// must be finite and at least 0.
 void validate(const CoverOptions& options);
 
 // The runs cover() performs at the same time: `jobs`, or the cores the
@@ -332,16 +343,83 @@ struct Verification {
 Verification verify(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
                     bool constrained = false, bool geographic = false, const std::string& region_source = {});
 
+// What verify_spacing found: the pairs of centres closer than the spacing,
+// leaving out pairs of two of the first `fixed` centres (existing sites
+// nothing could move apart).
+struct SpacingCheck {
+    struct Pair {
+        std::size_t first = 0;
+        std::size_t second = 0;
+        double distance = 0.0;
+    };
+    std::vector<Pair> too_close;
+    // The least distance over the pairs checked (infinite with fewer than two).
+    double least_distance = 0.0;
+    // No pair checked is closer than the spacing, up to 1e-12 relative.
+    bool holds = false;
+};
+
+// Checks a least spacing (in the region's units, metres with `geographic`,
+// where the distances are taken in the projection cover() solves in).
+// Throws std::invalid_argument for a spacing that is not finite or negative.
+SpacingCheck verify_spacing(const RegionRings& region, const std::vector<Coordinate>& centres, double spacing,
+                            std::size_t fixed = 0, bool geographic = false, const std::string& region_source = {});
+
 // A placement as a result file states it.
 struct Placement {
     std::vector<Coordinate> centres;
     double radius = 0.0;  // the radius the file claims
+    std::size_t fixed = 0;  // the leading centres marked as fixed sites
 };
 
 // Reads a run file ("Time: s", "R: r", then "x y" per centre) or a
-// best-placement file ("n   r", then n "x y" lines). Throws
-// std::runtime_error naming the file's fault.
+// best-placement file ("n   r", then n "x y" lines); a centre line "x y
+// fixed" is a fixed site, and those come first. Throws std::runtime_error
+// naming the file's fault.
 Placement read_placement(const std::string& path);
+
+// Reads the sites of a file for CoverOptions::fixed_sites: a placement file
+// as read_placement reads it, a WKT POINT or MULTIPOINT (".wkt"), or the
+// Point and MultiPoint geometries of a GeoJSON geometry, feature or
+// collection (".geojson", ".json"), in the file's order. Throws
+// UnreadableRegionFile when it cannot be read and std::runtime_error naming
+// the file when it holds no site or one that is not finite.
+std::vector<Coordinate> read_sites(const std::string& path);
+
+// How `fewest` went: the smallest n whose certified covering radius it
+// found at most the asked one, with that start's result; and for n - 1 the
+// best radius reached (evidence, not proof, that n - 1 does not suffice).
+struct FewestResult {
+    int n = 0;
+    CoverResult cover;
+    // n - 1 was tried and its best radius is this (infinite when no run of
+    // it covered); empty when n - 1 was not tried (n = 1, or 0 with fixed
+    // sites that cover alone).
+    std::optional<double> fewer_radius;
+    // Every n tried, in the order tried, with the best radius reached.
+    struct Trial {
+        int n = 0;
+        double radius = 0.0;
+    };
+    std::vector<Trial> trials;
+    // No n up to the upper end (the covering lattice's count) was found
+    // to reach the radius within the budget: n and cover are those of the
+    // upper end's start.
+    bool reached = false;
+};
+
+// The fewest new circles (besides options.fixed_sites) whose covering radius
+// is at most `radius`: starts from the area's hexagon bound and the covering
+// lattice's count and searches over n, each start a cover() call with
+// `options` (n ignored) and a share of options.total_time_seconds (when set)
+// as its budget. Only the chosen n's start writes result files under
+// options.results_dir, the same files as a start of that n. Throws as
+// cover() does, and std::invalid_argument for a radius that is not finite or
+// not above 0.
+FewestResult fewest(const RegionRings& region, double radius, const CoverOptions& options,
+                    const ProgressCallback& progress = {}, const StopSource* stop = nullptr);
+FewestResult fewest(const LoadedRings& region, double radius, CoverOptions options,
+                    const ProgressCallback& progress = {}, const StopSource* stop = nullptr);
 
 // Replaces the file at `path` by `text` as the result files are replaced:
 // readers see the old content or the new, never a part, and after a crash

@@ -1,5 +1,6 @@
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "api/result_maps.h"
 #include "output/result_files.h"
 #include "problem/random.h"
+#include "problem/site_rules.h"
 #include "problem/stop_request.h"
 #include "regionio/placement_ogr.h"
 #include "regionio/setup_error.h"
@@ -45,7 +47,7 @@ void check_whole(const std::string& field, Whole value) {
 
 void check_seconds(const std::string& field, double seconds) { check(field, seconds, number_text(seconds)); }
 
-RunSettings settings_of(const CoverOptions& options, FileFrame frame) {
+RunSettings settings_of(const CoverOptions& options, FileFrame frame, SiteRules sites) {
     RunSettings settings;
     settings.n = options.n;
     settings.runs = options.runs;
@@ -56,6 +58,7 @@ RunSettings settings_of(const CoverOptions& options, FileFrame frame) {
     settings.seed = options.seed ? *options.seed : SeedSequence().next();
     settings.quiet = !options.search_messages;
     settings.frame = std::move(frame);
+    settings.sites = std::move(sites);
     return settings;
 }
 
@@ -67,6 +70,7 @@ std::optional<SteadyTime> deadline_of(const CoverOptions& options, SteadyTime st
 
 CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
     const CoordinateMap& map = settings.frame.map;
+    const std::vector<Point>& fixed = settings.frame.fixed_sites;
     CoverResult result;
     result.seed = settings.seed;
     result.jobs = settings.jobs;
@@ -74,8 +78,8 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
         result.radius = std::numeric_limits<double>::infinity();
         return result;
     }
-    for (const Point& p : stats.best_centres) {
-        const Point c = map.to_file(p);
+    for (std::size_t i = 0; i < stats.best_centres.size(); ++i) {
+        const Point c = i < fixed.size() ? fixed[i] : map.to_file(stats.best_centres[i]);
         result.centres.push_back({c.x, c.y});
     }
     result.radius =
@@ -119,10 +123,44 @@ void check_format(const CoverOptions& options) {
     }
 }
 
+std::vector<Point> file_points(const std::vector<Coordinate>& coordinates) {
+    std::vector<Point> points;
+    for (const Coordinate& c : coordinates) points.emplace_back(c.x, c.y);
+    return points;
+}
+
+// The fixed sites in solver coordinates; under the constraint each must lie
+// in the region, as verify() demands of every centre.
+SiteRules site_rules(const CoverOptions& options, const PreparedRegion& region, const CoordinateMap& map) {
+    SiteRules rules;
+    for (std::size_t i = 0; i < options.fixed_sites.size(); ++i) {
+        const Coordinate& c = options.fixed_sites[i];
+        const Point plane = map.project ? map.project(Point(c.x, c.y)) : Point(c.x, c.y);
+        if (options.constrained && !region.plane().contains(plane)) {
+            throw std::invalid_argument("fixed_sites: site " + std::to_string(i + 1) + " (" + number_text(c.x) + " " +
+                                        number_text(c.y) +
+                                        ") lies outside the region, where under the constraint no centre may be");
+        }
+        rules.fixed.push_back(map.to_solver(plane));
+    }
+    rules.min_spacing = options.min_spacing / map.scale;
+    return rules;
+}
+
 }  // namespace
 
 void validate(const CoverOptions& options) {
-    check_whole("n", options.n);
+    if (options.n != 0 || options.fixed_sites.empty()) check_whole("n", options.n);
+    for (const Coordinate& c : options.fixed_sites) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
+            throw std::invalid_argument("fixed_sites: every coordinate must be a finite number, got " +
+                                        number_text(c.x) + " " + number_text(c.y));
+        }
+    }
+    if (!std::isfinite(options.min_spacing) || options.min_spacing < 0) {
+        throw std::invalid_argument("min_spacing: must be finite and at least 0, got " +
+                                    number_text(options.min_spacing));
+    }
     check_whole("runs", options.runs);
     if (options.jobs) check_whole("jobs", *options.jobs);
     check_seconds("time_limit", options.time_limit_seconds);
@@ -140,7 +178,10 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     validate(options);
     const PreparedRegion region = prepare(rings, options);
     check_format(options);
-    const RunSettings settings = settings_of(options, {region.solver_map(), &region.plane()});
+    const CoordinateMap solver_map = region.solver_map();
+    SiteRules sites = site_rules(options, region, solver_map);
+    const RunSettings settings =
+        settings_of(options, {solver_map, &region.plane(), file_points(options.fixed_sites)}, std::move(sites));
     const CoordinateMap& map = settings.frame.map;
     // Files only where the caller asked for them: without a directory the
     // runs make none, not even temporary ones.
@@ -150,7 +191,8 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
     if (!options.results_dir.empty()) {
         files.emplace(
             options.results_dir, options.results_name, map,
-            [&relay](const std::string& problem) { relay.file_problem(problem); }, options.constrained);
+            [&relay](const std::string& problem) { relay.file_problem(problem); }, options.constrained,
+            settings.frame.fixed_sites);
         files->check_writable(options.n);
         files->recover_interrupted(options.n);
     }
@@ -168,7 +210,7 @@ CoverResult cover_with_solver(const RegionRings& rings, const CoverOptions& opti
                 relay.message(*left_out);
             }
         }
-        write_result_maps(*files, region, stats, options);
+        write_result_maps(*files, region, stats, options, static_cast<int>(options.fixed_sites.size()));
     }
     relay.rethrow();
 

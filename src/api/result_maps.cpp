@@ -1,5 +1,6 @@
 #include "api/result_maps.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,16 @@ std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegio
     PlacementMap placement;
     placement.plane = &region.plane();
     placement.file_region = &region.file_region();
-    for (const Point& p : stats.best_centres) placement.centres.push_back(map.to_plane(p));
+    // The fixed sites are drawn from the very numbers given, which no map
+    // there and back keeps to the last bit.
+    for (std::size_t i = 0; i < stats.best_centres.size(); ++i) {
+        if (i < options.fixed_sites.size() && static_cast<int>(i) < fixed) {
+            const Point given(options.fixed_sites[i].x, options.fixed_sites[i].y);
+            placement.centres.push_back(map.project ? map.project(given) : given);
+        } else {
+            placement.centres.push_back(map.to_plane(stats.best_centres[i]));
+        }
+    }
     placement.radius = map.length_to_file(*stats.best_radius);
     placement.farthest = farthest_points(region.plane(), placement.centres).points;
     placement.to_file = map.unproject;

@@ -89,7 +89,8 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
                        .files = files,
                        .frame = settings.frame,
                        .reporter = reporter,
-                       .stop = stop};
+                       .stop = stop,
+                       .sites = &settings.sites};
     Covering result = solve(region, context, settings.n);
     reporter.phase(RunPhase::Close);
     record.seconds = context.report_time();

@@ -11,6 +11,7 @@
 #include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
+#include "problem/site_rules.h"
 #include "problem/run_context.h"
 #include "problem/stop_request.h"
 #include "search/search_context.h"
@@ -36,6 +37,9 @@ struct RunSettings {
     bool quiet = false;
     // The coordinates of the runs' results.
     FileFrame frame;
+    // The fixed sites, in solver coordinates, and the spacing of every run;
+    // n counts the new centres.
+    SiteRules sites;
 };
 
 // What one performed run gave.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,11 +55,37 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
     return verification;
 }
 
+SpacingCheck verify_spacing(const RegionRings& rings, const std::vector<Coordinate>& centres, double spacing,
+                            std::size_t fixed, bool geographic, const std::string& region_source) {
+    if (!std::isfinite(spacing) || spacing < 0.0) {
+        throw std::invalid_argument("spacing: must be finite and at least 0, got " + std::to_string(spacing));
+    }
+    const PreparedRegion region = prepared(rings, false, geographic, region_source);
+    const GeographicFrame* frame = region.geographic();
+    std::vector<Point> points;
+    for (const Coordinate& c : centres) points.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
+    SpacingCheck check;
+    // The pairs closer than the spacing by more than the tolerance fail; the
+    // least distance is over every pair that counts, whatever the spacing.
+    const double allowed = spacing * (1.0 - kVerifyTolerance);
+    check.least_distance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = std::max(i + 1, fixed); j < points.size(); ++j) {
+            const double d = points[i].distance(points[j]);
+            check.least_distance = std::min(check.least_distance, d);
+            if (d < allowed) check.too_close.push_back({i, j, d});
+        }
+    }
+    check.holds = check.too_close.empty();
+    return check;
+}
+
 Placement read_placement(const std::string& path) {
     try {
         const PlacementFile file = read_placement_file(path);
         Placement placement;
         placement.radius = file.claimed_radius;
+        placement.fixed = file.fixed;
         for (const Point& p : file.centres) placement.centres.push_back({p.x, p.y});
         return placement;
     } catch (const PlacementFormatError& error) {

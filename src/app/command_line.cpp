@@ -144,6 +144,18 @@ void set_output_format(Options& options, const std::string& text) {
     set_text(options.output_format, "--output-format", text, "a GDAL vector format, e.g. GPKG");
 }
 
+void set_fixed(Options& options, const std::string& text) {
+    set_text(options.fixed_file, "--fixed", text, "a file of sites");
+}
+
+void set_min_spacing(Options& options, const std::string& text) {
+    const std::optional<double> value = seconds_number(text);
+    if (!value || !std::isfinite(*value) || *value < 0) {
+        fail("--min-spacing must be a non-negative distance, got '" + text + "'");
+    }
+    options.min_spacing = *value;
+}
+
 struct ValueOption {
     std::string_view name;
     void (*set)(Options&, const std::string&);
@@ -164,6 +176,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--where", set_where},
     {"--crs", set_crs},
     {"--output-format", set_output_format},
+    {"--fixed", set_fixed},
+    {"--min-spacing", set_min_spacing},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -208,7 +222,10 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
     if (positionals.size() > 3) fail("unexpected argument '" + positionals[3] + "'");
     check_region(positionals[0]);
     options.region = positionals[0];
-    options.n = whole_option<int>("N", "n", positionals[1], "a positive integer");
+    // With fixed sites N counts the circles added to them, and may be 0.
+    if (!(options.fixed_file.empty() ? false : positionals[1] == "0")) {
+        options.n = whole_option<int>("N", "n", positionals[1], "a positive integer");
+    }
     // Any integer is a flag, however long: only 0 lets the centres leave.
     const std::optional<long double> flag = whole_number(positionals[2]);
     if (!flag)
@@ -269,6 +286,7 @@ std::string usage() {
            "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
            "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                 [--planar | --geographic] [--output-format NAME]\n"
+           "                 [--fixed FILE] [--min-spacing D]\n"
            "       " +
            verify_usage() +
            "\n"
@@ -327,6 +345,13 @@ std::string help() {
            "                       format (GPKG, \"ESRI Shapefile\", FlatGeobuf, KML, ...)\n"
            "                       in the region's CRS, beside M.txt: layers region,\n"
            "                       centres and circles\n"
+           "  --fixed FILE         existing sites that stay where they are: a placement\n"
+           "                       file, WKT POINT/MULTIPOINT or GeoJSON points, in the\n"
+           "                       region's coordinates; N counts the circles added (0:\n"
+           "                       the covering radius of the sites alone), and every\n"
+           "                       placement written lists the sites first, as \"x y fixed\"\n"
+           "  --min-spacing D      no two centres, one at least new, closer than D (in\n"
+           "                       the region's units, metres for longitude/latitude)\n"
            "  --help, --version    print this help or the version and exit\n"
            "\n"
            "verify reads a region file and a run or best-placement file and checks, by a\n"

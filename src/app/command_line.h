@@ -44,6 +44,10 @@ struct Options {
     std::string output_format;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
+    // The file of existing sites that stay where they are (--fixed); empty: none.
+    std::string fixed_file;
+    // The least distance between two centres, one at least new (--min-spacing).
+    double min_spacing = 0.0;
 };
 
 enum class Action { Run, ShowHelp, ShowVersion };

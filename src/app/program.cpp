@@ -108,6 +108,7 @@ CoverOptions cover_options(const Options& options, const RegionLocation& locatio
     cover.results_dir = options.results_dir;
     cover.results_name = location.name;
     cover.output_format = options.output_format;
+    cover.min_spacing = options.min_spacing;
     return cover;
 }
 
@@ -140,6 +141,14 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
     const std::optional<LoadedRings> region = load_region(options, location);
     if (!region) return kExitSetupFailure;
     CoverOptions settings = cover_options(options, location);
+    if (!options.fixed_file.empty()) {
+        try {
+            settings.fixed_sites = read_sites(options.fixed_file);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "polycover: " << error.what() << "\n";
+            return kExitSetupFailure;
+        }
+    }
     settings.total_time_seconds = remaining_budget(options, started);
     settings.geographic = region->geographic;
     settings.crs = region->crs;
@@ -167,6 +176,11 @@ int run_program(const std::vector<std::string>& args, const CoverCall& cover) {
                 },
                 &stop);
         } catch (const std::runtime_error& error) {
+            console.close();
+            std::cerr << "polycover: " << error.what() << "\n";
+            return kExitSetupFailure;
+        } catch (const std::invalid_argument& error) {
+            // Sites or a spacing the region cannot take.
             console.close();
             std::cerr << "polycover: " << error.what() << "\n";
             return kExitSetupFailure;

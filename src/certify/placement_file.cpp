@@ -58,10 +58,14 @@ long count(const Line& line, const std::string& word) {
     return n;
 }
 
-Point centre(const Line& line) {
-    if (line.words.size() != 2) fail(line, "a centre needs two coordinates, \"x y\"");
-    return Point(finite_number(line, line.words[0]), finite_number(line, line.words[1]));
+bool marked_fixed(const Line& line) {
+    const std::size_t words = line.words.size();
+    if (words == 3 && line.words[2] == "fixed") return true;
+    if (words != 2) fail(line, "a centre needs two coordinates, \"x y\" (\"x y fixed\" for a fixed site)");
+    return false;
 }
+
+Point centre(const Line& line) { return Point(finite_number(line, line.words[0]), finite_number(line, line.words[1])); }
 
 }  // namespace
 
@@ -85,7 +89,13 @@ PlacementFile parse_placement(const std::string& text) {
         expected = count(head, head.words[0]);
         placement.claimed_radius = radius(head, head.words[1]);
     }
-    for (std::size_t i = first_centre; i < lines.size(); ++i) placement.centres.push_back(centre(lines[i]));
+    for (std::size_t i = first_centre; i < lines.size(); ++i) {
+        if (marked_fixed(lines[i])) {
+            if (placement.fixed != placement.centres.size()) fail(lines[i], "a fixed site must come before the new centres");
+            ++placement.fixed;
+        }
+        placement.centres.push_back(centre(lines[i]));
+    }
     if (placement.centres.empty()) throw PlacementFormatError("the file lists no centres");
     if (expected >= 0 && static_cast<std::size_t>(expected) != placement.centres.size()) {
         throw PlacementFormatError("the file announces " + std::to_string(expected) + " centres but lists " +

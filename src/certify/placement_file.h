@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ namespace polycover {
 struct PlacementFile {
     double claimed_radius;
     std::vector<Point> centres;
+    // The leading centres marked as fixed sites ("x y fixed").
+    std::size_t fixed = 0;
 };
 
 // A placement file that cannot be read or is not in either result format;
@@ -22,8 +25,9 @@ public:
 };
 
 // Parses a run file ("Time: s", "R: r", then one "x y" line per centre) or a
-// best-placement file ("n   r", then exactly n "x y" lines). Blank lines are
-// ignored; every number must be finite, the radius not negative. Throws
+// best-placement file ("n   r", then exactly n "x y" lines). A centre line
+// may end in the word "fixed", which marks a fixed site; the fixed sites
+// come before every other centre. Blank lines are ignored; every number must be finite, the radius not negative. Throws
 // PlacementFormatError.
 PlacementFile parse_placement(const std::string& text);
 

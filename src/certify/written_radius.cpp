@@ -32,6 +32,7 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame
     // frame; otherwise the identity map keeps it in the solver's.
     const bool in_file_frame = frame.region != nullptr && !is_identity(frame.map);
     if (in_file_frame) map_ = frame.map;
+    for (const Point& site : frame.fixed_sites) fixed_held_.push_back(map_.project ? map_.project(site) : site);
     try {
         certifier_.emplace(in_file_frame ? *frame.region : solver_region);
     } catch (const CertificateError& error) {
@@ -42,7 +43,9 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame
 double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius) {
     std::vector<Point> held;
     held.reserve(centres.size());
-    for (const Point& c : centres) held.push_back(this->held(c));
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        held.push_back(i < fixed_held_.size() ? fixed_held_[i] : this->held(centres[i]));
+    }
     double radius = map_.length_to_file(solver_radius);
     if (certifier_) {
         try {
@@ -57,7 +60,7 @@ double WrittenRadius::of(const std::vector<Point>& centres, double solver_radius
 std::vector<Point> WrittenRadius::inside(std::vector<Point> centres) {
     if (!constrained_ || !certifier_) return centres;
     try {
-        for (Point& c : centres) c = moved_inside(c);
+        for (std::size_t i = fixed_held_.size(); i < centres.size(); ++i) centres[i] = moved_inside(centres[i]);
     } catch (const CertificateError& error) {
         warn(reporter_, std::string("cannot move a centre into the region: ") + error.what());
     }

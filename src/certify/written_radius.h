@@ -32,6 +32,7 @@ public:
     // region's nearest point and just inside it, so that the file passes an
     // independent check of the constraint (the solver's own containment band
     // lets a centre lie slightly outside). The centres themselves otherwise.
+    // The frame's fixed sites, which lead the centres, stay as they are.
     std::vector<Point> inside(std::vector<Point> centres);
 
 private:
@@ -41,6 +42,8 @@ private:
     Reporter& reporter_;
     bool constrained_;
     CoordinateMap map_;
+    // The fixed sites as the certificate takes them from a file.
+    std::vector<Point> fixed_held_;
     std::optional<CoveringCertifier> certifier_;
 };
 

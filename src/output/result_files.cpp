@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,15 +26,15 @@ std::ostringstream text_with_precision(int digits) {
     return out;
 }
 
-void write_centres(std::ostream& out, const std::vector<Point>& points, const CoordinateMap& map) {
-    for (const Point& solver : points) {
-        const Point p = map.to_file(solver);
-        out << p.x << " " << p.y << "\n";
-    }
+// The shortest text that reads back as `value`.
+std::string exact_text(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
 // The radius a complete run file of n centres holds; NaN when it is not one.
-double radius_held(const std::string& path, int n) {
+double radius_held(const std::string& path, std::size_t n) {
     std::ifstream in(path);
     std::string time_label, radius_label;
     double seconds = 0.0, radius = 0.0;
@@ -40,9 +42,19 @@ double radius_held(const std::string& path, int n) {
         !std::isfinite(radius)) {
         return std::nan("");
     }
-    int centres = 0;
-    for (double x, y; in >> x >> y;) ++centres;
-    return centres == n && in.eof() ? radius : std::nan("");
+    std::size_t centres = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        double x = 0.0, y = 0.0;
+        std::string mark;
+        if (!(words >> x >> y)) {
+            if (line.find_first_not_of(" \t\r") != std::string::npos) return std::nan("");
+            continue;
+        }
+        if (words >> mark && (mark != "fixed" || words >> mark)) return std::nan("");
+        ++centres;
+    }
+    return centres == n ? radius : std::nan("");
 }
 
 bool all_of_digits(const std::string& text, const char* digits) {
@@ -92,13 +104,25 @@ std::optional<std::string> lock_tag(const std::string& name) {
 }  // namespace
 
 ResultFiles::ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report,
-                         bool constrained)
+                         bool constrained, std::vector<Point> fixed_sites)
     : results_dir_(std::move(results_dir)),
       region_(std::move(region)),
       constrained_(constrained),
       map_(std::move(map)),
       report_(std::move(report)),
+      fixed_sites_(std::move(fixed_sites)),
       start_tag_(new_start_tag()) {}
+
+void ResultFiles::write_centres(std::ostream& out, const std::vector<Point>& points) const {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i < fixed_sites_.size()) {
+            out << exact_text(fixed_sites_[i].x) << " " << exact_text(fixed_sites_[i].y) << " fixed\n";
+            continue;
+        }
+        const Point p = map_.to_file(points[i]);
+        out << p.x << " " << p.y << "\n";
+    }
+}
 
 std::string ResultFiles::lock_path(const std::string& tag) const {
     return region_directory() + "/" + kLockPrefix + tag + kLockSuffix;
@@ -151,7 +175,7 @@ bool ResultFiles::write_run_file(const std::vector<Point>& points, double r, dou
     std::ostringstream out = text_with_precision(kResultDigits);
     out << "Time: " << seconds << "\n";
     out << "R: " << map_.length_to_file(r) << "\n";
-    write_centres(out, points, map_);
+    write_centres(out, points);
     const bool ok = hold_start_lock() && replace_file(path, out.str(), report_);
     count(ok);
     return ok;
@@ -172,10 +196,11 @@ void ResultFiles::log(int n, int run, double r, double time) const {
 bool ResultFiles::write_best(const std::vector<Point>& points, double r, const std::vector<FileText>& beside) const {
     std::ostringstream out = text_with_precision(kResultDigits);
     out << points.size() << "   " << map_.length_to_file(r) << "\n";
-    write_centres(out, points, map_);
+    write_centres(out, points);
     std::vector<FileText> set;
     for (const FileText& file : beside) set.push_back({region_directory() + "/" + file.path, file.text});
-    set.push_back({region_directory() + "/" + best_name(static_cast<int>(points.size())) + ".txt", out.str()});
+    const std::size_t new_points = points.size() - std::min(points.size(), fixed_sites_.size());
+    set.push_back({region_directory() + "/" + best_name(static_cast<int>(new_points)) + ".txt", out.str()});
     const bool ok = replace_files(set, report_);
     count(ok);
     if (ok) {
@@ -206,7 +231,7 @@ void ResultFiles::check_writable(int n) const {
 }
 
 void ResultFiles::recover_file(const std::string& path, int n) const {
-    const double radius = radius_held(path, n);
+    const double radius = radius_held(path, static_cast<std::size_t>(n) + fixed_sites_.size());
     const std::string target =
         std::isnan(radius) ? path.substr(0, path.size() - 4) + "_unreadable.txt" : final_run_file_path(path, radius);
     std::string problem;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ namespace polycover {
 //   ResultSummary.txt                 summary: "<n> <best> <avg> <worst> <sigma> <time> <flag>", appended,
 //                                     <flag> 1 for constrained centres, else 0
 // Numbers use general notation with 15 significant digits (10 in the
-// summary). Missing directories are created. Centres and radii are given in
-// solver coordinates and written in the file's, through `map`.
+// summary). A start with fixed sites lists them first in every placement,
+// each as "x y fixed" with the very numbers it was given (the shortest text
+// that reads back as each), and n counts the new centres. Missing
+// directories are created. Centres and radii are given in solver
+// coordinates and written in the file's, through `map`.
 //
 // Placements replace their files whole (replace_file), so a name holds the
 // old or the new placement, never a part, even after a crash. A file that
@@ -39,8 +43,9 @@ namespace polycover {
 // over only the run files of starts whose lock is gone.
 class ResultFiles {
 public:
+    // `fixed_sites`, in the file's coordinates, lead every placement written.
     ResultFiles(std::string results_dir, std::string region, CoordinateMap map, FileProblemSink report,
-                bool constrained = false);
+                bool constrained = false, std::vector<Point> fixed_sites = {});
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
@@ -70,7 +75,7 @@ public:
     // Appends "<run> <r> <time>" to the log of n circles, in one write.
     void log(int n, int run, double r, double time) const;
 
-    // Replaces the best-placement file best_name(number of points) + ".txt"
+    // Replaces the best-placement file best_name(number of new points) + ".txt"
     // together with `beside`, files of the region directory (paths relative
     // to it) that describe the same placement: all of them, or, when one
     // cannot be written, none (replace_files). True when they were.
@@ -102,6 +107,7 @@ public:
 
 private:
     std::string circles_directory(int n) const;
+    void write_centres(std::ostream& out, const std::vector<Point>& points) const;
     void count(bool ok) const;
     std::string lock_path(const std::string& tag) const;
     // Holds this start's lock from before its first run file on.
@@ -113,6 +119,7 @@ private:
     bool constrained_;
     CoordinateMap map_;
     FileProblemSink report_;
+    std::vector<Point> fixed_sites_;
     mutable std::atomic<int> failures_{0};
     std::string start_tag_;
     mutable std::mutex lock_mutex_;

@@ -5,6 +5,7 @@
 
 #include "penalty/boundary_term.h"
 #include "penalty/decision_vector.h"
+#include "penalty/spacing_term.h"
 
 namespace polycover {
 
@@ -71,6 +72,7 @@ void CoveragePenalty::add_boundary_part(double r, double* g) {
 double CoveragePenalty::penalty_value(double r) {
     double f = coverage_value(sites_, clipped_, r);
     f += boundary_part(r);
+    if (min_spacing_ > 0) f += spacing_value(sites_, fixed_, min_spacing_);
     if (mode_.radius == RadiusMode::last_entry) f += r * r / mode_.radius_weight;
     return f;
 }
@@ -108,6 +110,8 @@ double CoveragePenalty::evaluate(const double* x, long n, Request request) {
         } else {
             fixed_vertex_gradient(r, n, request.gradient);
         }
+        if (min_spacing_ > 0) add_spacing_gradient(sites_, fixed_, min_spacing_, request.gradient);
+        std::fill(request.gradient, request.gradient + std::min(static_cast<long>(2 * fixed_), n), 0.0);
     }
     return request.value ? penalty_value(r) : kFailed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/point.h"
@@ -91,6 +92,14 @@ public:
     bool has_value_and_gradient() const override { return true; }
     double value_and_gradient(double* g, const double* x, optimizer::INT n) override;
 
+    // The first `fixed` sites never move: their gradient entries stay 0, so
+    // that the descent leaves them exactly where they are. With a spacing
+    // above 0 the penalty also holds the spacing term (see spacing_value).
+    void set_site_rules(std::size_t fixed, double min_spacing) {
+        fixed_ = fixed;
+        min_spacing_ = min_spacing;
+    }
+
     // Minimisations of this penalty end early once `stop` is requested (null:
     // never); the search that owns the penalty sets it.
     void set_stop_request(const StopRequest* stop) { stop_ = stop; }
@@ -117,6 +126,8 @@ private:
     std::vector<Point> sites_;
     CellVertices clipped_;
     const StopRequest* stop_ = nullptr;
+    std::size_t fixed_ = 0;
+    double min_spacing_ = 0.0;
     // The sites the boundary term can reach, their indices and their part
     // of the gradient.
     std::vector<Point> boundary_sites_;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "geometry/coordinate_map.h"
+#include "geometry/point.h"
 #include "problem/region.h"
 
 namespace polycover {
@@ -13,6 +16,10 @@ namespace polycover {
 struct FileFrame {
     CoordinateMap map;
     const Region* region = nullptr;
+    // The fixed sites that lead every placement, exactly as the caller gave
+    // them in the file's coordinates: the files hold these very numbers,
+    // which no map there and back could promise.
+    std::vector<Point> fixed_sites{};
 };
 
 }  // namespace polycover

@@ -8,6 +8,7 @@
 #include "problem/file_frame.h"
 #include "problem/random.h"
 #include "problem/reporter.h"
+#include "problem/site_rules.h"
 #include "problem/stop_request.h"
 
 namespace polycover {
@@ -42,6 +43,8 @@ struct RunContext {
     FileFrame frame{};
     Reporter& reporter;
     const StopRequest* stop = nullptr;
+    // The fixed sites and spacing of the start (null: none).
+    const SiteRules* sites = nullptr;
     RunProgress progress{};
 
     bool stop_requested() const { return stop != nullptr && stop->requested(); }

@@ -1,9 +1,6 @@
 #include "regionio/region_reader.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "regionio/geometry_reader.h"
 #include "regionio/region_crs.h"
@@ -16,27 +13,12 @@ namespace polycover {
 
 namespace {
 
-std::string whole_file(const std::string& path) {
-    check_regular_file(path);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) throw_unreadable(path, "open", errno);
-    std::ostringstream text;
-    errno = 0;
-    text << in.rdbuf();
-    if (in.bad()) throw_unreadable(path, "read", errno);
-    std::string content = text.str();
-    // A UTF-8 byte-order mark is no part of the geometry.
-    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
-    return content;
-}
-
 // The CRS of the .prj file beside `path`, as a Shapefile has it; empty
 // when there is none.
 std::string crs_beside(const std::string& path) {
     const std::string prj = std::filesystem::path(path).replace_extension(".prj").string();
     if (!std::filesystem::is_regular_file(prj)) return {};
-    return crs_name(whole_file(prj), prj);
+    return crs_name(read_whole_file(prj), prj);
 }
 
 LoadedRegion read_tagged(const std::string& path, bool constrained) {
@@ -57,13 +39,13 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
     }
     switch (format) {
     case RegionFileFormat::Wkt: {
-        const std::string text = whole_file(path);
+        const std::string text = read_whole_file(path);
         LoadedRegion loaded{read_wkt_region(text, path, constrained)};
         const std::optional<int> srid = split_ewkt(text).srid;
         loaded.crs = srid ? "EPSG:" + std::to_string(*srid) : crs_beside(path);
         return loaded;
     }
-    case RegionFileFormat::GeoJson: return read_geojson_region(whole_file(path), path, choice.feature, constrained);
+    case RegionFileFormat::GeoJson: return read_geojson_region(read_whole_file(path), path, choice.feature, constrained);
     case RegionFileFormat::Ogr:
         if (!std::filesystem::is_regular_file(path) || is_vector_source(path)) {
             return read_ogr_region(path, choice, constrained);

@@ -50,7 +50,7 @@ PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points
             points = move_point_to_vertex(context, best.centres, r, kVertexMoveShare);
         } else {
             const double alpha = rng.uniform(scheme.displacement_low, scheme.displacement_high);
-            points = perturb(context.seeds, best.centres, r, alpha);
+            points = perturb(context.seeds, best.centres, r, alpha, context.sites.fixed_count());
         }
         PenalizedCentres trial = scheme.optimize(context, points, r);
         trial.penalty = comparable(trial.penalty);
@@ -94,11 +94,13 @@ std::optional<Covering> hop_below_for_reduction(SearchContext& context, const st
     return two_phase_hopping(context, points, r, max_rounds, kReductionFactor, reduction_basin_hopping);
 }
 
-std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index) {
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index,
+                           std::size_t fixed) {
     MinStdRandom rng(seeds.next());
-    std::vector<Point> moved;
+    std::vector<Point> moved(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, points.size())));
     moved.reserve(points.size());
-    for (const Point& p : points) {
+    for (std::size_t i = moved.size(); i < points.size(); ++i) {
+        const Point& p = points[i];
         const double u = rng.uniform(0.0, 1.0);
         const double r = rng.uniform(0.0, 1.0);
         const double theta = kTwoPi * u;
@@ -130,7 +132,13 @@ std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Poin
 
     std::vector<double> negated_vertex_loss;
     for (double e : vertex_loss) negated_vertex_loss.push_back(-e);
-    const std::vector<std::size_t> good_points = smallest_positions(point_loss, candidates);
+    // Only a new centre may jump: the fixed ones lead the list.
+    const std::size_t fixed = std::min(context.sites.fixed_count(), points.size());
+    if (fixed == points.size()) return points;
+    std::vector<std::size_t> good_points =
+        smallest_positions(std::vector<double>(point_loss.begin() + static_cast<std::ptrdiff_t>(fixed), point_loss.end()),
+                           candidates);
+    for (std::size_t& i : good_points) i += fixed;
     const std::vector<std::size_t> bad_vertices = smallest_positions(negated_vertex_loss, candidates);
 
     MinStdRandom rng(context.seeds.next());

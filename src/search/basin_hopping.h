@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -56,11 +57,12 @@ std::optional<Covering> hop_below(SearchContext& context, const std::vector<Poin
 std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
                                                 int max_rounds);
 
-// Every centre moved in a random direction by a distance uniform on
-// [0, perturb_index * radius).
-std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index);
+// Every centre but the first `fixed` moved in a random direction by a
+// distance uniform on [0, perturb_index * radius).
+std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index,
+                           std::size_t fixed = 0);
 
-// Moves one of the t + 3 centres with the most slack (t = n * alpha) onto one
+// Moves one of the t + 3 new centres with the most slack (t = n * alpha) onto one
 // of the t + 3 cell vertices lying farthest beyond r from their centre, both
 // picked at random. Without such a vertex the placement comes back unchanged.
 std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Point> points, double r, double alpha);

@@ -15,7 +15,10 @@ namespace polycover {
 // minimization, whose placement and radius are returned. The radius need not
 // be one at which the placement covers. Where random starts do not pay, the
 // start is instead the covering hexagonal lattice (covering_lattice_start)
-// through local_search, its radius reported the same way.
+// through local_search, its radius reported the same way. n counts the new
+// centres: the placement holds the search's fixed sites first, and the
+// lattices are laid for all of them, the point nearest to each fixed site
+// left out.
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds);
 
 // Whether random placements are worth starting from at n circles: up to 100

@@ -57,7 +57,9 @@ RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vecto
 RadiusEstimate relaxed_placement(SearchContext& context, std::vector<Point> points, double r) {
     MinStdRandom rng(context.seeds.next());
     const double jitter = kJitterInRadii * r;
-    for (Point& p : points) p += Point(rng.uniform(-jitter, jitter), rng.uniform(-jitter, jitter));
+    for (std::size_t i = std::min(context.sites.fixed_count(), points.size()); i < points.size(); ++i) {
+        points[i] += Point(rng.uniform(-jitter, jitter), rng.uniform(-jitter, jitter));
+    }
     return sequential_radius_minimization(context, std::move(points), r);
 }
 

@@ -13,7 +13,7 @@ namespace polycover {
 // variable; the centres need not cover the region at that radius.
 RadiusEstimate sequential_radius_minimization(SearchContext& context, std::vector<Point> points, double r);
 
-// The same from `points` with every centre first moved at random by at most
+// The same from `points` with every new centre first moved at random by at most
 // 1e-3 r in each coordinate: a placement as symmetric as a lattice is a
 // stationary point of the penalty, from which the descents do not move.
 RadiusEstimate relaxed_placement(SearchContext& context, std::vector<Point> points, double r);

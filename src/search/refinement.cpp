@@ -156,7 +156,8 @@ struct ThreadLpEnvironment {
 
 class Refinement {
 public:
-    explicit Refinement(const Region& region) : region_(region), certifier_(region), edges_(region) {
+    Refinement(const Region& region, std::size_t fixed)
+        : region_(region), fixed_(fixed), certifier_(region), edges_(region) {
         for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y), 1e-300});
     }
 
@@ -219,6 +220,7 @@ public:
             std::sort(involved.begin(), involved.end());
             const auto last = std::unique(involved.begin(), involved.end());
             for (auto it = involved.begin(); it != last; ++it) {
+                if (*it < fixed_) continue;
                 for (std::size_t axis = 0; axis < 2; ++axis) {
                     double& coordinate = axis == 0 ? moved[*it].x : moved[*it].y;
                     const double original = coordinate;
@@ -357,6 +359,8 @@ public:
 
 private:
     const Region& region_;
+    // The leading fixed sites, which no step moves.
+    std::size_t fixed_;
     CoveringCertifier certifier_;
     EdgeIndex edges_;
     double extent_ = 0.0;
@@ -365,10 +369,10 @@ private:
 }  // namespace
 
 std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres,
-                                         const std::function<bool()>& stop_requested) {
+                                         const std::function<bool()>& stop_requested, std::size_t fixed) {
     const ThreadLpEnvironment environment;
     try {
-        Refinement refinement(region);
+        Refinement refinement(region, fixed);
         return refinement.run(centres, stop_requested);
     } catch (const CertificateError&) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -23,8 +24,9 @@ namespace polycover {
 // covering, with its certified radius, when it beats the start's; nothing
 // otherwise, or when no certificate can be made. stop_requested() is asked
 // before every step: once it says so, the refinement ends with the best
-// certified placement it has, as it would after its last step.
+// certified placement it has, as it would after its last step. The first
+// `fixed` centres never move.
 std::optional<Covering> refine_placement(const Region& region, const std::vector<Point>& centres,
-                                         const std::function<bool()>& stop_requested);
+                                         const std::function<bool()>& stop_requested, std::size_t fixed = 0);
 
 }  // namespace polycover

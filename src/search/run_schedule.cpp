@@ -7,9 +7,9 @@
 
 #include "certify/written_radius.h"
 #include "output/line_pacer.h"
-#include "problem/random_placement.h"
 #include "search/basin_hopping.h"
 #include "search/coverage.h"
+#include "search/fixed_sites.h"
 #include "search/initial_solution.h"
 #include "search/radius_minimization.h"
 #include "search/radius_reduction.h"
@@ -35,6 +35,7 @@ public:
         : run_context_(run),
           search_(search),
           n_(n),
+          centres_(static_cast<std::size_t>(n) + search.sites.fixed_count()),
           path_(run.files != nullptr ? run.files->run_file_path(n, run.run) : std::string()),
           written_radius_(search.region, run.frame, search.reporter) {}
 
@@ -45,9 +46,10 @@ public:
 
     // Takes `candidate` (centres just outside the region moved onto it under
     // the constraint, by the solver's test and then by the certificate's)
-    // when it places n centres that cover at a radius below the best.
+    // when it places the fixed sites and n new centres that cover at a radius
+    // below the best.
     bool take(const std::vector<Point>& candidate) {
-        if (candidate.size() != static_cast<std::size_t>(n_)) return false;
+        if (candidate.size() != centres_) return false;
         std::vector<Point> legal = constrain_to_region(search_.region, candidate);
         double radius = covering_radius(search_, legal);
         // Where the solver's cells cannot tell (a region thinner than the
@@ -57,6 +59,7 @@ public:
         // failed measurement, never a best.
         if (!(radius < radius_) || !(radius > 0)) return false;
         points_ = written_radius_.inside(std::move(legal));
+        pin_fixed_sites(search_, points_);
         radius_ = radius;
         written_ = written_radius_.of(points_, radius_);
         return true;
@@ -94,6 +97,7 @@ public:
         const std::optional<Covering> refined = phases.refine(points_);
         if (!refined) return false;
         std::vector<Point> centres = written_radius_.inside(refined->centres);
+        pin_fixed_sites(search_, centres);
         const double written = written_radius_.of(centres, refined->radius);
         if (!(written < written_)) return false;
         points_ = std::move(centres);
@@ -118,6 +122,7 @@ private:
     RunContext& run_context_;
     SearchContext& search_;
     int n_;
+    std::size_t centres_;
     std::string path_;
     WrittenRadius written_radius_;
     std::vector<Point> points_;
@@ -143,7 +148,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     // A stop request ends the cycle after the phase that saw it.
     if (search.stop_requested()) return;
     const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
-    if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n)) return;
+    if (!hopped || hopped->centres.size() != best.points().size()) return;
     // A covering found at the unreduced radius measures within rounding of
     // the best and may not beat it, but it is a new basin: the radius
     // reduction starts from it all the same, at the radius it really covers.
@@ -177,15 +182,22 @@ bool relax_cycle(SearchContext& search, RunBest& best, const SchedulePhases& pha
 }  // namespace
 
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases) {
-    if (n < 1) return {{}, 0.0};
+    const int total = n + static_cast<int>(search.sites.fixed_count());
+    if (n < 0 || total < 1) return {{}, 0.0};
     RunBest best(run, search, n);
-    if (n == 1 || !best.take(phases.initial(n).centres)) best.take(phases.polish(phases.random_start(n)).centres);
+    // Without new centres there is nothing to search: the fixed sites' own
+    // covering is the run's.
+    if (n == 0) {
+        best.take(search.sites.fixed);
+    } else if (total == 1 || !best.take(phases.initial(n).centres)) {
+        best.take(phases.polish(phases.random_start(n)).centres);
+    }
     report_radius(search.reporter, SearchEvent::Kind::FirstCovering, best.radius());
     best.save();
 
     search.reporter.phase(RunPhase::Cycles);
 
-    for (long long cycles = 0; n > 1 && cycles_left(run, cycles); ++cycles) {
+    for (long long cycles = 0; n > 0 && total > 1 && cycles_left(run, cycles); ++cycles) {
         // A relaxation that gains nothing would be followed by the same one.
         bool settled = false;
         if (phases.relax) {
@@ -197,7 +209,7 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
         if (settled) break;
     }
     // Under a stop request the run closes at once, with what it has.
-    if (!run.stop_requested()) {
+    if (!run.stop_requested() && n > 0) {
         search.reporter.phase(RunPhase::Refinement);
         if (best.refine(phases)) report_radius(search.reporter, SearchEvent::Kind::Refined, best.written_radius());
     }
@@ -207,24 +219,25 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
 }
 
 Covering solve_run(const Region& region, RunContext& run, int n) {
-    SearchContext search(region, run.seeds, run.reporter, run.stop);
+    SearchContext search(region, run.seeds, run.reporter, run.stop, run.sites != nullptr ? *run.sites : SiteRules{});
     SchedulePhases phases{
         [&search](int count) { return initial_solution(search, count, kLatticeTrials); },
-        [&search](int count) { return random_placement(search.region, count, search.seeds); },
+        [&search](int count) { return random_start(search, count); },
         [&search](std::vector<Point> points) { return local_search(search, std::move(points)); },
         [&search](const std::vector<Point>& points, double r) {
             return hop_below(search, points, r, kFixedRadiusHoppingRounds);
         },
         [&search](Covering covering) { return reduce_radius(search, std::move(covering)); },
         [&search](const std::vector<Point>& points) {
-            return refine_placement(search.region, points, [&search] { return search.stop_requested(); });
+            return refine_placement(
+                search.region, points, [&search] { return search.stop_requested(); }, search.sites.fixed_count());
         },
     };
     // Large instances relax their lattice start instead: the penalty
     // descent moves the whole placement where the covering steps alone
     // leave its border, and the covering steps after it turn its estimate
     // into a covering; each round gains less, down to nothing.
-    if (!random_starts_pay(n)) {
+    if (!random_starts_pay(n + static_cast<int>(search.sites.fixed_count()))) {
         phases.relax = [&search](const std::vector<Point>& points, double r) {
             return relaxed_placement(search, points, r);
         };

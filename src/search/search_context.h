@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "circles/covering_circles.h"
@@ -10,6 +11,7 @@
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
+#include "problem/site_rules.h"
 #include "problem/stop_request.h"
 #include "voronoi/voronoi_sweep.h"
 
@@ -48,14 +50,16 @@ struct RadiusEstimate {
 // each returns what it has.
 struct SearchContext {
     SearchContext(const Region& search_region, SeedSequence& seed_source, Reporter& progress,
-                  const StopRequest* stop_request = nullptr)
+                  const StopRequest* stop_request = nullptr, SiteRules site_rules = {})
         : region(search_region),
           seeds(seed_source),
           reporter(progress),
           stop(stop_request),
+          sites(std::move(site_rules)),
           penalty(search_region),
           clipper(search_region) {
         penalty.set_stop_request(stop_request);
+        penalty.set_site_rules(sites.fixed_count(), sites.min_spacing);
     }
     SearchContext(Region&&, SeedSequence&, Reporter&, const StopRequest* = nullptr) = delete;
 
@@ -65,6 +69,8 @@ struct SearchContext {
     SeedSequence& seeds;
     Reporter& reporter;
     const StopRequest* stop;
+    // The fixed sites lead every placement of the search; no phase moves them.
+    SiteRules sites;
     CoveragePenalty penalty;
     VoronoiSweep sweep;
     // The unclipped cells of the last diagram.

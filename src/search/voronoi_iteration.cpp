@@ -8,8 +8,8 @@
 
 #include "circles/covering_circles.h"
 #include "geometry/farthest.h"
-#include "problem/random_placement.h"
 #include "search/coverage.h"
+#include "search/fixed_sites.h"
 #include "voronoi/generate_diagram.h"
 
 namespace polycover {
@@ -84,7 +84,9 @@ bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>
 
 Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
-    if (n == 1) return cover_with_one_circle(context);
+    const std::size_t fixed = context.sites.fixed_count();
+    if (n == 1 && fixed == 0) return cover_with_one_circle(context);
+    if (n == 1) return {points, farthest_distance(points.front(), context.region.border())};
 
     // Every list lives across iterations, and the cells' lists across calls,
     // so that an iteration reuses their storage.
@@ -112,7 +114,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
             if (iteration > 1 && std::isfinite(min_radius)) break;
             if (++restarts > kMaxRestarts) return {old_points, std::numeric_limits<double>::infinity()};
             report_restart(context);
-            new_points = random_placement(context.region, n, context.seeds);
+            new_points = random_start(context, n - static_cast<int>(fixed));
             min_points = new_points;
             min_radius = std::numeric_limits<double>::infinity();
             still_move = true;
@@ -120,7 +122,12 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
             continue;
         }
         double new_radius = 0.0;
-        for (std::size_t i = 0; i < voronoi.size(); ++i) {
+        // A fixed site stays and covers its cell from where it is.
+        for (std::size_t i = 0; i < fixed; ++i) {
+            new_points.push_back(old_points[i]);
+            new_radius = std::max(new_radius, farthest_distance(old_points[i], voronoi[i]));
+        }
+        for (std::size_t i = fixed; i < voronoi.size(); ++i) {
             const Circle circle = covering_circle(context, voronoi[i], context.clipper.kept_whole(i));
             new_points.push_back(circle.center);
             new_radius = std::max(new_radius, circle.radius);

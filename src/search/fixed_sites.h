@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/point.h"
+#include "search/search_context.h"
+
+namespace polycover {
+
+// The fixed sites of the search followed by `new_centres`.
+std::vector<Point> with_fixed_sites(const SearchContext& context, const std::vector<Point>& new_centres);
+
+// The fixed sites followed by `new_count` random points of the region.
+std::vector<Point> random_start(SearchContext& context, int new_count);
+
+// Puts the fixed sites back at the head of `points`, where a phase that
+// moves every centre may have moved them.
+void pin_fixed_sites(const SearchContext& context, std::vector<Point>& points);
+
+// A lattice laid for the fixed and the new centres alike, with the lattice
+// point nearest to each fixed site (in the order of the sites) given up to
+// it: the new centres keep to the parts the fixed sites leave uncovered.
+// Returns the fixed sites followed by the lattice points that remain.
+std::vector<Point> lattice_around_fixed_sites(const SearchContext& context, std::vector<Point> lattice);
+
+}  // namespace polycover
