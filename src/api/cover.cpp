@@ -22,6 +22,7 @@
 #include "regionio/setup_error.h"
 #include "regionio/solver_frame.h"
 #include "search/run_schedule.h"
+#include "search/spacing.h"
 
 namespace polycover {
 
@@ -144,6 +145,12 @@ SiteRules site_rules(const CoverOptions& options, const PreparedRegion& region, 
         rules.fixed.push_back(map.to_solver(plane));
     }
     rules.min_spacing = options.min_spacing / map.scale;
+    if (!spacing_fits(region.plane(), options.n, options.min_spacing)) {
+        throw std::invalid_argument("min_spacing: " + std::to_string(options.n) + " centres " +
+                                    number_text(options.min_spacing) +
+                                    " apart cannot all stand in the region: their discs of half that radius, "
+                                    "disjoint, would need more area than the region grown by it has");
+    }
     return rules;
 }
 

@@ -21,6 +21,7 @@ struct VerifyArguments {
     std::string crs;
     bool planar = false;
     bool geographic = false;
+    std::optional<double> min_spacing;
 };
 
 // The text of the option `name` at args[i], given as "--name value" or
@@ -34,6 +35,19 @@ std::optional<std::string> text_option(const std::vector<std::string>& args, std
     if (arg != name) return arg.substr(name.size() + 1);
     if (++i == args.size()) return std::nullopt;
     return args[i];
+}
+
+// A distance as --min-spacing takes it: a finite number, at least 0.
+std::optional<double> distance_value(const std::string& text) {
+    std::size_t used = 0;
+    double value = 0.0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (used != text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
 }
 
 // A member index as --feature takes it: digits only, within an int.
@@ -60,6 +74,11 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
             if (!joined && ++i == args.size()) return std::nullopt;
             parsed.feature = member_index(joined ? arg.substr(std::string("--feature=").size()) : args[i]);
             if (!parsed.feature) return std::nullopt;
+        } else if (arg == "--min-spacing" || arg.rfind("--min-spacing=", 0) == 0) {
+            const bool joined = arg != "--min-spacing";
+            if (!joined && ++i == args.size()) return std::nullopt;
+            parsed.min_spacing = distance_value(joined ? arg.substr(std::string("--min-spacing=").size()) : args[i]);
+            if (!parsed.min_spacing) return std::nullopt;
         } else if (arg.rfind("--", 0) == 0) {
             bool matched = false;
             std::optional<std::string> text;
@@ -117,6 +136,17 @@ void print_report(std::ostream& out, const Verification& verification, double cl
     out.precision(old_precision);
 }
 
+void print_spacing(std::ostream& out, const SpacingCheck& spacing, const std::vector<Coordinate>& centres) {
+    const auto old_precision = out.precision(17);
+    out << "least spacing: " << spacing.least_distance << "\n";
+    out << "pairs too close: " << spacing.too_close.size() << "\n";
+    for (const SpacingCheck::Pair& pair : spacing.too_close) {
+        out << "  " << pair.first + 1 << " " << pair.second + 1 << ": " << pair.distance << " (" << centres[pair.first].x
+            << " " << centres[pair.first].y << ", " << centres[pair.second].x << " " << centres[pair.second].y << ")\n";
+    }
+    out.precision(old_precision);
+}
+
 }  // namespace
 
 std::string verify_usage() {
@@ -124,14 +154,15 @@ std::string verify_usage() {
     // seven-character prefix.
     return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX]\n"
            "                        [--layer NAME] [--where SQL] [--crs CRS]\n"
-           "                        [--planar | --geographic]";
+           "                        [--planar | --geographic] [--min-spacing D]";
 }
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<VerifyArguments> arguments = parse_verify_arguments(args);
     if (!arguments) {
         err << "polycover verify: expected a region file, a placement file and at most --constraint, "
-               "--feature INDEX, --layer NAME, --where SQL, --crs CRS and one of --planar and --geographic\n"
+               "--feature INDEX, --layer NAME, --where SQL, --crs CRS, --min-spacing D and one of --planar and "
+               "--geographic\n"
             << "usage: " << verify_usage() << "\n";
         return kVerifyUsage;
     }
@@ -145,8 +176,16 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
                                                  arguments->constrained, loaded.geographic,
                                                  arguments->region_path);
         print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
+        bool spaced = true;
+        if (arguments->min_spacing) {
+            const SpacingCheck spacing = verify_spacing(loaded.rings, placement.centres, *arguments->min_spacing,
+                                                        placement.fixed, loaded.geographic, arguments->region_path);
+            print_spacing(out, spacing, placement.centres);
+            spaced = spacing.holds;
+        }
         out << (verification.covers ? "covers" : "does not cover") << "\n";
-        return verification.covers ? kVerifyCovers : kVerifyFails;
+        if (arguments->min_spacing) out << (spaced ? "spacing holds" : "spacing fails") << "\n";
+        return verification.covers && spaced ? kVerifyCovers : kVerifyFails;
     } catch (const std::runtime_error& error) {
         err << "polycover verify: " << error.what() << "\n";
     } catch (const std::invalid_argument& error) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "certify/written_radius.h"
+#include "geometry/close_pairs.h"
 #include "output/line_pacer.h"
 #include "search/basin_hopping.h"
 #include "search/coverage.h"
@@ -14,6 +15,7 @@
 #include "search/radius_minimization.h"
 #include "search/radius_reduction.h"
 #include "search/refinement.h"
+#include "search/spacing.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -51,6 +53,12 @@ public:
     bool take(const std::vector<Point>& candidate) {
         if (candidate.size() != centres_) return false;
         std::vector<Point> legal = constrain_to_region(search_.region, candidate);
+        if (const double spacing = search_.sites.min_spacing; spacing > 0) {
+            std::optional<std::vector<Point>> spaced =
+                spaced_placement(search_.region, std::move(legal), search_.sites.fixed_count(), spacing);
+            if (!spaced) return false;
+            legal = std::move(*spaced);
+        }
         double radius = covering_radius(search_, legal);
         // Where the solver's cells cannot tell (a region thinner than the
         // clipping grid), the independent certificate still can.
@@ -98,6 +106,9 @@ public:
         if (!refined) return false;
         std::vector<Point> centres = written_radius_.inside(refined->centres);
         pin_fixed_sites(search_, centres);
+        // The refinement knows nothing of the spacing.
+        const double accepted = search_.sites.min_spacing * (1 + kSpacingMargin);
+        if (!close_pairs(centres, search_.sites.fixed_count(), accepted).empty()) return false;
         const double written = written_radius_.of(centres, refined->radius);
         if (!(written < written_)) return false;
         points_ = std::move(centres);
