@@ -12,7 +12,6 @@
 #include "api/geographic_report.h"
 #include "api/prepared_region.h"
 #include "api/progress_relay.h"
-#include "api/region_rings.h"
 #include "api/result_maps.h"
 #include "output/result_files.h"
 #include "problem/random.h"
@@ -98,19 +97,14 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
 
 // The solver's region of the rings, checked, and in the plane it is solved in.
 PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
-    Region region = region_from_rings(rings, options.constrained);
-    const std::string source = options.region_source.empty() ? "given as rings" : options.region_source;
-    try {
-        PreparedRegion prepared(std::move(region), options.geographic, source);
-        if (prepared.geographic() != nullptr) {
-            if (const std::optional<std::string> refusal = projection_refusal(*prepared.geographic(), options.n)) {
-                throw std::runtime_error("region file " + source + ": " + *refusal);
-            }
+    PreparedRegion prepared = prepared_region(rings, options.constrained, options.geographic, options.region_source);
+    if (prepared.geographic() != nullptr) {
+        if (const std::optional<std::string> refusal = projection_refusal(*prepared.geographic(), options.n)) {
+            const std::string source = options.region_source.empty() ? "given as rings" : options.region_source;
+            throw std::runtime_error("region file " + source + ": " + *refusal);
         }
-        return prepared;
-    } catch (const SetupError& error) {
-        throw std::runtime_error(error.what());
     }
+    return prepared;
 }
 
 // A format that cannot be written is refused before the runs spend their

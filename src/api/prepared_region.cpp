@@ -1,8 +1,11 @@
 #include "api/prepared_region.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "api/geographic_report.h"
+#include "api/region_rings.h"
+#include "regionio/setup_error.h"
 #include "regionio/solver_frame.h"
 
 namespace polycover {
@@ -19,6 +22,15 @@ CoordinateMap PreparedRegion::solver_map() const {
         map.project = [frame = geographic_.get()](Point p) { return frame->forward(p); };
     }
     return map;
+}
+
+PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source) {
+    try {
+        return PreparedRegion(region_from_rings(rings, constrained), geographic,
+                              source.empty() ? "given as rings" : source);
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
 }
 
 std::optional<std::string> PreparedRegion::announcement() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geometry/coordinate_map.h"
+#include "polycover/polycover.h"
 #include "problem/region.h"
 #include "regionio/geographic_frame.h"
 
@@ -33,5 +34,11 @@ private:
     Region file_region_;
     std::unique_ptr<GeographicFrame> geographic_;
 };
+
+// The checked region of `rings` (see region_from_rings), prepared; `source`
+// names it in messages ("given as rings" when empty). Throws
+// std::invalid_argument for unusable rings and std::runtime_error for a
+// geographic region one projection cannot serve.
+PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source);
 
 }  // namespace polycover

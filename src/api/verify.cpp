@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "api/prepared_region.h"
-#include "api/region_rings.h"
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
 #include "polycover/polycover.h"
-#include "regionio/setup_error.h"
 
 namespace polycover {
 
-namespace {
-
-PreparedRegion prepared(const RegionRings& rings, bool constrained, bool geographic, const std::string& source) {
-    try {
-        return PreparedRegion(region_from_rings(rings, constrained), geographic,
-                              source.empty() ? "given as rings" : source);
-    } catch (const SetupError& error) {
-        throw std::runtime_error(error.what());
-    }
-}
-
-}  // namespace
 
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
@@ -35,7 +21,7 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
         throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
     }
     if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
-    const PreparedRegion region = prepared(rings, constrained, geographic, region_source);
+    const PreparedRegion region = prepared_region(rings, constrained, geographic, region_source);
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     points.reserve(centres.size());
@@ -60,7 +46,7 @@ SpacingCheck verify_spacing(const RegionRings& rings, const std::vector<Coordina
     if (!std::isfinite(spacing) || spacing < 0.0) {
         throw std::invalid_argument("spacing: must be finite and at least 0, got " + std::to_string(spacing));
     }
-    const PreparedRegion region = prepared(rings, false, geographic, region_source);
+    const PreparedRegion region = prepared_region(rings, false, geographic, region_source);
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     for (const Coordinate& c : centres) points.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));

@@ -156,6 +156,12 @@ void set_min_spacing(Options& options, const std::string& text) {
     options.min_spacing = *value;
 }
 
+void set_radius(Options& options, const std::string& text) {
+    const std::optional<double> value = seconds_number(text);
+    if (!value || !std::isfinite(*value) || !(*value > 0)) fail("--radius must be a positive distance, got '" + text + "'");
+    options.radius = *value;
+}
+
 struct ValueOption {
     std::string_view name;
     void (*set)(Options&, const std::string&);
@@ -178,6 +184,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--output-format", set_output_format},
     {"--fixed", set_fixed},
     {"--min-spacing", set_min_spacing},
+    {"--radius", set_radius},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -210,6 +217,15 @@ void check_region(const std::string& region) {
     }
 }
 
+bool constraint_flag(const std::string& text) {
+    // Any integer is a flag, however long: only 0 lets the centres leave.
+    const std::optional<long double> flag = whole_number(text);
+    if (!flag)
+        fail("FLAG must be an integer (0: centres may leave the region, otherwise they stay in it), got '" + text +
+             "'");
+    return *flag != 0;
+}
+
 Options from_positionals(Options options, const std::vector<std::string>& positionals) {
     static const char* const kNames[] = {"REGION", "N", "FLAG"};
     if (positionals.size() < 3) {
@@ -223,23 +239,22 @@ Options from_positionals(Options options, const std::vector<std::string>& positi
     check_region(positionals[0]);
     options.region = positionals[0];
     // With fixed sites N counts the circles added to them, and may be 0.
-    if (!(options.fixed_file.empty() ? false : positionals[1] == "0")) {
-        options.n = whole_option<int>("N", "n", positionals[1], "a positive integer");
-    }
-    // Any integer is a flag, however long: only 0 lets the centres leave.
-    const std::optional<long double> flag = whole_number(positionals[2]);
-    if (!flag)
-        fail("FLAG must be an integer (0: centres may leave the region, otherwise they stay in it), got '" +
-             positionals[2] + "'");
-    options.constrained = *flag != 0;
+    const bool none_added = !options.fixed_file.empty() && positionals[1] == "0";
+    if (!none_added) options.n = whole_option<int>("N", "n", positionals[1], "a positive integer");
+    options.constrained = constraint_flag(positionals[2]);
     return options;
 }
 
-}  // namespace
-
-CommandLine parse_command_line(const std::vector<std::string>& args) {
-    CommandLine result;
+// The options and, in their order, the other arguments.
+struct Arguments {
+    CommandLine command;
     std::vector<std::string> positionals;
+};
+
+Arguments parse_arguments(const std::vector<std::string>& args) {
+    Arguments parsed;
+    CommandLine& result = parsed.command;
+    std::vector<std::string>& positionals = parsed.positionals;
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -251,10 +266,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             options_ended = true;
         } else if (arg == "--help" || arg == "-h") {
             result.action = Action::ShowHelp;
-            return result;
+            return parsed;
         } else if (arg == "--version") {
             result.action = Action::ShowVersion;
-            return result;
+            return parsed;
         } else if (arg == "--quiet") {
             result.options.quiet = true;
         } else if (arg == "--planar") {
@@ -276,8 +291,31 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
     }
     if (result.options.planar && result.options.geographic) fail("--planar and --geographic exclude each other");
-    result.options = from_positionals(result.options, positionals);
-    return result;
+    return parsed;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    Arguments parsed = parse_arguments(args);
+    if (parsed.command.action != Action::Run) return parsed.command;
+    if (parsed.command.options.radius) fail("--radius belongs to 'polycover fewest'");
+    parsed.command.options = from_positionals(parsed.command.options, parsed.positionals);
+    return parsed.command;
+}
+
+CommandLine parse_fewest_command_line(const std::vector<std::string>& args) {
+    Arguments parsed = parse_arguments(args);
+    if (parsed.command.action != Action::Run) return parsed.command;
+    Options& options = parsed.command.options;
+    const std::vector<std::string>& positionals = parsed.positionals;
+    if (positionals.empty()) fail("missing REGION");
+    if (positionals.size() > 2) fail("unexpected argument '" + positionals[2] + "'");
+    if (!options.radius) fail("missing --radius R, the radius to reach");
+    check_region(positionals[0]);
+    options.region = positionals[0];
+    options.constrained = positionals.size() == 2 && constraint_flag(positionals[1]);
+    return parsed.command;
 }
 
 std::string usage() {
@@ -287,6 +325,7 @@ std::string usage() {
            "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                 [--planar | --geographic] [--output-format NAME]\n"
            "                 [--fixed FILE] [--min-spacing D]\n"
+           "       polycover fewest REGION --radius R [FLAG] [the options of a start]\n"
            "       " +
            verify_usage() +
            "\n"
@@ -353,6 +392,12 @@ std::string help() {
            "  --min-spacing D      no two centres, one at least new, closer than D (in\n"
            "                       the region's units, metres for longitude/latitude)\n"
            "  --help, --version    print this help or the version and exit\n"
+           "\n"
+           "fewest finds the fewest circles (besides --fixed sites) whose certified\n"
+           "covering radius is at most R: it starts from the area's hexagon bound and the\n"
+           "covering lattice's count, searches over N with a share of --total-time per\n"
+           "start, writes each start's files as a start of that N would, and reports for\n"
+           "N - 1 the best radius it reached (evidence, not proof). FLAG defaults to 0.\n"
            "\n"
            "verify reads a region file and a run or best-placement file and checks, by a\n"
            "route independent of the solver, that the circles cover the region at the\n"

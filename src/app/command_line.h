@@ -48,6 +48,8 @@ struct Options {
     std::string fixed_file;
     // The least distance between two centres, one at least new (--min-spacing).
     double min_spacing = 0.0;
+    // The radius `fewest` is to reach (--radius).
+    std::optional<double> radius;
 };
 
 enum class Action { Run, ShowHelp, ShowVersion };
@@ -67,6 +69,11 @@ public:
 // options, in any order; "--name value" and "--name=value" both work, and
 // "--" ends the options. Throws UsageError.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// Parses the arguments after "fewest": REGION, an optional FLAG (default
+// 0) and the options of a start, --radius R among them and required; n
+// stays 0. Throws UsageError.
+CommandLine parse_fewest_command_line(const std::vector<std::string>& args);
 
 // The usage lines shown after a usage error.
 std::string usage();

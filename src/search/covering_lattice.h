@@ -40,6 +40,8 @@ public:
     double area_bound_radius(std::int64_t n) const;
     // A radius beyond which no lattice is worth counting.
     double extent() const { return extent_; }
+    // The region's area.
+    double area() const { return area_; }
 
 private:
     struct Edge {
