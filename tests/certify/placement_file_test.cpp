@@ -19,6 +19,15 @@ TEST(PlacementFile, ReadsBothResultFormats) {
     const PlacementFile best = parse_placement("2   0.353553390593274\n0.25 0.5\n0.75 0.5\n");
     EXPECT_EQ(best.claimed_radius, 0.353553390593274);
     EXPECT_EQ(best.centres, run.centres);
+    EXPECT_EQ(best.fixed, 0u);
+}
+
+TEST(PlacementFile, CountsTheLeadingFixedSites) {
+    const PlacementFile run = parse_placement("Time: 1\nR: 0.4\n0 0 fixed\n1e-300 0.3 fixed\n0.5 0.5\n");
+    EXPECT_EQ(run.fixed, 2u);
+    EXPECT_EQ(run.centres, (std::vector<Point>{{0, 0}, {1e-300, 0.3}, {0.5, 0.5}}));
+    const PlacementFile best = parse_placement("1   0.7\n0.5 0.5 fixed\n");
+    EXPECT_EQ(best.fixed, 1u);
 }
 
 struct Malformed {
@@ -56,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"InfiniteRadius", "Time: 1\nR: inf\n0 0\n", "not a finite number"},
                       Malformed{"OverflowingCoordinate", "1 0.5\n1e999 0\n", "not a finite number"},
                       Malformed{"NegativeRadius", "1 -0.5\n0 0\n", "negative"},
-                      Malformed{"ThreeWordsOnACentre", "1 0.5\n0.1 0.2 0.3\n", "two coordinates"}),
+                      Malformed{"ThreeWordsOnACentre", "1 0.5\n0.1 0.2 0.3\n", "two coordinates"},
+                      Malformed{"FixedAfterANewCentre", "2 0.5\n0.1 0.2\n0.3 0.4 fixed\n", "line 3: a fixed site must come"},
+                      Malformed{"FourWordsOnAFixedSite", "1 0.5\n0.1 0.2 fixed x\n", "two coordinates"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlacementFile, NamesAFileThatCannotBeOpened) {

@@ -195,6 +195,51 @@ TEST(PenaltyGradient, RadiusEntryIsTheSameForBothGradientKinds) {
     }
 }
 
+// With fixed sites and a spacing, the gradient of the new sites is the true
+// derivative of the penalty, spacing term included, and the fixed sites'
+// entries are exactly 0, so that no descent moves them.
+TEST(PenaltyGradient, SpacingTermAndFixedSitesFollowCentralDifferences) {
+    struct SpacingCase {
+        const char* name;
+        std::size_t fixed;
+        double spacing;
+        PenaltyMode mode;
+    };
+    const std::vector<SpacingCase> cases{
+        {"spacing, vertex motion", 0, 0.3, fixed_radius_mode(0.15, CellClipping::whole_region, GradientKind::vertex_motion)},
+        {"fixed and spacing, vertex motion", 3, 0.3,
+         fixed_radius_mode(0.15, CellClipping::whole_region, GradientKind::vertex_motion)},
+        {"fixed and spacing, radius variable", 4, 0.25, radius_variable_mode(100, CellClipping::whole_region)},
+    };
+    for (const SpacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Region region(kUnitSquare, kTwoHoles, true);
+        const std::vector<Point> points = penalty_test::seeded_points(region, 12, 7);
+        CoveragePenalty penalty(region);
+        penalty.set_mode(c.mode);
+        penalty.set_site_rules(c.fixed, c.spacing);
+        const std::vector<double> x = c.mode.radius == RadiusMode::last_entry ? to_decision_vector(points, 0.15)
+                                                                               : to_decision_vector(points);
+        const long n = static_cast<long>(x.size());
+        std::vector<double> g(x.size());
+        penalty.gradient(g.data(), x.data(), n);
+        for (std::size_t k = 0; k < 2 * c.fixed; ++k) EXPECT_EQ(g[k], 0.0);
+        std::vector<double> moving = g;
+        std::fill(moving.begin(), moving.begin() + static_cast<long>(2 * c.fixed), 0.0);
+        const auto value = [&](const std::vector<double>& y) {
+            // The fixed sites stay where they are whatever y says of them.
+            std::vector<double> held = y;
+            std::copy_n(x.begin(), 2 * c.fixed, held.begin());
+            return penalty.value(held.data(), n);
+        };
+        EXPECT_LT(relative_deviation(moving, x, value, 1e-5), 2e-6);
+        // The spacing term is there: without it the value is smaller.
+        const double with_spacing = penalty.value(x.data(), n);
+        penalty.set_site_rules(c.fixed, 0.0);
+        EXPECT_LT(penalty.value(x.data(), n), with_spacing);
+    }
+}
+
 // A negative entry count is a failed evaluation, not a write before the array.
 TEST(PenaltyGradient, NegativeCountFails) {
     const Region region(kUnitSquare, {}, true);

@@ -1,0 +1,142 @@
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "polycover/polycover.h"
+#include "support/files.h"
+
+namespace polycover {
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const RegionRings kUnitSquare{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}};
+const std::vector<Coordinate> kQuarters{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+const double kQuarterRadius = std::sqrt(2.0) / 4;
+
+CoverOptions quick(int n, std::vector<Coordinate> fixed) {
+    CoverOptions options;
+    options.n = n;
+    options.runs = 1;
+    options.cycles = 2;
+    options.seed = 1;
+    options.fixed_sites = std::move(fixed);
+    return options;
+}
+
+std::string shortest(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+bool same_bits(const Coordinate& a, const Coordinate& b) { return a.x == b.x && a.y == b.y; }
+
+TEST(FixedSites, WithoutNewCirclesGiveTheirOwnCoveringRadius) {
+    const CoverResult result = cover(kUnitSquare, quick(0, kQuarters));
+    EXPECT_NEAR(result.radius, kQuarterRadius, 1e-12);
+    ASSERT_EQ(result.centres.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(result.centres[i], kQuarters[i]));
+}
+
+TEST(FixedSites, TwoOfTheOptimalFourLeaveTheOtherTwoToTheSearch) {
+    const CoverResult result = cover(kUnitSquare, quick(2, {kQuarters[0], kQuarters[3]}));
+    EXPECT_NEAR(result.radius, kQuarterRadius, 1e-9);
+    ASSERT_EQ(result.centres.size(), 4u);
+    EXPECT_TRUE(same_bits(result.centres[0], kQuarters[0]));
+    EXPECT_TRUE(same_bits(result.centres[1], kQuarters[3]));
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
+}
+
+// A square far from the origin is solved in translated coordinates, which
+// no map there and back keeps to the last bit: the files must hold the
+// site as it was given.
+TEST(FixedSites, EveryWrittenFileKeepsTheSiteBitForBitAndVerifies) {
+    const double x0 = 1000.1, y0 = 2000.3;
+    const RegionRings square{{{x0, y0}, {x0 + 1, y0}, {x0 + 1, y0 + 1}, {x0, y0 + 1}}, {}};
+    const Coordinate corner{x0 + 1, y0 + 0.1};
+    test_support::TempDir dir;
+    CoverOptions options = quick(4, {corner});
+    options.runs = 2;
+    options.results_dir = dir.path().string();
+    options.results_name = "square";
+    const CoverResult result = cover(square, options);
+    ASSERT_TRUE(std::isfinite(result.radius));
+    EXPECT_TRUE(same_bits(result.centres.front(), corner));
+    std::vector<std::string> placements{dir / "square/4.txt"};
+    for (const RunResult& run : result.runs) placements.push_back(run.file);
+    for (const std::string& path : placements) {
+        SCOPED_TRACE(path);
+        const Placement placement = read_placement(path);
+        ASSERT_EQ(placement.centres.size(), 5u);
+        EXPECT_EQ(placement.fixed, 1u);
+        EXPECT_TRUE(same_bits(placement.centres.front(), corner));
+        EXPECT_TRUE(verify(square, placement.centres, placement.radius).covers);
+    }
+    EXPECT_THAT(test_support::read_file(dir / "square/4.geojson"),
+                HasSubstr("[" + shortest(corner.x) + ", " + shortest(corner.y) + "]"));
+}
+
+TEST(FixedSites, RefusalsNameTheirField) {
+    struct Case {
+        const char* name;
+        std::function<void(CoverOptions&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"no new circle and no site", [](CoverOptions& o) { o.fixed_sites.clear(); }, "n: must be at least 1"},
+        {"a site not finite", [](CoverOptions& o) { o.fixed_sites.push_back({NAN, 0}); }, "fixed_sites: "},
+        {"a site outside under the constraint",
+         [](CoverOptions& o) {
+             o.constrained = true;
+             o.fixed_sites.push_back({1.5, 0.5});
+         },
+         "fixed_sites: site 2 (1.5 0.5) lies outside the region"},
+        {"a negative spacing", [](CoverOptions& o) { o.min_spacing = -1; }, "min_spacing: must be finite"},
+        {"a spacing no placement can keep",
+         [](CoverOptions& o) {
+             o.n = 24;
+             o.constrained = true;
+             o.min_spacing = 0.3;
+         },
+         "min_spacing: 24 centres 0.3 apart cannot all stand in the region"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoverOptions options = quick(0, {{0.5, 0.5}});
+        c.change(options);
+        try {
+            cover(kUnitSquare, options);
+            FAIL() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+TEST(MinSpacing, KeepsNewCentresApartFromEachOtherAndTheFixedOnes) {
+    CoverOptions options = quick(4, {{0.1, 0.1}});
+    options.constrained = true;
+    options.min_spacing = 0.45;
+    const CoverResult result = cover(kUnitSquare, options);
+    ASSERT_EQ(result.centres.size(), 5u);
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius, true).covers);
+    const SpacingCheck spacing = verify_spacing(kUnitSquare, result.centres, 0.45, 1);
+    EXPECT_TRUE(spacing.holds);
+    EXPECT_GE(spacing.least_distance, 0.45);
+    // Closer than the spacing asks is found and named.
+    const SpacingCheck tight = verify_spacing(kUnitSquare, result.centres, 2 * spacing.least_distance, 1);
+    EXPECT_FALSE(tight.holds);
+    EXPECT_FALSE(tight.too_close.empty());
+}
+
+}  // namespace
+
+}  // namespace polycover
