@@ -84,6 +84,40 @@ TEST(FixedSites, EveryWrittenFileKeepsTheSiteBitForBitAndVerifies) {
                 HasSubstr("[" + shortest(corner.x) + ", " + shortest(corner.y) + "]"));
 }
 
+TEST(ReadSites, ReadsPointsOfEveryFormatInOrder) {
+    test_support::TempDir dir;
+    const std::vector<Coordinate> expected{{0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6}};
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c : {Case{"sites.wkt", "MULTIPOINT ((0.1 0.2), (0.3 0.4), (0.5 0.6))"},
+                          Case{"sites.geojson", R"({"type": "FeatureCollection", "features": [
+                               {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [0.1, 0.2]}},
+                               {"type": "Feature", "properties": {}, "geometry":
+                                   {"type": "MultiPoint", "coordinates": [[0.3, 0.4], [0.5, 0.6]]}}]})"},
+                          Case{"sites.txt", "Time: 1\nR: 2\n0.1 0.2 fixed\n0.3 0.4\n0.5 0.6\n"}}) {
+        SCOPED_TRACE(c.name);
+        test_support::write_file(dir / c.name, c.text);
+        const std::vector<Coordinate> sites = read_sites(dir / c.name);
+        ASSERT_EQ(sites.size(), expected.size());
+        for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_TRUE(same_bits(sites[i], expected[i]));
+    }
+    for (const Case& c : {Case{"polygon.wkt", "POLYGON ((0 0, 1 0, 1 1, 0 0))"}, Case{"empty.wkt", "MULTIPOINT EMPTY"},
+                          Case{"line.geojson", R"({"type": "LineString", "coordinates": [[0, 0], [1, 1]]})"},
+                          Case{"garbled.json", "{"}}) {
+        SCOPED_TRACE(c.name);
+        test_support::write_file(dir / c.name, c.text);
+        try {
+            read_sites(dir / c.name);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_THAT(error.what(), HasSubstr("site file " + (dir / c.name)));
+        }
+    }
+    EXPECT_THROW(read_sites(dir / "missing.wkt"), UnreadableRegionFile);
+}
+
 TEST(FixedSites, RefusalsNameTheirField) {
     struct Case {
         const char* name;

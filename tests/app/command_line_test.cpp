@@ -183,6 +183,10 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "10", "1", "--bogus", "3"}, "unknown option '--bogus'"},
         {{"Square", "10", "1", "--bogus=3"}, "unknown option '--bogus'"},
         {{"-x", "Square", "10", "1"}, "unknown option '-x'"},
+        {{"Square", "0", "1", "--fixed="}, "--fixed must name a file"},
+        {{"Square", "10", "1", "--min-spacing", "-0.5"}, "--min-spacing must be a non-negative distance"},
+        {{"Square", "10", "1", "--min-spacing", "inf"}, "--min-spacing must be a non-negative distance"},
+        {{"Square", "10", "1", "--radius", "0.3"}, "--radius belongs to 'polycover fewest'"},
     };
     for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -192,6 +196,39 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         } catch (const UsageError& error) {
             EXPECT_THAT(error.what(), HasSubstr(reason));
             EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(CommandLine, FixedSitesLetNBeZero) {
+    const Options options = parse_command_line({"Square", "0", "1", "--fixed", "sites.wkt", "--min-spacing=0.2"}).options;
+    EXPECT_EQ(options.n, 0);
+    EXPECT_EQ(options.fixed_file, "sites.wkt");
+    EXPECT_EQ(options.min_spacing, 0.2);
+    EXPECT_THROW(parse_command_line({"Square", "-1", "1", "--fixed", "sites.wkt"}), UsageError);
+}
+
+TEST(FewestCommandLine, TakesTheRegionTheRadiusAndAnOptionalFlag) {
+    const Options plain = parse_fewest_command_line({"Square", "--radius", "0.35"}).options;
+    EXPECT_EQ(plain.region, "Square");
+    EXPECT_EQ(plain.radius, 0.35);
+    EXPECT_FALSE(plain.constrained);
+    EXPECT_TRUE(parse_fewest_command_line({"Square", "1", "--radius=2", "--fixed", "f.txt"}).options.constrained);
+    const std::vector<std::pair<Args, const char*>> cases{
+        {{}, "missing REGION"},
+        {{"Square"}, "missing --radius R"},
+        {{"Square", "--radius", "0"}, "--radius must be a positive distance, got '0'"},
+        {{"Square", "--radius", "nan"}, "--radius must be a positive distance"},
+        {{"Square", "1", "2", "--radius", "1"}, "unexpected argument '2'"},
+        {{"Square", "yes", "--radius", "1"}, "FLAG must be an integer"},
+    };
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        try {
+            parse_fewest_command_line(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(reason));
         }
     }
 }

@@ -124,6 +124,22 @@ TEST_F(Verify, ReadsAGeoJsonRegionAsLongitudeLatitudeUnlessPlanar) {
     EXPECT_THAT(output, HasSubstr("true radius: 0.01118033988"));
 }
 
+TEST_F(Verify, ChecksTheSpacingOfEveryPairButTwoFixedSites) {
+    // The fixed sites stand 0.1 apart, which no spacing can be blamed on; the
+    // new centre is 0.5 from the nearer.
+    const std::string placement = "Time: 1\nR: 1\n0.2 0.2 fixed\n0.3 0.2 fixed\n0.8 0.2\n";
+    EXPECT_EQ(verify("Square.txt", placement, {"--min-spacing", "0.5"}), kVerifyCovers);
+    EXPECT_THAT(output, HasSubstr("least spacing: 0.5"));
+    EXPECT_THAT(output, HasSubstr("spacing holds"));
+    EXPECT_EQ(verify("Square.txt", placement, {"--min-spacing=0.6"}), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("pairs too close: 1\n  2 3: 0.5"));
+    EXPECT_THAT(output, HasSubstr("\ncovers\nspacing fails\n"));
+    // Unmarked, the sites' own pair counts.
+    EXPECT_EQ(verify("Square.txt", "Time: 1\nR: 1\n0.2 0.2\n0.3 0.2\n0.8 0.2\n", {"--min-spacing", "0.5"}),
+              kVerifyFails);
+    EXPECT_EQ(verify("Square.txt", placement, {"--min-spacing", "-1"}), kVerifyUsage);
+}
+
 TEST_F(Verify, IsTheProgramsVerifyCommand) {
     write_file(dir / "placement.txt", "1 0.5\n0.5 0.5\n");
     test_support::CapturedOutput out(std::cout), err(std::cerr);
