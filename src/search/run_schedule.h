@@ -43,8 +43,12 @@ struct SchedulePhases {
 // radius of that placement as written, rounded up in its last digit (see
 // WrittenRadius). Under the constraint every centre written is in the region
 // by the certificate's test. A phase result that is not finite, does not
-// cover, or does not improve is dropped. Needs n >= 1 (n < 1 returns an empty
-// placement at radius 0 and writes nothing).
+// cover, or does not improve is dropped. n counts the new centres: every
+// placement holds the search's fixed sites first, and with n = 0 the run
+// measures them alone, without a search. With a spacing, a kept placement
+// has its close pairs pushed apart first (spaced_placement); one that
+// cannot be spaced is dropped. Without centres (n < 1 and no fixed site,
+// or n < 0) it returns an empty placement at radius 0 and writes nothing.
 Covering run_schedule(RunContext& run, SearchContext& search, int n, const SchedulePhases& phases);
 
 // One run of the solver on `region`: the run's best placement of n centres
