@@ -414,8 +414,8 @@ struct FewestResult {
 // `options` (n ignored) and a share of options.total_time_seconds (when set)
 // as its budget. Only the chosen n's start writes result files under
 // options.results_dir, the same files as a start of that n. Throws as
-// cover() does, and std::invalid_argument for a radius that is not finite or
-// not above 0.
+// cover() does, and std::invalid_argument for a radius that is not finite,
+// not above 0, or so small that the area alone needs over a million circles.
 FewestResult fewest(const RegionRings& region, double radius, const CoverOptions& options,
                     const ProgressCallback& progress = {}, const StopSource* stop = nullptr);
 FewestResult fewest(const LoadedRings& region, double radius, CoverOptions options,

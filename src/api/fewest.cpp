@@ -27,6 +27,9 @@ constexpr int kLatticeShifts = 3;
 // while its start does not reach the radius, this many times.
 constexpr double kUpperGrowth = 0.25;
 constexpr int kUpperRetries = 4;
+// More circles than any siting plan has: a radius the area bound alone puts
+// beyond this is refused rather than searched.
+constexpr long long kMostCircles = 1000000;
 
 struct CountBounds {
     long long lower;  // n below it cannot cover the area
@@ -146,6 +149,10 @@ FewestResult fewest(const RegionRings& rings, double radius, const CoverOptions&
     validate(checked);
     const PreparedRegion region = prepared_region(rings, options.constrained, options.geographic, options.region_source);
     const CountBounds all = count_bounds(region.plane(), radius);
+    if (all.lower > kMostCircles) {
+        throw std::invalid_argument("radius: " + std::to_string(radius) + " needs at least " + std::to_string(all.lower) +
+                                    " circles by the region's area alone, more than " + std::to_string(kMostCircles));
+    }
     const long long fixed = static_cast<long long>(options.fixed_sites.size());
     // With fixed sites, no new circle may do: the search starts at 0.
     const long long least = fixed > 0 ? 0 : 1;

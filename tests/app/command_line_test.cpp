@@ -121,6 +121,20 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
     }
 }
 
+// Each command line is refused by `parse` with a one-line reason holding its text.
+void expect_refused(CommandLine (*parse)(const Args&), const std::vector<std::pair<Args, const char*>>& cases) {
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        try {
+            parse(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(reason));
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
 TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
     const std::vector<std::pair<Args, const char*>> cases{
         {{}, "missing REGION, N, FLAG"},
@@ -188,16 +202,7 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
         {{"Square", "10", "1", "--min-spacing", "inf"}, "--min-spacing must be a non-negative distance"},
         {{"Square", "10", "1", "--radius", "0.3"}, "--radius belongs to 'polycover fewest'"},
     };
-    for (const auto& [args, reason] : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        try {
-            parse_command_line(args);
-            ADD_FAILURE() << "accepted";
-        } catch (const UsageError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(reason));
-            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
-        }
-    }
+    expect_refused(parse_command_line, cases);
 }
 
 TEST(CommandLine, FixedSitesLetNBeZero) {
@@ -222,15 +227,7 @@ TEST(FewestCommandLine, TakesTheRegionTheRadiusAndAnOptionalFlag) {
         {{"Square", "1", "2", "--radius", "1"}, "unexpected argument '2'"},
         {{"Square", "yes", "--radius", "1"}, "FLAG must be an integer"},
     };
-    for (const auto& [args, reason] : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        try {
-            parse_fewest_command_line(args);
-            ADD_FAILURE() << "accepted";
-        } catch (const UsageError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(reason));
-        }
-    }
+    expect_refused(parse_fewest_command_line, cases);
 }
 
 TEST(CommandLine, RefusesRegionNamesThatLeaveTheirDirectories) {
