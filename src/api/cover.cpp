@@ -138,6 +138,16 @@ SiteRules site_rules(const CoverOptions& options, const PreparedRegion& region, 
         }
         rules.fixed.push_back(map.to_solver(plane));
     }
+    // Two sites in one place would share one Voronoi cell, which no diagram
+    // can give both.
+    for (std::size_t i = 0; i < options.fixed_sites.size(); ++i) {
+        for (std::size_t j = i + 1; j < options.fixed_sites.size(); ++j) {
+            if (rules.fixed[i] == rules.fixed[j]) {
+                throw std::invalid_argument("fixed_sites: sites " + std::to_string(i + 1) + " and " +
+                                            std::to_string(j + 1) + " stand in one place; give it once");
+            }
+        }
+    }
     rules.min_spacing = options.min_spacing / map.scale;
     if (!spacing_fits(region.plane(), options.n, options.min_spacing)) {
         throw std::invalid_argument("min_spacing: " + std::to_string(options.n) + " centres " +

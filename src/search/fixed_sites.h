@@ -17,10 +17,15 @@ std::vector<Point> random_start(SearchContext& context, int new_count);
 // moves every centre may have moved them.
 void pin_fixed_sites(const SearchContext& context, std::vector<Point>& points);
 
-// A lattice laid for the fixed and the new centres alike, with the lattice
-// point nearest to each fixed site (in the order of the sites) given up to
-// it: the new centres keep to the parts the fixed sites leave uncovered.
-// Returns the fixed sites followed by the lattice points that remain.
+// The fixed sites in the region: those a lattice start makes room for.
+int fixed_sites_in_region(const SearchContext& context);
+
+// A lattice laid for the new centres and the fixed sites in the region,
+// with the lattice point nearest to each of those sites (in the order of the
+// sites) given up to it: the new centres keep to the parts the fixed sites
+// leave uncovered. A site outside the region takes no point, since it may
+// cover nothing of it. Returns the fixed sites followed by the lattice
+// points that remain.
 std::vector<Point> lattice_around_fixed_sites(const SearchContext& context, std::vector<Point> lattice);
 
 }  // namespace polycover

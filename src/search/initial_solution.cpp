@@ -19,11 +19,12 @@ constexpr int kMostRandomStarted = 100;
 }  // namespace
 
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
-    // The lattices are laid for every centre, fixed ones too, and give the
-    // fixed sites their nearest points.
+    // The lattices are laid for the new centres and the fixed sites in the
+    // region, and give those sites their nearest points.
     const int total = n + static_cast<int>(context.sites.fixed_count());
+    const int lattice_points = n + fixed_sites_in_region(context);
     if (!random_starts_pay(total)) {
-        Covering lattice = covering_lattice_start(context, total, kCoveringLatticeTrials, context.seeds);
+        Covering lattice = covering_lattice_start(context, lattice_points, kCoveringLatticeTrials, context.seeds);
         // An empty lattice start (a stop, or no lattice of n cells) leaves
         // the random start.
         if (!lattice.centres.empty()) {
@@ -43,8 +44,8 @@ RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds) {
     // Without a finite first radius there is no lattice spacing to try.
     if (!std::isfinite(radius)) return {best_points, radius};
     for (int round = 0; round < max_rounds && !context.stop_requested(); ++round) {
-        std::vector<Point> points = generate_lattice_points(context, total, radius);
-        if (static_cast<int>(points.size()) != total) continue;
+        std::vector<Point> points = generate_lattice_points(context, lattice_points, radius);
+        if (static_cast<int>(points.size()) != lattice_points) continue;
         points = lattice_around_fixed_sites(context, std::move(points));
         std::vector<double> x = to_decision_vector(points, radius);
         context.penalty.set_mode(radius_variable_mode(kScoringWeight, CellClipping::whole_region));

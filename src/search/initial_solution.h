@@ -17,8 +17,8 @@ namespace polycover {
 // start is instead the covering hexagonal lattice (covering_lattice_start)
 // through local_search, its radius reported the same way. n counts the new
 // centres: the placement holds the search's fixed sites first, and the
-// lattices are laid for all of them, the point nearest to each fixed site
-// left out.
+// lattices are laid for the new centres and the fixed sites in the region,
+// the point nearest to each of those left out (lattice_around_fixed_sites).
 RadiusEstimate initial_solution(SearchContext& context, int n, int max_rounds);
 
 // Whether random placements are worth starting from at n circles: up to 100

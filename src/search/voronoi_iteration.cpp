@@ -105,9 +105,11 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
         new_points.clear();
         clipped_cells(context, old_points, voronoi);
         // Coincident centres share one cell, so the diagram has fewer cells
-        // than centres: the others' cells are empty.
+        // than centres: the others' cells are empty. A fixed site away from
+        // the region may have none of it, and stays all the same.
         if (voronoi.size() != old_points.size() ||
-            std::any_of(voronoi.begin(), voronoi.end(), [](const auto& cell) { return cell.empty(); })) {
+            std::any_of(voronoi.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, voronoi.size())), voronoi.end(),
+                        [](const auto& cell) { return cell.empty(); })) {
             // Once the iteration has a covering, centres moved onto one
             // another, or a diagram the sweep cannot close, end it with that
             // covering rather than throw its progress away.

@@ -55,6 +55,25 @@ TEST(FixedSites, TwoOfTheOptimalFourLeaveTheOtherTwoToTheSearch) {
     EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
 }
 
+// A site whose cell misses the region covers nothing of it, and must not
+// keep the Voronoi steps from the new centres.
+TEST(FixedSites, ASiteAwayFromTheRegionLeavesTheSearchAsItWas) {
+    const auto run = [](std::vector<Coordinate> fixed, int& regenerated) {
+        CoverOptions options = quick(5, std::move(fixed));
+        options.search_messages = true;
+        return cover(kUnitSquare, options, [&regenerated](const Progress& event) {
+            regenerated += event.kind == Progress::Kind::CellsRegenerated;
+            return true;
+        });
+    };
+    int regenerated_alone = 0, regenerated = 0;
+    const CoverResult expected = run({}, regenerated_alone);
+    const CoverResult result = run({{5.0, 5.0}}, regenerated);
+    EXPECT_EQ(regenerated, regenerated_alone);
+    EXPECT_NEAR(result.radius, expected.radius, 1e-12);
+    EXPECT_TRUE(verify(kUnitSquare, result.centres, result.radius).covers);
+}
+
 // A square far from the origin is solved in translated coordinates, which
 // no map there and back keeps to the last bit: the files must hold the
 // site as it was given.
@@ -133,6 +152,8 @@ TEST(FixedSites, RefusalsNameTheirField) {
              o.fixed_sites.push_back({1.5, 0.5});
          },
          "fixed_sites: site 2 (1.5 0.5) lies outside the region"},
+        {"two sites in one place", [](CoverOptions& o) { o.fixed_sites.push_back({0.5, 0.5}); },
+         "fixed_sites: sites 1 and 2 stand in one place"},
         {"a negative spacing", [](CoverOptions& o) { o.min_spacing = -1; }, "min_spacing: must be finite"},
         {"a spacing no placement can keep",
          [](CoverOptions& o) {
