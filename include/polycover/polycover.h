@@ -368,7 +368,7 @@ SpacingCheck verify_spacing(const RegionRings& region, const std::vector<Coordin
 // A placement as a result file states it.
 struct Placement {
     std::vector<Coordinate> centres;
-    double radius = 0.0;  // the radius the file claims
+    double radius = 0.0;    // the radius the file claims
     std::size_t fixed = 0;  // the leading centres marked as fixed sites
 };
 

@@ -61,7 +61,11 @@ class CountSearch {
 public:
     CountSearch(const RegionRings& region, double radius, const CoverOptions& options, const ProgressCallback& progress,
                 const StopSource* stop)
-        : region_(region), radius_(radius), options_(options), progress_(progress), stop_(stop),
+        : region_(region),
+          radius_(radius),
+          options_(options),
+          progress_(progress),
+          stop_(stop),
           started_(Clock::now()) {}
 
     // Whether n new circles reached the radius; `starts_left` counts this
@@ -147,11 +151,13 @@ FewestResult fewest(const RegionRings& rings, double radius, const CoverOptions&
     CoverOptions checked = options;
     checked.n = 1;
     validate(checked);
-    const PreparedRegion region = prepared_region(rings, options.constrained, options.geographic, options.region_source);
+    const PreparedRegion region =
+        prepared_region(rings, options.constrained, options.geographic, options.region_source);
     const CountBounds all = count_bounds(region.plane(), radius);
     if (all.lower > kMostCircles) {
-        throw std::invalid_argument("radius: " + std::to_string(radius) + " needs at least " + std::to_string(all.lower) +
-                                    " circles by the region's area alone, more than " + std::to_string(kMostCircles));
+        throw std::invalid_argument("radius: " + std::to_string(radius) + " needs at least " +
+                                    std::to_string(all.lower) + " circles by the region's area alone, more than " +
+                                    std::to_string(kMostCircles));
     }
     const long long fixed = static_cast<long long>(options.fixed_sites.size());
     // With fixed sites, no new circle may do: the search starts at 0.

@@ -11,8 +11,8 @@
 #include "problem/file_frame.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
-#include "problem/site_rules.h"
 #include "problem/run_context.h"
+#include "problem/site_rules.h"
 #include "problem/stop_request.h"
 #include "search/search_context.h"
 

@@ -12,7 +12,6 @@
 
 namespace polycover {
 
-
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
 Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained,

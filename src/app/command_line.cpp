@@ -158,7 +158,8 @@ void set_min_spacing(Options& options, const std::string& text) {
 
 void set_radius(Options& options, const std::string& text) {
     const std::optional<double> value = seconds_number(text);
-    if (!value || !std::isfinite(*value) || !(*value > 0)) fail("--radius must be a positive distance, got '" + text + "'");
+    if (!value || !std::isfinite(*value) || !(*value > 0))
+        fail("--radius must be a positive distance, got '" + text + "'");
     options.radius = *value;
 }
 

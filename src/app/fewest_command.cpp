@@ -31,8 +31,8 @@ nlohmann::json fewest_document(const Options& options, const CoverOptions& setti
                                const StartEnd& end, const std::string& region_file) {
     nlohmann::json trials = nlohmann::json::array();
     for (const FewestResult::Trial& trial : result.trials) {
-        trials.push_back({{"n", trial.n},
-                          {"radius", std::isfinite(trial.radius) ? nlohmann::json(trial.radius) : nullptr}});
+        trials.push_back(
+            {{"n", trial.n}, {"radius", std::isfinite(trial.radius) ? nlohmann::json(trial.radius) : nullptr}});
     }
     Options chosen = options;
     chosen.n = result.n;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/command_line.h"

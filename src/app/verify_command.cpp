@@ -141,8 +141,9 @@ void print_spacing(std::ostream& out, const SpacingCheck& spacing, const std::ve
     out << "least spacing: " << spacing.least_distance << "\n";
     out << "pairs too close: " << spacing.too_close.size() << "\n";
     for (const SpacingCheck::Pair& pair : spacing.too_close) {
-        out << "  " << pair.first + 1 << " " << pair.second + 1 << ": " << pair.distance << " (" << centres[pair.first].x
-            << " " << centres[pair.first].y << ", " << centres[pair.second].x << " " << centres[pair.second].y << ")\n";
+        out << "  " << pair.first + 1 << " " << pair.second + 1 << ": " << pair.distance << " ("
+            << centres[pair.first].x << " " << centres[pair.first].y << ", " << centres[pair.second].x << " "
+            << centres[pair.second].y << ")\n";
     }
     out.precision(old_precision);
 }
@@ -173,8 +174,7 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         const Placement placement = read_placement(arguments->placement_path);
         const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
-                                                 arguments->constrained, loaded.geographic,
-                                                 arguments->region_path);
+                                                 arguments->constrained, loaded.geographic, arguments->region_path);
         print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
         bool spaced = true;
         if (arguments->min_spacing) {

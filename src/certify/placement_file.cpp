@@ -91,7 +91,8 @@ PlacementFile parse_placement(const std::string& text) {
     }
     for (std::size_t i = first_centre; i < lines.size(); ++i) {
         if (marked_fixed(lines[i])) {
-            if (placement.fixed != placement.centres.size()) fail(lines[i], "a fixed site must come before the new centres");
+            if (placement.fixed != placement.centres.size())
+                fail(lines[i], "a fixed site must come before the new centres");
             ++placement.fixed;
         }
         placement.centres.push_back(centre(lines[i]));

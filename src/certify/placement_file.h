@@ -27,8 +27,8 @@ public:
 // Parses a run file ("Time: s", "R: r", then one "x y" line per centre) or a
 // best-placement file ("n   r", then exactly n "x y" lines). A centre line
 // may end in the word "fixed", which marks a fixed site; the fixed sites
-// come before every other centre. Blank lines are ignored; every number must be finite, the radius not negative. Throws
-// PlacementFormatError.
+// come before every other centre. Blank lines are ignored; every number
+// must be finite, the radius not negative. Throws PlacementFormatError.
 PlacementFile parse_placement(const std::string& text);
 
 // parse_placement of the file at `path`, a leading UTF-8 byte-order mark

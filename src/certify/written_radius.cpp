@@ -32,7 +32,11 @@ WrittenRadius::WrittenRadius(const Region& solver_region, const FileFrame& frame
     // frame; otherwise the identity map keeps it in the solver's.
     const bool in_file_frame = frame.region != nullptr && !is_identity(frame.map);
     if (in_file_frame) map_ = frame.map;
-    for (const Point& site : frame.fixed_sites) fixed_held_.push_back(map_.project ? map_.project(site) : site);
+    // The fixed sites are given in the file's coordinates, which are the
+    // certificate's when it works in the file's frame or the map is none.
+    if (in_file_frame || is_identity(frame.map)) {
+        for (const Point& site : frame.fixed_sites) fixed_held_.push_back(map_.project ? map_.project(site) : site);
+    }
     try {
         certifier_.emplace(in_file_frame ? *frame.region : solver_region);
     } catch (const CertificateError& error) {

@@ -10,7 +10,8 @@ std::vector<ClosePair> close_pairs(const std::vector<Point>& points, std::size_t
     if (!(spacing > 0)) return pairs;
     std::vector<std::size_t> order(points.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&points](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+    std::sort(order.begin(), order.end(),
+              [&points](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
     for (std::size_t k = 0; k < order.size(); ++k) {
         const Point& p = points[order[k]];
         for (std::size_t l = k + 1; l < order.size() && points[order[l]].x - p.x < spacing; ++l) {

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 

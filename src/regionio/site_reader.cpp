@@ -71,7 +71,13 @@ void add_wkt(std::vector<Point>& sites, const geos::Context& context, const GEOS
         }
         return;
     }
-    if (type != GEOS_POINT) refuse(source, std::string("holds a ") + GEOSGeomType_r(handle, geometry) + ", but sites are points");
+    if (type != GEOS_POINT) {
+        // The library allocates the name, and its caller frees it.
+        char* name = GEOSGeomType_r(handle, geometry);
+        const std::string kind = name != nullptr ? name : "geometry";
+        GEOSFree_r(handle, name);
+        refuse(source, "holds a " + kind + ", but sites are points");
+    }
     if (GEOSisEmpty_r(handle, geometry) == 1) refuse(source, "holds an empty point");
     double x = 0.0, y = 0.0;
     GEOSGeomGetX_r(handle, geometry, &x);
@@ -94,7 +100,8 @@ std::vector<Point> read_point_sites(const std::string& text, RegionFileFormat fo
     } else {
         const geos::Context context;
         GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
-        const geos::Geometry geometry = geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
+        const geos::Geometry geometry =
+            geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
         GEOSWKTReader_destroy_r(context.handle(), reader);
         if (!geometry) refuse(source, "not valid WKT");
         add_wkt(sites, context, geometry.get(), source);

@@ -37,8 +37,8 @@ std::vector<std::size_t> smallest_positions(std::vector<double> values, std::siz
 
 }  // namespace
 
-PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r,
-                                                    int max_rounds, const HoppingScheme& scheme) {
+PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r, int max_rounds,
+                               const HoppingScheme& scheme) {
     MinStdRandom rng(context.seeds.next());
     PenalizedCentres best = scheme.optimize(context, points, r);
     best.penalty = comparable(best.penalty);
@@ -75,13 +75,13 @@ std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vec
     return std::nullopt;
 }
 
-PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                         double r, int max_rounds) {
+PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points, double r,
+                                    int max_rounds) {
     return basin_hopping(context, points, r, max_rounds, main_scheme());
 }
 
-PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                              double r, int max_rounds) {
+PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points, double r,
+                                         int max_rounds) {
     return basin_hopping(context, points, r, max_rounds, reduction_scheme());
 }
 
@@ -97,7 +97,8 @@ std::optional<Covering> hop_below_for_reduction(SearchContext& context, const st
 std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index,
                            std::size_t fixed) {
     MinStdRandom rng(seeds.next());
-    std::vector<Point> moved(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, points.size())));
+    std::vector<Point> moved(points.begin(),
+                             points.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, points.size())));
     moved.reserve(points.size());
     for (std::size_t i = moved.size(); i < points.size(); ++i) {
         const Point& p = points[i];
@@ -135,9 +136,8 @@ std::vector<Point> move_point_to_vertex(SearchContext& context, std::vector<Poin
     // Only a new centre may jump: the fixed ones lead the list.
     const std::size_t fixed = std::min(context.sites.fixed_count(), points.size());
     if (fixed == points.size()) return points;
-    std::vector<std::size_t> good_points =
-        smallest_positions(std::vector<double>(point_loss.begin() + static_cast<std::ptrdiff_t>(fixed), point_loss.end()),
-                           candidates);
+    std::vector<std::size_t> good_points = smallest_positions(
+        std::vector<double>(point_loss.begin() + static_cast<std::ptrdiff_t>(fixed), point_loss.end()), candidates);
     for (std::size_t& i : good_points) i += fixed;
     const std::vector<std::size_t> bad_vertices = smallest_positions(negated_vertex_loss, candidates);
 

@@ -15,8 +15,7 @@ namespace polycover {
 using LocalOptimizer = std::function<PenalizedCentres(SearchContext&, std::vector<Point>, double)>;
 // One basin-hopping search at a radius: (placement, radius, max_rounds) in,
 // (best placement, its penalty) out.
-using HoppingSearch =
-    std::function<PenalizedCentres(SearchContext&, const std::vector<Point>&, double, int)>;
+using HoppingSearch = std::function<PenalizedCentres(SearchContext&, const std::vector<Point>&, double, int)>;
 
 // How a basin-hopping search disturbs and re-optimizes its best placement.
 struct HoppingScheme {
@@ -34,8 +33,8 @@ struct HoppingScheme {
 // its penalty is strictly lower. Stops at the first covering (penalty below
 // 1e-15) or after max_rounds consecutive disturbances without improvement.
 // Returns the best placement and its penalty.
-PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r,
-                                                    int max_rounds, const HoppingScheme& scheme);
+PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points, double r, int max_rounds,
+                               const HoppingScheme& scheme);
 
 // Looks for a covering at factor * r and, failing that, at r, the second
 // search starting from the first one's best. Returns the covering found, at
@@ -45,12 +44,11 @@ std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vec
 
 // The main search: local_optimization, random moves of [0.5, 1) r, and with
 // probability 0.3 a centre jumped onto an uncovered vertex.
-PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                         double r, int max_rounds);
+PenalizedCentres main_basin_hopping(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds);
 // The radius-reduction search: local_optimization_for_reduction, random moves of
 // [0.05, 0.35) r only.
-PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points,
-                                                              double r, int max_rounds);
+PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vector<Point>& points, double r,
+                                         int max_rounds);
 // Two-phase main basin hopping at 0.999 r, then r.
 std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds);
 // Two-phase reduction basin hopping at 0.99 r, then r.

@@ -159,7 +159,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     // A stop request ends the cycle after the phase that saw it.
     if (search.stop_requested()) return;
     const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
-    if (!hopped || hopped->centres.size() != best.points().size()) return;
+    if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n) + search.sites.fixed_count()) return;
     // A covering found at the unreduced radius measures within rounding of
     // the best and may not beat it, but it is a new basin: the radius
     // reduction starts from it all the same, at the radius it really covers.

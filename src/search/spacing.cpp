@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "geometry/close_pairs.h"
-#include "search/coverage.h"
 #include "geos/geos_context.h"
+#include "search/coverage.h"
 
 namespace polycover {
 
@@ -14,8 +14,8 @@ constexpr int kRounds = 200;
 constexpr int kQuadrantSegments = 16;
 }  // namespace
 
-std::optional<std::vector<Point>> spaced_placement(const Region& region, std::vector<Point> points,
-                                                   std::size_t fixed, double spacing) {
+std::optional<std::vector<Point>> spaced_placement(const Region& region, std::vector<Point> points, std::size_t fixed,
+                                                   double spacing) {
     const double accepted = spacing * (1 + kSpacingMargin);
     const double target = spacing * (1 + 2 * kSpacingMargin);
     for (int round = 0; round < kRounds; ++round) {

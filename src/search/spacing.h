@@ -18,8 +18,8 @@ inline constexpr double kSpacingMargin = 1e-9;
 // centre the whole way from a fixed one, two new ones half each; under the
 // constraint the pushed centres go back into the region and the pushes
 // repeat. Nothing when a few rounds of that leave a pair too close.
-std::optional<std::vector<Point>> spaced_placement(const Region& region, std::vector<Point> points,
-                                                   std::size_t fixed, double spacing);
+std::optional<std::vector<Point>> spaced_placement(const Region& region, std::vector<Point> points, std::size_t fixed,
+                                                   double spacing);
 
 // Whether `count` centres can keep `spacing` apart in the region under the
 // constraint: their disjoint discs of radius spacing / 2 lie in the region

@@ -31,8 +31,9 @@ TEST(Fewest, FindsTheCountsOfTheKnownCoverings) {
         int n;
         double fewer_at_least;
     };
-    for (const Case& c : {Case{"square at 0.36", kUnitSquare, 0.36, 4, 0.5}, Case{"square at 0.35", kUnitSquare, 0.35, 5, 0.3535},
-                          Case{"triangle at 0.2", kTriangle, 0.2, 6, 0.25}}) {
+    for (const Case& c :
+         {Case{"square at 0.36", kUnitSquare, 0.36, 4, 0.5}, Case{"square at 0.35", kUnitSquare, 0.35, 5, 0.3535},
+          Case{"triangle at 0.2", kTriangle, 0.2, 6, 0.25}}) {
         SCOPED_TRACE(c.name);
         const FewestResult result = fewest(c.region, c.radius, quick());
         ASSERT_TRUE(result.reached);

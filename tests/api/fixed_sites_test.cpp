@@ -145,14 +145,21 @@ TEST(FixedSites, RefusalsNameTheirField) {
     };
     const std::vector<Case> cases{
         {"no new circle and no site", [](CoverOptions& o) { o.fixed_sites.clear(); }, "n: must be at least 1"},
-        {"a site not finite", [](CoverOptions& o) { o.fixed_sites.push_back({NAN, 0}); }, "fixed_sites: "},
+        {"a site not finite",
+         [](CoverOptions& o) {
+             o.fixed_sites.push_back({NAN, 0});
+         },
+         "fixed_sites: "},
         {"a site outside under the constraint",
          [](CoverOptions& o) {
              o.constrained = true;
              o.fixed_sites.push_back({1.5, 0.5});
          },
          "fixed_sites: site 2 (1.5 0.5) lies outside the region"},
-        {"two sites in one place", [](CoverOptions& o) { o.fixed_sites.push_back({0.5, 0.5}); },
+        {"two sites in one place",
+         [](CoverOptions& o) {
+             o.fixed_sites.push_back({0.5, 0.5});
+         },
          "fixed_sites: sites 1 and 2 stand in one place"},
         {"a negative spacing", [](CoverOptions& o) { o.min_spacing = -1; }, "min_spacing: must be finite"},
         {"a spacing no placement can keep",

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <thread>
 #include <tuple>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -206,7 +206,8 @@ TEST(CommandLine, RefusesWhatCannotBeRunWithAOneLineReason) {
 }
 
 TEST(CommandLine, FixedSitesLetNBeZero) {
-    const Options options = parse_command_line({"Square", "0", "1", "--fixed", "sites.wkt", "--min-spacing=0.2"}).options;
+    const Options options =
+        parse_command_line({"Square", "0", "1", "--fixed", "sites.wkt", "--min-spacing=0.2"}).options;
     EXPECT_EQ(options.n, 0);
     EXPECT_EQ(options.fixed_file, "sites.wkt");
     EXPECT_EQ(options.min_spacing, 0.2);
@@ -347,8 +348,8 @@ TEST(CoverOptionsFromTheCommandLine, CarryTheLimitsIncludingDefaults) {
 // GeoJSON is longitude/latitude unless --planar; other formats only with
 // --geographic: the reading options carry the override, the file the rest.
 TEST(CoverOptionsFromTheCommandLine, GeographicByFormatOrFlag) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("polycover_geographic_rule_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("polycover_geographic_rule_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string polygon = "[[10, 50], [10.01, 50], [10.01, 50.01], [10, 50.01], [10, 50]]";
     std::ofstream(dir / "area.geojson") << R"({"type": "Polygon", "coordinates": [)" << polygon << "]}";

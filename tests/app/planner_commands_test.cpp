@@ -26,7 +26,8 @@ protected:
     PlannerCommands() { write_file(dir / "Square.txt", "C 4 0 0 1 0 1 1 0 1\n"); }
 
     int run(std::vector<std::string> args) {
-        args.insert(args.end(), {"--runs", "1", "--cycles", "1", "--seed", "1", "--quiet", "--results-dir", dir / "out"});
+        args.insert(args.end(),
+                    {"--runs", "1", "--cycles", "1", "--seed", "1", "--quiet", "--results-dir", dir / "out"});
         CapturedOutput out(std::cout), err(std::cerr);
         const int status = run_program(args, library_cover());
         stdout_text = out.text();

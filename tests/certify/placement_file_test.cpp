@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"OverflowingCoordinate", "1 0.5\n1e999 0\n", "not a finite number"},
                       Malformed{"NegativeRadius", "1 -0.5\n0 0\n", "negative"},
                       Malformed{"ThreeWordsOnACentre", "1 0.5\n0.1 0.2 0.3\n", "two coordinates"},
-                      Malformed{"FixedAfterANewCentre", "2 0.5\n0.1 0.2\n0.3 0.4 fixed\n", "line 3: a fixed site must come"},
+                      Malformed{"FixedAfterANewCentre", "2 0.5\n0.1 0.2\n0.3 0.4 fixed\n",
+                                "line 3: a fixed site must come"},
                       Malformed{"FourWordsOnAFixedSite", "1 0.5\n0.1 0.2 fixed x\n", "two coordinates"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,7 +80,9 @@ TEST(PlacementFile, NamesAFileThatCannotBeOpened) {
 // refused as what they are before anything opens them.
 TEST(PlacementFile, SkipsAByteOrderMarkAndRefusesWhatIsNoRegularFile) {
     const test_support::TempDir dir;
-    test_support::write_file(dir / "bom.txt", "\xEF\xBB\xBF" "1 0.5\n0.25 0.25\n");
+    test_support::write_file(dir / "bom.txt",
+                             "\xEF\xBB\xBF"
+                             "1 0.5\n0.25 0.25\n");
     EXPECT_EQ(read_placement_file(dir / "bom.txt").centres, (std::vector<Point>{{0.25, 0.25}}));
     const std::string fifo = dir / "fifo.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -35,7 +35,8 @@ TEST(ClosePairs, FindsExactlyThePairsAllPairsFind) {
     };
     // Points on a coarse grid repeat x values and distances, where a sweep
     // along x would lose a pair first.
-    for (const Case& c : {Case{40, 0, 0.1}, Case{40, 5, 0.2}, Case{200, 30, 0.05}, Case{60, 60, 0.3}, Case{10, 2, 0.0}}) {
+    for (const Case& c :
+         {Case{40, 0, 0.1}, Case{40, 5, 0.2}, Case{200, 30, 0.05}, Case{60, 60, 0.3}, Case{10, 2, 0.0}}) {
         SCOPED_TRACE(testing::Message() << c.points << " points, " << c.fixed << " fixed, spacing " << c.spacing);
         std::mt19937_64 engine(static_cast<std::uint64_t>(c.points));
         std::uniform_int_distribution<int> grid(0, 20);

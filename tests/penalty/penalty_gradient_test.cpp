@@ -206,7 +206,8 @@ TEST(PenaltyGradient, SpacingTermAndFixedSitesFollowCentralDifferences) {
         PenaltyMode mode;
     };
     const std::vector<SpacingCase> cases{
-        {"spacing, vertex motion", 0, 0.3, fixed_radius_mode(0.15, CellClipping::whole_region, GradientKind::vertex_motion)},
+        {"spacing, vertex motion", 0, 0.3,
+         fixed_radius_mode(0.15, CellClipping::whole_region, GradientKind::vertex_motion)},
         {"fixed and spacing, vertex motion", 3, 0.3,
          fixed_radius_mode(0.15, CellClipping::whole_region, GradientKind::vertex_motion)},
         {"fixed and spacing, radius variable", 4, 0.25, radius_variable_mode(100, CellClipping::whole_region)},
@@ -218,8 +219,8 @@ TEST(PenaltyGradient, SpacingTermAndFixedSitesFollowCentralDifferences) {
         CoveragePenalty penalty(region);
         penalty.set_mode(c.mode);
         penalty.set_site_rules(c.fixed, c.spacing);
-        const std::vector<double> x = c.mode.radius == RadiusMode::last_entry ? to_decision_vector(points, 0.15)
-                                                                               : to_decision_vector(points);
+        const std::vector<double> x =
+            c.mode.radius == RadiusMode::last_entry ? to_decision_vector(points, 0.15) : to_decision_vector(points);
         const long n = static_cast<long>(x.size());
         std::vector<double> g(x.size());
         penalty.gradient(g.data(), x.data(), n);
