@@ -45,7 +45,8 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
         loaded.crs = srid ? "EPSG:" + std::to_string(*srid) : crs_beside(path);
         return loaded;
     }
-    case RegionFileFormat::GeoJson: return read_geojson_region(read_whole_file(path), path, choice.feature, constrained);
+    case RegionFileFormat::GeoJson:
+        return read_geojson_region(read_whole_file(path), path, choice.feature, constrained);
     case RegionFileFormat::Ogr:
         if (!std::filesystem::is_regular_file(path) || is_vector_source(path)) {
             return read_ogr_region(path, choice, constrained);

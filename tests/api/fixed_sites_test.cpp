@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -8,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "polycover/polycover.h"
 #include "support/files.h"
@@ -30,11 +30,6 @@ CoverOptions quick(int n, std::vector<Coordinate> fixed) {
     options.seed = 1;
     options.fixed_sites = std::move(fixed);
     return options;
-}
-
-std::string shortest(double value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 bool same_bits(const Coordinate& a, const Coordinate& b) { return a.x == b.x && a.y == b.y; }
@@ -99,8 +94,16 @@ TEST(FixedSites, EveryWrittenFileKeepsTheSiteBitForBitAndVerifies) {
         EXPECT_TRUE(same_bits(placement.centres.front(), corner));
         EXPECT_TRUE(verify(square, placement.centres, placement.radius).covers);
     }
-    EXPECT_THAT(test_support::read_file(dir / "square/4.geojson"),
-                HasSubstr("[" + shortest(corner.x) + ", " + shortest(corner.y) + "]"));
+    // The map marks the site and holds its very numbers.
+    const nlohmann::json map = nlohmann::json::parse(test_support::read_file(dir / "square/4.geojson"));
+    int fixed_centres = 0;
+    for (const nlohmann::json& feature : map["features"]) {
+        if (feature["properties"]["role"] != "centre" || feature["properties"]["fixed"] != true) continue;
+        ++fixed_centres;
+        EXPECT_EQ(feature["geometry"]["coordinates"][0].get<double>(), corner.x);
+        EXPECT_EQ(feature["geometry"]["coordinates"][1].get<double>(), corner.y);
+    }
+    EXPECT_EQ(fixed_centres, 1);
 }
 
 TEST(ReadSites, ReadsPointsOfEveryFormatInOrder) {
