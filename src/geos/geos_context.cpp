@@ -54,6 +54,13 @@ Geometry make_polygon(const Context& context, const Polygon& border, const std::
     return own(context, GEOSGeom_createPolygon_r(handle, shell, inner.data(), static_cast<unsigned int>(inner.size())));
 }
 
+Geometry read_wkt(const Context& context, const std::string& text) {
+    GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
+    Geometry geometry = own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
+    GEOSWKTReader_destroy_r(context.handle(), reader);
+    return geometry;
+}
+
 Geometry make_point(const Context& context, Point p) {
     return own(context, GEOSGeom_createPointFromXY_r(context.handle(), p.x, p.y));
 }

@@ -54,6 +54,9 @@ inline Geometry own(const Context& context, GEOSGeometry* geometry) {
 // the rings (fewer than three vertices, a coordinate that is not finite).
 Geometry make_polygon(const Context& context, const Polygon& border, const std::vector<Polygon>& holes);
 
+// The geometry of a WKT text; null when the library cannot read it.
+Geometry read_wkt(const Context& context, const std::string& text);
+
 // A point, or a multipoint of all points.
 Geometry make_point(const Context& context, Point p);
 Geometry make_multipoint(const Context& context, const std::vector<Point>& points);

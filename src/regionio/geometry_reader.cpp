@@ -137,10 +137,7 @@ EwktText split_ewkt(const std::string& text) {
 Region read_wkt_region(const std::string& text, const std::string& source, bool constrained) {
     const std::string geometry_text = split_ewkt(text).geometry;
     const geos::Context context;
-    GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
-    const geos::Geometry geometry =
-        geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, geometry_text.c_str()));
-    GEOSWKTReader_destroy_r(context.handle(), reader);
+    const geos::Geometry geometry = geos::read_wkt(context, geometry_text);
     // The library's own words name its parser's states, not the user's text.
     if (!geometry) refuse(source, "not readable as WKT (a polygon reads POLYGON ((0 0, 1 0, 1 1, 0 0)))");
     if (const std::optional<std::string> beyond = wkt_beyond_one_geometry(geometry_text)) refuse(source, *beyond);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "geos/geos_context.h"
+#include "regionio/geometry_reader.h"
 
 namespace polycover {
 
@@ -99,10 +100,7 @@ std::vector<Point> read_point_sites(const std::string& text, RegionFileFormat fo
         add_geojson(sites, document, source, 0);
     } else {
         const geos::Context context;
-        GEOSWKTReader* reader = GEOSWKTReader_create_r(context.handle());
-        const geos::Geometry geometry =
-            geos::own(context, GEOSWKTReader_read_r(context.handle(), reader, text.c_str()));
-        GEOSWKTReader_destroy_r(context.handle(), reader);
+        const geos::Geometry geometry = geos::read_wkt(context, split_ewkt(text).geometry);
         if (!geometry) refuse(source, "not valid WKT");
         add_wkt(sites, context, geometry.get(), source);
     }
