@@ -1,8 +1,10 @@
 # The subsystem folders under src/, lowest first, and what each may use.
 # A folder includes only folders listed as its dependencies; there are no cycles.
-set(POLYCOVER_LAYERS geometry geos output problem regionio certify voronoi clipping circles optimizer penalty search api app)
+set(POLYCOVER_LAYERS geometry parallel geos output problem regionio certify voronoi clipping circles optimizer penalty search api app)
 
 set(POLYCOVER_DEPS_geometry "")
+# The threads one run shares its work among.
+set(POLYCOVER_DEPS_parallel "")
 set(POLYCOVER_DEPS_geos geometry)
 # What the runs put out, and the clock that times it: the result files, the
 # pacing of reported lines.
@@ -11,13 +13,13 @@ set(POLYCOVER_DEPS_problem geometry geos output)
 # The region readers of every format, and the frames and maps of a region.
 set(POLYCOVER_DEPS_regionio geometry geos problem)
 set(POLYCOVER_DEPS_certify geometry geos output problem)
-set(POLYCOVER_DEPS_voronoi geometry)
+set(POLYCOVER_DEPS_voronoi geometry parallel)
 set(POLYCOVER_DEPS_clipping geometry geos problem)
 set(POLYCOVER_DEPS_circles geometry geos problem clipping)
 set(POLYCOVER_DEPS_optimizer "")
-set(POLYCOVER_DEPS_penalty geometry geos problem voronoi clipping circles optimizer)
-set(POLYCOVER_DEPS_search geometry geos output problem certify voronoi clipping circles optimizer penalty)
-set(POLYCOVER_DEPS_api geometry geos output problem certify voronoi clipping circles optimizer penalty search regionio)
+set(POLYCOVER_DEPS_penalty geometry parallel geos problem voronoi clipping circles optimizer)
+set(POLYCOVER_DEPS_search geometry parallel geos output problem certify voronoi clipping circles optimizer penalty)
+set(POLYCOVER_DEPS_api geometry parallel geos output problem certify voronoi clipping circles optimizer penalty search regionio)
 # The command-line program sees the solver only through the public header
 # include/polycover/polycover.h, as any user of the library does.
 set(POLYCOVER_DEPS_app "")

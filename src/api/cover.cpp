@@ -52,6 +52,8 @@ RunSettings settings_of(const CoverOptions& options, FileFrame frame, SiteRules 
     settings.n = options.n;
     settings.runs = options.runs;
     settings.jobs = concurrent_runs(options);
+    // The cores the runs leave over go to the runs' own work.
+    settings.threads_per_run = std::max(1, options.jobs.value_or(available_cores()) / settings.jobs);
     settings.time_limit_ms = options.time_limit_seconds * 1000.0;
     settings.max_cycles = options.cycles;
     // As on the command line: every run keeps a seed it can be replayed from.

@@ -90,7 +90,8 @@ RunOutcome perform_run(const Region& region, const RunSettings& settings, const 
                        .frame = settings.frame,
                        .reporter = reporter,
                        .stop = stop,
-                       .sites = &settings.sites};
+                       .sites = &settings.sites,
+                       .threads = settings.threads_per_run};
     Covering result = solve(region, context, settings.n);
     reporter.phase(RunPhase::Close);
     record.seconds = context.report_time();

@@ -28,6 +28,8 @@ struct RunSettings {
     int runs = 10;
     // Runs performed at the same time, each in a thread of its own.
     int jobs = 1;
+    // The threads each run may share its own work among.
+    int threads_per_run = 1;
     double time_limit_ms = kDefaultTimeLimitMs;
     std::optional<long long> max_cycles;
     // Run k draws from SeedSequence(run_start_value(seed, k)), whatever the

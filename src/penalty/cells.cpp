@@ -36,7 +36,7 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
         return true;
     }
     return voronoi_cells(points, clipper_.diagram_box(), sweep_, unclipped_,
-                         lists == NeighbourLists::rebuild ? &neighbours_ : nullptr);
+                         lists == NeighbourLists::rebuild ? &neighbours_ : nullptr, strips_.get());
 }
 
 // Only cells that touch their site's piece (typically along the border, where

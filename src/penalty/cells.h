@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
+#include "parallel/task_pool.h"
 #include "penalty/coverage_term.h"
 #include "penalty/local_pieces.h"
 #include "problem/region.h"
+#include "voronoi/strip_cells.h"
 #include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
@@ -48,6 +51,10 @@ public:
     // pieces do not match the sites one to one.
     bool build(const std::vector<Point>& points, CellClipping clipping, NeighbourLists lists, CellVertices& cells);
 
+    // Builds the diagrams of large placements on the threads of `pool`
+    // (null: in the caller alone), which must outlive the cells.
+    void use_threads(TaskPool* pool) { strips_ = pool != nullptr ? std::make_unique<StripCells>(*pool) : nullptr; }
+
     const RegionEdgeGrid& edge_grid() const { return clipper_.edge_grid(); }
     const RegionBoundary& boundary() const { return clipper_.boundary(); }
 
@@ -60,6 +67,7 @@ private:
     bool clip_to_local_pieces(CellVertices& cells);
 
     VoronoiSweep sweep_;
+    std::unique_ptr<StripCells> strips_;
     RegionClipper clipper_;
     LocalPieceClipper pieces_;
     std::vector<std::vector<int>> neighbours_;

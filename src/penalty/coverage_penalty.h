@@ -100,6 +100,10 @@ public:
         min_spacing_ = min_spacing;
     }
 
+    // Builds the diagrams of large placements on the threads of `pool`
+    // (null: in the caller alone), which must outlive the penalty.
+    void use_threads(TaskPool* pool) { cells_.use_threads(pool); }
+
     // Minimisations of this penalty end early once `stop` is requested (null:
     // never); the search that owns the penalty sets it.
     void set_stop_request(const StopRequest* stop) { stop_ = stop; }

@@ -46,6 +46,8 @@ struct RunContext {
     // The fixed sites and spacing of the start (null: none).
     const SiteRules* sites = nullptr;
     RunProgress progress{};
+    // The threads the run may share its work among.
+    int threads = 1;
 
     bool stop_requested() const { return stop != nullptr && stop->requested(); }
     double elapsed_seconds() const { return polycover::elapsed_seconds(start); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -7,12 +8,14 @@
 #include "clipping/region_clipper.h"
 #include "geometry/point.h"
 #include "output/line_pacer.h"
+#include "parallel/task_pool.h"
 #include "penalty/coverage_penalty.h"
 #include "problem/random.h"
 #include "problem/region.h"
 #include "problem/reporter.h"
 #include "problem/site_rules.h"
 #include "problem/stop_request.h"
+#include "voronoi/strip_cells.h"
 #include "voronoi/voronoi_sweep.h"
 
 namespace polycover {
@@ -65,14 +68,25 @@ struct SearchContext {
 
     bool stop_requested() const { return stop != nullptr && stop->requested(); }
 
+    // Builds the diagrams of large placements on `threads` threads of the
+    // search's own, for the rest of the search.
+    void use_threads(int threads) {
+        pool = std::make_unique<TaskPool>(threads);
+        strips = std::make_unique<StripCells>(*pool);
+        penalty.use_threads(pool.get());
+    }
+
     const Region& region;
     SeedSequence& seeds;
     Reporter& reporter;
     const StopRequest* stop;
     // The fixed sites lead every placement of the search; no phase moves them.
     SiteRules sites;
+    // Before the penalty and the strips, which use it.
+    std::unique_ptr<TaskPool> pool;
     CoveragePenalty penalty;
     VoronoiSweep sweep;
+    std::unique_ptr<StripCells> strips;
     // The unclipped cells of the last diagram.
     std::vector<Polygon> diagram_cells;
     RegionClipper clipper;

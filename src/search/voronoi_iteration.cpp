@@ -69,7 +69,8 @@ void clipped_cells(SearchContext& context, const std::vector<Point>& points, std
     // A placement with a coordinate that is not finite, or cells beyond the
     // clipper's range, give no cells: callers see fewer cells than centres,
     // as for coincident centres.
-    if (!voronoi_cells(points, context.clipper.diagram_box(), context.sweep, context.diagram_cells)) {
+    if (!voronoi_cells(points, context.clipper.diagram_box(), context.sweep, context.diagram_cells, nullptr,
+                       context.strips.get())) {
         cells.clear();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "voronoi/box.h"
 #include "voronoi/half_plane_cells.h"
+#include "voronoi/strip_cells.h"
 
 namespace polycover {
 
@@ -24,7 +25,8 @@ const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const B
 }
 
 bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
-                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours) {
+                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours, StripCells* strips) {
+    if (strips != nullptr && strips->build(points, region_box, cells, neighbours)) return true;
     if (const VoronoiDiagram* diagram = generate_diagram(points, region_box, sweep)) {
         if (neighbours != nullptr) {
             diagram->result_with_neighbors_into(cells, *neighbours);

@@ -10,6 +10,8 @@
 
 namespace polycover {
 
+class StripCells;
+
 // The Voronoi diagram of points closed against region_box, enlarged where
 // sites or vertices lie outside it. Empty when the cells could not be closed
 // against the box (only degenerate input, such as coordinates so large that
@@ -31,8 +33,10 @@ const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const B
 // (sites that line up within rounding along a straight border can defeat
 // its equal-height and collinearity rules), the cells come from half-plane
 // cuts instead, the one fallback. False only for a coordinate that is not
-// finite.
+// finite. With `strips` (null: none) a placement large enough for them gets
+// its cells from the strips' threads, and from the sweep where they fail.
 bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
-                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours = nullptr);
+                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours = nullptr,
+                   StripCells* strips = nullptr);
 
 }  // namespace polycover

@@ -11,31 +11,9 @@ namespace {
 
 constexpr std::size_t kFirstBatch = 16;
 
-// A cell vertex and what lies across the edge from it to the next vertex:
-// the site whose bisector made the edge, or -1 for the box.
-struct CellVertex {
-    Point point;
-    int across;
-};
-
 // The part of `cell` no farther from `site` than from `other` into `out`.
 void cut(const std::vector<CellVertex>& cell, Point site, Point other, int other_index, std::vector<CellVertex>& out) {
-    out.clear();
-    const Point d = other - site;
-    const double c = (other.dot(other) - site.dot(site)) / 2;
-    for (std::size_t k = 0; k < cell.size(); ++k) {
-        const CellVertex& a = cell[k];
-        const CellVertex& b = cell[(k + 1) % cell.size()];
-        const double fa = d.dot(a.point) - c;
-        const double fb = d.dot(b.point) - c;
-        if (fa <= 0) out.push_back(a);
-        if ((fa <= 0) != (fb <= 0)) {
-            const Point crossing = a.point + (fa / (fa - fb)) * (b.point - a.point);
-            // Leaving, the edge from the crossing runs along the bisector;
-            // entering, it is what is left of edge ab.
-            out.push_back({crossing, fa <= 0 ? other_index : a.across});
-        }
-    }
+    cut_cell(cell, other - site, (other.dot(other) - site.dot(site)) / 2, other_index, out);
 }
 
 double farthest(const std::vector<CellVertex>& cell, Point site) {
@@ -45,6 +23,24 @@ double farthest(const std::vector<CellVertex>& cell, Point site) {
 }
 
 }  // namespace
+
+void cut_cell(const std::vector<CellVertex>& cell, Point normal, double offset, int across,
+              std::vector<CellVertex>& out) {
+    out.clear();
+    for (std::size_t k = 0; k < cell.size(); ++k) {
+        const CellVertex& a = cell[k];
+        const CellVertex& b = cell[(k + 1) % cell.size()];
+        const double fa = normal.dot(a.point) - offset;
+        const double fb = normal.dot(b.point) - offset;
+        if (fa <= 0) out.push_back(a);
+        if ((fa <= 0) != (fb <= 0)) {
+            const Point crossing = a.point + (fa / (fa - fb)) * (b.point - a.point);
+            // Leaving, the edge from the crossing runs along the cut;
+            // entering, it is what is left of edge ab.
+            out.push_back({crossing, fa <= 0 ? across : a.across});
+        }
+    }
+}
 
 void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
                       std::vector<std::vector<int>>* neighbours) {

@@ -7,6 +7,18 @@
 
 namespace polycover {
 
+// A cell vertex and what lies across the edge from it to the next vertex:
+// the site whose bisector made the edge, or -1 for the box.
+struct CellVertex {
+    Point point;
+    int across;
+};
+
+// The part of the convex `cell` where normal . p <= offset into `out`; the
+// edge the cut makes has `across` beyond it.
+void cut_cell(const std::vector<CellVertex>& cell, Point normal, double offset, int across,
+              std::vector<CellVertex>& out);
+
 // The Voronoi cells of `points` within `box`, each the box cut by the
 // bisectors of its site and the sites nearest to it, nearest first, until no
 // farther site can reach the cell: the sweep's output (one counter-clockwise
