@@ -21,6 +21,8 @@ constexpr std::size_t kLeastSitesPerStrip = 1000;
 constexpr double kHaloInSpacings = 4.0;
 constexpr int kHaloWidenings = 5;
 constexpr double kHaloGrowth = 1.5;
+// Past this many moves per site the insertion gives way to a sort.
+constexpr std::size_t kMostInsertionMoves = 16;
 
 bool within(const Polygon& cell, const Box& box) {
     return std::all_of(cell.begin(), cell.end(), [&](const Point& v) {
@@ -136,6 +138,32 @@ bool StripCells::build_strip(Strip& strip, int s, int strips, const std::vector<
     return false;
 }
 
+// The order is unique (ties go by index), so however it is reached the
+// strips come out the same. Successive placements of a search differ by
+// small moves, which leave the last order nearly right: insertion from it
+// costs little more than a pass, and a placement that moved far is sorted
+// afresh.
+void StripCells::order_by_x(const std::vector<Point>& points) {
+    const auto before = [&](std::size_t a, std::size_t b) {
+        return points[a].x < points[b].x || (points[a].x == points[b].x && a < b);
+    };
+    const std::size_t n = points.size();
+    if (order_.size() == n) {
+        std::size_t moves = 0;
+        for (std::size_t k = 1; k < n && moves <= kMostInsertionMoves * n; ++k) {
+            const std::size_t site = order_[k];
+            std::size_t j = k;
+            for (; j > 0 && before(site, order_[j - 1]); --j) order_[j] = order_[j - 1];
+            order_[j] = site;
+            moves += k - j;
+        }
+        if (moves <= kMostInsertionMoves * n) return;
+    }
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::sort(order_.begin(), order_.end(), before);
+}
+
 bool StripCells::build(const std::vector<Point>& points, const BoundingBox& region_box, std::vector<Polygon>& cells,
                        std::vector<std::vector<int>>* neighbours) {
     const int strips = strips_for(points.size());
@@ -143,11 +171,7 @@ bool StripCells::build(const std::vector<Point>& points, const BoundingBox& regi
     if (!std::all_of(points.begin(), points.end(), [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); })) {
         return false;
     }
-    order_.resize(points.size());
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        return points[a].x < points[b].x || (points[a].x == points[b].x && a < b);
-    });
+    order_by_x(points);
     sorted_x_.resize(points.size());
     for (std::size_t k = 0; k < order_.size(); ++k) sorted_x_[k] = points[order_[k]].x;
     box_ = Box{region_box.left, region_box.bottom, region_box.right, region_box.top};

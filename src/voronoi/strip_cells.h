@@ -47,6 +47,7 @@ private:
     bool build_strip(Strip& strip, int s, int strips, const std::vector<Point>& points, const BoundingBox& region_box,
                      std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours);
     void cut_to_box(Strip& strip, std::size_t j) const;
+    void order_by_x(const std::vector<Point>& points);
 
     TaskPool& pool_;
     // The site indices by increasing x (ties by index), and their x.
