@@ -1,5 +1,6 @@
 #include "penalty/cells.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "penalty/local_pieces.h"
@@ -7,6 +8,11 @@
 #include "voronoi/voronoi_diagram.h"
 
 namespace polycover {
+
+namespace {
+// Fewer cells per thread would cost more in handing them out than it saves.
+constexpr std::size_t kLeastCellsPerShare = 1000;
+}  // namespace
 
 ClippedCells::ClippedCells(const Region& region) : clipper_(region) {}
 
@@ -39,14 +45,41 @@ bool ClippedCells::unclipped_cells(const std::vector<Point>& points, NeighbourLi
                          lists == NeighbourLists::rebuild ? &neighbours_ : nullptr, strips_.get());
 }
 
+void ClippedCells::clip_share(std::size_t first, std::size_t last, ClippingShare& share, CellVertices& cells) {
+    share.left.clear();
+    for (std::size_t i = first; i < last; ++i) {
+        if (pieces_.clip(i, unclipped_[i], cells[i], share.near_paths, share.cutter)) continue;
+        share.left.push_back(i);
+        if (share.left_paths.size() < share.left.size()) share.left_paths.emplace_back();
+        share.left_paths[share.left.size() - 1] = share.near_paths;
+    }
+}
+
 // Only cells that touch their site's piece (typically along the border, where
-// the diagram's box meets it) need the general clipper.
+// the diagram's box meets it) need the general clipper, which has one set of
+// buffers: the threads cut the others, each cell alone, so that the cells
+// come out the same for any number of threads.
 bool ClippedCells::clip_to_local_pieces(CellVertices& cells) {
     // Resizing keeps the vertex lists' storage from the previous evaluation.
-    cells.resize(unclipped_.size());
-    for (std::size_t i = 0; i < unclipped_.size(); ++i) {
-        if (pieces_.clip(i, unclipped_[i], cells[i], near_paths_)) continue;
-        if (!clipper_.clip_to_piece(unclipped_[i], near_paths_, cells[i])) return false;
+    const std::size_t n = unclipped_.size();
+    cells.resize(n);
+    const std::size_t shares =
+        pool_ != nullptr ? std::clamp<std::size_t>(n / kLeastCellsPerShare, 1, pool_->threads()) : 1;
+    if (shares_.size() < shares) shares_.resize(shares);
+    if (shares == 1) {
+        clip_share(0, n, shares_[0], cells);
+    } else {
+        pool_->run(static_cast<int>(shares), [&](int s) {
+            const auto k = static_cast<std::size_t>(s);
+            clip_share(k * n / shares, (k + 1) * n / shares, shares_[k], cells);
+        });
+    }
+    for (std::size_t s = 0; s < shares; ++s) {
+        const ClippingShare& share = shares_[s];
+        for (std::size_t k = 0; k < share.left.size(); ++k) {
+            const std::size_t i = share.left[k];
+            if (!clipper_.clip_to_piece(unclipped_[i], share.left_paths[k], cells[i])) return false;
+        }
     }
     return true;
 }

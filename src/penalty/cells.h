@@ -53,7 +53,10 @@ public:
 
     // Builds the diagrams of large placements on the threads of `pool`
     // (null: in the caller alone), which must outlive the cells.
-    void use_threads(TaskPool* pool) { strips_ = pool != nullptr ? std::make_unique<StripCells>(*pool) : nullptr; }
+    void use_threads(TaskPool* pool) {
+        pool_ = pool;
+        strips_ = pool != nullptr ? std::make_unique<StripCells>(*pool) : nullptr;
+    }
 
     const RegionEdgeGrid& edge_grid() const { return clipper_.edge_grid(); }
     const RegionBoundary& boundary() const { return clipper_.boundary(); }
@@ -65,14 +68,25 @@ public:
 private:
     bool unclipped_cells(const std::vector<Point>& points, NeighbourLists lists);
     bool clip_to_local_pieces(CellVertices& cells);
+    // One share of the cells of clip_to_local_pieces, on one thread.
+    struct ClippingShare {
+        ConvexCellClipper cutter;
+        std::vector<const Polygon*> near_paths;
+        // The cells of the share left to the polygon clipper, with the
+        // paths it must meet.
+        std::vector<std::size_t> left;
+        std::vector<std::vector<const Polygon*>> left_paths;
+    };
+    void clip_share(std::size_t first, std::size_t last, ClippingShare& share, CellVertices& cells);
 
     VoronoiSweep sweep_;
+    TaskPool* pool_ = nullptr;
     std::unique_ptr<StripCells> strips_;
+    std::vector<ClippingShare> shares_;
     RegionClipper clipper_;
     LocalPieceClipper pieces_;
     std::vector<std::vector<int>> neighbours_;
     std::vector<Polygon> unclipped_;
-    std::vector<const Polygon*> near_paths_;
 };
 
 }  // namespace polycover

@@ -32,31 +32,37 @@ void LocalPieceClipper::set_pieces(std::vector<std::vector<Polygon>> pieces) {
     }
 }
 
-bool LocalPieceClipper::cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices) {
+bool LocalPieceClipper::cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices,
+                            ConvexCellClipper& cutter) {
     const EdgeChains& edges = piece.edges;
     // A cell no edge comes near comes out of the walk as out of clip_clear,
     // only dearer; a cell the boundary crossed in the last evaluation mostly
     // is crossed again, and skips the search for a near edge.
     if (!piece.crossed_before && !edges.any_edge_near(box)) {
-        return cells_.clip_clear(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
+        return cutter.clip_clear(cell, box, !cell.empty() && edges.contains(cell.front()), vertices);
     }
-    const bool clipped = cells_.clip(cell, box, edges, vertices);
-    piece.crossed_before = cells_.crossed();
+    const bool clipped = cutter.clip(cell, box, edges, vertices);
+    piece.crossed_before = cutter.crossed();
     return clipped;
 }
 
 bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
                              std::vector<const Polygon*>& near) {
+    return clip(site, cell, vertices, near, cells_);
+}
+
+bool LocalPieceClipper::clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices,
+                             std::vector<const Polygon*>& near, ConvexCellClipper& cutter) {
     BoundingBox box;
     if (finite_bounding_box(cell, box)) {
         Piece& piece = pieces_[site];
         const BoundingBox& piece_box = piece.box;
         if (piece.rectangle && box.left > piece_box.left + kContactTolerance &&
             box.right < piece_box.right - kContactTolerance && box.bottom > piece_box.bottom + kContactTolerance &&
-            box.top < piece_box.top - kContactTolerance && cells_.clip_clear(cell, box, true, vertices)) {
+            box.top < piece_box.top - kContactTolerance && cutter.clip_clear(cell, box, true, vertices)) {
             return true;
         }
-        if (cut(piece, cell, box, vertices)) return true;
+        if (cut(piece, cell, box, vertices, cutter)) return true;
     }
     near.clear();
     for (const Polygon& path : paths_[site]) {

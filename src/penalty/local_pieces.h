@@ -14,7 +14,8 @@ namespace polycover {
 // paths counter-clockwise, holes clockwise) without the clipper, by the
 // ConvexCellClipper that cuts the whole region's cells, over the piece's edge
 // chains. Keeps the pieces' edges and every buffer between calls, and per
-// site whether its last cell was crossed; not thread-safe.
+// site whether its last cell was crossed; not thread-safe, except for clip
+// calls with cutters of their own for different sites.
 class LocalPieceClipper {
 public:
     // Replaces the pieces, one per site in site order.
@@ -26,6 +27,10 @@ public:
     // clipper, with `near` pointing at the paths of the piece whose boxes meet
     // the cell's, which are all the clipper must meet.
     bool clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices, std::vector<const Polygon*>& near);
+    // As clip, with the cutter's buffers from `cutter`: calls for different
+    // sites may then run at once, each thread with a cutter of its own.
+    bool clip(std::size_t site, const Polygon& cell, std::vector<Point>& vertices, std::vector<const Polygon*>& near,
+              ConvexCellClipper& cutter);
 
 private:
     struct Piece {
@@ -40,7 +45,8 @@ private:
     };
     // The cell cut by the piece's edges near it; false for what is left to
     // the clipper.
-    bool cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices);
+    bool cut(Piece& piece, const Polygon& cell, const BoundingBox& box, std::vector<Point>& vertices,
+             ConvexCellClipper& cutter);
 
     std::vector<std::vector<Polygon>> paths_;
     std::vector<Piece> pieces_;
