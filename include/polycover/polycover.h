@@ -208,7 +208,9 @@ std::optional<std::string> option_fault(const std::string& field, long double va
 void validate(const CoverOptions& options);
 
 // The runs cover() performs at the same time: `jobs`, or the cores the
-// process may use, and at most `runs`.
+// process may use, and at most `runs`. The threads they leave over go to the
+// runs' own work (jobs / concurrent runs each, for runs of more than 100
+// circles).
 int concurrent_runs(const CoverOptions& options);
 
 // What one run gave. Radii are in the region's units (metres for a

@@ -233,8 +233,9 @@ def cover(
     n: number of circles, at least 1.
     constrained: every centre must lie in the region.
     runs: independent runs from their own seeds; the best is the result.
-    jobs: runs at the same time, each in a thread (default: the usable cores,
-        at most one per run).
+    jobs: threads: runs at the same time, each in a thread, and the threads
+        left over shared among the runs of more than 100 circles (default:
+        the usable cores).
     time_limit: seconds after which a run starts no new search cycle.
     total_time: seconds after which the whole call closes every run.
     cycles: search cycles per run (default: as many as time_limit allows).
