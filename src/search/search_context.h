@@ -73,6 +73,7 @@ struct SearchContext {
     void use_threads(int threads) {
         pool = std::make_unique<TaskPool>(threads);
         strips = std::make_unique<StripCells>(*pool);
+        share_circles = std::vector<CoveringCircles>(static_cast<std::size_t>(pool->threads()));
         penalty.use_threads(pool.get());
     }
 
@@ -93,6 +94,8 @@ struct SearchContext {
     // The clipped cells of the Voronoi iteration's current step.
     std::vector<std::vector<Point>> iteration_cells;
     CoveringCircles circles;
+    // One per thread of the pool, for the circles of a step's cells.
+    std::vector<CoveringCircles> share_circles;
     // The local search's restart line and the search cycle's header, each at
     // most once a second.
     LinePacer restart_lines;

@@ -22,6 +22,8 @@ constexpr double kStopFactor = 1e-7;
 // cells; past this many fresh placements the search gives up instead of
 // drawing for ever.
 constexpr int kMaxRestarts = 20;
+// Fewer cells per thread would cost more in handing them out than it saves.
+constexpr std::size_t kLeastCellsPerShare = 1000;
 
 // Smallest circle covering `cell`; under the constraint its centre lies in the
 // region. The covering-circle routines may leave a vertex outside by a
@@ -33,23 +35,60 @@ constexpr int kMaxRestarts = 20;
 // When the constrained search finds no centre (a cell far outside the
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
-Circle covering_circle(SearchContext& context, const std::vector<Point>& cell, bool inside_region) {
-    const RegionBoundary& boundary = context.clipper.boundary();
+Circle covering_circle(const RegionBoundary& boundary, CoveringCircles& circles, const std::vector<Point>& cell,
+                       bool inside_region) {
     Point center;
     if (!boundary.region().constrained() || inside_region) {
-        center = context.circles.minimum(cell).center;
-    } else if (const std::optional<Circle> constrained = context.circles.constrained(cell, boundary)) {
+        center = circles.minimum(cell).center;
+    } else if (const std::optional<Circle> constrained = circles.constrained(cell, boundary)) {
         center = constrained->center;
     } else {
-        center = boundary.projection(context.circles.minimum(cell).center);
+        center = boundary.projection(circles.minimum(cell).center);
     }
     return {center, farthest_distance(center, cell)};
+}
+
+// Each cell's covering circle's centre into `centres` (one per cell; the
+// first `fixed` of `sites` stay where they are), and the largest radius. A search with threads of its own splits the cells into
+// one share per thread, each share with its circle buffers: every circle
+// depends on its cell alone, so the centres are the same for any number of
+// threads.
+double step_circles(SearchContext& context, const std::vector<std::vector<Point>>& cells,
+                    const std::vector<Point>& sites, std::size_t fixed, std::vector<Point>& centres) {
+    const RegionBoundary& boundary = context.clipper.boundary();
+    const std::size_t n = cells.size();
+    centres.resize(n);
+    // A fixed site stays and covers its cell from where it is.
+    double fixed_radius = 0.0;
+    for (std::size_t i = 0; i < fixed; ++i) {
+        centres[i] = sites[i];
+        fixed_radius = std::max(fixed_radius, farthest_distance(sites[i], cells[i]));
+    }
+    const std::size_t shares = context.share_circles.empty()
+                                   ? 1
+                                   : std::clamp<std::size_t>(n / kLeastCellsPerShare, 1, context.share_circles.size());
+    std::vector<double> largest(shares, 0.0);
+    const auto share = [&](int s) {
+        const auto k = static_cast<std::size_t>(s);
+        CoveringCircles& circles = shares == 1 ? context.circles : context.share_circles[k];
+        for (std::size_t i = std::max(fixed, k * n / shares); i < (k + 1) * n / shares; ++i) {
+            const Circle circle = covering_circle(boundary, circles, cells[i], context.clipper.kept_whole(i));
+            centres[i] = circle.center;
+            largest[k] = std::max(largest[k], circle.radius);
+        }
+    };
+    if (shares == 1) {
+        share(0);
+    } else {
+        context.pool->run(static_cast<int>(shares), share);
+    }
+    return std::max(fixed_radius, *std::max_element(largest.begin(), largest.end()));
 }
 
 // The diagram of one site has no cell; the circle covering the border's
 // vertices covers the whole region, holes and all.
 Covering cover_with_one_circle(SearchContext& context) {
-    const Circle circle = covering_circle(context, context.region.border(), false);
+    const Circle circle = covering_circle(context.clipper.boundary(), context.circles, context.region.border(), false);
     return {{circle.center}, circle.radius};
 }
 
@@ -124,17 +163,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
             iteration = 1;
             continue;
         }
-        double new_radius = 0.0;
-        // A fixed site stays and covers its cell from where it is.
-        for (std::size_t i = 0; i < fixed; ++i) {
-            new_points.push_back(old_points[i]);
-            new_radius = std::max(new_radius, farthest_distance(old_points[i], voronoi[i]));
-        }
-        for (std::size_t i = fixed; i < voronoi.size(); ++i) {
-            const Circle circle = covering_circle(context, voronoi[i], context.clipper.kept_whole(i));
-            new_points.push_back(circle.center);
-            new_radius = std::max(new_radius, circle.radius);
-        }
+        const double new_radius = step_circles(context, voronoi, old_points, fixed, new_points);
         if (min_radius > new_radius) {
             min_points = new_points;
             min_radius = new_radius;

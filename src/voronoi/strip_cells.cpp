@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kLeastSitesPerStrip = 1000;
 // The first halo, in mean site spacings: cells along the box reach farther
 // than those inside, and the halo must hold the sites that bound them.
-constexpr double kHaloInSpacings = 4.0;
+constexpr double kHaloInSpacings = 2.5;
 constexpr int kHaloWidenings = 5;
 constexpr double kHaloGrowth = 1.5;
 // Past this many moves per site the insertion gives way to a sort.
