@@ -249,7 +249,7 @@ Covering solve_run(const Region& region, RunContext& run, int n) {
     // leave its border, and the covering steps after it turn its estimate
     // into a covering; each round gains less, down to nothing.
     if (!random_starts_pay(n + static_cast<int>(search.sites.fixed_count()))) {
-        if (run.threads > 1) search.use_threads(run.threads);
+        search.use_threads(run.threads);
         phases.relax = [&search](const std::vector<Point>& points, double r) {
             return relaxed_placement(search, points, r);
         };

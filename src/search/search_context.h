@@ -68,8 +68,9 @@ struct SearchContext {
 
     bool stop_requested() const { return stop != nullptr && stop->requested(); }
 
-    // Builds the diagrams of large placements on `threads` threads of the
-    // search's own, for the rest of the search.
+    // Builds the diagrams of large placements in strips, on `threads`
+    // threads of the search's own (one: the caller's alone), for the rest of
+    // the search.
     void use_threads(int threads) {
         pool = std::make_unique<TaskPool>(threads);
         strips = std::make_unique<StripCells>(*pool);

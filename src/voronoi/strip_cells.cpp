@@ -14,8 +14,10 @@ namespace polycover {
 
 namespace {
 
-// Fewer sites per strip would spend more on the halos than the threads gain.
-constexpr std::size_t kLeastSitesPerStrip = 1000;
+// The strips follow from the number of sites alone, so that a placement has
+// the same cells for any number of threads. Narrower strips would spend
+// more on their halos than more threads gain.
+constexpr std::size_t kSitesPerStrip = 2500;
 // The first halo, in mean site spacings: cells along the box reach farther
 // than those inside, and the halo must hold the sites that bound them.
 constexpr double kHaloInSpacings = 2.5;
@@ -46,8 +48,8 @@ StripCells::StripCells(TaskPool& pool) : pool_(pool) {}
 
 StripCells::~StripCells() = default;
 
-int StripCells::strips_for(std::size_t count) const {
-    const auto strips = static_cast<int>(std::min<std::size_t>(pool_.threads(), count / kLeastSitesPerStrip));
+int StripCells::strips_for(std::size_t count) {
+    const auto strips = static_cast<int>(count / kSitesPerStrip);
     return strips >= 2 ? strips : 0;
 }
 

@@ -13,13 +13,17 @@
 namespace polycover {
 
 // The Voronoi cells of a large placement, built on the threads of a pool:
-// the sites, ordered by x, fall into one vertical strip per thread, and each
-// strip's diagram is built over its own sites and those within a halo about
-// it. A cell of that smaller diagram is the whole diagram's cell when no site
+// the sites, ordered by x, fall into vertical strips of some thousands, and
+// each strip's diagram is built over its own sites and those within a halo
+// about it. A cell of that smaller diagram is the whole diagram's cell when no site
 // left out is nearer to any of its vertices than its own site, which the
 // strip checks for every cell it keeps (widening its halo where one fails).
-// The strips follow from the sites and the number of threads alone, so a
-// placement gives the same cells whichever thread builds which strip.
+// The strips follow from the sites alone, so a placement gives the same
+// cells, bit for bit, for any number of threads (a pool of one builds the
+// strips in turn). Their diagrams also close where the whole one may not:
+// rows of sites lined up within rounding along a straight border defeat
+// the whole sweep now and then, and its half-plane fallback costs several
+// sweeps.
 //
 // The cells are those of voronoi_cells cut to the region's box enlarged to
 // hold every site, where the whole diagram's box also holds its vertices:
@@ -33,7 +37,7 @@ public:
 
     // The strips for `count` sites: at least two, or none when the sites are
     // too few to be worth splitting.
-    int strips_for(std::size_t count) const;
+    static int strips_for(std::size_t count);
 
     // The cells as voronoi_cells gives them, one per site in site order.
     // False, leaving `cells` unspecified, when the strips cannot give every

@@ -100,28 +100,36 @@ TEST(ConcurrentPenalties, TwoThreadsMatchOneAfterTheOther) {
     }
 }
 
-// A penalty sharing a run's threads (the diagram in strips, the cells cut
-// in shares) evaluates as one without them, up to the rounding of sums taken
-// in another order, in every form, on a region with holes.
+// A penalty on a run's threads (the diagram in strips, the cells cut in
+// shares) evaluates as one without them, up to the rounding of sums taken in
+// another order, in every form, on a region with holes; and bit for bit the
+// same on one thread as on three.
 TEST(ConcurrentPenalties, SharedThreadsMatchOneThread) {
     const Region holed(penalty_test::kUnitSquare, penalty_test::kTwoHoles, false);
-    const Workload work = shaken_placements(holed, 2500, 6, 0.0125, 0.002);
+    const Workload work = shaken_placements(holed, 5200, 6, 0.0087, 0.0014);
     TaskPool pool(3);
+    TaskPool one(1);
     CoveragePenalty alone(holed);
     CoveragePenalty shared(holed);
+    CoveragePenalty single(holed);
     shared.use_threads(&pool);
-    alone.prepare_local_pieces(work.start, work.radius * 2.55);
-    shared.prepare_local_pieces(work.start, work.radius * 2.55);
+    single.use_threads(&one);
+    for (CoveragePenalty* penalty : {&alone, &shared, &single}) {
+        penalty->prepare_local_pieces(work.start, work.radius * 2.55);
+    }
     for (const PenaltyForm& form : kAllForms) {
         SCOPED_TRACE(form.name);
-        alone.set_mode(form.mode(work.radius, 100));
-        shared.set_mode(form.mode(work.radius, 100));
+        for (CoveragePenalty* penalty : {&alone, &shared, &single}) penalty->set_mode(form.mode(work.radius, 100));
         for (std::size_t k = 0; k < 3; ++k) {
             const std::vector<double> x = form.decision_vector(work.placements[k], work.radius * 0.97);
             const double expected = penalty_test::value_of(alone, x);
             ASSERT_TRUE(std::isfinite(expected));
-            EXPECT_NEAR(penalty_test::value_of(shared, x), expected, 1e-12 * expected);
+            const double value = penalty_test::value_of(shared, x);
+            EXPECT_NEAR(value, expected, 1e-12 * expected);
             const std::vector<double> g = penalty_test::gradient_of(shared, x);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(penalty_test::value_of(single, x)),
+                      std::bit_cast<std::uint64_t>(value));
+            EXPECT_EQ(penalty_test::gradient_of(single, x), g);
             const std::vector<double> expected_g = penalty_test::gradient_of(alone, x);
             for (std::size_t i = 0; i < g.size(); ++i) {
                 ASSERT_NEAR(g[i], expected_g[i], 1e-10 * (1 + std::abs(expected_g[i]))) << k << " " << i;

@@ -62,11 +62,11 @@ struct StripCase {
 TEST(StripCells, AgreeWithHalfPlaneCuts) {
     std::mt19937 rng(5);
     const std::vector<StripCase> cases{
-        {"uniform", uniform_sites(4000, 0.0, 1.0, rng)},
+        {"uniform", uniform_sites(6000, 0.0, 1.0, rng)},
         // Unconstrained centres stray out of the region's box.
-        {"beyond the box", uniform_sites(3000, -0.05, 1.05, rng)},
-        {"lattice", jittered_lattice(60, 1e-3, rng)},
-        {"exact lattice", jittered_lattice(50, 0.0, rng)},
+        {"beyond the box", uniform_sites(5500, -0.05, 1.05, rng)},
+        {"lattice", jittered_lattice(80, 1e-3, rng)},
+        {"exact lattice", jittered_lattice(75, 0.0, rng)},
     };
     const Polygon unit{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     TaskPool pool(3);
@@ -102,24 +102,26 @@ TEST(StripCells, AgreeWithHalfPlaneCuts) {
     }
 }
 
-// The cells depend on the sites and the number of threads, not on which
-// thread builds which strip, nor on the order the last build left.
-TEST(StripCells, RepeatBitForBit) {
+// The cells depend on the sites alone: not on the number of threads, nor
+// on which thread builds which strip, nor on the order the last build left.
+TEST(StripCells, RepeatBitForBitOnAnyThreads) {
     std::mt19937 rng(8);
-    const std::vector<Point> sites = jittered_lattice(50, 1e-3, rng);
-    std::vector<Point> shuffled = uniform_sites(static_cast<int>(sites.size()), 0.0, 1.0, rng);
-    TaskPool pool(4);
-    StripCells strips(pool);
+    const std::vector<Point> sites = jittered_lattice(80, 1e-3, rng);
+    const std::vector<Point> shuffled = uniform_sites(static_cast<int>(sites.size()), 0.0, 1.0, rng);
+    TaskPool alone(1);
     std::vector<Polygon> first;
-    std::vector<Polygon> other;
-    std::vector<Polygon> again;
-    ASSERT_TRUE(strips.build(sites, unit_box(), first, nullptr));
-    ASSERT_TRUE(strips.build(shuffled, unit_box(), other, nullptr));
-    ASSERT_TRUE(strips.build(sites, unit_box(), again, nullptr));
-    EXPECT_EQ(first, again);
-    StripCells fresh(pool);
-    ASSERT_TRUE(fresh.build(sites, unit_box(), again, nullptr));
-    EXPECT_EQ(first, again);
+    std::vector<std::vector<int>> first_neighbours;
+    ASSERT_TRUE(StripCells(alone).build(sites, unit_box(), first, &first_neighbours));
+    for (const int threads : {2, 3}) {
+        TaskPool pool(threads);
+        StripCells strips(pool);
+        std::vector<Polygon> cells;
+        std::vector<std::vector<int>> neighbours;
+        ASSERT_TRUE(strips.build(shuffled, unit_box(), cells, &neighbours));
+        ASSERT_TRUE(strips.build(sites, unit_box(), cells, &neighbours));
+        EXPECT_EQ(cells, first) << threads;
+        EXPECT_EQ(neighbours, first_neighbours) << threads;
+    }
 }
 
 // What the strips cannot settle goes to the whole sweep: too few sites to
@@ -129,15 +131,13 @@ TEST(StripCells, LeaveToTheWholeDiagram) {
     TaskPool pool(2);
     StripCells strips(pool);
     std::vector<Polygon> cells;
-    EXPECT_FALSE(strips.build(uniform_sites(1500, 0.0, 1.0, rng), unit_box(), cells, nullptr));
-    std::vector<Point> sites = uniform_sites(3000, 0.0, 1.0, rng);
+    EXPECT_FALSE(strips.build(uniform_sites(4000, 0.0, 1.0, rng), unit_box(), cells, nullptr));
+    std::vector<Point> sites = uniform_sites(6000, 0.0, 1.0, rng);
     sites.push_back(sites[1234]);
     EXPECT_FALSE(strips.build(sites, unit_box(), cells, nullptr));
     VoronoiSweep sweep;
     ASSERT_TRUE(voronoi_cells(sites, unit_box(), sweep, cells, nullptr, &strips));
     EXPECT_EQ(cells.size(), sites.size() - 1);
-    TaskPool alone(1);
-    EXPECT_EQ(StripCells(alone).strips_for(100000), 0);
 }
 
 }  // namespace
