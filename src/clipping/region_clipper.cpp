@@ -42,6 +42,8 @@ constexpr double box_margin = 1e-9;
 // cells come out whole.
 constexpr double kDiagramMargin = 1.0 / 64;
 constexpr std::size_t kMostEdgesClosedOnOwnBox = 24;
+// Fewer cells per thread would cost more in handing them out than it saves.
+constexpr std::size_t kLeastCellsPerShare = 1000;
 
 }  // namespace
 
@@ -69,7 +71,7 @@ RegionClipper::RegionClipper(const Region& region) : region_(region), boundary_(
 // Inline in clip_cells, its one caller: most cells end here, inside or
 // outside.
 inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out,
-                                                bool& kept_whole) {
+                                                bool& kept_whole, ConvexCellClipper& cutter) const {
     // Beyond the clipper's range the clipper route must fail the call; the
     // box's corners reach farthest, and a box within one in range reaches no
     // farther than that one's corners.
@@ -89,26 +91,48 @@ inline bool RegionClipper::clip_without_clipper(const Polygon& cell, const Bound
     case RegionEdgeGrid::Zone::outside: out.clear(); return true;
     case RegionEdgeGrid::Zone::boundary: break;
     }
-    return cells_.clip(cell, box, chains_, out);
+    return cutter.clip(cell, box, chains_, out);
 }
 
-bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out) {
-    out.resize(cells.size());
-    kept_whole_.assign(cells.size(), 0);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+void RegionClipper::cut_share(const std::vector<Polygon>& cells, std::size_t first, std::size_t last,
+                              CuttingShare& share, std::vector<std::vector<Point>>& out) {
+    share.left.clear();
+    for (std::size_t i = first; i < last; ++i) {
         BoundingBox box;
         if (!finite_bounding_box(cells[i], box)) {
             out[i].clear();
             continue;
         }
         bool whole = false;
-        if (clip_without_clipper(cells[i], box, out[i], whole)) {
+        if (clip_without_clipper(cells[i], box, out[i], whole, share.cutter)) {
             kept_whole_[i] = whole;
             continue;
         }
-        ++clipper_cells_;
-        if (!clipped_piece(cells[i], piece_)) return false;
-        flatten_into(piece_, out[i]);
+        share.left.push_back(i);
+    }
+}
+
+bool RegionClipper::clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out,
+                               TaskPool* pool) {
+    const std::size_t n = cells.size();
+    out.resize(n);
+    kept_whole_.assign(n, 0);
+    const std::size_t shares = pool != nullptr ? std::clamp<std::size_t>(n / kLeastCellsPerShare, 1, pool->threads()) : 1;
+    if (shares_.size() < shares) shares_.resize(shares);
+    if (shares == 1) {
+        cut_share(cells, 0, n, shares_[0], out);
+    } else {
+        pool->run(static_cast<int>(shares), [&](int s) {
+            const auto k = static_cast<std::size_t>(s);
+            cut_share(cells, k * n / shares, (k + 1) * n / shares, shares_[k], out);
+        });
+    }
+    for (std::size_t s = 0; s < shares; ++s) {
+        for (const std::size_t i : shares_[s].left) {
+            ++clipper_cells_;
+            if (!clipped_piece(cells[i], piece_)) return false;
+            flatten_into(piece_, out[i]);
+        }
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "clipping/region_boundary.h"
 #include "clipping/region_edge_grid.h"
 #include "geometry/point.h"
+#include "parallel/task_pool.h"
 #include "problem/region.h"
 
 namespace polycover {
@@ -37,7 +38,11 @@ public:
     // A cell with a non-finite vertex gets an empty entry. False, with `out`
     // unspecified, when a finite coordinate lies outside the clipper's range
     // (as for every operation below that can fail).
-    [[nodiscard]] bool clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out);
+    // With `pool` (null: none) the threads cut the cells the polygon clipper
+    // is not needed for, each cell alone with a cutter per thread; the
+    // others follow in cell order. The entries are the same either way.
+    [[nodiscard]] bool clip_cells(const std::vector<Polygon>& cells, std::vector<std::vector<Point>>& out,
+                                  TaskPool* pool = nullptr);
     // After a clip_cells call that succeeded: whether its entry `cell` is
     // that cell as given, lying wholly inside the region, so that what lies
     // in the cell's convex hull lies in the region too.
@@ -76,7 +81,16 @@ private:
     // The cell's piece of the region into `piece`; false beyond the range.
     bool clipped_piece(const Polygon& cell, Paths& piece);
     // The cell, with its box, decided without the clipper, or false.
-    bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole);
+    bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole,
+                              ConvexCellClipper& cutter) const;
+    // One share of clip_cells: its cells but those left to the polygon
+    // clipper, which go to `left`.
+    struct CuttingShare {
+        ConvexCellClipper cutter;
+        std::vector<std::size_t> left;
+    };
+    void cut_share(const std::vector<Polygon>& cells, std::size_t first, std::size_t last, CuttingShare& share,
+                   std::vector<std::vector<Point>>& out);
 
     const Region& region_;
     PathClipper clipper_;
@@ -89,9 +103,9 @@ private:
     RegionBoundary boundary_;
     const RegionEdgeGrid& grid_;
     EdgeChains chains_;
-    ConvexCellClipper cells_;
     long clipper_cells_ = 0;
     std::vector<char> kept_whole_;
+    std::vector<CuttingShare> shares_;
     // A box within the clipper's range, so that cells inside it need no
     // test of their own; empty when the region's surroundings are not.
     BoundingBox in_range_;

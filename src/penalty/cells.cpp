@@ -88,7 +88,7 @@ bool ClippedCells::build(const std::vector<Point>& points, CellClipping clipping
                          CellVertices& cells) {
     if (clipping == CellClipping::local_pieces && pieces_.pieces().size() != points.size()) return false;
     if (!unclipped_cells(points, lists) || unclipped_.size() != points.size()) return false;
-    if (clipping == CellClipping::whole_region) return clipper_.clip_cells(unclipped_, cells);
+    if (clipping == CellClipping::whole_region) return clipper_.clip_cells(unclipped_, cells, pool_);
     return clip_to_local_pieces(cells);
 }
 

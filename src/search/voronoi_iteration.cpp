@@ -113,7 +113,7 @@ void clipped_cells(SearchContext& context, const std::vector<Point>& points, std
         cells.clear();
         return;
     }
-    if (!context.clipper.clip_cells(context.diagram_cells, cells)) cells.clear();
+    if (!context.clipper.clip_cells(context.diagram_cells, cells, context.pool.get())) cells.clear();
 }
 
 bool still_moving(const std::vector<Point>& old_points, const std::vector<Point>& new_points, double r) {
