@@ -51,7 +51,7 @@ void check_centres(const std::vector<Point>& centres) {
 }  // namespace
 
 CoveringCertifier::CoveringCertifier(const Region& region)
-    : region_(region), origin_(region.box().left, region.box().bottom), polygon_([&] {
+    : origin_(region.box().left, region.box().bottom), polygon_([&] {
           std::vector<Polygon> holes;
           for (const Polygon& hole : region.holes()) holes.push_back(local(hole));
           return geos::make_polygon(context_, local(region.border()), holes);

@@ -102,7 +102,6 @@ private:
     bool add_library_cells(const std::vector<Point>& sites, std::vector<Point>& into);
     bool add_bisector_cells(const std::vector<Point>& sites, std::vector<Point>& into);
 
-    const Region& region_;
     // The corner of the region's box the certifier's coordinates start at:
     // a vertex coordinate, so that a nearby coordinate moves there exactly.
     Point origin_;
