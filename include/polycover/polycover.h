@@ -367,6 +367,19 @@ struct SpacingCheck {
 SpacingCheck verify_spacing(const RegionRings& region, const std::vector<Coordinate>& centres, double spacing,
                             std::size_t fixed = 0, bool geographic = false, const std::string& region_source = {});
 
+// The placement of `centres` (in the region's coordinates) with `radius` as
+// cover() writes the best one to B.geojson: RFC 7946, WGS 84
+// longitude/latitude (a projected CRS reprojected; plane coordinates without
+// a CRS kept as they are), rings by the right-hand rule, circles as
+// polygons around them, with the region, the farthest points and the
+// result's properties. The region's geographic flag, CRS, attributes,
+// constraint and name (results_name, or its "name" attribute) come from
+// `options`. Throws std::invalid_argument for no centres or a region cover() refuses and
+// std::runtime_error for a CRS PROJ cannot read or a geographic region that
+// cannot be projected.
+std::string result_geojson(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
+                           const CoverOptions& options);
+
 // A placement as a result file states it.
 struct Placement {
     std::vector<Coordinate> centres;

@@ -296,6 +296,7 @@ def cover(
     )
     result.geographic, result.crs, result.constrained = shape.geographic, shape.crs, bool(constrained)
     result.conversion = shape.conversion
+    result._region = shape
     return result
 
 
@@ -336,24 +337,31 @@ def _result_features(result):
     ]
 
 
+def _result_geojson(result):
+    if not len(result.centres):
+        raise ValueError("result: no run ended with a covering, so there is nothing to map")
+    shape = result._region
+    return _native.result_geojson(shape.border, shape.holes, result.centres, result.radius, result.constrained,
+                                  shape.geographic, shape.crs, shape.properties, shape.name)
+
+
 def _geo_interface(result):
-    """The centres as a FeatureCollection of Points, each with its index, the radius and its unit."""
-    return {"type": "FeatureCollection", "features": _result_features(result)}
+    """The result as results_dir's N.geojson holds it, as a dict."""
+    return _json.loads(_result_geojson(result))
 
 
 def _to_geojson(result, **dumps):
-    """The centres as GeoJSON text (a FeatureCollection of Points), in the
-    region's coordinates: longitude/latitude for a geographic region. Keyword
-    arguments go to json.dumps (indent=2 ...)."""
-    collection = _geo_interface(result)
-    collection["properties"] = {
-        "n": len(result.centres),
-        "radius": result.radius,
-        "unit": "m" if getattr(result, "geographic", False) else "",
-        "constrained": getattr(result, "constrained", False),
-        "crs": getattr(result, "crs", ""),
-    }
-    return _json.dumps(collection, **dumps)
+    """The result as GeoJSON text, the N.geojson that results_dir receives:
+    RFC 7946 WGS 84 longitude/latitude (a projected CRS reprojected; plane
+    coordinates without a CRS kept, the collection's "crs" then naming a
+    local plane), a FeatureCollection with the result's properties (n,
+    radius, radius_unit, constrained, certified_radius, ...) and features by
+    "role": the region, each centre (Point, "index", its coordinates in the
+    region's CRS as "x" and "y"), each circle (a polygon around it) and the
+    farthest points. Keyword arguments go to json.dumps (indent=2 ...).
+    Raises ValueError when no run ended with a covering."""
+    text = _result_geojson(result)
+    return _json.dumps(_json.loads(text), **dumps) if dumps else text
 
 
 def _to_geodataframe(result):

@@ -379,6 +379,17 @@ PYBIND11_MODULE(_native, module) {
         const Ring points = ring_of(centres, "centres:");
         return verify(rings_of(border, holes), points, radius, constrained, geographic);
     });
+    module.def("result_geojson", [](const Array& border, const std::vector<Array>& holes, const Array& centres,
+                                    double radius, bool constrained, bool geographic, const std::string& crs,
+                                    const std::string& properties, const std::string& name) {
+        CoverOptions options;
+        options.constrained = constrained;
+        options.geographic = geographic;
+        options.crs = crs;
+        options.region_properties = properties;
+        options.results_name = name;
+        return result_geojson(rings_of(border, holes), ring_of(centres, "centres"), radius, options);
+    });
     module.def("read_region", &read_region_for_python);
     module.def("rings_in_crs", &rings_in_crs_for_python);
     module.def("read_wkt", [](const std::string& text) {

@@ -11,6 +11,7 @@ import time
 import numpy as np
 import pytest
 import shapely.geometry as geometry
+import shapely.ops
 import shapely.vectorized
 
 import polycover
@@ -182,19 +183,47 @@ def test_a_region_in_web_mercator_is_solved_on_the_ground_by_every_route(tmp_pat
         assert result.geographic and "reprojected" in result.conversion, result.conversion
 
 
-def test_the_result_is_geojson_of_its_centres(tmp_path):
+def roles(collection, role):
+    return [f for f in collection["features"] if f["properties"]["role"] == role]
+
+
+def test_the_result_is_the_geojson_the_results_dir_receives(tmp_path):
     result = polycover.cover(DATA / "HarbourIslet.geojson", 3, runs=1, cycles=0, seed=1, results_dir=tmp_path)
-    features = result.__geo_interface__["features"]
-    assert [f["geometry"]["coordinates"] for f in features] == [tuple(c) for c in result.centres]
-    assert [f["properties"]["index"] for f in features] == [0, 1, 2]
-    assert {f["properties"]["unit"] for f in features} == {"m"}
-    text = json.loads(result.to_geojson())
-    assert text["properties"]["radius"] == result.radius and text["properties"]["n"] == 3
-    # shapely reads it back as the same points.
-    points = geometry.shape({"type": "MultiPoint", "coordinates": [f["geometry"]["coordinates"] for f in features]})
-    np.testing.assert_array_equal(np.asarray([p.coords[0] for p in points.geoms]), result.centres)
-    assert [pathlib.Path(f).name for f in result.best_files][0] == "3.txt"
-    assert polycover.cover(SQUARE, 2, **QUICK).__geo_interface__["features"][0]["properties"]["unit"] == ""
+    written = json.loads(pathlib.Path(result.best_files[1]).read_text())
+    assert pathlib.Path(result.best_files[1]).name == "3.geojson"
+    for collection in (result.__geo_interface__, json.loads(result.to_geojson(indent=2))):
+        assert collection["properties"] == pytest.approx(written["properties"])
+        assert [f["properties"]["role"] for f in collection["features"]][:4] == ["region", "centre", "centre", "centre"]
+        centres = roles(collection, "centre")
+        assert [f["properties"]["index"] for f in centres] == [0, 1, 2]
+        np.testing.assert_allclose([f["geometry"]["coordinates"] for f in centres], result.centres, rtol=0, atol=1e-12)
+        assert len(roles(collection, "circle")) == 3
+    assert written["properties"]["radius_unit"] == "m" and written["properties"]["radius"] == result.radius
+    # The circles' polygons, read back by shapely, hold the region.
+    region = geometry.shape(roles(written, "region")[0]["geometry"])
+    circles = [geometry.shape(f["geometry"]) for f in roles(result.__geo_interface__, "circle")]
+    assert region.difference(shapely.ops.unary_union(circles)).area == 0
+
+
+def test_the_geojson_of_a_projected_region_is_in_wgs84_and_of_a_bare_plane_as_it_is():
+    osr = pytest.importorskip("osgeo.osr")
+    park = (pathlib.Path(__file__).resolve().parents[2] / "tests" / "fixtures" / "regions" / "park.wkt").read_text()
+    result = polycover.cover(park, 3, crs="EPSG:32633", runs=1, cycles=0, seed=1)
+    utm, wgs84 = osr.SpatialReference(), osr.SpatialReference()
+    utm.ImportFromEPSG(32633)
+    wgs84.ImportFromEPSG(4326)
+    wgs84.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    to_lonlat = osr.CoordinateTransformation(utm, wgs84)
+    expected = [to_lonlat.TransformPoint(float(x), float(y))[:2] for x, y in result.centres]
+    collection = result.__geo_interface__
+    centres = roles(collection, "centre")
+    np.testing.assert_allclose([f["geometry"]["coordinates"] for f in centres], expected, rtol=0, atol=1e-9)
+    np.testing.assert_array_equal([(f["properties"]["x"], f["properties"]["y"]) for f in centres], result.centres)
+    assert "crs" not in collection and collection["properties"]["radius_unit"] == "m"
+
+    plane = polycover.cover(SQUARE, 2, **QUICK).__geo_interface__
+    assert plane["crs"]["type"] == "name" and plane["properties"]["radius_unit"] == ""
+    assert roles(plane, "region")[0]["geometry"]["coordinates"][0][0] in ([0, 0], [1, 0], [1, 1], [0, 1])
 
 
 def test_to_geodataframe_carries_the_crs():

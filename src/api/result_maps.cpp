@@ -1,7 +1,9 @@
 #include "api/result_maps.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/geographic_report.h"
@@ -23,7 +25,9 @@ std::string length_unit(const PreparedRegion& region, const CoverOptions& option
     return region.geographic() != nullptr ? std::string("m") : crs_length_unit(options.crs);
 }
 
-PlacementFacts facts_of(const PreparedRegion& region, const CoverOptions& options, double radius, int fixed) {
+}  // namespace
+
+PlacementFacts placement_facts(const PreparedRegion& region, const CoverOptions& options, double radius, int fixed) {
     PlacementFacts facts;
     facts.unit = length_unit(region, options);
     facts.name = region_name(options.region_properties, options.results_name);
@@ -41,31 +45,42 @@ PlacementFacts facts_of(const PreparedRegion& region, const CoverOptions& option
     return facts;
 }
 
+PlacementMap placement_map(const PreparedRegion& region, std::vector<Point> plane_centres, double radius) {
+    PlacementMap placement;
+    placement.plane = &region.plane();
+    placement.file_region = &region.file_region();
+    placement.farthest = farthest_points(region.plane(), plane_centres).points;
+    placement.centres = std::move(plane_centres);
+    placement.radius = radius;
+    if (const GeographicFrame* frame = region.geographic()) {
+        placement.to_file = [frame](Point p) { return frame->inverse(p); };
+    }
+    return placement;
+}
+
+namespace {
+
 // The maps of the best placement of `stats`; each one that cannot be made
 // is reported and left out.
 std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
                                    const CoverOptions& options, int fixed) {
     const CoordinateMap& map = files.map();
-    PlacementMap placement;
-    placement.plane = &region.plane();
-    placement.file_region = &region.file_region();
     // The fixed sites are drawn from the very numbers given, which no map
     // there and back keeps to the last bit.
+    std::vector<Point> centres;
     for (std::size_t i = 0; i < stats.best_centres.size(); ++i) {
         if (i < options.fixed_sites.size() && static_cast<int>(i) < fixed) {
             const Point given(options.fixed_sites[i].x, options.fixed_sites[i].y);
-            placement.centres.push_back(map.project ? map.project(given) : given);
+            centres.push_back(map.project ? map.project(given) : given);
         } else {
-            placement.centres.push_back(map.to_plane(stats.best_centres[i]));
+            centres.push_back(map.to_plane(stats.best_centres[i]));
         }
     }
-    placement.radius = map.length_to_file(*stats.best_radius);
-    placement.farthest = farthest_points(region.plane(), placement.centres).points;
-    placement.to_file = map.unproject;
+    PlacementMap placement = placement_map(region, std::move(centres), map.length_to_file(*stats.best_radius));
     const std::string stem = files.best_name(stats.n);
     std::vector<FileText> maps;
     try {
-        placement.facts = facts_of(region, options, placement.radius, fixed);
+        placement.facts = placement_facts(region, options, placement.radius, fixed);
         const std::string geojson = placement_geojson(placement);
         maps.push_back({stem + ".geojson", geojson});
         maps.push_back({stem + ".html", placement_html(placement, geojson)});
@@ -86,6 +101,23 @@ std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegio
 }
 
 }  // namespace
+
+std::string result_geojson(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius,
+                           const CoverOptions& options) {
+    if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
+    const PreparedRegion region =
+        prepared_region(rings, options.constrained, options.geographic, options.region_source);
+    const GeographicFrame* frame = region.geographic();
+    std::vector<Point> plane_centres;
+    for (const Coordinate& c : centres) plane_centres.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
+    PlacementMap placement = placement_map(region, std::move(plane_centres), radius);
+    try {
+        placement.facts = placement_facts(region, options, radius, 0);
+        return placement_geojson(placement);
+    } catch (const SetupError& error) {
+        throw std::runtime_error(error.what());
+    }
+}
 
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
                        const CoverOptions& options, int fixed_centres) {

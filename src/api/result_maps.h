@@ -9,6 +9,7 @@
 #include "api/run_loop.h"
 #include "output/result_files.h"
 #include "polycover/polycover.h"
+#include "regionio/placement_map.h"
 
 namespace polycover {
 
@@ -22,6 +23,13 @@ namespace polycover {
 // on without it. When no run found a radius only the summary; nothing
 // without runs. The maps take the region's name, CRS, attributes and flag
 // from `options`; the first `fixed_centres` centres were given, not placed.
+// What the maps say of a placement of `radius` (in the file's units) in
+// `region`, taken from `options`. Throws SetupError for a CRS PROJ cannot
+// read.
+PlacementFacts placement_facts(const PreparedRegion& region, const CoverOptions& options, double radius, int fixed);
+// The maps' geometry of centres in `region`'s solving plane, without facts.
+PlacementMap placement_map(const PreparedRegion& region, std::vector<Point> plane_centres, double radius);
+
 void write_result_maps(const ResultFiles& files, const PreparedRegion& region, const RunStatistics& stats,
                        const CoverOptions& options, int fixed_centres = 0);
 

@@ -198,6 +198,21 @@ TEST(RingsInCrs, RingsInMemoryFollowTheRuleOfAFile) {
     EXPECT_THROW(rings_in_crs({{{0, 0}, {1, 0}}, {}}, std::nullopt, ""), std::invalid_argument);
 }
 
+TEST(Cover, ResultGeoJsonIsTheMapOfTheBestPlacement) {
+    const test_support::TempDir dir;
+    const RegionRings utm{{{500000, 5300000}, {502000, 5300000}, {502000, 5301000}, {500000, 5301000}}, {}};
+    CoverOptions options = quick(3);
+    options.crs = "EPSG:32633";
+    options.region_properties = R"({"name": "Field"})";
+    options.results_dir = dir.path().string();
+    const CoverResult result = cover(utm, options);
+    ASSERT_EQ(result.best_files.size(), 4u);
+    EXPECT_EQ(result_geojson(utm, result.centres, result.radius, options), test_support::read_file(result.best_files[1]));
+    EXPECT_THROW(result_geojson(utm, {}, 1.0, options), std::invalid_argument);
+    options.crs = "EPSG:nonsense";
+    EXPECT_THROW(result_geojson(utm, result.centres, result.radius, options), std::runtime_error);
+}
+
 TEST(Cover, UnitSquareWithFourCirclesHasTheKnownRadius) {
     const CoverResult result = cover(kUnitSquare, quick(4));
     EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4.0, 1e-9);
