@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "regionio/antimeridian.h"
 #include "regionio/output_crs.h"
 #include "regionio/placement_shapes.h"
 #include "regionio/setup_error.h"
@@ -31,10 +32,19 @@ ordered_json ring(const Polygon& vertices) {
     return positions;
 }
 
-ordered_json polygon(const Polygon& border, const std::vector<Polygon>& holes = {}) {
-    ordered_json rings = ordered_json::array({ring(border)});
-    for (const Polygon& hole : holes) rings.push_back(ring(hole));
-    return {{"type", "Polygon"}, {"coordinates", rings}};
+ordered_json rings_of(const LonLatPolygon& polygon) {
+    ordered_json rings = ordered_json::array({ring(polygon.border)});
+    for (const Polygon& hole : polygon.holes) rings.push_back(ring(hole));
+    return rings;
+}
+
+// Longitude/latitude is cut at the antimeridian, a plane is not.
+ordered_json polygon(const LonLatPolygon& whole, bool lonlat) {
+    const std::vector<LonLatPolygon> parts = lonlat ? antimeridian_parts(whole) : std::vector<LonLatPolygon>{whole};
+    if (parts.size() == 1) return {{"type", "Polygon"}, {"coordinates", rings_of(parts.front())}};
+    ordered_json polygons = ordered_json::array();
+    for (const LonLatPolygon& part : parts) polygons.push_back(rings_of(part));
+    return {{"type", "MultiPolygon"}, {"coordinates", polygons}};
 }
 
 ordered_json point(Point p) { return {{"type", "Point"}, {"coordinates", position(p)}}; }
@@ -84,7 +94,8 @@ std::string placement_geojson(const PlacementMap& map) {
     const ordered_json result = result_object(map);
 
     std::vector<ordered_json> features;
-    features.push_back(feature(region_properties(map, result), polygon(shapes.border, shapes.holes)));
+    const bool lonlat = to_lonlat || facts.geographic;
+    features.push_back(feature(region_properties(map, result), polygon({shapes.border, shapes.holes}, lonlat)));
     for (std::size_t i = 0; i < shapes.centres.size(); ++i) {
         const Point file = map.file_point(map.centres[i]);
         features.push_back(feature({{"role", "centre"},
@@ -97,7 +108,7 @@ std::string placement_geojson(const PlacementMap& map) {
     }
     for (std::size_t i = 0; i < shapes.circles.size(); ++i) {
         features.push_back(
-            feature({{"role", "circle"}, {"index", i}, {"radius", map.radius}}, polygon(shapes.circles[i])));
+            feature({{"role", "circle"}, {"index", i}, {"radius", map.radius}}, polygon({shapes.circles[i], {}}, lonlat)));
     }
     for (const Point& p : shapes.farthest) {
         features.push_back(feature({{"role", "farthest"}, {"distance", map.radius}}, point(p)));
@@ -105,7 +116,7 @@ std::string placement_geojson(const PlacementMap& map) {
 
     std::ostringstream out;
     out << R"({"type": "FeatureCollection", )";
-    if (!to_lonlat && !facts.geographic) {
+    if (!lonlat) {
         out << R"("crs": )" << text_of(ordered_json{{"type", "name"}, {"properties", {{"name", kLocalPlaneCrs}}}})
             << ", ";
     }

@@ -7,7 +7,8 @@
 namespace polycover {
 
 // The placement as RFC 7946 GeoJSON: WGS 84 longitude/latitude (from a
-// projected CRS through PROJ), rings by the right-hand rule. Plane
+// projected CRS through PROJ), rings by the right-hand rule, a region or
+// circle across the antimeridian cut there into a MultiPolygon. Plane
 // coordinates without a CRS stay as they are, and the collection then says
 // so with a "crs" member naming a local plane, which GDAL reads instead of
 // taking the numbers for degrees.
@@ -23,8 +24,9 @@ namespace polycover {
 // radius, "fixed"), each circle as the polygon that circumscribes it (role
 // "circle"), so that their union covers the region, and the farthest points
 // that set the radius (role "farthest"). A byte of an attribute that is no
-// UTF-8 is replaced. Throws SetupError for a CRS PROJ cannot read or
-// attributes that are no JSON object.
+// UTF-8 is replaced. Throws SetupError for a CRS PROJ cannot read,
+// attributes that are no JSON object or a polygon the geometry library cannot
+// cut.
 std::string placement_geojson(const PlacementMap& map);
 
 }  // namespace polycover

@@ -16,12 +16,12 @@ double signed_area(const Polygon& ring) {
     return twice / 2;
 }
 
+}  // namespace
+
 Polygon oriented(Polygon ring, bool counterclockwise) {
     if ((signed_area(ring) > 0) != counterclockwise) std::reverse(ring.begin(), ring.end());
     return ring;
 }
-
-}  // namespace
 
 Polygon circumscribed_circle(Point centre, double radius) {
     const double vertex_distance = radius / std::cos(std::numbers::pi / kCircleVertices);

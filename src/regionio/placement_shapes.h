@@ -16,6 +16,9 @@ constexpr int kCircleVertices = 72;
 // touching it, so that it holds the whole circle.
 Polygon circumscribed_circle(Point centre, double radius);
 
+// The ring counterclockwise (or clockwise) in its coordinates.
+Polygon oriented(Polygon ring, bool counterclockwise);
+
 // A placement's geometry in one output's coordinates, rings by the
 // right-hand rule (border and circles counterclockwise, holes clockwise) in
 // those coordinates, each ring without its closing vertex.

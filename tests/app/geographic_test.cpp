@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "geometry/point.h"
 #include "support/captured_output.h"
+#include "support/ogr_reading.h"
 #include "support/files.h"
 
 namespace polycover {
@@ -183,6 +184,79 @@ TEST(Geographic, OneRegionGivesOneRadiusInMetresThroughTheCommandLineAndTheLibra
     RegionReadOptions geographic;
     geographic.geographic = true;
     EXPECT_NEAR(cover(read_region(dir / "Islet.wkt", geographic), options).radius, program, 1e-9 * program);
+}
+
+// The OGR geometries of every feature of `role` in a written map.
+std::vector<OGRGeometryH> geometries_of(const nlohmann::json& map, const std::string& role) {
+    std::vector<OGRGeometryH> geometries;
+    for (const nlohmann::json& feature : map["features"]) {
+        if (feature["properties"]["role"] != role) continue;
+        geometries.push_back(OGR_G_CreateGeometryFromJson(feature["geometry"].dump().c_str()));
+    }
+    return geometries;
+}
+
+// RFC 7946 asks a geometry across the antimeridian to be cut there: each
+// ring of the region and the circles keeps to one side, by the right-hand
+// rule, GDAL reads the map in WGS 84, and the circles' parts still cover the
+// region's.
+TEST(Geographic, TheMapOfARegionAcrossTheAntimeridianCutsItsPolygonsThere) {
+    TempDir dir;
+    write_file(dir / "Date.geojson", geojson_rectangle({179.991, -0.009, 180.009, 0.009}));
+    {
+        test_support::CapturedOutput out(std::cout);
+        ASSERT_EQ(run_program({dir / "Date.geojson", "4", "0", "--runs", "1", "--cycles", "0", "--seed", "4",
+                               "--results-dir", dir / "results"},
+                              library_cover()),
+                  kExitSuccess);
+    }
+    const std::string path = dir / "results/Date/4.geojson";
+    const nlohmann::json map = nlohmann::json::parse(read_file(path));
+    int cut = 0;
+    for (const nlohmann::json& feature : map["features"]) {
+        const nlohmann::json& geometry = feature["geometry"];
+        if (geometry["type"] == "Point") continue;
+        cut += geometry["type"] == "MultiPolygon";
+        const nlohmann::json polygons = geometry["type"] == "MultiPolygon"
+                                            ? geometry["coordinates"]
+                                            : nlohmann::json::array({geometry["coordinates"]});
+        for (const nlohmann::json& polygon : polygons) {
+            for (std::size_t r = 0; r < polygon.size(); ++r) {
+                double west = 180, east = -180, twice_area = 0;
+                const nlohmann::json& ring = polygon[r];
+                for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+                    const double lon = ring[k][0], lat = ring[k][1];
+                    west = std::min(west, lon);
+                    east = std::max(east, lon);
+                    twice_area += lon * ring[k + 1][1].get<double>() - ring[k + 1][0].get<double>() * lat;
+                }
+                EXPECT_GE(west, -180);
+                EXPECT_LE(east, 180);
+                EXPECT_LE(east - west, 180);
+                EXPECT_EQ(twice_area > 0, r == 0) << "exterior counterclockwise, holes clockwise";
+            }
+        }
+    }
+    // The region and the circles over the antimeridian at least.
+    EXPECT_GE(cut, 3);
+
+    const std::vector<test_support::ReadLayer> layers = test_support::read_layers(path);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_TRUE(test_support::same_crs(layers[0].crs_wkt, "EPSG:4326"));
+    EXPECT_EQ(layers[0].features.size(), map["features"].size());
+
+    const OGRGeometryH region = geometries_of(map, "region").at(0);
+    OGRGeometryH circles = OGR_G_CreateGeometry(wkbMultiPolygon);
+    for (OGRGeometryH circle : geometries_of(map, "circle")) {
+        OGRGeometryH joined = OGR_G_Union(circles, circle);
+        OGR_G_DestroyGeometry(circles);
+        OGR_G_DestroyGeometry(circle);
+        circles = joined;
+    }
+    OGRGeometryH uncovered = OGR_G_Difference(region, circles);
+    ASSERT_NE(uncovered, nullptr);
+    EXPECT_LE(OGR_G_Area(uncovered), 1e-12 * OGR_G_Area(region));
+    for (OGRGeometryH made : {region, circles, uncovered}) OGR_G_DestroyGeometry(made);
 }
 
 TEST(Geographic, RegionsTooLargeForOneProjectionOrNotInDegreesAreRefused) {
