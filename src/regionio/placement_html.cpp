@@ -43,7 +43,16 @@ html, body, #map { height: 100%; margin: 0; }
 
 // Draws `placement` (a GeoJSON FeatureCollection), on tiles when `on_earth`.
 constexpr const char* kPageScript = R"(
-const roles = role => ({ filter: feature => feature.properties.role === role });
+// The GeoJSON cuts a placement across the antimeridian there; Leaflet's plane
+// goes on past 180, so on Earth each longitude is drawn within half a turn
+// of the region's first one and the parts meet again.
+const firstPosition = coordinates => Array.isArray(coordinates[0]) ? firstPosition(coordinates[0]) : coordinates;
+const regionFeature = placement.features.find(feature => feature.properties.role === 'region');
+const meridian = regionFeature ? firstPosition(regionFeature.geometry.coordinates)[0] : 0;
+const coordsToLatLng = onEarth
+  ? c => L.latLng(c[1], c[0] - 360 * Math.round((c[0] - meridian) / 360))
+  : L.GeoJSON.coordsToLatLng;
+const roles = role => ({ filter: feature => feature.properties.role === role, coordsToLatLng });
 const map = L.map('map', onEarth ? { zoomSnap: 0 } : { crs: L.CRS.Simple, minZoom: -40, maxZoom: 40, zoomSnap: 0 });
 if (onEarth) {
   L.tileLayer('https://tile.openstreetmap.org/{z}/{x}/{y}.png', {
@@ -78,7 +87,7 @@ legend.onAdd = () => {
 };
 legend.addTo(map);
 // The placement below the legend, not under it.
-map.fitBounds(L.geoJSON(placement).getBounds(),
+map.fitBounds(L.geoJSON(placement, { coordsToLatLng }).getBounds(),
               { paddingTopLeft: [20, legend.getContainer().offsetHeight + 20], paddingBottomRight: [20, 30] });
 // Plane coordinates without a CRS have no metres to show.
 if (onEarth) L.control.scale({ imperial: false }).addTo(map);
