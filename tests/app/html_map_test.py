@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The HTML maps of a park in plane coordinates and the same park in UTM
-zone 33N (a .prj beside it), a geographic harbour and a holed square,
-rendered by headless Chromium with the network shut off, show the circles:
+zone 33N (a .prj beside it), a geographic harbour, a holed square and a box
+across the antimeridian, rendered by headless Chromium with the network shut
+off, show the circles:
 the screenshot has pixels of the circle colour. Skipped (exit 77) without
 Chromium. Usage: html_map_test.py SOURCE_DIR POLYCOVER [SCREENSHOT_DIR]
 """
@@ -86,9 +87,16 @@ def main():
         shutil.copy(os.path.join(data, "QuarryPark.wkt"), park)
         with open(os.path.join(work, "Park.prj"), "w") as prj:
             prj.write(UTM_33N)
+        # 2 km across the antimeridian: its GeoJSON is cut at 180, and the
+        # page must still draw it in one piece, not at the world's two edges.
+        date_line = os.path.join(work, "DateLine.geojson")
+        with open(date_line, "w") as f:
+            json.dump({"type": "Polygon", "coordinates": [[[179.991, -0.009], [-179.991, -0.009],
+                                                           [-179.991, 0.009], [179.991, 0.009],
+                                                           [179.991, -0.009]]]}, f)
         cases = [("QuarryPark", os.path.join(data, "QuarryPark.wkt"), 6), ("Park", park, 6),
                  ("HarbourIslet", os.path.join(data, "HarbourIslet.geojson"), 5),
-                 ("SquareHoles", os.path.join(data, "SquareHoles.txt"), 7)]
+                 ("SquareHoles", os.path.join(data, "SquareHoles.txt"), 7), ("DateLine", date_line, 4)]
         for name, region, n in cases:
             results = os.path.join(work, "results")
             subprocess.run([polycover, region, str(n), "0", "--runs", "1", "--cycles", "0", "--seed", "1",
