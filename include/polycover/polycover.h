@@ -23,10 +23,17 @@ struct Coordinate {
 // A closed ring of vertices; the closing vertex need not repeat the first.
 using Ring = std::vector<Coordinate>;
 
-// The region to cover: one outer border and the holes inside it.
+// The region to cover: one outer border and the holes inside it, and, for a
+// region of several parts (a coast and its islands), the other parts, each a
+// border with its holes. The parts are covered as one region; they must not
+// overlap or share an edge, and their own more_parts must be empty. A
+// caller that knows only one polygon reads border and holes, which are the
+// first part.
 struct RegionRings {
     Ring border;
     std::vector<Ring> holes;
+    // Initialised, so that {border, holes} stays a complete initialiser.
+    std::vector<RegionRings> more_parts = {};
 };
 
 // How a region file is written.

@@ -49,26 +49,54 @@ double twice_area(const Polygon& polygon) {
     return twice;
 }
 
-RegionRings rings_of(const Region& region) {
-    RegionRings rings{ring_of(region.border()), {}};
-    for (const Polygon& hole : region.holes()) rings.holes.push_back(ring_of(hole));
+RegionRings rings_of(const RegionPart& part) {
+    RegionRings rings{ring_of(part.border), {}, {}};
+    for (const Polygon& hole : part.holes) rings.holes.push_back(ring_of(hole));
     return rings;
+}
+
+RegionRings rings_of(const Region& region) {
+    RegionRings rings = rings_of(region.parts().front());
+    for (std::size_t k = 1; k < region.parts().size(); ++k) rings.more_parts.push_back(rings_of(region.parts()[k]));
+    return rings;
+}
+
+// `name` says which part, "" for the first.
+RegionPart part_from_rings(const RegionRings& rings, const std::string& name) {
+    Polygon border = polygon_of(rings.border, name + "the border");
+    const BoundingBox box = bounding_box(border);
+    // As for region files: collinear vertices enclose only rounding noise.
+    if (!(std::abs(twice_area(border)) / 2.0 > 1e-12 * (box.right - box.left) * (box.top - box.bottom))) {
+        throw std::invalid_argument("region: " + name + "the border encloses no area");
+    }
+    std::vector<Polygon> holes;
+    for (std::size_t i = 0; i < rings.holes.size(); ++i) {
+        holes.push_back(polygon_of(rings.holes[i], name + "hole " + std::to_string(i)));
+    }
+    return {std::move(border), std::move(holes)};
 }
 
 }  // namespace
 
 Region region_from_rings(const RegionRings& rings, bool constrained) {
-    Polygon border = polygon_of(rings.border, "the border");
-    const BoundingBox box = bounding_box(border);
-    // As for region files: collinear vertices enclose only rounding noise.
-    if (!(std::abs(twice_area(border)) / 2.0 > 1e-12 * (box.right - box.left) * (box.top - box.bottom))) {
-        throw std::invalid_argument("region: the border encloses no area");
+    std::vector<RegionPart> parts{part_from_rings(rings, "")};
+    for (std::size_t k = 0; k < rings.more_parts.size(); ++k) {
+        const std::string name = "part " + std::to_string(k + 2) + ": ";
+        if (!rings.more_parts[k].more_parts.empty()) {
+            throw std::invalid_argument("region: " + name + "more_parts of a part must be empty");
+        }
+        parts.push_back(part_from_rings(rings.more_parts[k], name));
     }
-    std::vector<Polygon> holes;
-    for (std::size_t i = 0; i < rings.holes.size(); ++i) {
-        holes.push_back(polygon_of(rings.holes[i], "hole " + std::to_string(i)));
+    Region region(std::move(parts), constrained);
+    // Parts that overlap would be counted twice by the clipping.
+    if (region.parts().size() > 1) {
+        try {
+            check_region_valid(region, "given as rings");
+        } catch (const SetupError& error) {
+            throw std::invalid_argument(std::string("region: ") + error.what());
+        }
     }
-    return Region(std::move(border), std::move(holes), constrained);
+    return region;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "certify/bisector_cells.h"
 #include "geometry/nearest_centres.h"
+#include "problem/region_geometry.h"
 
 namespace polycover {
 
@@ -51,15 +52,12 @@ void check_centres(const std::vector<Point>& centres) {
 }  // namespace
 
 CoveringCertifier::CoveringCertifier(const Region& region)
-    : origin_(region.box().left, region.box().bottom), polygon_([&] {
-          std::vector<Polygon> holes;
-          for (const Polygon& hole : region.holes()) holes.push_back(local(hole));
-          return geos::make_polygon(context_, local(region.border()), holes);
-      }()) {
+    : origin_(region.box().left, region.box().bottom),
+      polygon_(region_geometry(context_, with_rings_mapped(region, [&](const Polygon& ring) { return local(ring); }))) {
     if (!polygon_) throw CertificateError("the region is not a polygon");
     prepared_ = GEOSPrepare_r(context_.handle(), polygon_.get());
     if (prepared_ == nullptr) throw CertificateError("cannot prepare the region");
-    for (const Point& p : region.border()) {
+    for (const Point& p : border_vertices(region)) {
         absolute_extent_ = std::max({absolute_extent_, std::fabs(p.x), std::fabs(p.y)});
         const Point q = local(p);
         extent_ = std::max({extent_, std::fabs(q.x), std::fabs(q.y)});
@@ -72,8 +70,8 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     box_high_ = local(Point(box.right, box.top)) + Point(margin, margin);
     GEOSArea_r(context_.handle(), polygon_.get(), &area_);
     GEOSLength_r(context_.handle(), polygon_.get(), &perimeter_);
-    std::vector<Point> vertices = region.border();
-    for (const Polygon& hole : region.holes()) vertices.insert(vertices.end(), hole.begin(), hole.end());
+    std::vector<Point> vertices;
+    region.for_each_ring([&](const Polygon& ring, bool) { vertices.insert(vertices.end(), ring.begin(), ring.end()); });
     region_vertices_ = sorted_distinct(vertices);
     local_vertices_ = sorted_distinct(local(vertices));
 }

@@ -44,12 +44,10 @@ void EdgeChains::assign_directed(const std::vector<Polygon>& paths) {
 void EdgeChains::assign_region(const Region& region) {
     std::vector<BoundaryEdge> edges;
     std::vector<int> ends;
-    append_boundary_edges(region.border(), false, edges);
-    ends.push_back(static_cast<int>(edges.size()));
-    for (const Polygon& hole : region.holes()) {
-        append_boundary_edges(hole, true, edges);
+    region.for_each_ring([&](const Polygon& ring, bool hole) {
+        append_boundary_edges(ring, hole, edges);
         ends.push_back(static_cast<int>(edges.size()));
-    }
+    });
     mark_pinched_vertices(edges);
     assign(std::move(edges), ends);
 }

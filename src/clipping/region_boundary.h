@@ -23,7 +23,9 @@ public:
     const Region& region() const { return region_; }
     const RegionEdgeGrid& grid() const { return grid_; }
 
-    const Polygon* crossed_boundary(Point p) const;
+    bool contains(Point p) const { return grid_.crossed_path(p) < 0; }
+    // The ring of part `part` that p lies beyond, as Region::crossed_boundary.
+    const Polygon* crossed_boundary(Point p, std::size_t part = 0) const;
     std::optional<EdgePoint> nearest_boundary_point(Point p) const;
     Point projection(Point p) const;
 

@@ -60,7 +60,10 @@ RegionClipper::RegionClipper(const Region& region) : region_(region), boundary_(
         in_range_ = around;
     }
     diagram_box_ = box;
-    for (const Polygon& hole : region.holes()) hole_boxes_.push_back(bounding_box(hole));
+    for (const RegionPart& part : region.parts()) {
+        part_boxes_.push_back(bounding_box(part.border));
+        for (const Polygon& hole : part.holes) hole_boxes_.push_back(bounding_box(hole));
+    }
     chains_.assign_region(region);
     if (chains_.edges().size() <= kMostEdgesClosedOnOwnBox) return;
     const double margin = kDiagramMargin * std::max(width, height);
@@ -171,7 +174,26 @@ bool RegionClipper::clip_to_piece(const Polygon& cell, PathRefs piece_paths, std
 }
 
 bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
-    if (!clipper_.run(PathClipper::Operation::intersection, single(cell), single(region_.border()), piece)) {
+    const std::vector<RegionPart>& parts = region_.parts();
+    if (parts.size() == 1) return clipped_part_piece(cell, 0, 0, piece);
+    // The parts are disjoint, so the cell's pieces of them together are its
+    // piece of the region.
+    const BoundingBox cell_box = bounding_box(cell);
+    piece.clear();
+    std::size_t first_hole = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (cell_box.overlaps(part_boxes_[k], box_margin)) {
+            if (!clipped_part_piece(cell, k, first_hole, part_piece_)) return false;
+            piece.insert(piece.end(), part_piece_.begin(), part_piece_.end());
+        }
+        first_hole += parts[k].holes.size();
+    }
+    return true;
+}
+
+bool RegionClipper::clipped_part_piece(const Polygon& cell, std::size_t part, std::size_t first_hole, Paths& piece) {
+    const RegionPart& chosen = region_.parts()[part];
+    if (!clipper_.run(PathClipper::Operation::intersection, single(cell), single(chosen.border), piece)) {
         return false;
     }
     if (piece.empty()) return true;
@@ -179,10 +201,10 @@ bool RegionClipper::clipped_piece(const Polygon& cell, Paths& piece) {
     for (const Polygon& path : piece) bounds.add(path);
     // Holes clear of the piece cannot change it; with none left the
     // difference would only hand back the intersection.
-    const std::vector<Polygon>& holes = region_.holes();
+    const std::vector<Polygon>& holes = chosen.holes;
     near_holes_.clear();
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        if (bounds.overlaps(hole_boxes_[i], box_margin)) near_holes_.push_back(&holes[i]);
+        if (bounds.overlaps(hole_boxes_[first_hole + i], box_margin)) near_holes_.push_back(&holes[i]);
     }
     if (near_holes_.empty()) return true;
     if (!clipper_.run(PathClipper::Operation::difference, piece, near_holes_, piece_scratch_)) return false;

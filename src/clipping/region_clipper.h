@@ -15,7 +15,8 @@
 namespace polycover {
 
 // Cuts polygons (Voronoi cells, or the squares around centres) down to a
-// region: inside its border and outside every hole. Keeps the clipping
+// region: inside the border of one of its parts and outside that part's
+// holes. Keeps the clipping
 // engine, an index of the region's edges and its buffers from call to call,
 // so a search makes one and uses it at every evaluation. A convex cell the
 // edge grid finds clear of the boundary is kept whole or dropped; one the
@@ -80,6 +81,9 @@ public:
 private:
     // The cell's piece of the region into `piece`; false beyond the range.
     bool clipped_piece(const Polygon& cell, Paths& piece);
+    // The cell's piece of one part, whose holes' boxes start at
+    // hole_boxes_[first_hole].
+    bool clipped_part_piece(const Polygon& cell, std::size_t part, std::size_t first_hole, Paths& piece);
     // The cell, with its box, decided without the clipper, or false.
     bool clip_without_clipper(const Polygon& cell, const BoundingBox& box, std::vector<Point>& out, bool& kept_whole,
                               ConvexCellClipper& cutter) const;
@@ -97,6 +101,9 @@ private:
     // The clipper's answers for the cell at hand, kept for their storage.
     Paths piece_;
     Paths piece_scratch_;
+    Paths part_piece_;
+    std::vector<BoundingBox> part_boxes_;
+    // The holes' boxes, part by part.
     std::vector<BoundingBox> hole_boxes_;
     std::vector<GridPoint> grid_points_;
     std::vector<const Polygon*> near_holes_;

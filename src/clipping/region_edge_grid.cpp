@@ -25,13 +25,14 @@ int side_for(std::size_t edges) {
 }  // namespace
 
 RegionEdgeGrid::RegionEdgeGrid(const Region& region) : box_(region.box()) {
-    const auto append_path = [&](const Polygon& path, int number) {
+    region.for_each_ring([&](const Polygon& path, bool hole) {
+        const int number = static_cast<int>(paths_.size());
+        if (!hole) part_borders_.push_back(number);
+        paths_.push_back({static_cast<int>(part_borders_.size()) - 1, hole});
         const int n = static_cast<int>(path.size());
-        const bool reversed = append_boundary_edges(path, number > 0, edges_);
+        const bool reversed = append_boundary_edges(path, hole, edges_);
         for (int k = 0; k < n; ++k) sources_.push_back({number, reversed ? ((n - 2 - k) % n + n) % n : k, reversed});
-    };
-    append_path(region.border(), 0);
-    for (std::size_t h = 0; h < region.holes().size(); ++h) append_path(region.holes()[h], static_cast<int>(h) + 1);
+    });
     for (const BoundaryEdge& edge : edges_) vertex_heights_.push_back(edge.a.y);
     std::sort(vertex_heights_.begin(), vertex_heights_.end());
     columns_ = side_for(edges_.size());
@@ -228,24 +229,46 @@ bool RegionEdgeGrid::later_in_paths(int e, int f) const {
     return s.path != t.path ? s.path > t.path : s.index > t.index;
 }
 
-// The edges of a row come in path order, so each path's crossings are
-// counted in one run of the list; a path with no edge in the row has none.
+// The edges of a row come in path order, and a part's paths follow one
+// another, so each path's crossings are counted in one run of the list; a
+// path with no edge in the row has none. A part whose border p lies beyond,
+// or one of whose holes holds it, does not hold p, and the rest of its paths
+// cannot change that.
 template <class Counts>
 int RegionEdgeGrid::path_beyond(Point p, Counts counts) const {
     const int row = crossing_rows_.row_of(p.y);
+    const int last_part = static_cast<int>(part_borders_.size()) - 1;
     int path = 0;
     int crossings = 0;
-    const auto beyond = [&] { return path == 0 ? crossings % 2 == 0 : crossings % 2 == 1; };
+    int first_beyond = -1;
+    bool part_beyond = false;
+    const auto mark_beyond = [&](int beyond) {
+        part_beyond = true;
+        if (first_beyond < 0) first_beyond = beyond;
+    };
+    const auto settle = [&] {
+        if (!part_beyond && (paths_[path].hole ? crossings % 2 == 1 : crossings % 2 == 0)) mark_beyond(path);
+    };
     for (int k = crossing_start_[row]; k < crossing_start_[row + 1]; ++k) {
         const int e = crossing_edges_[k];
-        if (sources_[e].path != path) {
-            if (beyond()) return path;
-            path = sources_[e].path;
+        const int next = sources_[e].path;
+        if (next != path) {
+            settle();
+            const int part = paths_[path].part;
+            if (part_beyond && part == last_part) return first_beyond;
+            if (paths_[next].part != part) {
+                if (!part_beyond) return -1;
+                part_beyond = false;
+                // The part's border has no edge in the row: p is outside it.
+                if (paths_[next].hole) mark_beyond(part_borders_[paths_[next].part]);
+            }
+            path = next;
             crossings = 0;
         }
-        if (counts(e)) ++crossings;
+        if (!part_beyond && counts(e)) ++crossings;
     }
-    return beyond() ? path : -1;
+    settle();
+    return part_beyond ? first_beyond : -1;
 }
 
 int RegionEdgeGrid::crossed_path(Point p) const {
@@ -290,19 +313,19 @@ EdgePoint RegionEdgeGrid::nearest_on_path(Point p, int path) const {
     nearest.point = p;
     // Such a point is at no finite distance from any edge.
     if (std::isnan(p.x) || std::isnan(p.y)) return nearest;
-    int nearest_index = -1;
+    int nearest_edge = -1;
     const int row = row_of(p.y);
     const int column = column_of(p.x);
     const auto visit = [&](int bucket) {
         for (int k = bucket_start_[bucket]; k < bucket_start_[bucket + 1]; ++k) {
             const int e = bucket_edges_[k];
-            if (sources_[e].path != path) continue;
+            if (path != kEveryPath && sources_[e].path != path) continue;
             const auto [start, end] = path_edge(e);
             const Point q = nearest_point_on_segment(start, end, p);
             const double d = q.distance(p);
-            if (d < nearest.distance || (d == nearest.distance && sources_[e].index < nearest_index)) {
+            if (d < nearest.distance || (d == nearest.distance && (nearest_edge < 0 || later_in_paths(nearest_edge, e)))) {
                 nearest = {d, q, start, end};
-                nearest_index = sources_[e].index;
+                nearest_edge = e;
             }
         }
     };

@@ -65,14 +65,19 @@ public:
         return clear_inner_inside_[bucket] != 0 || well_inside_elsewhere(p, bucket);
     }
 
-    // The boundary path a point lies beyond, by Point::is_in_polygon: 0 for
+    // The boundary path a point lies beyond, by Point::is_in_polygon, in
+    // the paths of Region: -1 for a point in the region; for one part, 0 for
     // the border when p is outside it, h + 1 for the first hole h containing
-    // it, -1 for a point in the region. From the edges of p's row only.
+    // it; for several, the first path in path order that one of the parts
+    // the row meets has p beyond (0 when the row meets none). From the edges
+    // of p's row only.
     int crossed_path(Point p) const;
 
     // nearest_edge_point over the edges of one path (numbered as by
-    // crossed_path), with its tie rule: buckets are searched in rings round
-    // p's until no edge beyond them can be as near.
+    // crossed_path), or of every path for kEveryPath, with its tie rule (the
+    // edge first in path order): buckets are searched in rings round p's
+    // until no edge beyond them can be as near.
+    static constexpr int kEveryPath = -1;
     EdgePoint nearest_on_path(Point p, int path) const;
 
     // Of the edges listed in p's bucket and the eight round it, the last in
@@ -178,16 +183,25 @@ private:
     double distance_beyond(Point p, const Range& range) const;
     void index_near_edges();
 
-    // Where edge k of edges_ comes from: edge `index` of path `path` (0 the
-    // border, h + 1 hole h), run backwards when `reversed`.
+    // Where edge k of edges_ comes from: edge `index` of path `path` (in the
+    // paths of Region), run backwards when `reversed`.
     struct EdgeSource {
         int path;
         int index;
         bool reversed;
     };
 
+    // Which part a path belongs to, and whether it is a hole.
+    struct PathRole {
+        int part;
+        bool hole;
+    };
+
     std::vector<BoundaryEdge> edges_;
     std::vector<EdgeSource> sources_;
+    std::vector<PathRole> paths_;
+    // Per part: the path of its border.
+    std::vector<int> part_borders_;
     BoundingBox box_;
     int columns_ = 1;
     double width_ = 1;
@@ -205,8 +219,9 @@ private:
     RowLimits crossing_rows_;
     std::vector<int> crossing_start_;
     std::vector<int> crossing_edges_;
-    // Per bucket: clear of edges, with its points in the border and in no
-    // hole (path by path, not by the parity of zones).
+    // Per bucket: clear of edges, with its points in some part, inside its
+    // border and in none of its holes (path by path, not by the parity of
+    // zones).
     std::vector<bool> inside_every_path_;
     // Per bucket: clear of edges, inside, and not in the outer rows and
     // columns. A point outside the box falls in an outer bucket (the indices

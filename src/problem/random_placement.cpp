@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geos/geos_context.h"
+#include "problem/region_geometry.h"
 
 namespace polycover {
 
@@ -23,7 +24,7 @@ struct Triangle {
 // polygon with its holes); empty when the geometry library cannot make one.
 std::vector<Triangle> triangulate(const Region& region) {
     const geos::Context context;
-    const geos::Geometry polygon = geos::make_polygon(context, region.border(), region.holes());
+    const geos::Geometry polygon = region_geometry(context, region);
     if (!polygon) return {};
     const geos::Geometry triangles =
         geos::own(context, GEOSConstrainedDelaunayTriangulation_r(context.handle(), polygon.get()));

@@ -16,23 +16,47 @@ bool adds_nothing(Point before, Point vertex, Point after) {
 
 }  // namespace
 
-Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
-    : border_(std::move(border)), holes_(std::move(holes)), box_(bounding_box(border_)), constrained_(constrained) {}
+namespace {
 
-const Polygon* Region::crossed_boundary(Point p) const {
-    if (!p.is_in_polygon(border_)) return &border_;
-    for (const Polygon& hole : holes_) {
+BoundingBox borders_box(const std::vector<RegionPart>& parts) {
+    BoundingBox box;
+    for (const RegionPart& part : parts) box.add(part.border);
+    return box;
+}
+
+}  // namespace
+
+Region::Region(std::vector<RegionPart> parts, bool constrained)
+    : parts_(std::move(parts)), box_(borders_box(parts_)), constrained_(constrained) {}
+
+Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
+    : Region(std::vector<RegionPart>{RegionPart{std::move(border), std::move(holes)}}, constrained) {}
+
+const Polygon* Region::crossed_boundary(Point p, std::size_t part) const {
+    const RegionPart& chosen = parts_[part];
+    if (!p.is_in_polygon(chosen.border)) return &chosen.border;
+    for (const Polygon& hole : chosen.holes) {
         if (p.is_in_polygon(hole)) return &hole;
     }
     return nullptr;
 }
 
-bool Region::contains(Point p) const { return crossed_boundary(p) == nullptr; }
+bool Region::contains(Point p) const {
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+        if (crossed_boundary(p, part) == nullptr) return true;
+    }
+    return false;
+}
 
 std::optional<EdgePoint> Region::nearest_boundary_point(Point p) const {
-    const Polygon* boundary = crossed_boundary(p);
-    if (boundary == nullptr) return std::nullopt;
-    return nearest_edge_point(*boundary, p);
+    std::optional<EdgePoint> nearest;
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+        const Polygon* boundary = crossed_boundary(p, part);
+        if (boundary == nullptr) return std::nullopt;
+        const EdgePoint candidate = nearest_edge_point(*boundary, p);
+        if (!nearest || candidate.distance < nearest->distance) nearest = candidate;
+    }
+    return nearest;
 }
 
 Point Region::projection(Point p) const {
@@ -42,7 +66,7 @@ Point Region::projection(Point p) const {
 
 double Region::distance(Point p) const { return p.distance(projection(p)); }
 
-Region Region::with_constraint(bool constrained) const { return Region(border_, holes_, constrained); }
+Region Region::with_constraint(bool constrained) const { return Region(parts_, constrained); }
 
 Polygon without_redundant_vertices(Polygon ring) {
     // Dropping a vertex can make its neighbour redundant, hence the passes.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/point.h"
@@ -9,32 +11,57 @@
 
 namespace polycover {
 
-// The instance's region: one outer border, its holes and whether circle
-// centres must stay in it. Read once and immutable afterwards; everything
-// that needs the region takes it by const reference, so that two searches on
-// different regions can run side by side.
+// One polygon of a region: an outer border and the holes in it.
+struct RegionPart {
+    Polygon border;
+    std::vector<Polygon> holes;
+};
+
+// The instance's region: one or more parts (a coast and its islands, a
+// district in two pieces), each a border with its holes, and whether circle
+// centres must stay in it. The parts neither overlap nor share an edge;
+// one may lie in a hole of another. Read once and immutable afterwards;
+// everything that needs the region takes it by const reference, so that two
+// searches on different regions can run side by side.
+//
+// The rings are numbered as paths, part by part, each part's border before
+// its holes: for one part, path 0 is the border and path h + 1 hole h.
 //
 // Containment follows Point::is_in_polygon: a point is in the region when it
-// is in the border and in no hole. The nearest-boundary rules look at the
-// one boundary a point lies beyond: the border for a point outside it, else
-// the first hole (in file order) that contains it.
+// is in the border of some part and in no hole of that part. The
+// nearest-boundary rules look, in each part, at the one ring a point lies
+// beyond: the part's border for a point outside it, else the first hole (in
+// file order) of the part that contains it.
 class Region {
 public:
+    Region(std::vector<RegionPart> parts, bool constrained);
+    // A region of one part.
     Region(Polygon border, std::vector<Polygon> holes, bool constrained);
 
-    const Polygon& border() const { return border_; }
-    const std::vector<Polygon>& holes() const { return holes_; }
-    // Bounds of the border (holes lie inside it).
+    const std::vector<RegionPart>& parts() const { return parts_; }
+    // The first part's border and holes: all of a region of one part.
+    const Polygon& border() const { return parts_.front().border; }
+    const std::vector<Polygon>& holes() const { return parts_.front().holes; }
+    // Calls visit(ring, hole) for every ring in path order.
+    template <class Visit>
+    void for_each_ring(Visit visit) const {
+        for (const RegionPart& part : parts_) {
+            visit(part.border, false);
+            for (const Polygon& hole : part.holes) visit(hole, true);
+        }
+    }
+    // Bounds of the borders (holes lie inside them).
     const BoundingBox& box() const { return box_; }
     // True when every circle centre must lie in the region.
     bool constrained() const { return constrained_; }
 
     bool contains(Point p) const;
-    // The boundary polygon p lies beyond: the border when p is outside it,
-    // else the first hole containing p; nothing for a point in the region.
-    const Polygon* crossed_boundary(Point p) const;
-    // Nearest point, with its edge, of the boundary p lies beyond; nothing
-    // for a point in the region.
+    // The ring of part `part` that p lies beyond: the part's border when p
+    // is outside it, else the first of its holes containing p; nothing for a
+    // point in that part.
+    const Polygon* crossed_boundary(Point p, std::size_t part = 0) const;
+    // Nearest point, with its edge, of the rings p lies beyond, over every
+    // part (the first part wins a tie); nothing for a point in the region.
     std::optional<EdgePoint> nearest_boundary_point(Point p) const;
     // p itself when it lies in the region, else its nearest boundary point.
     Point projection(Point p) const;
@@ -45,11 +72,25 @@ public:
     Region with_constraint(bool constrained) const;
 
 private:
-    Polygon border_;
-    std::vector<Polygon> holes_;
+    std::vector<RegionPart> parts_;
     BoundingBox box_;
     bool constrained_;
 };
+
+// The region with every ring replaced by map(ring), its parts and its flag
+// kept: the same region in other coordinates.
+template <class Map>
+Region with_rings_mapped(const Region& region, Map map) {
+    std::vector<RegionPart> parts;
+    parts.reserve(region.parts().size());
+    for (const RegionPart& part : region.parts()) {
+        RegionPart mapped{map(part.border), {}};
+        mapped.holes.reserve(part.holes.size());
+        for (const Polygon& hole : part.holes) mapped.holes.push_back(map(hole));
+        parts.push_back(std::move(mapped));
+    }
+    return Region(std::move(parts), region.constrained());
+}
 
 // The ring without the vertices that add nothing to its shape: a vertex
 // equal to the one after it (the last and the first are neighbours) and a

@@ -6,6 +6,7 @@
 
 #include "geometry/nearest_centres.h"
 #include "geos/geos_context.h"
+#include "problem/region_geometry.h"
 
 namespace polycover {
 
@@ -37,7 +38,7 @@ FarthestPoints farthest_points(const Region& region, const std::vector<Point>& c
     if (centres.empty()) return result;
     const geos::Context context;
     const GEOSContextHandle_t handle = context.handle();
-    const geos::Geometry area = geos::make_polygon(context, region.border(), region.holes());
+    const geos::Geometry area = region_geometry(context, region);
     if (!area) return result;
     std::vector<Point> candidates;
     add_vertices(context, area.get(), candidates);

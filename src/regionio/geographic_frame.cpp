@@ -54,12 +54,15 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     // region across the antimeridian is the small one it is; a border whose
     // longitudes turn by a whole circle goes round a pole.
     const double reference = lonlat.border().front().x;
-    double turned = 0.0;
-    for (std::size_t i = 0; i < lonlat.border().size(); ++i) {
-        const Point a = lonlat.border()[i], b = lonlat.border()[(i + 1) % lonlat.border().size()];
-        turned += std::remainder(b.x - a.x, 360.0);
-    }
-    if (std::abs(turned) > 180) {
+    const auto turned = [](const Polygon& border) {
+        double turn = 0.0;
+        for (std::size_t i = 0; i < border.size(); ++i) {
+            turn += std::remainder(border[(i + 1) % border.size()].x - border[i].x, 360.0);
+        }
+        return std::abs(turn);
+    };
+    if (std::any_of(lonlat.parts().begin(), lonlat.parts().end(),
+                    [&](const RegionPart& part) { return turned(part.border) > 180; })) {
         refuse(std::string("the region encloses the ") + (box.top > 0 ? "North" : "South") +
                " Pole, where no projection of this program serves; give it in plane coordinates of a polar "
                "projection with --planar");
@@ -69,15 +72,13 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
         for (const Point& p : ring) result.emplace_back(unwrapped(p.x, reference), p.y);
         return result;
     };
-    std::vector<Polygon> rings{unwrap(lonlat.border())};
-    for (const Polygon& hole : lonlat.holes()) rings.push_back(unwrap(hole));
-    double west = rings.front().front().x, east = west;
-    for (const Polygon& ring : rings) {
-        for (const Point& p : ring) {
+    double west = unwrapped(reference, reference), east = west;
+    lonlat.for_each_ring([&](const Polygon& ring, bool) {
+        for (const Point& p : unwrap(ring)) {
             west = std::min(west, p.x);
             east = std::max(east, p.x);
         }
-    }
+    });
     centre_ = Point(unwrapped((west + east) / 2, 0.0), (box.bottom + box.top) / 2);
     std::ostringstream definition;
     definition.precision(17);
@@ -88,8 +89,9 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
     projection_->transform = proj_create(projection_->context, definition.str().c_str());
     if (projection_->transform == nullptr) refuse("the projection library refuses " + definition.str());
 
-    std::vector<Polygon> projected;
-    for (const Polygon& ring : rings) {
+    // Every ring of every part, and of the siting area, the same way.
+    const auto to_plane = [&](const Polygon& lonlat_ring) {
+        const Polygon ring = unwrap(lonlat_ring);
         Polygon result;
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const Point a = ring[i], b = ring[(i + 1) % ring.size()];
@@ -116,11 +118,9 @@ GeographicFrame::GeographicFrame(const Region& lonlat, const std::string& source
                 }
             }
         }
-        projected.push_back(std::move(result));
-    }
-    Polygon border = std::move(projected.front());
-    projected.erase(projected.begin());
-    projected_ = std::make_unique<Region>(std::move(border), std::move(projected), lonlat.constrained());
+        return result;
+    };
+    projected_ = std::make_unique<Region>(with_rings_mapped(lonlat, to_plane));
 }
 
 GeographicFrame::~GeographicFrame() = default;

@@ -59,6 +59,16 @@ Polygon ring_without_closing_vertex(const geos::Context& context, const GEOSGeom
     return without_redundant_vertices(std::move(vertices));
 }
 
+RegionPart part_of(const geos::Context& context, const GEOSGeometry* polygon) {
+    const GEOSContextHandle_t handle = context.handle();
+    RegionPart part{ring_without_closing_vertex(context, GEOSGetExteriorRing_r(handle, polygon)), {}};
+    const int hole_count = GEOSGetNumInteriorRings_r(handle, polygon);
+    for (int i = 0; i < hole_count; ++i) {
+        part.holes.push_back(ring_without_closing_vertex(context, GEOSGetInteriorRingN_r(handle, polygon, i)));
+    }
+    return part;
+}
+
 }  // namespace
 
 Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
@@ -67,18 +77,15 @@ Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geom
     std::vector<const GEOSGeometry*> polygons;
     collect_polygons(handle, geometry, source, polygons);
     if (polygons.empty()) refuse(source, "it holds no polygon");
-    if (polygons.size() > 1) {
+    // One multipolygon says that its polygons are one region; polygons
+    // gathered from a collection might be alternatives.
+    if (polygons.size() > 1 && GEOSGeomTypeId_r(handle, geometry) != GEOS_MULTIPOLYGON) {
         refuse(source, "it holds " + std::to_string(polygons.size()) +
-                           " separate polygons (islands); only one polygon, with holes if need be, can be covered");
+                           " separate polygons; give them as one MULTIPOLYGON to cover them all as one region");
     }
-    const GEOSGeometry* polygon = polygons.front();
-    Polygon border = ring_without_closing_vertex(context, GEOSGetExteriorRing_r(handle, polygon));
-    std::vector<Polygon> holes;
-    const int hole_count = GEOSGetNumInteriorRings_r(handle, polygon);
-    for (int i = 0; i < hole_count; ++i) {
-        holes.push_back(ring_without_closing_vertex(context, GEOSGetInteriorRingN_r(handle, polygon, i)));
-    }
-    return Region(std::move(border), std::move(holes), constrained);
+    std::vector<RegionPart> parts;
+    for (const GEOSGeometry* polygon : polygons) parts.push_back(part_of(context, polygon));
+    return Region(std::move(parts), constrained);
 }
 
 namespace {

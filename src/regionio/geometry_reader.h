@@ -9,9 +9,13 @@
 
 namespace polycover {
 
-// The region a geometry holds: a polygon, or a collection holding exactly
-// one polygon. `source` names the file in messages. Throws SetupError as
-// read_wkt_region does.
+// The region a geometry of any reader holds: a polygon, or a multipolygon
+// whose polygons become the region's parts in their order, or a collection
+// holding exactly one polygon. `source` names the file in messages. The
+// rings come back without their closing vertex and without_redundant_
+// vertices; validity is left to check_region_valid. Throws SetupError for a
+// geometry holding no polygon, something else, or several polygons other
+// than as one multipolygon.
 Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
                           bool constrained);
 
@@ -22,16 +26,14 @@ struct EwktText {
 };
 EwktText split_ewkt(const std::string& text);
 
-// A region from the text of a WKT file (after any EWKT prefix): a POLYGON, or a MULTIPOLYGON or
-// GEOMETRYCOLLECTION holding exactly one polygon. `source` names the file in
-// messages. The rings come back without their closing vertex and
-// without_redundant_vertices. Throws SetupError for text that is not WKT,
-// holds no polygon, holds something else, holds several polygons, or has
-// anything but blanks after its geometry.
+// A region from the text of a WKT file (after any EWKT prefix), by
+// region_of_geometry. Throws SetupError as that does, for text that is not
+// WKT, and for anything but blanks after its geometry.
 Region read_wkt_region(const std::string& text, const std::string& source, bool constrained);
 
 // A region from the text of a GeoJSON file: a Polygon or MultiPolygon
-// geometry, a Feature, or a FeatureCollection (or GeometryCollection).
+// geometry (of several parts, by region_of_geometry), a Feature, or a
+// FeatureCollection (or GeometryCollection).
 // `feature` is the index, from 0, of the member of a collection to use; it
 // may be left out when exactly one member is a polygon. A position's
 // altitude, and any number after it, is dropped. Throws SetupError as

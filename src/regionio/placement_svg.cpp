@@ -84,8 +84,7 @@ std::string placement_svg(const PlacementMap& map) {
     out << R"(<text x=")" << kMarginPixels << R"(" y="26" font-family="sans-serif" font-size="18">)" << title
         << "</text>\n";
     out << R"(<path fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5" fill-rule="evenodd" d=")";
-    ring_path(out, canvas, region.border());
-    for (const Polygon& hole : region.holes()) ring_path(out, canvas, hole);
+    region.for_each_ring([&](const Polygon& ring, bool) { ring_path(out, canvas, ring); });
     out << R"("/>)"
         << "\n";
     out << R"(<g fill="#2f6fd0" fill-opacity="0.12" stroke="#2f6fd0" stroke-width="1">)"
@@ -98,8 +97,7 @@ std::string placement_svg(const PlacementMap& map) {
     out << "</g>\n";
     // The region's outline once more, above the circles that hide it.
     out << R"(<path fill="none" stroke="#3f6b2f" stroke-width="1.5" d=")";
-    ring_path(out, canvas, region.border());
-    for (const Polygon& hole : region.holes()) ring_path(out, canvas, hole);
+    region.for_each_ring([&](const Polygon& ring, bool) { ring_path(out, canvas, ring); });
     out << R"("/>)"
         << "\n";
     out << "<g fill=\"#163d7a\">\n";

@@ -121,9 +121,7 @@ Region mapped(const Region& region, const Map& map) {
         for (const Point& p : polygon) out.push_back(map(p));
         return out;
     };
-    std::vector<Polygon> holes;
-    for (const Polygon& hole : region.holes()) holes.push_back(ring(hole));
-    return Region(ring(region.border()), std::move(holes), region.constrained());
+    return with_rings_mapped(region, ring);
 }
 
 Region to_wgs84(PJ_CONTEXT* context, const Region& region, const PJ* crs, const std::string& source) {
@@ -140,8 +138,8 @@ double largest_scale_error(PJ_CONTEXT* context, PJ* projected, const Region& reg
     const Object base(proj_crs_get_geodetic_crs(context, projected));
     if (!base) return 0.0;
     const Object operation = transformation(context, projected, base.get(), source);
-    std::vector<Point> samples = region.border();
-    for (const Polygon& hole : region.holes()) samples.insert(samples.end(), hole.begin(), hole.end());
+    std::vector<Point> samples;
+    region.for_each_ring([&](const Polygon& ring, bool) { samples.insert(samples.end(), ring.begin(), ring.end()); });
     const BoundingBox box = region.box();
     samples.emplace_back((box.left + box.right) / 2, (box.bottom + box.top) / 2);
     double worst = 0.0;

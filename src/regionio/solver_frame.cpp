@@ -38,10 +38,7 @@ CoordinateMap solver_frame(const BoundingBox& box) {
 }
 
 Region in_solver_frame(const Region& region, const CoordinateMap& map) {
-    std::vector<Polygon> holes;
-    holes.reserve(region.holes().size());
-    for (const Polygon& hole : region.holes()) holes.push_back(mapped(hole, map));
-    return Region(mapped(region.border(), map), std::move(holes), region.constrained());
+    return with_rings_mapped(region, [&](const Polygon& ring) { return mapped(ring, map); });
 }
 
 }  // namespace polycover

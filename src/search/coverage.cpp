@@ -5,6 +5,7 @@
 
 #include "geometry/farthest.h"
 #include "penalty/decision_vector.h"
+#include "problem/region_geometry.h"
 #include "search/voronoi_iteration.h"
 
 namespace polycover {
@@ -28,7 +29,7 @@ double covering_radius(SearchContext& context, const std::vector<Point>& points)
         std::any_of(points.begin(), points.end(), [&](const Point& p) { return region.distance(p) > kInRegion; })) {
         return kNever;
     }
-    if (points.size() == 1) return farthest_distance(points.front(), region.border());
+    if (points.size() == 1) return farthest_distance(points.front(), border_vertices(region));
 
     const std::vector<std::vector<Point>> voronoi = clipped_cells(context, points);
     if (voronoi.size() != points.size()) return kNever;

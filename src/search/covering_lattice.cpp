@@ -60,8 +60,11 @@ bool cell_meets_segment(Point c, double r, Point a, Point b) {
 }
 
 double region_area(const Region& region) {
-    double twice = std::fabs(doubled_area(region.border()));
-    for (const Polygon& hole : region.holes()) twice -= std::fabs(doubled_area(hole));
+    double twice = 0;
+    region.for_each_ring([&](const Polygon& ring, bool hole) {
+        const double ring_twice = std::fabs(doubled_area(ring));
+        twice = hole ? twice - ring_twice : twice + ring_twice;
+    });
     return twice / 2;
 }
 
@@ -81,8 +84,7 @@ CoveringLatticeCounter::CoveringLatticeCounter(const Region& region, double angl
             edges_.push_back({turned(ring[i]), turned(ring[(i + 1) % ring.size()])});
         }
     };
-    add_ring(region.border());
-    for (const Polygon& hole : region.holes()) add_ring(hole);
+    region.for_each_ring([&](const Polygon& ring, bool) { add_ring(ring); });
     low_y_ = std::numeric_limits<double>::infinity();
     high_y_ = -low_y_;
     for (const Edge& e : edges_) {

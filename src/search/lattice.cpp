@@ -80,8 +80,7 @@ std::vector<double> longest_edge_directions(const Region& region) {
             directions.push_back({d.norm(), std::atan2(d.y, d.x)});
         }
     };
-    add_ring(region.border());
-    for (const Polygon& hole : region.holes()) add_ring(hole);
+    region.for_each_ring([&](const Polygon& ring, bool) { add_ring(ring); });
     const std::size_t kept = std::min(kEdgeDirections, directions.size());
     std::partial_sort(directions.begin(), directions.begin() + static_cast<std::ptrdiff_t>(kept), directions.end(),
                       [](const Direction& a, const Direction& b) { return a.length > b.length; });
@@ -148,7 +147,7 @@ std::vector<Point> find_lattice_points(SearchContext& context, int n, double r) 
     std::vector<Point> points{p0};
     MinStdRandom rng(context.seeds.next());
     const double theta = kTwoPi * rng.uniform(0.0, 1.0);
-    const double band = (region.holes().empty() ? 0.7 : 0.5) * r;
+    const double band = (region.parts().size() == 1 && region.holes().empty() ? 0.7 : 0.5) * r;
 
     std::vector<NearbyPoint> candidates;
     for (int ring = 1; static_cast<int>(points.size()) < n; ++ring) {

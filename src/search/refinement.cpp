@@ -95,8 +95,7 @@ public:
         const auto add_ring = [this](const Polygon& ring) {
             for (std::size_t i = 0; i < ring.size(); ++i) edges_.push_back({ring[i], ring[(i + 1) % ring.size()]});
         };
-        add_ring(region.border());
-        for (const Polygon& hole : region.holes()) add_ring(hole);
+        region.for_each_ring([&](const Polygon& ring, bool) { add_ring(ring); });
         std::vector<Entry> entries;
         for (std::size_t i = 0; i < edges_.size(); ++i) {
             const auto& [a, b] = edges_[i];
@@ -158,7 +157,9 @@ class Refinement {
 public:
     Refinement(const Region& region, std::size_t fixed)
         : region_(region), fixed_(fixed), certifier_(region), edges_(region) {
-        for (const Point& p : region.border()) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y), 1e-300});
+        for (const RegionPart& part : region.parts()) {
+            for (const Point& p : part.border) extent_ = std::max({extent_, std::fabs(p.x), std::fabs(p.y), 1e-300});
+        }
     }
 
     // The certificate, its radius infinite for a placement that is not legal.

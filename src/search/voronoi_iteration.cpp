@@ -8,6 +8,7 @@
 
 #include "circles/covering_circles.h"
 #include "geometry/farthest.h"
+#include "problem/region_geometry.h"
 #include "search/coverage.h"
 #include "search/fixed_sites.h"
 #include "voronoi/generate_diagram.h"
@@ -49,10 +50,10 @@ Circle covering_circle(const RegionBoundary& boundary, CoveringCircles& circles,
 }
 
 // Each cell's covering circle's centre into `centres` (one per cell; the
-// first `fixed` of `sites` stay where they are), and the largest radius. A search with threads of its own splits the cells into
-// one share per thread, each share with its circle buffers: every circle
-// depends on its cell alone, so the centres are the same for any number of
-// threads.
+// first `fixed` of `sites` stay where they are), and the largest radius. A
+// search with threads of its own splits the cells into one share per
+// thread, each share with its circle buffers: every circle depends on its
+// cell alone, so the centres are the same for any number of threads.
 double step_circles(SearchContext& context, const std::vector<std::vector<Point>>& cells,
                     const std::vector<Point>& sites, std::size_t fixed, std::vector<Point>& centres) {
     const RegionBoundary& boundary = context.clipper.boundary();
@@ -85,10 +86,11 @@ double step_circles(SearchContext& context, const std::vector<std::vector<Point>
     return std::max(fixed_radius, *std::max_element(largest.begin(), largest.end()));
 }
 
-// The diagram of one site has no cell; the circle covering the border's
+// The diagram of one site has no cell; the circle covering the borders'
 // vertices covers the whole region, holes and all.
 Covering cover_with_one_circle(SearchContext& context) {
-    const Circle circle = covering_circle(context.clipper.boundary(), context.circles, context.region.border(), false);
+    const Circle circle =
+        covering_circle(context.clipper.boundary(), context.circles, border_vertices(context.region), false);
     return {{circle.center}, circle.radius};
 }
 

@@ -111,6 +111,8 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
              {{"curves", {}, {}}, 8},
              {{"triangles", {}, {}}, 5},
              {{"plots", {}, 7}, 7},
+             // A multipolygon feature is one region of several parts.
+             {{"islands", {}, {}}, 6},
          }) {
         SCOPED_TRACE(c.choice.layer + " " + c.choice.where);
         EXPECT_EQ(read_layered(path, c.choice).region.box().right, c.right);
@@ -132,7 +134,6 @@ TEST(OgrReader, PicksTheFeatureByLayerFilterAndIndexAndSaysWhyItCannot) {
              {{"parks", "name === 'East'", {}}, "--where 'name === 'East'' is no filter layer 'parks' can apply"},
              {{"parks", "height > 3", {}}, "is no filter layer 'parks' can apply"},
              {{"signs", {}, {}}, "layer 'signs' holds no polygon (of its 1 features)"},
-             {{"islands", {}, {}}, "2 separate polygons (islands)"},
              {{"plots", {}, {}}, "holds 10 polygon features (of 10, ids 1, 2, 3, 4, 5, 6, 7, 8 and 2 more)"},
              {{"plots", {}, 11}, "its features' ids are 1, 2, 3, 4, 5, 6, 7, 8 and 2 more)"},
          }) {

@@ -124,15 +124,22 @@ TEST_F(RegionReader, RefusesInvalidRegionsInEveryFormatNamingTheFaultAndWhere) {
     }
 }
 
-TEST_F(RegionReader, TakesOnePolygonOutOfCollectionsAndRefusesIslands) {
+TEST_F(RegionReader, TakesAMultipolygonWholeAndOnePolygonOutOfCollections) {
     const std::string ring = "(0 0, 1 0, 1 1, 0 0)";
     const std::string far = "(5 5, 6 5, 6 6, 5 5)";
+    const std::string lake = "(0 0, 9 0, 9 9, 0 9, 0 0), (1 1, 8 1, 8 8, 1 8, 1 1)";
     const std::vector<std::pair<std::string, const char*>> cases{
         {"MULTIPOLYGON((" + ring + "))", ""},
         {"GEOMETRYCOLLECTION(POLYGON(" + ring + "))", ""},
         {"GEOMETRYCOLLECTION(MULTIPOLYGON((" + ring + ")))", ""},
-        {"MULTIPOLYGON((" + ring + "), (" + far + "))", "2 separate polygons (islands)"},
-        {"GEOMETRYCOLLECTION(POLYGON(" + ring + "), POLYGON(" + far + "))", "2 separate polygons (islands)"},
+        {"MULTIPOLYGON((" + ring + "), (" + far + "))", ""},
+        // An island in the lake of another part.
+        {"MULTIPOLYGON((" + lake + "), ((4 4, 5 4, 5 5, 4 4)))", ""},
+        {"MULTIPOLYGON((" + ring + "), ((0.5 0, 3 0, 3 3, 0.5 0)))", "parts 1 and 2 overlap"},
+        {"MULTIPOLYGON((" + ring + "), ((1 0, 3 0, 1 1, 1 0)))", "parts 1 and 2 share an edge"},
+        {"MULTIPOLYGON((" + ring + "), ((5 5, 6 5, 5 5)))", "part 2: the border has 2 distinct vertices"},
+        {"GEOMETRYCOLLECTION(POLYGON(" + ring + "), POLYGON(" + far + "))",
+         "2 separate polygons; give them as one MULTIPOLYGON"},
         {"GEOMETRYCOLLECTION(POLYGON(" + ring + "), POINT(0 0))", "it holds a point"},
         {"LINESTRING(0 0, 1 1)", "it holds a line string"},
         {"POLYGON EMPTY", "it holds no polygon"},
@@ -188,7 +195,10 @@ TEST_F(RegionReader, PicksAGeoJsonFeatureByIndexAndSaysHowManyThereAre) {
                 HasSubstr("not readable as GeoJSON"));
     const std::string islands =
         R"({"type": "MultiPolygon", "coordinates": [[[[0, 0], [1, 0], [1, 1], [0, 0]]], [[[5, 5], [6, 5], [6, 6], [5, 5]]]]})";
-    EXPECT_THAT(refusal(write("islands.geojson", islands), RegionFileFormat::GeoJson), HasSubstr("islands"));
+    const Region parts = read_region(write("islands.geojson", islands), RegionFileFormat::GeoJson, {}, false).region;
+    ASSERT_EQ(parts.parts().size(), 2u);
+    EXPECT_EQ(parts.parts()[1].border, (Polygon{{5, 5}, {6, 5}, {6, 6}}));
+    EXPECT_EQ(parts.box().right, 6);
 }
 
 // GeoJSON allows an altitude (and more numbers) in a position, which the
