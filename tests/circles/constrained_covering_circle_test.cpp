@@ -131,6 +131,47 @@ TEST(ConstrainedCoveringCircle, MatchesScanOfTheSearchedPolygonsEdges) {
     EXPECT_GT(boundary_searches, 60);
 }
 
+// On a region of several parts the best centre may lie on the ring of a
+// part farther from the free centre than the nearest one: the answer is the
+// best point over every ring, all of which bound admissible centres.
+TEST(ConstrainedCoveringCircle, OnSeveralPartsTheBestRingOfAnyPartIsFound) {
+    const Region region({{{{0, 0}, {4, 0}, {4, 10}, {0, 10}}, {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}}},
+                         {{{6, 0}, {10, 0}, {10, 10}, {6, 10}}, {}},
+                         {{{4.5, 4}, {5.5, 4}, {5, 4.5}}, {}}},
+                        true);
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> u(0, 1);
+    int boundary_searches = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<Point> cell;
+        const Point spot(10 * u(rng), 10 * u(rng));
+        const double spread = 0.5 + 4 * u(rng);
+        const std::size_t count = 2 + rng() % 8;
+        for (int attempt = 0; attempt < 1000 && cell.size() < count; ++attempt) {
+            const Point p = spot + spread * Point(2 * u(rng) - 1, 2 * u(rng) - 1);
+            if (region.contains(p)) cell.push_back(p);
+        }
+        if (cell.empty()) continue;
+        const Circle free = minimum_covering_circle(cell);
+        const Circle circle = constrained(cell, region);
+        if (region.contains(free.center)) {
+            EXPECT_EQ(circle.center, free.center);
+            continue;
+        }
+        ++boundary_searches;
+        double expected = std::numeric_limits<double>::infinity();
+        double from_boundary = std::numeric_limits<double>::infinity();
+        region.for_each_ring([&](const Polygon& ring, bool) {
+            expected = std::min(expected, best_on_edges(ring, cell));
+            from_boundary = std::min(from_boundary, distance_to_boundary(ring, circle.center));
+        });
+        EXPECT_NEAR(circle.radius, expected, 1e-9 * expected) << "trial " << trial;
+        EXPECT_LE(from_boundary, 1e-9) << "trial " << trial;
+        EXPECT_NEAR(covering_radius(cell, circle.center), circle.radius, 1e-12 * circle.radius);
+    }
+    EXPECT_GT(boundary_searches, 30);
+}
+
 TEST(ConstrainedCoveringCircle, NoCellGivesOriginAndZeroRadius) {
     const Circle circle = constrained({}, Region(kLShape, {}, true));
     EXPECT_EQ(circle.center, Point(0, 0));

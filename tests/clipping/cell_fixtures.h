@@ -21,7 +21,8 @@ struct NamedRegion {
 };
 
 // The bundled regions with either constraint flag, a disk of 720 vertices and
-// a square with two holes of 200 vertices, one of them touching the border.
+// a square with two holes of 200 vertices, one of them touching the border,
+// and a region of several parts (an island in a lake, one beside it).
 inline std::vector<NamedRegion> test_regions() {
     std::vector<NamedRegion> regions;
     for (const bool constrained : {false, true}) {
@@ -35,6 +36,13 @@ inline std::vector<NamedRegion> test_regions() {
     regions.push_back(
         {"round holes", Region(rectangle(0, 0, 10, 10),
                                {reversed(regular_polygon({3, 3}, 2, 200)), regular_polygon({8, 6}, 2, 200)}, false)});
+    for (const bool constrained : {false, true}) {
+        regions.push_back({constrained ? "several parts-1" : "several parts-0",
+                           Region({{rectangle(0, 0, 10, 10), {rectangle(2, 2, 8, 8)}},
+                                   {regular_polygon({5, 5}, 2, 90), {}},
+                                   {rectangle(11, 1, 13, 9), {reversed(regular_polygon({12, 5}, 0.5, 30))}}},
+                                  constrained)});
+    }
     return regions;
 }
 
@@ -46,8 +54,10 @@ inline std::vector<Polygon> test_cells(const Region& region) {
         SeedSequence seeds(700 + static_cast<std::uint64_t>(n));
         std::vector<Point> sites = random_placement(region, n, seeds);
         if (n == 40) {
-            for (std::size_t k = 0; k < region.border().size(); k += 7) sites.push_back(region.border()[k]);
-            for (const Polygon& hole : region.holes()) sites.push_back(hole[0]);
+            for (const RegionPart& part : region.parts()) {
+                for (std::size_t k = 0; k < part.border.size(); k += 7) sites.push_back(part.border[k]);
+                for (const Polygon& hole : part.holes) sites.push_back(hole[0]);
+            }
         }
         const std::vector<Polygon> diagram = voronoi_cells(sites, region.box());
         cells.insert(cells.end(), diagram.begin(), diagram.end());
@@ -67,8 +77,8 @@ inline std::vector<Polygon> test_cells(const Region& region) {
 // Containment by winding numbers over all paths, independent of the grid.
 class WindingContainment final : public Containment {
 public:
-    explicit WindingContainment(const Region& region) : paths_{region.border()} {
-        paths_.insert(paths_.end(), region.holes().begin(), region.holes().end());
+    explicit WindingContainment(const Region& region) {
+        region.for_each_ring([&](const Polygon& ring, bool) { paths_.push_back(ring); });
     }
     bool contains(Point p) const override {
         int inside = 0;

@@ -37,14 +37,14 @@ using clipping_test::winding;
 using clipping_test::WindingContainment;
 using clipping_test::without_repeats;
 
-// The clipper alone: the cell within the border, less the holes.
+// The clipper alone: the cell within each part's border, less its holes.
 std::vector<Point> clipper_route(PathClipper& clipper, const Region& region, const Polygon& cell) {
-    const Paths inside =
-        clipper.intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&region.border(), 1)).value();
-    const Paths outside_holes = clipper.difference(inside, region.holes()).value();
     std::vector<Point> points;
-    for (const Polygon& path : outside_holes) {
-        points.insert(points.end(), path.begin(), path.end());
+    for (const RegionPart& part : region.parts()) {
+        const Paths inside =
+            clipper.intersect(std::span<const Polygon>(&cell, 1), std::span<const Polygon>(&part.border, 1)).value();
+        const Paths outside_holes = clipper.difference(inside, part.holes).value();
+        for (const Polygon& path : outside_holes) points.insert(points.end(), path.begin(), path.end());
     }
     return points;
 }
@@ -61,8 +61,7 @@ TEST(CellRegionVertices, AgreeWithAnOverlayAndWithTheClipperRoute) {
     for (const NamedRegion& named : test_regions()) {
         const Region& region = named.region;
         std::vector<BoundaryEdge> edges;
-        append_boundary_edges(region.border(), false, edges);
-        for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, edges);
+        region.for_each_ring([&](const Polygon& ring, bool hole) { append_boundary_edges(ring, hole, edges); });
         mark_pinched_vertices(edges);
         const WindingContainment containment(region);
         const std::vector<Polygon> cells = test_cells(region);

@@ -29,8 +29,7 @@ using clipping_test::WindingContainment;
 // with its pinched vertices marked.
 std::vector<BoundaryEdge> all_edges(const Region& region) {
     std::vector<BoundaryEdge> edges;
-    append_boundary_edges(region.border(), false, edges);
-    for (const Polygon& hole : region.holes()) append_boundary_edges(hole, true, edges);
+    region.for_each_ring([&](const Polygon& ring, bool hole) { append_boundary_edges(ring, hole, edges); });
     mark_pinched_vertices(edges);
     return edges;
 }
@@ -82,11 +81,10 @@ TEST(CrossingWalk, GivesTheContactRulesSetWhereverItDecides) {
 TEST(CrossingWalk, GivesTheContactRulesSetOnAPieceOfFewPaths) {
     for (const NamedRegion& named : test_regions()) {
         const Region& region = named.region;
-        std::vector<Polygon> paths{region.border()};
-        if (clipping_test::signed_area(paths[0]) < 0) paths[0] = reversed(paths[0]);
-        for (const Polygon& hole : region.holes()) {
-            paths.push_back(clipping_test::signed_area(hole) > 0 ? reversed(hole) : hole);
-        }
+        std::vector<Polygon> paths;
+        region.for_each_ring([&](const Polygon& ring, bool hole) {
+            paths.push_back((clipping_test::signed_area(ring) > 0) == hole ? reversed(ring) : ring);
+        });
         EdgeChains piece;
         piece.assign_directed(paths);
         CrossingWalk walk;

@@ -10,6 +10,7 @@
 #include "geometry/point.h"
 #include "geos/geos_context.h"
 #include "problem/region.h"
+#include "problem/region_geometry.h"
 
 namespace polycover {
 
@@ -18,7 +19,7 @@ namespace clipping_test {
 // The vertices of the double-precision overlay of an independent geometry
 // library, without those in the middle of a straight edge; each point once.
 inline std::vector<Point> overlay_vertices(const geos::Context& context, const Region& region, const Polygon& cell) {
-    const geos::Geometry area = geos::make_polygon(context, region.border(), region.holes());
+    const geos::Geometry area = region_geometry(context, region);
     const geos::Geometry subject = geos::make_polygon(context, cell, {});
     const geos::Geometry both = geos::own(context, GEOSIntersection_r(context.handle(), subject.get(), area.get()));
     std::vector<Point> points;

@@ -263,33 +263,47 @@ std::vector<Polygon> random_star_cells(std::mt19937_64& rng, int count) {
 const Polygon kNotched{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 5}, {4, 7}, {4, 10}, {0, 10}};
 const std::vector<Polygon> kNotchedHoles{rectangle(1, 1, 3, 3), {{6, 1}, {9, 2}, {7, 4}}, rectangle(2, 2, 3.5, 4)};
 
-// Random star-shaped cells against a non-convex region with holes: a point
-// not on any boundary is inside the clipped cell (non-zero winding of its
-// paths) exactly when it is in the cell and the border and in no hole.
+// Random star-shaped cells against a non-convex region with holes, and one
+// of several parts (an island in a lake, one beside it): a point not on any
+// boundary is inside the clipped cell (non-zero winding of its paths)
+// exactly when it is in the cell and in the border of a part and in none of
+// that part's holes.
 TEST(RegionClipper, MatchesPointMembershipOnRandomCells) {
-    const Region region(kNotched, kNotchedHoles, false);
-    std::mt19937_64 rng(123);
-    std::uniform_real_distribution<double> u(0, 1);
-    const std::vector<Polygon> cells = random_star_cells(rng, 60);
-    const Pieces pieces = clipped_pieces(region, cells);
-    ASSERT_EQ(pieces.size(), cells.size());
-    int inside_samples = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        for (int s = 0; s < 400; ++s) {
-            const Point p(12 * u(rng) - 1, 12 * u(rng) - 1);
-            bool near_boundary = clipping_test::distance_to_boundary(cells[i], p) < 1e-6 ||
-                                 clipping_test::distance_to_boundary(kNotched, p) < 1e-6;
-            for (const Polygon& hole : kNotchedHoles)
-                near_boundary |= clipping_test::distance_to_boundary(hole, p) < 1e-6;
-            if (near_boundary) continue;
-            bool expected = clipping_test::winding(cells[i], p) != 0 && clipping_test::winding(kNotched, p) != 0;
-            for (const Polygon& hole : kNotchedHoles) expected &= clipping_test::winding(hole, p) == 0;
-            inside_samples += expected;
-            EXPECT_EQ(clipping_test::winding(pieces[i], p) != 0, expected)
-                << "cell " << i << " at " << p.x << " " << p.y;
+    const std::vector<Region> regions{
+        Region(kNotched, kNotchedHoles, false),
+        Region({{rectangle(0, 0, 7, 10), {rectangle(1, 1, 6, 9)}},
+                {regular_polygon({3.5, 5}, 1.5, 40), {rectangle(3, 4.5, 4, 5.5)}},
+                {rectangle(8, 2, 10, 8), {}}},
+               false)};
+    for (const Region& region : regions) {
+        std::mt19937_64 rng(123);
+        std::uniform_real_distribution<double> u(0, 1);
+        const std::vector<Polygon> cells = random_star_cells(rng, 60);
+        const Pieces pieces = clipped_pieces(region, cells);
+        ASSERT_EQ(pieces.size(), cells.size());
+        int inside_samples = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            for (int s = 0; s < 400; ++s) {
+                const Point p(12 * u(rng) - 1, 12 * u(rng) - 1);
+                bool near_boundary = clipping_test::distance_to_boundary(cells[i], p) < 1e-6;
+                region.for_each_ring([&](const Polygon& ring, bool) {
+                    near_boundary |= clipping_test::distance_to_boundary(ring, p) < 1e-6;
+                });
+                if (near_boundary) continue;
+                bool in_part = false;
+                for (const RegionPart& part : region.parts()) {
+                    bool here = clipping_test::winding(part.border, p) != 0;
+                    for (const Polygon& hole : part.holes) here &= clipping_test::winding(hole, p) == 0;
+                    in_part |= here;
+                }
+                const bool expected = clipping_test::winding(cells[i], p) != 0 && in_part;
+                inside_samples += expected;
+                EXPECT_EQ(clipping_test::winding(pieces[i], p) != 0, expected)
+                    << "cell " << i << " at " << p.x << " " << p.y;
+            }
         }
+        EXPECT_GT(inside_samples, 400);
     }
-    EXPECT_GT(inside_samples, 500);
 }
 
 bool same_points_within(const std::vector<Point>& a, const std::vector<Point>& b, double tolerance) {

@@ -35,6 +35,13 @@ std::vector<Region> grid_regions() {
     regions.emplace_back(regular_polygon({0, 0}, 1, 720), std::vector<Polygon>{}, false);
     regions.emplace_back(rectangle(0, 0, 10, 10),
                          std::vector<Polygon>{regular_polygon({4, 4}, 2, 200), regular_polygon({7, 7}, 1, 200)}, false);
+    // Several parts: a lake with an island in it, a bay and one more island
+    // beside it.
+    regions.emplace_back(std::vector<RegionPart>{{rectangle(0, 0, 10, 10), {rectangle(2, 2, 8, 8)}},
+                                                 {regular_polygon({5, 5}, 2, 60), {}},
+                                                 {rectangle(12, 0, 14, 3), {rectangle(12.5, 0.5, 13, 1)}},
+                                                 {rectangle(12, 5, 13, 10), {}}},
+                         false);
     return regions;
 }
 
@@ -45,11 +52,13 @@ std::vector<Region> query_regions() {
     for (const std::string name : {"Rectangle", "SquareHole", "Triangle"}) {
         regions.push_back(read_region_file(region_file_path(POLYCOVER_DATA_DIR, name), false).region);
     }
-    for (std::size_t k : {std::size_t{3}, regions.size() - 4}) {
+    const Region several_parts = regions[6];
+    for (std::size_t k : {std::size_t{3}, std::size_t{5}}) {
         std::vector<Polygon> holes;
         for (const Polygon& hole : regions[k].holes()) holes.push_back(clipping_test::reversed(hole));
         regions.emplace_back(clipping_test::reversed(regions[k].border()), holes, false);
     }
+    regions.push_back(with_rings_mapped(several_parts, [](const Polygon& ring) { return clipping_test::reversed(ring); }));
     // Overlapping holes: a point in both lies beyond the first.
     regions.emplace_back(rectangle(0, 0, 10, 10), std::vector<Polygon>{rectangle(4, 4, 6, 6), rectangle(5, 3, 7, 7)},
                          false);
@@ -59,8 +68,7 @@ std::vector<Region> query_regions() {
 // Calls visit(a, b) for every edge of the border and the holes, in order.
 template <class Visit>
 void for_each_region_edge(const Region& region, Visit visit) {
-    for_each_edge(region.border(), visit);
-    for (const Polygon& hole : region.holes()) for_each_edge(hole, visit);
+    region.for_each_ring([&](const Polygon& ring, bool) { for_each_edge(ring, visit); });
 }
 
 // A random point of the region's box widened on every side by `margin`
@@ -108,14 +116,16 @@ std::optional<DirectedEdge> edge_through_by_all_edges(const Region& region, Poin
 }
 
 bool in_region(const Region& region, Point p) {
-    if (winding(region.border(), p) == 0) return false;
-    return std::none_of(region.holes().begin(), region.holes().end(),
-                        [&](const Polygon& hole) { return winding(hole, p) != 0; });
+    return std::any_of(region.parts().begin(), region.parts().end(), [&](const RegionPart& part) {
+        return winding(part.border, p) != 0 && std::none_of(part.holes.begin(), part.holes.end(), [&](const Polygon& hole) {
+                   return winding(hole, p) != 0;
+               });
+    });
 }
 
 double distance_to_region_boundary(const Region& region, Point p) {
-    double d = distance_to_boundary(region.border(), p);
-    for (const Polygon& hole : region.holes()) d = std::min(d, distance_to_boundary(hole, p));
+    double d = std::numeric_limits<double>::infinity();
+    region.for_each_ring([&](const Polygon& ring, bool) { d = std::min(d, distance_to_boundary(ring, p)); });
     return d;
 }
 
@@ -313,15 +323,18 @@ TEST(EdgeChains, SegmentsMeetEveryEdgeNearThem) {
 }
 
 // The region's own rules, which scan every edge, give the same answers to
-// the last bit: the boundary crossed (with the banded crossing rule) and the
-// nearest point of it, edge and tie included.
+// the last bit: containment and the boundary crossed in each part (with the
+// banded crossing rule) and the nearest point of it, edge and tie included.
 TEST(RegionEdgeGrid, NearestBoundaryRulesMatchTheRegions) {
     for (const Region& region : query_regions()) {
         const RegionBoundary boundary(region);
         int beyond = 0;
         for (const Point& p : query_points(region)) {
             SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
-            ASSERT_EQ(boundary.crossed_boundary(p), region.crossed_boundary(p));
+            ASSERT_EQ(boundary.contains(p), region.contains(p));
+            for (std::size_t part = 0; part < region.parts().size(); ++part) {
+                ASSERT_EQ(boundary.crossed_boundary(p, part), region.crossed_boundary(p, part));
+            }
             const std::optional<EdgePoint> expected = region.nearest_boundary_point(p);
             const std::optional<EdgePoint> actual = boundary.nearest_boundary_point(p);
             ASSERT_EQ(actual.has_value(), expected.has_value());

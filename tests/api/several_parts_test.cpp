@@ -1,0 +1,68 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "polycover/polycover.h"
+
+namespace polycover {
+
+namespace {
+
+RegionRings square_at(double x) { return {{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}}, {}}; }
+
+CoverOptions seeded(int n) {
+    CoverOptions options;
+    options.n = n;
+    options.runs = 1;
+    options.cycles = 2;
+    options.seed = 1;
+    return options;
+}
+
+// Each unit square needs its own four circles of radius sqrt(2)/4: one
+// circle reaching over the gap would need a radius above 1.
+TEST(SeveralParts, TwoSquaresApartGetFourCirclesEachAtTheSquaresRadius) {
+    RegionRings region = square_at(0);
+    region.more_parts.push_back(square_at(4));
+    const CoverResult result = cover(region, seeded(8));
+    EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
+    int left = 0;
+    for (const Coordinate& c : result.centres) left += c.x < 2.5 ? 1 : 0;
+    EXPECT_EQ(left, 4);
+    EXPECT_TRUE(verify(region, result.centres, result.radius).covers);
+    // Each square on its own, as an independent check that neither was
+    // left to the other's circles.
+    EXPECT_TRUE(verify(square_at(0), result.centres, result.radius).covers);
+    EXPECT_TRUE(verify(square_at(4), result.centres, result.radius).covers);
+}
+
+TEST(SeveralParts, ACoastAndItsIslandsAreEachCovered) {
+    const LoadedRings coast = read_region(std::string(POLYCOVER_FIXTURE_DIR) + "/regions/coast_islands.wkt");
+    ASSERT_EQ(coast.rings.more_parts.size(), 3u);
+    for (const bool constrained : {false, true}) {
+        SCOPED_TRACE(constrained);
+        CoverOptions options = seeded(12);
+        options.constrained = constrained;
+        const CoverResult result = cover(coast, options);
+        const Verification whole = verify(coast.rings, result.centres, result.radius, constrained);
+        EXPECT_TRUE(whole.covers);
+        EXPECT_LE(whole.covering_radius, result.radius * (1 + 1e-12));
+        for (const RegionRings& island : coast.rings.more_parts) {
+            EXPECT_TRUE(verify(island, result.centres, result.radius).covers);
+        }
+    }
+}
+
+TEST(SeveralParts, OverlappingPartsAreRefused) {
+    RegionRings region = square_at(0);
+    region.more_parts.push_back(square_at(0.5));
+    EXPECT_THAT([&] { cover(region, seeded(2)); },
+                ::testing::ThrowsMessage<std::invalid_argument>(::testing::HasSubstr("parts 1 and 2 overlap")));
+}
+
+}  // namespace
+
+}  // namespace polycover
