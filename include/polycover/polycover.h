@@ -328,6 +328,45 @@ CoverResult cover(const RegionRings& region, const CoverOptions& options, const 
 CoverResult cover(const LoadedRings& region, CoverOptions options, const ProgressCallback& progress = {},
                   const StopSource* stop = nullptr);
 
+// What circles of the radius verify() was given cover of the region, when
+// VerifyOptions::coverage asks.
+struct CoverageReport {
+    // The covered share of the region's area, bracketed from the geometry
+    // library's union of the circles cut to the region, with each circle as
+    // its inscribed (share_low) and its circumscribed (share_high) regular
+    // polygon of `sides` sides; `share` is the bracket's midpoint. The
+    // bracket is at most 1e-9 of share_high wide unless the circles are so
+    // many that the sides were capped at 4e6 vertices in all (then it is as
+    // wide as it says).
+    double share = 0.0;
+    double share_low = 0.0;
+    double share_high = 0.0;
+    int sides = 0;
+    // The region's area, in its units squared (square metres for a
+    // geographic region).
+    double region_area = 0.0;
+    // How far the region's farthest point lies from every circle: the
+    // covering radius less the radius, 0 when the circles cover.
+    double largest_uncovered_distance = 0.0;
+    // The uncovered pieces, in the region's coordinates: the region less the
+    // circumscribed polygons, so that every point of them is uncovered (the
+    // true gaps are larger by a sliver). Empty when the circles cover.
+    std::vector<RegionRings> uncovered;
+};
+
+// The uncovered pieces as a GeoJSON FeatureCollection, one Polygon Feature
+// per piece (property "role": "uncovered", and its "index").
+std::string uncovered_geojson(const CoverageReport& coverage);
+
+struct VerifyOptions {
+    bool constrained = false;
+    bool geographic = false;
+    // Names the region in messages as CoverOptions::region_source does.
+    std::string region_source;
+    // Also report what the circles cover: Verification::coverage.
+    bool coverage = false;
+};
+
 struct Verification {
     // The smallest radius at which circles about the centres cover the
     // region, certified independently of the solver (never below the truth).
@@ -339,6 +378,8 @@ struct Verification {
     // covering_radius is at most the given radius, up to 1e-12 relative, and
     // under the constraint every centre is in the region.
     bool covers = false;
+    // With VerifyOptions::coverage.
+    std::optional<CoverageReport> coverage;
 };
 
 // With `geographic`, the region and centres are longitude/latitude and the
@@ -349,6 +390,8 @@ struct Verification {
 // radius that is not finite or negative, no centres, or a region the
 // certificate cannot handle, and std::runtime_error for a geographic region
 // that cannot be projected.
+Verification verify(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
+                    const VerifyOptions& options);
 Verification verify(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,
                     bool constrained = false, bool geographic = false, const std::string& region_source = {});
 

@@ -49,6 +49,8 @@ double twice_area(const Polygon& polygon) {
     return twice;
 }
 
+}  // namespace
+
 RegionRings rings_of(const RegionPart& part) {
     RegionRings rings{ring_of(part.border), {}, {}};
     for (const Polygon& hole : part.holes) rings.holes.push_back(ring_of(hole));
@@ -61,7 +63,6 @@ RegionRings rings_of(const Region& region) {
     return rings;
 }
 
-// `name` says which part, "" for the first.
 RegionPart part_from_rings(const RegionRings& rings, const std::string& name) {
     Polygon border = polygon_of(rings.border, name + "the border");
     const BoundingBox box = bounding_box(border);
@@ -75,8 +76,6 @@ RegionPart part_from_rings(const RegionRings& rings, const std::string& name) {
     }
     return {std::move(border), std::move(holes)};
 }
-
-}  // namespace
 
 Region region_from_rings(const RegionRings& rings, bool constrained) {
     std::vector<RegionPart> parts{part_from_rings(rings, "")};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "polycover/polycover.h"
 #include "problem/region.h"
 
@@ -11,5 +13,13 @@ namespace polycover {
 // not finite, and for several parts any fault check_region_valid finds
 // (parts that overlap, above all).
 Region region_from_rings(const RegionRings& rings, bool constrained);
+
+// One part of a region as public rings (more_parts empty), and back: throws
+// as region_from_rings for a ring it refuses, naming the part by `name`
+// ("" for the first).
+RegionRings rings_of(const RegionPart& part);
+RegionPart part_from_rings(const RegionRings& rings, const std::string& name);
+// The whole region as public rings, its further parts in more_parts.
+RegionRings rings_of(const Region& region);
 
 }  // namespace polycover

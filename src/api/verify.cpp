@@ -6,21 +6,56 @@
 #include <vector>
 
 #include "api/prepared_region.h"
+#include "api/region_rings.h"
+#include "certify/coverage_share.h"
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
 #include "polycover/polycover.h"
+#include "regionio/placement_geojson.h"
 
 namespace polycover {
 
+namespace {
+
+// In the plane the certificate works in; the pieces go back to the region's
+// coordinates.
+CoverageReport coverage_report(const PreparedRegion& region, const std::vector<Point>& centres, double radius,
+                               double covering_radius) {
+    const CoverageShare share = coverage_share(region.plane(), centres, radius);
+    CoverageReport report;
+    report.share_low = share.low;
+    report.share_high = share.high;
+    report.share = (share.low + share.high) / 2;
+    report.sides = share.sides;
+    report.region_area = share.region_area;
+    report.largest_uncovered_distance = std::max(covering_radius - radius, 0.0);
+    const GeographicFrame* frame = region.geographic();
+    const auto in_file = [&](Polygon ring) {
+        if (frame) {
+            for (Point& p : ring) p = frame->inverse(p);
+        }
+        return ring;
+    };
+    for (const RegionPart& piece : share.uncovered) {
+        RegionPart mapped{in_file(piece.border), {}};
+        for (const Polygon& hole : piece.holes) mapped.holes.push_back(in_file(hole));
+        report.uncovered.push_back(rings_of(mapped));
+    }
+    return report;
+}
+
+}  // namespace
+
 // The certificate of `polycover verify`: the geometry library's Voronoi cells
 // and overlay, independent of the solver's diagram and clipper.
-Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained,
-                    bool geographic, const std::string& region_source) {
+Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius,
+                    const VerifyOptions& options) {
     if (!std::isfinite(radius) || radius < 0.0) {
         throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
     }
     if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
-    const PreparedRegion region = prepared_region(rings, constrained, geographic, region_source);
+    const bool constrained = options.constrained;
+    const PreparedRegion region = prepared_region(rings, constrained, options.geographic, options.region_source);
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     points.reserve(centres.size());
@@ -34,10 +69,26 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
         if (constrained) verification.outside = certificate.outside;
         verification.covers =
             certificate.radius <= radius * (1.0 + kVerifyTolerance) && (!constrained || certificate.outside.empty());
+        if (options.coverage) verification.coverage = coverage_report(region, points, radius, certificate.radius);
     } catch (const CertificateError& error) {
         throw std::invalid_argument(std::string("region: cannot certify a covering: ") + error.what());
     }
     return verification;
+}
+
+Verification verify(const RegionRings& rings, const std::vector<Coordinate>& centres, double radius, bool constrained,
+                    bool geographic, const std::string& region_source) {
+    VerifyOptions options;
+    options.constrained = constrained;
+    options.geographic = geographic;
+    options.region_source = region_source;
+    return verify(rings, centres, radius, options);
+}
+
+std::string uncovered_geojson(const CoverageReport& coverage) {
+    std::vector<RegionPart> pieces;
+    for (const RegionRings& piece : coverage.uncovered) pieces.push_back(part_from_rings(piece, ""));
+    return pieces_geojson(pieces);
 }
 
 SpacingCheck verify_spacing(const RegionRings& rings, const std::vector<Coordinate>& centres, double spacing,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "polycover/polycover.h"
@@ -22,6 +23,10 @@ struct VerifyArguments {
     bool planar = false;
     bool geographic = false;
     std::optional<double> min_spacing;
+    // The radius to check instead of the placement's own.
+    std::optional<double> radius;
+    // Where to write the uncovered pieces.
+    std::string uncovered_path;
 };
 
 // The text of the option `name` at args[i], given as "--name value" or
@@ -37,7 +42,8 @@ std::optional<std::string> text_option(const std::vector<std::string>& args, std
     return args[i];
 }
 
-// A distance as --min-spacing takes it: a finite number, at least 0.
+// A distance as --min-spacing and --radius take it: a finite number, at
+// least 0.
 std::optional<double> distance_value(const std::string& text) {
     std::size_t used = 0;
     double value = 0.0;
@@ -82,8 +88,11 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
         } else if (arg.rfind("--", 0) == 0) {
             bool matched = false;
             std::optional<std::string> text;
-            for (auto [name, target] : {std::pair{"--layer", &parsed.layer}, std::pair{"--where", &parsed.where},
-                                        std::pair{"--crs", &parsed.crs}}) {
+            std::string radius;
+            for (auto [name, target] :
+                 {std::pair{"--layer", &parsed.layer}, std::pair{"--where", &parsed.where},
+                  std::pair{"--crs", &parsed.crs}, std::pair{"--radius", &radius},
+                  std::pair{"--uncovered", &parsed.uncovered_path}}) {
                 text = text_option(args, i, name, matched);
                 if (!matched) continue;
                 if (!text || text->empty()) return std::nullopt;
@@ -91,6 +100,7 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
                 break;
             }
             if (!matched) return std::nullopt;
+            if (!radius.empty() && !(parsed.radius = distance_value(radius))) return std::nullopt;
         } else {
             positional.push_back(arg);
         }
@@ -133,6 +143,14 @@ void print_report(std::ostream& out, const Verification& verification, double cl
         for (std::size_t i : verification.outside)
             out << "  " << i + 1 << ": " << centres[i].x << " " << centres[i].y << "\n";
     }
+    if (verification.coverage) {
+        const CoverageReport& coverage = *verification.coverage;
+        out << "covered share: " << coverage.share << " (the midpoint of " << coverage.share_low << " to "
+            << coverage.share_high << ", the circles as inscribed and circumscribed polygons of " << coverage.sides
+            << " sides)\n";
+        out << "uncovered pieces: " << coverage.uncovered.size() << "\n";
+        out << "largest uncovered distance: " << coverage.largest_uncovered_distance << "\n";
+    }
     out.precision(old_precision);
 }
 
@@ -155,15 +173,16 @@ std::string verify_usage() {
     // seven-character prefix.
     return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX]\n"
            "                        [--layer NAME] [--where SQL] [--crs CRS]\n"
-           "                        [--planar | --geographic] [--min-spacing D]";
+           "                        [--planar | --geographic] [--min-spacing D]\n"
+           "                        [--radius R] [--uncovered FILE]";
 }
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<VerifyArguments> arguments = parse_verify_arguments(args);
     if (!arguments) {
         err << "polycover verify: expected a region file, a placement file and at most --constraint, "
-               "--feature INDEX, --layer NAME, --where SQL, --crs CRS, --min-spacing D and one of --planar and "
-               "--geographic\n"
+               "--feature INDEX, --layer NAME, --where SQL, --crs CRS, --min-spacing D, one of --planar and "
+               "--geographic, --radius R (a number from 0) and --uncovered FILE\n"
             << "usage: " << verify_usage() << "\n";
         return kVerifyUsage;
     }
@@ -173,9 +192,21 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << "polycover verify: region file " << arguments->region_path << ": " << loaded.conversion << "\n";
         }
         const Placement placement = read_placement(arguments->placement_path);
-        const Verification verification = verify(loaded.rings, placement.centres, placement.radius,
-                                                 arguments->constrained, loaded.geographic, arguments->region_path);
-        print_report(out, verification, placement.radius, arguments->constrained, placement.centres);
+        const double radius = arguments->radius.value_or(placement.radius);
+        VerifyOptions options;
+        options.constrained = arguments->constrained;
+        options.geographic = loaded.geographic;
+        options.region_source = arguments->region_path;
+        options.coverage = arguments->radius || !arguments->uncovered_path.empty();
+        const Verification verification = verify(loaded.rings, placement.centres, radius, options);
+        print_report(out, verification, radius, arguments->constrained, placement.centres);
+        if (!arguments->uncovered_path.empty()) {
+            if (const std::optional<std::string> problem =
+                    replace_file_durably(arguments->uncovered_path, uncovered_geojson(*verification.coverage))) {
+                err << "polycover verify: " << *problem << "\n";
+                return kVerifyUsage;
+            }
+        }
         bool spaced = true;
         if (arguments->min_spacing) {
             const SpacingCheck spacing = verify_spacing(loaded.rings, placement.centres, *arguments->min_spacing,

@@ -126,4 +126,12 @@ std::string placement_geojson(const PlacementMap& map) {
     return out.str();
 }
 
+std::string pieces_geojson(const std::vector<RegionPart>& pieces) {
+    ordered_json features = ordered_json::array();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        features.push_back(feature({{"role", "uncovered"}, {"index", i}}, polygon(pieces[i].border, pieces[i].holes)));
+    }
+    return text_of({{"type", "FeatureCollection"}, {"features", features}}) + "\n";
+}
+
 }  // namespace polycover

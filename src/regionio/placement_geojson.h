@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "problem/region.h"
 #include "regionio/placement_map.h"
 
 namespace polycover {
@@ -28,5 +30,9 @@ namespace polycover {
 // attributes that are no JSON object or a polygon the geometry library cannot
 // cut.
 std::string placement_geojson(const PlacementMap& map);
+
+// A GeoJSON FeatureCollection of polygons, one Feature per piece (role
+// "uncovered", with its index), in the coordinates given.
+std::string pieces_geojson(const std::vector<RegionPart>& pieces);
 
 }  // namespace polycover

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,6 +55,28 @@ TEST(SeveralParts, ACoastAndItsIslandsAreEachCovered) {
             EXPECT_TRUE(verify(island, result.centres, result.radius).covers);
         }
     }
+}
+
+// One circle round the first square covers it and nothing of the second:
+// half the area, the second square the one gap.
+TEST(SeveralParts, TheCoveredShareCountsEveryPart) {
+    RegionRings region = square_at(0);
+    region.more_parts.push_back(square_at(4));
+    VerifyOptions options;
+    options.coverage = true;
+    const Verification verification = verify(region, {{0.5, 0.5}}, std::sqrt(0.5), options);
+    ASSERT_TRUE(verification.coverage);
+    const CoverageReport& coverage = *verification.coverage;
+    EXPECT_FALSE(verification.covers);
+    EXPECT_LE(coverage.share_low, 0.5);
+    EXPECT_GE(coverage.share_high, 0.5);
+    EXPECT_LE(coverage.share_high - coverage.share_low, 1e-9 * coverage.share_high);
+    EXPECT_DOUBLE_EQ(coverage.region_area, 2);
+    ASSERT_EQ(coverage.uncovered.size(), 1u);
+    double left = 4;
+    for (const Coordinate& c : coverage.uncovered[0].border) left = std::min(left, c.x);
+    EXPECT_EQ(left, 4);
+    EXPECT_NEAR(coverage.largest_uncovered_distance, std::hypot(4.5, 0.5) - std::sqrt(0.5), 1e-12);
 }
 
 TEST(SeveralParts, OverlappingPartsAreRefused) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include "app/program.h"
@@ -94,6 +96,73 @@ TEST_F(Verify, UsageErrorsAndUnreadableFilesExitWithStatusTwo) {
     EXPECT_THAT(errors, HasSubstr("usage: polycover verify"));
     std::ostringstream out, err;
     EXPECT_EQ(run_verify({dir / "Square.txt"}, out, err), kVerifyUsage);
+}
+
+// Each centre covers its quarter of the square, its Voronoi cell, so the
+// covered area is four times that of a circle cut by the four sides of its
+// quarter: the circle less four segments, which do not overlap for a radius
+// between the quarter's half side and half diagonal.
+double quarter_share(double r) {
+    const double a = 0.25;
+    const double segment = r * r * std::acos(a / r) - a * std::sqrt(r * r - a * a);
+    return 4 * (M_PI * r * r - 4 * segment);
+}
+
+double number_after(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    EXPECT_NE(at, std::string::npos) << label;
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + label.size()));
+}
+
+double ring_area(const nlohmann::json& ring) {
+    double twice = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        twice += ring[i][0].get<double>() * ring[i + 1][1].get<double>() -
+                 ring[i + 1][0].get<double>() * ring[i][1].get<double>();
+    }
+    return std::fabs(twice) / 2;
+}
+
+TEST_F(Verify, AtAGivenRadiusReportsTheCoveredShareAndWritesTheGaps) {
+    const std::string placement = std::string("4   0.353553390593274\n") + kQuarterCentres;
+    const std::string gaps = dir / "gaps.geojson";
+    EXPECT_EQ(verify("Square.txt", placement, {"--radius", "0.3", "--uncovered", gaps}), kVerifyFails);
+    const double truth = quarter_share(0.3);
+    std::smatch bracket;
+    ASSERT_TRUE(std::regex_search(output, bracket, std::regex("covered share: (\\S+) \\(the midpoint of (\\S+) to (\\S+),")));
+    const double share = std::stod(bracket[1]);
+    const double low = std::stod(bracket[2]);
+    const double high = std::stod(bracket[3]);
+    EXPECT_NEAR(share, truth, 1e-9 * truth);
+    EXPECT_LE(low, truth);
+    EXPECT_GE(high, truth);
+    EXPECT_LE(high - low, 1e-9 * high);
+    EXPECT_THAT(output, HasSubstr("claimed radius: 0.29999999999999999\n"));
+    EXPECT_NEAR(number_after(output, "largest uncovered distance: "), std::sqrt(2.0) / 4 - 0.3, 1e-12);
+    EXPECT_THAT(output, HasSubstr("uncovered pieces: 9\n"));
+    // The four corners, the four side middles and the centre, whose areas
+    // add up to what is not covered, less the slivers the circumscribed
+    // polygons take.
+    const nlohmann::json pieces = nlohmann::json::parse(test_support::read_file(gaps));
+    ASSERT_EQ(pieces["features"].size(), 9u);
+    double uncovered = 0;
+    for (const nlohmann::json& piece : pieces["features"]) {
+        EXPECT_EQ(piece["properties"]["role"], "uncovered");
+        EXPECT_EQ(piece["geometry"]["type"], "Polygon");
+        uncovered += ring_area(piece["geometry"]["coordinates"][0]);
+    }
+    EXPECT_NEAR(uncovered, 1 - truth, 1e-8);
+
+    EXPECT_EQ(verify("Square.txt", placement, {"--radius=0.36"}), kVerifyCovers);
+    EXPECT_THAT(output, HasSubstr("covered share: 1 ("));
+    EXPECT_THAT(output, HasSubstr("uncovered pieces: 0\nlargest uncovered distance: 0\ncovers\n"));
+    for (const char* bad : {"-1", "abc", "0.3x", "inf"}) {
+        EXPECT_EQ(verify("Square.txt", placement, {"--radius", bad}), kVerifyUsage) << bad;
+    }
+    EXPECT_EQ(verify("Square.txt", placement, {"--radius"}), kVerifyUsage);
+    EXPECT_EQ(verify("Square.txt", placement, {"--uncovered", dir / "Square.txt/gaps.geojson"}),
+              kVerifyUsage);
+    EXPECT_THAT(errors, HasSubstr("polycover verify: cannot create directory"));
 }
 
 // Great-circle distance on the mean sphere: within a few tenths of a percent
