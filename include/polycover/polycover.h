@@ -130,6 +130,14 @@ struct CoverOptions {
     int n = 0;  // new circles, at least 1 (0 allowed with fixed_sites)
     // Every centre must lie in the region.
     bool constrained = false;
+    // Siting zones, in the region's coordinates: centres only in the allowed
+    // zones (together; with `constrained` only where they lie in the
+    // region) and never in a forbidden one (a lake, a road, private land).
+    // Either alone, or both, make the start constrained to the siting area
+    // they leave, which may have several parts and need not meet the
+    // region; an empty one is refused. Empty: no zones.
+    std::vector<RegionRings> sites_in;
+    std::vector<RegionRings> sites_outside;
     // Independent runs from their own seeds; the best one is the result.
     int runs = 10;
     // Runs at the same time; empty: the cores the process may use, at most one per run.
@@ -360,6 +368,10 @@ std::string uncovered_geojson(const CoverageReport& coverage);
 
 struct VerifyOptions {
     bool constrained = false;
+    // The siting zones of CoverOptions: centres outside the siting area
+    // they leave are listed in Verification::outside and fail the check.
+    std::vector<RegionRings> sites_in;
+    std::vector<RegionRings> sites_outside;
     bool geographic = false;
     // Names the region in messages as CoverOptions::region_source does.
     std::string region_source;
@@ -373,7 +385,8 @@ struct Verification {
     double covering_radius = 0.0;
     // A point of the region covering_radius away from its nearest centre.
     Coordinate witness;
-    // Under the constraint, the indices of the centres outside the region.
+    // Under the constraint, the indices of the centres outside the region
+    // (with siting zones, outside the siting area).
     std::vector<std::size_t> outside;
     // covering_radius is at most the given radius, up to 1e-12 relative, and
     // under the constraint every centre is in the region.

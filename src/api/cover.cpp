@@ -99,7 +99,8 @@ CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
 
 // The solver's region of the rings, checked, and in the plane it is solved in.
 PreparedRegion prepare(const RegionRings& rings, const CoverOptions& options) {
-    PreparedRegion prepared = prepared_region(rings, options.constrained, options.geographic, options.region_source);
+    PreparedRegion prepared = prepared_region(rings, options.constrained, options.geographic, options.region_source,
+                                              options.sites_in, options.sites_outside);
     if (prepared.geographic() != nullptr) {
         if (const std::optional<std::string> refusal = projection_refusal(*prepared.geographic(), options.n)) {
             const std::string source = options.region_source.empty() ? "given as rings" : options.region_source;

@@ -5,6 +5,7 @@
 
 #include "api/geographic_report.h"
 #include "api/region_rings.h"
+#include "api/siting_area.h"
 #include "regionio/setup_error.h"
 #include "regionio/solver_frame.h"
 
@@ -24,10 +25,12 @@ CoordinateMap PreparedRegion::solver_map() const {
     return map;
 }
 
-PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source) {
+PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source,
+                               const std::vector<RegionRings>& sites_in,
+                               const std::vector<RegionRings>& sites_outside) {
+    Region region = with_sites(region_from_rings(rings, constrained), constrained, sites_in, sites_outside);
     try {
-        return PreparedRegion(region_from_rings(rings, constrained), geographic,
-                              source.empty() ? "given as rings" : source);
+        return PreparedRegion(std::move(region), geographic, source.empty() ? "given as rings" : source);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
     }

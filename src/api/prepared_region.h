@@ -39,6 +39,10 @@ private:
 // names it in messages ("given as rings" when empty). Throws
 // std::invalid_argument for unusable rings and std::runtime_error for a
 // geographic region one projection cannot serve.
-PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source);
+// With siting zones, the region carries the siting area they leave (see
+// with_sites).
+PreparedRegion prepared_region(const RegionRings& rings, bool constrained, bool geographic, const std::string& source,
+                               const std::vector<RegionRings>& sites_in = {},
+                               const std::vector<RegionRings>& sites_outside = {});
 
 }  // namespace polycover

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "api/prepared_region.h"
 #include "api/region_rings.h"
+#include "api/siting_area.h"
 #include "certify/coverage_share.h"
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"
@@ -54,8 +56,9 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
         throw std::invalid_argument("radius: must be finite and at least 0, got " + std::to_string(radius));
     }
     if (centres.empty()) throw std::invalid_argument("centres: at least one centre is needed");
-    const bool constrained = options.constrained;
-    const PreparedRegion region = prepared_region(rings, constrained, options.geographic, options.region_source);
+    const PreparedRegion region = prepared_region(rings, options.constrained, options.geographic, options.region_source,
+                                                  options.sites_in, options.sites_outside);
+    const bool constrained = region.plane().constrained();
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> points;
     points.reserve(centres.size());

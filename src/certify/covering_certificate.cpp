@@ -57,6 +57,14 @@ CoveringCertifier::CoveringCertifier(const Region& region)
     if (!polygon_) throw CertificateError("the region is not a polygon");
     prepared_ = GEOSPrepare_r(context_.handle(), polygon_.get());
     if (prepared_ == nullptr) throw CertificateError("cannot prepare the region");
+    sites_prepared_ = prepared_;
+    if (region.has_siting_area()) {
+        sites_polygon_ = region_geometry(
+            context_, with_rings_mapped(region.siting_area(), [&](const Polygon& ring) { return local(ring); }));
+        if (!sites_polygon_) throw CertificateError("the siting area is not a polygon");
+        sites_prepared_ = GEOSPrepare_r(context_.handle(), sites_polygon_.get());
+        if (sites_prepared_ == nullptr) throw CertificateError("cannot prepare the siting area");
+    }
     for (const Point& p : border_vertices(region)) {
         absolute_extent_ = std::max({absolute_extent_, std::fabs(p.x), std::fabs(p.y)});
         const Point q = local(p);
@@ -88,7 +96,10 @@ std::vector<Point> CoveringCertifier::global(std::vector<Point> points) const {
     return points;
 }
 
-CoveringCertifier::~CoveringCertifier() { GEOSPreparedGeom_destroy_r(context_.handle(), prepared_); }
+CoveringCertifier::~CoveringCertifier() {
+    if (sites_prepared_ != prepared_) GEOSPreparedGeom_destroy_r(context_.handle(), sites_prepared_);
+    GEOSPreparedGeom_destroy_r(context_.handle(), prepared_);
+}
 
 void CoveringCertifier::add_vertices(const GEOSGeometry* geometry, std::vector<Point>& into) {
     const GEOSContextHandle_t handle = context_.handle();
@@ -196,9 +207,9 @@ std::vector<Point> CoveringCertifier::local_constructed_vertices(const std::vect
 bool CoveringCertifier::covers(Point p) {
     const GEOSContextHandle_t handle = context_.handle();
     const geos::Geometry point = geos::make_point(context_, local(p));
-    if (GEOSPreparedCovers_r(handle, prepared_, point.get()) == 1) return true;
+    if (GEOSPreparedCovers_r(handle, sites_prepared_, point.get()) == 1) return true;
     double distance = std::numeric_limits<double>::infinity();
-    GEOSDistance_r(handle, point.get(), polygon_.get(), &distance);
+    GEOSDistance_r(handle, point.get(), sites_polygon_ ? sites_polygon_.get() : polygon_.get(), &distance);
     // The file's digits round a centre by its own magnitude, not the
     // region's size.
     return distance <= kBoundarySlack * std::max(absolute_extent_, 1.0);
@@ -207,7 +218,7 @@ bool CoveringCertifier::covers(Point p) {
 Point CoveringCertifier::nearest_point(Point p) {
     const GEOSContextHandle_t handle = context_.handle();
     const geos::Geometry point = geos::make_point(context_, local(p));
-    GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, prepared_, point.get());
+    GEOSCoordSequence* nearest = GEOSPreparedNearestPoints_r(handle, sites_prepared_, point.get());
     if (nearest == nullptr) throw CertificateError("cannot find the region's nearest point");
     double x = 0, y = 0;
     const bool read = GEOSCoordSeq_getXY_r(handle, nearest, 0, &x, &y) == 1;

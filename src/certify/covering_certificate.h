@@ -22,7 +22,8 @@ struct Certificate {
     double radius;
     // A region point whose nearest centre is `radius` away, up to that bound.
     Point witness;
-    // Indices of the centres outside the region (its boundary counts as in).
+    // Indices of the centres outside the region's siting area (the region
+    // itself unless it has one of its own; its boundary counts as in).
     std::vector<std::size_t> outside;
     // The vertices, besides the region's, that the radius is taken over:
     // those constructed_vertices gives.
@@ -80,10 +81,11 @@ public:
     const std::vector<Point>& region_vertices() const { return region_vertices_; }
     std::vector<Point> constructed_vertices(const std::vector<Point>& centres);
 
-    // Whether the region holds p by the test certify applies to centres.
+    // Whether the region's siting area (the region itself unless it has one
+    // of its own) holds p, by the test certify applies to centres.
     bool covers(Point p);
-    // The region's point nearest to p (p itself inside it), by the geometry
-    // library; throws CertificateError when it cannot tell.
+    // The siting area's point nearest to p (p itself inside it), by the
+    // geometry library; throws CertificateError when it cannot tell.
     Point nearest_point(Point p);
 
 private:
@@ -108,6 +110,9 @@ private:
     geos::Context context_;
     geos::Geometry polygon_;  // in the certifier's coordinates, as all below
     const GEOSPreparedGeometry* prepared_ = nullptr;
+    // The siting area, when the region has one of its own; else the region's.
+    geos::Geometry sites_polygon_;
+    const GEOSPreparedGeometry* sites_prepared_ = nullptr;
     double extent_ = 0.0;           // of the region, in the certifier's coordinates
     double absolute_extent_ = 0.0;  // of the region, in its own
     double area_ = 0.0;

@@ -48,6 +48,7 @@ constexpr std::size_t kLeastCellsPerShare = 1000;
 }  // namespace
 
 RegionClipper::RegionClipper(const Region& region) : region_(region), boundary_(region), grid_(boundary_.grid()) {
+    if (region.has_siting_area()) siting_boundary_.emplace(region.siting_area());
     // Cells reach somewhat beyond the region: its box widened by its size
     // on every side holds them.
     const BoundingBox& box = region.box();

@@ -74,6 +74,9 @@ public:
     const RegionEdgeGrid& edge_grid() const { return grid_; }
     // The nearest-boundary rules from the same grid.
     const RegionBoundary& boundary() const { return boundary_; }
+    // Those of the region's siting area, where centres must stand under the
+    // constraint: boundary() unless it has one of its own.
+    const RegionBoundary& siting_boundary() const { return siting_boundary_ ? *siting_boundary_ : boundary_; }
 
     // Cells that went through the polygon clipper in clip_cells so far.
     long clipper_cells() const { return clipper_cells_; }
@@ -108,6 +111,7 @@ private:
     std::vector<GridPoint> grid_points_;
     std::vector<const Polygon*> near_holes_;
     RegionBoundary boundary_;
+    std::optional<RegionBoundary> siting_boundary_;
     const RegionEdgeGrid& grid_;
     EdgeChains chains_;
     long clipper_cells_ = 0;

@@ -60,6 +60,8 @@ public:
 
     const RegionEdgeGrid& edge_grid() const { return clipper_.edge_grid(); }
     const RegionBoundary& boundary() const { return clipper_.boundary(); }
+    // Where the boundary term keeps the sites: the region's siting area.
+    const RegionBoundary& siting_boundary() const { return clipper_.siting_boundary(); }
 
     // Neighbour lists of the last build with NeighbourLists::rebuild: for each
     // edge of a cell, the site across it, or -1 along the box.

@@ -40,11 +40,11 @@ double CoveragePenalty::radius_derivative(double r) const {
     return coverage_radius_derivative(sites_, clipped_, r) + radius_term_slope(r);
 }
 
-// A site well inside the region adds nothing to the boundary term, and
+// A site well inside the siting area adds nothing to the boundary term, and
 // finding that out costs a pass over the region's edges: the term sees only
 // the other sites, which leaves its value and gradient bit for bit as they are.
 void CoveragePenalty::gather_boundary_sites() {
-    const RegionEdgeGrid& grid = cells_.edge_grid();
+    const RegionEdgeGrid& grid = cells_.siting_boundary().grid();
     boundary_sites_.clear();
     boundary_index_.clear();
     const Point* const sites = sites_.data();
@@ -56,12 +56,12 @@ void CoveragePenalty::gather_boundary_sites() {
 }
 
 double CoveragePenalty::boundary_part(double r) const {
-    return boundary_value(cells_.boundary(), boundary_sites_, boundary_threshold(region_, r));
+    return boundary_value(cells_.siting_boundary(), boundary_sites_, boundary_threshold(region_, r));
 }
 
 void CoveragePenalty::add_boundary_part(double r, double* g) {
     boundary_gradient_.assign(2 * boundary_sites_.size(), 0.0);
-    add_boundary_gradient(cells_.boundary(), boundary_sites_, boundary_threshold(region_, r),
+    add_boundary_gradient(cells_.siting_boundary(), boundary_sites_, boundary_threshold(region_, r),
                           boundary_gradient_.data());
     for (std::size_t k = 0; k < boundary_index_.size(); ++k) {
         g[2 * boundary_index_[k]] += boundary_gradient_[2 * k];

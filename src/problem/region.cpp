@@ -66,7 +66,17 @@ Point Region::projection(Point p) const {
 
 double Region::distance(Point p) const { return p.distance(projection(p)); }
 
-Region Region::with_constraint(bool constrained) const { return Region(parts_, constrained); }
+Region Region::with_constraint(bool constrained) const {
+    Region region(parts_, constrained);
+    region.siting_ = siting_;
+    return region;
+}
+
+Region Region::with_siting_area(Region siting) const {
+    Region region(parts_, true);
+    region.siting_ = std::make_shared<const Region>(std::move(siting).with_constraint(true));
+    return region;
+}
 
 Polygon without_redundant_vertices(Polygon ring) {
     // Dropping a vertex can make its neighbour redundant, hence the passes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,8 +53,15 @@ public:
     }
     // Bounds of the borders (holes lie inside them).
     const BoundingBox& box() const { return box_; }
-    // True when every circle centre must lie in the region.
+    // True when every circle centre must lie in the siting area.
     bool constrained() const { return constrained_; }
+    // Where centres may stand under the constraint: the region itself,
+    // unless with_siting_area gave another (allowed zones less forbidden
+    // ones, of any number of parts, that need not meet the region).
+    const Region& siting_area() const { return siting_ ? *siting_ : *this; }
+    bool has_siting_area() const { return siting_ != nullptr; }
+    // The same region, constrained, with centres only in `siting`.
+    Region with_siting_area(Region siting) const;
 
     bool contains(Point p) const;
     // The ring of part `part` that p lies beyond: the part's border when p
@@ -75,10 +83,13 @@ private:
     std::vector<RegionPart> parts_;
     BoundingBox box_;
     bool constrained_;
+    // Shared by copies: immutable, and where its edge grid points.
+    std::shared_ptr<const Region> siting_;
 };
 
-// The region with every ring replaced by map(ring), its parts and its flag
-// kept: the same region in other coordinates.
+// The region with every ring replaced by map(ring), those of its siting
+// area too, its parts and its flag kept: the same region in other
+// coordinates.
 template <class Map>
 Region with_rings_mapped(const Region& region, Map map) {
     std::vector<RegionPart> parts;
@@ -89,7 +100,9 @@ Region with_rings_mapped(const Region& region, Map map) {
         for (const Polygon& hole : part.holes) mapped.holes.push_back(map(hole));
         parts.push_back(std::move(mapped));
     }
-    return Region(std::move(parts), region.constrained());
+    Region result(std::move(parts), region.constrained());
+    if (!region.has_siting_area()) return result;
+    return result.with_siting_area(with_rings_mapped(region.siting_area(), map));
 }
 
 // The ring without the vertices that add nothing to its shape: a vertex

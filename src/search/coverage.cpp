@@ -16,7 +16,8 @@ constexpr double kInRegion = 1e-9;
 
 std::vector<Point> constrain_to_region(const Region& region, std::vector<Point> points) {
     if (region.constrained()) {
-        for (Point& p : points) p = region.projection(p);
+        const Region& sites = region.siting_area();
+        for (Point& p : points) p = sites.projection(p);
     }
     return points;
 }
@@ -25,8 +26,9 @@ double covering_radius(SearchContext& context, const std::vector<Point>& points)
     constexpr double kNever = std::numeric_limits<double>::infinity();
     const Region& region = context.region;
     if (points.empty() || !is_finite(points)) return kNever;
-    if (region.constrained() &&
-        std::any_of(points.begin(), points.end(), [&](const Point& p) { return region.distance(p) > kInRegion; })) {
+    if (region.constrained() && std::any_of(points.begin(), points.end(), [&](const Point& p) {
+            return region.siting_area().distance(p) > kInRegion;
+        })) {
         return kNever;
     }
     if (points.size() == 1) return farthest_distance(points.front(), border_vertices(region));

@@ -36,15 +36,16 @@ constexpr std::size_t kLeastCellsPerShare = 1000;
 // When the constrained search finds no centre (a cell far outside the
 // region), the unconstrained centre projected into the region still gives a
 // legal centre and a radius that covers.
-Circle covering_circle(const RegionBoundary& boundary, CoveringCircles& circles, const std::vector<Point>& cell,
-                       bool inside_region) {
+Circle covering_circle(const Region& region, const RegionBoundary& siting, CoveringCircles& circles,
+                       const std::vector<Point>& cell, bool inside_region) {
     Point center;
-    if (!boundary.region().constrained() || inside_region) {
+    // A cell inside the region says nothing of a siting area of its own.
+    if (!region.constrained() || (inside_region && !region.has_siting_area())) {
         center = circles.minimum(cell).center;
-    } else if (const std::optional<Circle> constrained = circles.constrained(cell, boundary)) {
+    } else if (const std::optional<Circle> constrained = circles.constrained(cell, siting)) {
         center = constrained->center;
     } else {
-        center = boundary.projection(circles.minimum(cell).center);
+        center = siting.projection(circles.minimum(cell).center);
     }
     return {center, farthest_distance(center, cell)};
 }
@@ -56,7 +57,7 @@ Circle covering_circle(const RegionBoundary& boundary, CoveringCircles& circles,
 // cell alone, so the centres are the same for any number of threads.
 double step_circles(SearchContext& context, const std::vector<std::vector<Point>>& cells,
                     const std::vector<Point>& sites, std::size_t fixed, std::vector<Point>& centres) {
-    const RegionBoundary& boundary = context.clipper.boundary();
+    const RegionBoundary& siting = context.clipper.siting_boundary();
     const std::size_t n = cells.size();
     centres.resize(n);
     // A fixed site stays and covers its cell from where it is.
@@ -73,7 +74,7 @@ double step_circles(SearchContext& context, const std::vector<std::vector<Point>
         const auto k = static_cast<std::size_t>(s);
         CoveringCircles& circles = shares == 1 ? context.circles : context.share_circles[k];
         for (std::size_t i = std::max(fixed, k * n / shares); i < (k + 1) * n / shares; ++i) {
-            const Circle circle = covering_circle(boundary, circles, cells[i], context.clipper.kept_whole(i));
+            const Circle circle = covering_circle(context.region, siting, circles, cells[i], context.clipper.kept_whole(i));
             centres[i] = circle.center;
             largest[k] = std::max(largest[k], circle.radius);
         }
@@ -90,7 +91,8 @@ double step_circles(SearchContext& context, const std::vector<std::vector<Point>
 // vertices covers the whole region, holes and all.
 Covering cover_with_one_circle(SearchContext& context) {
     const Circle circle =
-        covering_circle(context.clipper.boundary(), context.circles, border_vertices(context.region), false);
+        covering_circle(context.region, context.clipper.siting_boundary(), context.circles,
+                        border_vertices(context.region), false);
     return {{circle.center}, circle.radius};
 }
 
