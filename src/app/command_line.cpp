@@ -163,6 +163,17 @@ void set_radius(Options& options, const std::string& text) {
     options.radius = *value;
 }
 
+void add_zone(std::vector<std::string>& zones, const std::string& name, const std::string& text) {
+    if (text.empty()) fail(name + " must name a region file");
+    zones.push_back(text);
+}
+
+void add_sites_in(Options& options, const std::string& text) { add_zone(options.sites_in, "--sites-in", text); }
+
+void add_sites_outside(Options& options, const std::string& text) {
+    add_zone(options.sites_outside, "--sites-outside", text);
+}
+
 struct ValueOption {
     std::string_view name;
     void (*set)(Options&, const std::string&);
@@ -186,6 +197,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--fixed", set_fixed},
     {"--min-spacing", set_min_spacing},
     {"--radius", set_radius},
+    {"--sites-in", add_sites_in},
+    {"--sites-outside", add_sites_outside},
 };
 
 const ValueOption* find_value_option(std::string_view name) {
@@ -326,6 +339,7 @@ std::string usage() {
            "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                 [--planar | --geographic] [--output-format NAME]\n"
            "                 [--fixed FILE] [--min-spacing D]\n"
+           "                 [--sites-in FILE] [--sites-outside FILE]\n"
            "       polycover fewest REGION --radius R [FLAG] [the options of a start]\n"
            "       " +
            verify_usage() +
@@ -393,6 +407,11 @@ std::string help() {
            "                       placement written lists the sites first, as \"x y fixed\"\n"
            "  --min-spacing D      no two centres, one at least new, closer than D (in\n"
            "                       the region's units, metres for longitude/latitude)\n"
+           "  --sites-in FILE      centres only in the polygons of this region file (in\n"
+           "                       the region's coordinates; with FLAG 1, only where\n"
+           "                       they lie in the region); may be given again\n"
+           "  --sites-outside FILE no centre in the polygons of this region file (a\n"
+           "                       lake, a road, private land); may be given again\n"
            "  --help, --version    print this help or the version and exit\n"
            "\n"
            "fewest finds the fewest circles (besides --fixed sites) whose certified\n"

@@ -42,6 +42,10 @@ struct Options {
     // GDAL's short name of a vector format the best placement is also
     // written in; empty: none.
     std::string output_format;
+    // Files of the zones centres must stand in, and of those they must keep
+    // out of (--sites-in, --sites-outside, each as often as wanted).
+    std::vector<std::string> sites_in;
+    std::vector<std::string> sites_outside;
     std::string data_dir = "../data";
     std::string results_dir = "../results";
     // The file of existing sites that stay where they are (--fixed); empty: none.

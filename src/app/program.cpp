@@ -17,6 +17,7 @@
 #include "app/json_summary.h"
 #include "app/progress_line.h"
 #include "app/signal_watcher.h"
+#include "app/siting_zones.h"
 #include "app/verify_command.h"
 
 namespace polycover {
@@ -104,13 +105,13 @@ std::optional<StartSetting> start_setting(const Options& options, Clock::time_po
     std::optional<LoadedRings> region = load_region(options, location);
     if (!region) return std::nullopt;
     CoverOptions settings = cover_options(options, location);
-    if (!options.fixed_file.empty()) {
-        try {
-            settings.fixed_sites = read_sites(options.fixed_file);
-        } catch (const std::runtime_error& error) {
-            std::cerr << "polycover: " << error.what() << "\n";
-            return std::nullopt;
-        }
+    try {
+        if (!options.fixed_file.empty()) settings.fixed_sites = read_sites(options.fixed_file);
+        settings.sites_in = read_zones(options.sites_in);
+        settings.sites_outside = read_zones(options.sites_outside);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "polycover: " << error.what() << "\n";
+        return std::nullopt;
     }
     settings.total_time_seconds = remaining_budget(options, started);
     settings.geographic = region->geographic;
@@ -144,7 +145,7 @@ bool solve_with_console(const Options& options, const StartSetting& start, Clock
         console.close();
         std::cerr << "polycover: " << error.what() << "\n";
     } catch (const std::invalid_argument& error) {
-        // Sites or a spacing the region cannot take.
+        // Sites, a spacing or siting zones the region cannot take.
         console.close();
         std::cerr << "polycover: " << error.what() << "\n";
     }

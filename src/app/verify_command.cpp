@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/siting_zones.h"
 #include "polycover/polycover.h"
 
 namespace polycover {
@@ -27,6 +28,8 @@ struct VerifyArguments {
     std::optional<double> radius;
     // Where to write the uncovered pieces.
     std::string uncovered_path;
+    std::vector<std::string> sites_in;
+    std::vector<std::string> sites_outside;
 };
 
 // The text of the option `name` at args[i], given as "--name value" or
@@ -99,6 +102,14 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
                 *target = *text;
                 break;
             }
+            for (auto [name, zones] :
+                 {std::pair{"--sites-in", &parsed.sites_in}, std::pair{"--sites-outside", &parsed.sites_outside}}) {
+                if (matched) break;
+                text = text_option(args, i, name, matched);
+                if (!matched) continue;
+                if (!text || text->empty()) return std::nullopt;
+                zones->push_back(*text);
+            }
             if (!matched) return std::nullopt;
             if (!radius.empty() && !(parsed.radius = distance_value(radius))) return std::nullopt;
         } else {
@@ -129,7 +140,8 @@ double relative_difference(double truth, double claimed) {
     return (truth - claimed) / (claimed > 0 ? claimed : truth);
 }
 
-void print_report(std::ostream& out, const Verification& verification, double claimed, bool constrained,
+// `centres_in` names where the centres must stand, "" when anywhere.
+void print_report(std::ostream& out, const Verification& verification, double claimed, const std::string& centres_in,
                   const std::vector<Coordinate>& centres) {
     const auto old_precision = out.precision(17);
     out << "true radius: " << verification.covering_radius << "\n";
@@ -138,8 +150,8 @@ void print_report(std::ostream& out, const Verification& verification, double cl
     out << "relative difference: " << relative_difference(verification.covering_radius, claimed) << "\n";
     out.precision(17);
     out << "witness: " << verification.witness.x << " " << verification.witness.y << "\n";
-    if (constrained) {
-        out << "centres outside the region: " << verification.outside.size() << "\n";
+    if (!centres_in.empty()) {
+        out << "centres outside " << centres_in << ": " << verification.outside.size() << "\n";
         for (std::size_t i : verification.outside)
             out << "  " << i + 1 << ": " << centres[i].x << " " << centres[i].y << "\n";
     }
@@ -174,7 +186,7 @@ std::string verify_usage() {
     return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX]\n"
            "                        [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                        [--planar | --geographic] [--min-spacing D]\n"
-           "                        [--radius R] [--uncovered FILE]";
+           "                        [--radius R] [--uncovered FILE] [--sites-in FILE] [--sites-outside FILE]";
 }
 
 int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -182,7 +194,8 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!arguments) {
         err << "polycover verify: expected a region file, a placement file and at most --constraint, "
                "--feature INDEX, --layer NAME, --where SQL, --crs CRS, --min-spacing D, one of --planar and "
-               "--geographic, --radius R (a number from 0) and --uncovered FILE\n"
+               "--geographic, --radius R (a number from 0), --uncovered FILE, --sites-in FILE and "
+               "--sites-outside FILE\n"
             << "usage: " << verify_usage() << "\n";
         return kVerifyUsage;
     }
@@ -198,8 +211,12 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         options.geographic = loaded.geographic;
         options.region_source = arguments->region_path;
         options.coverage = arguments->radius || !arguments->uncovered_path.empty();
+        options.sites_in = read_zones(arguments->sites_in);
+        options.sites_outside = read_zones(arguments->sites_outside);
         const Verification verification = verify(loaded.rings, placement.centres, radius, options);
-        print_report(out, verification, radius, arguments->constrained, placement.centres);
+        const bool zones = !options.sites_in.empty() || !options.sites_outside.empty();
+        print_report(out, verification, radius,
+                     zones ? "the siting area" : arguments->constrained ? "the region" : "", placement.centres);
         if (!arguments->uncovered_path.empty()) {
             if (const std::optional<std::string> problem =
                     replace_file_durably(arguments->uncovered_path, uncovered_geojson(*verification.coverage))) {

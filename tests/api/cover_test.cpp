@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "api_fixtures.h"
 #include "polycover/polycover.h"
 #include "support/captured_output.h"
 #include "support/coverage_oracle.h"
@@ -30,14 +31,7 @@ using ::testing::StartsWith;
 
 const RegionRings kUnitSquare{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}};
 
-CoverOptions quick(int n) {
-    CoverOptions options;
-    options.n = n;
-    options.runs = 1;
-    options.cycles = 2;
-    options.seed = 1;
-    return options;
-}
+using api_test::quick;
 
 std::vector<Point> points_of(const Ring& ring) {
     std::vector<Point> points;

@@ -6,29 +6,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "api_fixtures.h"
 #include "polycover/polycover.h"
 
 namespace polycover {
 
 namespace {
 
-RegionRings square_at(double x) { return {{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}}, {}}; }
+RegionRings square_at(double x) { return api_test::rectangle(x, 0, x + 1, 1); }
 
-CoverOptions seeded(int n) {
-    CoverOptions options;
-    options.n = n;
-    options.runs = 1;
-    options.cycles = 2;
-    options.seed = 1;
-    return options;
-}
+using api_test::quick;
 
 // Each unit square needs its own four circles of radius sqrt(2)/4: one
 // circle reaching over the gap would need a radius above 1.
 TEST(SeveralParts, TwoSquaresApartGetFourCirclesEachAtTheSquaresRadius) {
     RegionRings region = square_at(0);
     region.more_parts.push_back(square_at(4));
-    const CoverResult result = cover(region, seeded(8));
+    const CoverResult result = cover(region, quick(8));
     EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
     int left = 0;
     for (const Coordinate& c : result.centres) left += c.x < 2.5 ? 1 : 0;
@@ -45,7 +39,7 @@ TEST(SeveralParts, ACoastAndItsIslandsAreEachCovered) {
     ASSERT_EQ(coast.rings.more_parts.size(), 3u);
     for (const bool constrained : {false, true}) {
         SCOPED_TRACE(constrained);
-        CoverOptions options = seeded(12);
+        CoverOptions options = quick(12);
         options.constrained = constrained;
         const CoverResult result = cover(coast, options);
         const Verification whole = verify(coast.rings, result.centres, result.radius, constrained);
@@ -82,7 +76,7 @@ TEST(SeveralParts, TheCoveredShareCountsEveryPart) {
 TEST(SeveralParts, OverlappingPartsAreRefused) {
     RegionRings region = square_at(0);
     region.more_parts.push_back(square_at(0.5));
-    EXPECT_THAT([&] { cover(region, seeded(2)); },
+    EXPECT_THAT([&] { cover(region, quick(2)); },
                 ::testing::ThrowsMessage<std::invalid_argument>(::testing::HasSubstr("parts 1 and 2 overlap")));
 }
 

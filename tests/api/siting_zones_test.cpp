@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "api_fixtures.h"
 #include "polycover/polycover.h"
 
 namespace polycover {
@@ -13,20 +14,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-RegionRings rectangle(double left, double bottom, double right, double top) {
-    return {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}, {}};
-}
+using api_test::quick;
+using api_test::rectangle;
 
 const RegionRings kUnitSquare = rectangle(0, 0, 1, 1);
-
-CoverOptions seeded(int n) {
-    CoverOptions options;
-    options.n = n;
-    options.runs = 1;
-    options.cycles = 2;
-    options.seed = 1;
-    return options;
-}
 
 VerifyOptions with_zones(const CoverOptions& cover) {
     VerifyOptions options;
@@ -41,7 +32,7 @@ VerifyOptions with_zones(const CoverOptions& cover) {
 TEST(SitingZones, NoCentreStandsInAForbiddenStrip) {
     for (const bool constrained : {false, true}) {
         SCOPED_TRACE(constrained);
-        CoverOptions options = seeded(4);
+        CoverOptions options = quick(4);
         options.constrained = constrained;
         options.sites_outside = {rectangle(1.0 / 3, -1, 2.0 / 3, 2)};
         const CoverResult result = cover(kUnitSquare, options);
@@ -63,7 +54,7 @@ TEST(SitingZones, NoCentreStandsInAForbiddenStrip) {
 // A strip wide enough to hold the optimal centres pushes them to its sides,
 // at a larger radius that the check still accepts.
 TEST(SitingZones, AWideStripCostsRadiusAndStaysCertified) {
-    CoverOptions options = seeded(4);
+    CoverOptions options = quick(4);
     options.constrained = true;
     options.sites_outside = {rectangle(0.2, -1, 0.8, 2)};
     const CoverResult result = cover(kUnitSquare, options);
@@ -76,7 +67,7 @@ TEST(SitingZones, AWideStripCostsRadiusAndStaysCertified) {
 // Centres only in a square beside the covered one, not touching it: the
 // circles reach across the gap.
 TEST(SitingZones, SitesInADisjointZoneStillCover) {
-    CoverOptions options = seeded(3);
+    CoverOptions options = quick(3);
     options.sites_in = {rectangle(2, 0, 3, 1)};
     const CoverResult result = cover(kUnitSquare, options);
     for (const Coordinate& c : result.centres) {
@@ -96,7 +87,7 @@ TEST(SitingZones, SitesInADisjointZoneStillCover) {
 }
 
 TEST(SitingZones, AnEmptySitingAreaIsRefused) {
-    CoverOptions options = seeded(2);
+    CoverOptions options = quick(2);
     options.constrained = true;
     options.sites_in = {rectangle(2, 0, 3, 1)};
     EXPECT_THAT([&] { cover(kUnitSquare, options); },

@@ -35,6 +35,8 @@ protected:
         write_file(data / "Line.txt", "C 3 0 0 1 1 2 2\n");
         write_file(data / "CutOff.txt", "C 4 0 0 1 0 1 1 0 1\nH 4 0.1 0.1 0.2\n");
         write_file(results / "blocker", "");
+        write_file(data / "Around.wkt", "POLYGON((-1 -1, 2 -1, 2 2, -1 2, -1 -1))");
+        write_file(data / "Strip.wkt", "POLYGON((0.4 -1, 0.6 -1, 0.6 2, 0.4 2, 0.4 -1))");
     }
 
     // Runs the program on `args` plus the scratch directories; the solver
@@ -46,6 +48,7 @@ protected:
                                            ++solver_calls;
                                            border_seen = region.border().size();
                                            constrained_seen = region.constrained();
+                                           siting_seen = region.has_siting_area();
                                            return Covering{std::vector<Point>(n, Point(0.5, 0.5)), radius_left};
                                        }));
         stdout_text = out.text();
@@ -61,6 +64,7 @@ protected:
     double radius_left = 0.5;
     std::size_t border_seen = 0;
     bool constrained_seen = true;
+    bool siting_seen = false;
     std::string stdout_text, stderr_text;
 };
 
@@ -171,6 +175,19 @@ TEST_F(Program, StopsBeforeAnyRunWithAStatusAndAReason) {
          kExitSetupFailure,
          "output format Nope: GDAL has no driver of that name",
          ""},
+        {"siting zone unreadable",
+         {"Square", "3", "1", "--sites-in", data / "Absent.wkt"},
+         false,
+         kExitSetupFailure,
+         "siting zone: ",
+         ""},
+        {"no room for a centre",
+         {"Square", "3", "1", "--sites-outside", data / "Around.wkt"},
+         false,
+         kExitSetupFailure,
+         "sites: the siting area is empty",
+         ""},
+        {"siting zone not named", {"Square", "3", "1", "--sites-in="}, false, kExitUsage, "--sites-in must name", ""},
         {"region outside the data directory",
          {"../Square", "3", "1"},
          false,
@@ -205,6 +222,16 @@ TEST_F(Program, RunsWithoutACoveringEndTheStartWithAMessageAndStatusOne) {
     EXPECT_EQ(document["runs_performed"], 2);
     for (const char* figure : {"best", "mean", "worst", "sigma"}) EXPECT_TRUE(document[figure].is_null()) << figure;
     EXPECT_EQ(document["exit_status"], kExitSetupFailure);
+}
+
+// A forbidden zone constrains the centres even under FLAG 0.
+TEST_F(Program, SitingZonesReachTheSolverAsTheSitingArea) {
+    EXPECT_EQ(run({"Square", "2", "0", "--runs", "1"}), kExitSuccess);
+    EXPECT_FALSE(constrained_seen);
+    EXPECT_FALSE(siting_seen);
+    EXPECT_EQ(run({"Square", "2", "0", "--runs", "1", "--sites-outside", data / "Strip.wkt"}), kExitSuccess);
+    EXPECT_TRUE(constrained_seen);
+    EXPECT_TRUE(siting_seen);
 }
 
 TEST_F(Program, HelpAndVersionGoToStdout) {

@@ -165,6 +165,20 @@ TEST_F(Verify, AtAGivenRadiusReportsTheCoveredShareAndWritesTheGaps) {
     EXPECT_THAT(errors, HasSubstr("polycover verify: cannot create directory"));
 }
 
+TEST_F(Verify, ChecksTheCentresAgainstTheSitingZones) {
+    write_file(dir / "lake.wkt", "POLYGON((0.1 0.1, 0.4 0.1, 0.4 0.4, 0.1 0.4, 0.1 0.1))");
+    write_file(dir / "east.wkt", "POLYGON((0.5 -1, 2 -1, 2 2, 0.5 2, 0.5 -1))");
+    const std::string placement = std::string("4   0.353553390593274\n") + kQuarterCentres;
+    EXPECT_EQ(verify("Square.txt", placement, {"--sites-outside", dir / "lake.wkt"}), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("centres outside the siting area: 1\n  1: 0.25 0.25\n"));
+    EXPECT_EQ(verify("Square.txt", placement, {"--sites-in", dir / "east.wkt", "--constraint"}), kVerifyFails);
+    EXPECT_THAT(output, HasSubstr("centres outside the siting area: 2\n"));
+    EXPECT_EQ(verify("Square.txt", "2 1.2\n0.75 0.5\n1.5 0.5\n", {"--sites-in=" + dir / "east.wkt"}),
+              kVerifyCovers);
+    EXPECT_EQ(verify("Square.txt", placement, {"--sites-in", dir / "absent.wkt"}), kVerifyUsage);
+    EXPECT_THAT(errors, HasSubstr("siting zone: "));
+}
+
 // Great-circle distance on the mean sphere: within a few tenths of a percent
 // of the ellipsoid's, an oracle independent of the projection.
 double haversine_metres(double lon1, double lat1, double lon2, double lat2) {
