@@ -18,6 +18,13 @@ bool adds_nothing(Point before, Point vertex, Point after) {
 
 namespace {
 
+std::vector<BoundingBox> border_boxes(const std::vector<RegionPart>& parts) {
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(parts.size());
+    for (const RegionPart& part : parts) boxes.push_back(bounding_box(part.border));
+    return boxes;
+}
+
 BoundingBox borders_box(const std::vector<RegionPart>& parts) {
     BoundingBox box;
     for (const RegionPart& part : parts) box.add(part.border);
@@ -27,7 +34,7 @@ BoundingBox borders_box(const std::vector<RegionPart>& parts) {
 }  // namespace
 
 Region::Region(std::vector<RegionPart> parts, bool constrained)
-    : parts_(std::move(parts)), box_(borders_box(parts_)), constrained_(constrained) {}
+    : parts_(std::move(parts)), part_boxes_(border_boxes(parts_)), box_(borders_box(parts_)), constrained_(constrained) {}
 
 Region::Region(Polygon border, std::vector<Polygon> holes, bool constrained)
     : Region(std::vector<RegionPart>{RegionPart{std::move(border), std::move(holes)}}, constrained) {}

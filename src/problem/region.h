@@ -51,8 +51,9 @@ public:
             for (const Polygon& hole : part.holes) visit(hole, true);
         }
     }
-    // Bounds of the borders (holes lie inside them).
+    // Bounds of the borders (holes lie inside them), and of each part's.
     const BoundingBox& box() const { return box_; }
+    const BoundingBox& part_box(std::size_t part) const { return part_boxes_[part]; }
     // True when every circle centre must lie in the siting area.
     bool constrained() const { return constrained_; }
     // Where centres may stand under the constraint: the region itself,
@@ -81,6 +82,7 @@ public:
 
 private:
     std::vector<RegionPart> parts_;
+    std::vector<BoundingBox> part_boxes_;
     BoundingBox box_;
     bool constrained_;
     // Shared by copies: immutable, and where its edge grid points.
