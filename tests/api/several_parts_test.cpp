@@ -34,6 +34,19 @@ TEST(SeveralParts, TwoSquaresApartGetFourCirclesEachAtTheSquaresRadius) {
     EXPECT_TRUE(verify(square_at(4), result.centres, result.radius).covers);
 }
 
+// Parts of areas 2 and 1 take the circles as their areas do: eight and
+// four, each circle a half-unit square's, as any other split needs more.
+TEST(SeveralParts, CirclesAreSharedByTheAreasOfTheParts) {
+    RegionRings region = api_test::rectangle(0, 0, 2, 1);
+    region.more_parts.push_back(square_at(5));
+    const CoverResult result = cover(region, quick(12));
+    EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
+    int in_rectangle = 0;
+    for (const Coordinate& c : result.centres) in_rectangle += c.x < 3.5 ? 1 : 0;
+    EXPECT_EQ(in_rectangle, 8);
+    EXPECT_TRUE(verify(region, result.centres, result.radius).covers);
+}
+
 TEST(SeveralParts, ACoastAndItsIslandsAreEachCovered) {
     const LoadedRings coast = read_region(std::string(POLYCOVER_FIXTURE_DIR) + "/regions/coast_islands.wkt");
     ASSERT_EQ(coast.rings.more_parts.size(), 3u);
