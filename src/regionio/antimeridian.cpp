@@ -42,13 +42,13 @@ Polygon box(double west, double east) { return {{west, -90}, {east, -90}, {east,
 // points that the cut leaves along the box's edges are no parts) moved by
 // `shift` degrees of longitude.
 void add_polygons(const geos::Context& context, const GEOSGeometry* geometry, double shift,
-                  std::vector<LonLatPolygon>& into) {
+                  std::vector<RegionPart>& into) {
     const GEOSContextHandle_t handle = context.handle();
     const int type = GEOSGeomTypeId_r(handle, geometry);
     if (type == GEOS_POLYGON) {
         double area = 0;
         if (GEOSisEmpty_r(handle, geometry) == 1 || GEOSArea_r(handle, geometry, &area) == 0 || area == 0) return;
-        LonLatPolygon part;
+        RegionPart part;
         part.border = oriented(shifted(geos::ring_vertices(context, GEOSGetExteriorRing_r(handle, geometry)), shift), true);
         const int holes = GEOSGetNumInteriorRings_r(handle, geometry);
         for (int i = 0; i < holes; ++i) {
@@ -66,7 +66,7 @@ void add_polygons(const geos::Context& context, const GEOSGeometry* geometry, do
 
 }  // namespace
 
-std::vector<LonLatPolygon> antimeridian_parts(const LonLatPolygon& polygon) {
+std::vector<RegionPart> antimeridian_parts(const RegionPart& polygon) {
     const bool any_crossing = crosses(polygon.border) || std::any_of(polygon.holes.begin(), polygon.holes.end(), crosses);
     if (!any_crossing) return {polygon};
     const double reference = polygon.border.front().x;
@@ -75,7 +75,7 @@ std::vector<LonLatPolygon> antimeridian_parts(const LonLatPolygon& polygon) {
     const geos::Context context;
     const geos::Geometry whole = geos::make_polygon(context, continuous(polygon.border, reference), holes);
     if (!whole) throw SetupError("cannot cut a polygon at the antimeridian: " + context.last_error());
-    std::vector<LonLatPolygon> parts;
+    std::vector<RegionPart> parts;
     // The continuous rings reach at most one turn beyond [-180, 180]: each
     // side's part is moved back by the turn.
     for (const double shift : {-360.0, 0.0, 360.0}) {

@@ -32,18 +32,27 @@ ordered_json ring(const Polygon& vertices) {
     return positions;
 }
 
-ordered_json rings_of(const LonLatPolygon& polygon) {
-    ordered_json rings = ordered_json::array({ring(polygon.border)});
-    for (const Polygon& hole : polygon.holes) rings.push_back(ring(hole));
+ordered_json rings_of(const RegionPart& part) {
+    ordered_json rings = ordered_json::array({ring(part.border)});
+    for (const Polygon& hole : part.holes) rings.push_back(ring(hole));
     return rings;
 }
 
-// Longitude/latitude is cut at the antimeridian, a plane is not.
-ordered_json polygon(const LonLatPolygon& whole, bool lonlat) {
-    const std::vector<LonLatPolygon> parts = lonlat ? antimeridian_parts(whole) : std::vector<LonLatPolygon>{whole};
+// A polygon of one part stays the Polygon it always was; a region of several
+// parts, or a polygon in longitude/latitude cut at the antimeridian (a plane
+// is not cut), becomes a MultiPolygon.
+ordered_json polygon(const std::vector<RegionPart>& wholes, bool lonlat) {
+    std::vector<RegionPart> parts;
+    for (const RegionPart& whole : wholes) {
+        if (!lonlat) {
+            parts.push_back(whole);
+            continue;
+        }
+        for (RegionPart& part : antimeridian_parts(whole)) parts.push_back(std::move(part));
+    }
     if (parts.size() == 1) return {{"type", "Polygon"}, {"coordinates", rings_of(parts.front())}};
     ordered_json polygons = ordered_json::array();
-    for (const LonLatPolygon& part : parts) polygons.push_back(rings_of(part));
+    for (const RegionPart& part : parts) polygons.push_back(rings_of(part));
     return {{"type", "MultiPolygon"}, {"coordinates", polygons}};
 }
 
@@ -95,7 +104,7 @@ std::string placement_geojson(const PlacementMap& map) {
 
     std::vector<ordered_json> features;
     const bool lonlat = to_lonlat || facts.geographic;
-    features.push_back(feature(region_properties(map, result), polygon({shapes.border, shapes.holes}, lonlat)));
+    features.push_back(feature(region_properties(map, result), polygon(shapes.region, lonlat)));
     for (std::size_t i = 0; i < shapes.centres.size(); ++i) {
         const Point file = map.file_point(map.centres[i]);
         features.push_back(feature({{"role", "centre"},
@@ -108,7 +117,7 @@ std::string placement_geojson(const PlacementMap& map) {
     }
     for (std::size_t i = 0; i < shapes.circles.size(); ++i) {
         features.push_back(
-            feature({{"role", "circle"}, {"index", i}, {"radius", map.radius}}, polygon({shapes.circles[i], {}}, lonlat)));
+            feature({{"role", "circle"}, {"index", i}, {"radius", map.radius}}, polygon({{shapes.circles[i], {}}}, lonlat)));
     }
     for (const Point& p : shapes.farthest) {
         features.push_back(feature({{"role", "farthest"}, {"distance", map.radius}}, point(p)));
@@ -129,7 +138,7 @@ std::string placement_geojson(const PlacementMap& map) {
 std::string pieces_geojson(const std::vector<RegionPart>& pieces) {
     ordered_json features = ordered_json::array();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        features.push_back(feature({{"role", "uncovered"}, {"index", i}}, polygon(pieces[i].border, pieces[i].holes)));
+        features.push_back(feature({{"role", "uncovered"}, {"index", i}}, polygon({pieces[i]}, false)));
     }
     return text_of({{"type", "FeatureCollection"}, {"features", features}}) + "\n";
 }

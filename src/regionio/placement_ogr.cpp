@@ -88,6 +88,14 @@ Geometry polygon(const Polygon& border, const std::vector<Polygon>& holes = {}) 
     return made;
 }
 
+// One part as a Polygon, as it always was; several as a MultiPolygon.
+Geometry region_geometry(const std::vector<RegionPart>& parts) {
+    if (parts.size() == 1) return polygon(parts.front().border, parts.front().holes);
+    Geometry made(OGR_G_CreateGeometry(wkbMultiPolygon));
+    for (const RegionPart& part : parts) OGR_G_AddGeometryDirectly(made.get(), polygon(part.border, part.holes).release());
+    return made;
+}
+
 Geometry point(Point p) {
     Geometry made(OGR_G_CreateGeometry(wkbPoint));
     OGR_G_SetPoint_2D(made.get(), 0, p.x, p.y);
@@ -146,7 +154,7 @@ void write_region(LayerWriter& layer, const PlacementMap& map, const PlacementSh
     layer.add_field("cert_rad", OFTReal);
     layer.add_field("version", OFTString);
     layer.add_field("name", OFTString);
-    layer.add_feature(polygon(shapes.border, shapes.holes), [&map](OGRFeatureH feature) {
+    layer.add_feature(region_geometry(shapes.region), [&map](OGRFeatureH feature) {
         set_integer(feature, "n", static_cast<long long>(map.centres.size()));
         set_real(feature, "radius", map.radius);
         set_text(feature, "unit", map.facts.unit);
@@ -261,7 +269,8 @@ std::vector<WrittenFile> placement_ogr(const PlacementMap& map, const std::strin
                                      GDT_Unknown, nullptr));
             if (!dataset) refuse(format, gdal_reason("cannot create " + name + "." + extension));
         }
-        LayerWriter layer(dataset.get(), plan.name, plan.type, srs.get(), format);
+        const bool several_parts = plan.write == write_region && shapes.region.size() > 1;
+        LayerWriter layer(dataset.get(), plan.name, several_parts ? wkbMultiPolygon : plan.type, srs.get(), format);
         plan.write(layer, map, shapes);
     }
     dataset.reset();

@@ -41,8 +41,10 @@ PlacementShapes placement_shapes(const PlacementMap& map, const std::function<Po
         return ring;
     };
     PlacementShapes shapes;
-    shapes.border = oriented(ring_of(map.file_region->border()), true);
-    for (const Polygon& hole : map.file_region->holes()) shapes.holes.push_back(oriented(ring_of(hole), false));
+    for (const RegionPart& part : map.file_region->parts()) {
+        RegionPart& shape = shapes.region.emplace_back(RegionPart{oriented(ring_of(part.border), true), {}});
+        for (const Polygon& hole : part.holes) shape.holes.push_back(oriented(ring_of(hole), false));
+    }
     for (const Point& c : map.centres) {
         shapes.centres.push_back(output(map.file_point(c)));
         Polygon circle;

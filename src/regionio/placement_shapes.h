@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/point.h"
+#include "problem/region.h"
 #include "regionio/placement_map.h"
 
 namespace polycover {
@@ -23,8 +24,8 @@ Polygon oriented(Polygon ring, bool counterclockwise);
 // right-hand rule (border and circles counterclockwise, holes clockwise) in
 // those coordinates, each ring without its closing vertex.
 struct PlacementShapes {
-    Polygon border;
-    std::vector<Polygon> holes;
+    // The region's parts, in the region's order.
+    std::vector<RegionPart> region;
     std::vector<Point> centres;
     std::vector<Polygon> circles;
     std::vector<Point> farthest;

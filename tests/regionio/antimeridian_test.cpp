@@ -18,22 +18,22 @@ double signed_area(const Polygon& ring) {
 
 // The polygon's area on the plane it came unwrapped from: the parts' areas
 // add up to it, so nothing is lost or doubled at the cut.
-double area(const LonLatPolygon& polygon) {
+double area(const RegionPart& polygon) {
     double total = std::fabs(signed_area(polygon.border));
     for (const Polygon& hole : polygon.holes) total -= std::fabs(signed_area(hole));
     return total;
 }
 
 TEST(AntimeridianParts, APolygonAcrossIsCutIntoPartsOnEitherSideAndOneThatIsNotStaysWhole) {
-    const LonLatPolygon away{{{10, 0}, {11, 0}, {11, 1}, {10, 1}}, {{{10.2, 0.2}, {10.2, 0.4}, {10.4, 0.4}}}};
-    const std::vector<LonLatPolygon> whole = antimeridian_parts(away);
+    const RegionPart away{{{10, 0}, {11, 0}, {11, 1}, {10, 1}}, {{{10.2, 0.2}, {10.2, 0.4}, {10.4, 0.4}}}};
+    const std::vector<RegionPart> whole = antimeridian_parts(away);
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0].border, away.border);
     EXPECT_EQ(whole[0].holes, away.holes);
 
     const struct {
         const char* name;
-        LonLatPolygon polygon;
+        RegionPart polygon;
         double area;
         std::size_t holes;
     } cases[] = {
@@ -51,11 +51,11 @@ TEST(AntimeridianParts, APolygonAcrossIsCutIntoPartsOnEitherSideAndOneThatIsNotS
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<LonLatPolygon> parts = antimeridian_parts(c.polygon);
+        const std::vector<RegionPart> parts = antimeridian_parts(c.polygon);
         ASSERT_EQ(parts.size(), 2u);
         double total = 0;
         std::size_t holes = 0;
-        for (const LonLatPolygon& part : parts) {
+        for (const RegionPart& part : parts) {
             const auto [west, east] = std::minmax_element(part.border.begin(), part.border.end(),
                                                           [](Point a, Point b) { return a.x < b.x; });
             EXPECT_TRUE((west->x >= -180 && east->x <= -179) || (west->x >= 179 && east->x <= 180));

@@ -170,11 +170,22 @@ TEST(PlacementGeoJson, IsRfc7946ForGdalWithTheRegionsAttributesAndTheResult) {
                     EXPECT_TRUE(p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90) << p.x << " " << p.y;
                 }
             }
-            if (geometry["type"] != "Polygon") continue;
-            for (std::size_t r = 0; r < geometry["coordinates"].size(); ++r) {
-                const json& ring = geometry["coordinates"][r];
-                EXPECT_EQ(ring.front(), ring.back()) << "a ring is closed";
-                EXPECT_EQ(counterclockwise(context, ring_of(ring)), r == 0) << role << " ring " << r;
+            if (role == "region") {
+                // One polygon per part, each part's rings as a Polygon's.
+                EXPECT_EQ(geometry["type"], scene.file_region.parts().size() == 1 ? "Polygon" : "MultiPolygon");
+            }
+            const bool several = geometry["type"] == "MultiPolygon";
+            if (geometry["type"] != "Polygon" && !several) continue;
+            const json polygons = several ? geometry["coordinates"] : json::array({geometry["coordinates"]});
+            if (several) {
+                EXPECT_EQ(polygons.size(), scene.file_region.parts().size());
+            }
+            for (const json& rings : polygons) {
+                for (std::size_t r = 0; r < rings.size(); ++r) {
+                    const json& ring = rings[r];
+                    EXPECT_EQ(ring.front(), ring.back()) << "a ring is closed";
+                    EXPECT_EQ(counterclockwise(context, ring_of(ring)), r == 0) << role << " ring " << r;
+                }
             }
         }
         EXPECT_EQ(roles["region"], 1);

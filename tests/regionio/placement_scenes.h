@@ -89,6 +89,17 @@ inline std::vector<PlacementScene> placement_scenes() {
         lonlat.facts.unit = "m";
         scenes.push_back(std::move(lonlat));
     }
+    {
+        // Several parts: every one is drawn, and the circles cover them all.
+        PlacementScene islands{"islands in a plane",
+                               Region({{{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{{0.8, 0.4}, {1.2, 0.4}, {1, 0.7}}}},
+                                       {{{3, 0}, {4, 0}, {4, 1}}, {}}},
+                                      false),
+                               nullptr, {}, {}};
+        islands.centres = grid_centres(islands.file_region, 3);
+        islands.facts.name = "Islands";
+        scenes.push_back(std::move(islands));
+    }
     return scenes;
 }
 
