@@ -17,34 +17,31 @@ RegionRings square_at(double x) { return api_test::rectangle(x, 0, x + 1, 1); }
 
 using api_test::quick;
 
-// Each unit square needs its own four circles of radius sqrt(2)/4: one
-// circle reaching over the gap would need a radius above 1.
-TEST(SeveralParts, TwoSquaresApartGetFourCirclesEachAtTheSquaresRadius) {
-    RegionRings region = square_at(0);
-    region.more_parts.push_back(square_at(4));
-    const CoverResult result = cover(region, quick(8));
-    EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
-    int left = 0;
-    for (const Coordinate& c : result.centres) left += c.x < 2.5 ? 1 : 0;
-    EXPECT_EQ(left, 4);
-    EXPECT_TRUE(verify(region, result.centres, result.radius).covers);
-    // Each square on its own, as an independent check that neither was
-    // left to the other's circles.
-    EXPECT_TRUE(verify(square_at(0), result.centres, result.radius).covers);
-    EXPECT_TRUE(verify(square_at(4), result.centres, result.radius).covers);
-}
-
-// Parts of areas 2 and 1 take the circles as their areas do: eight and
-// four, each circle a half-unit square's, as any other split needs more.
-TEST(SeveralParts, CirclesAreSharedByTheAreasOfTheParts) {
-    RegionRings region = api_test::rectangle(0, 0, 2, 1);
-    region.more_parts.push_back(square_at(5));
-    const CoverResult result = cover(region, quick(12));
-    EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
-    int in_rectangle = 0;
-    for (const Coordinate& c : result.centres) in_rectangle += c.x < 3.5 ? 1 : 0;
-    EXPECT_EQ(in_rectangle, 8);
-    EXPECT_TRUE(verify(region, result.centres, result.radius).covers);
+// Two parts apart take the circles as their areas do, each circle a
+// half-unit square's: one circle reaching over the gap would need a radius
+// above 1, and any other split needs more. Each part is then checked on its
+// own, so that neither was left to the other's circles.
+TEST(SeveralParts, PartsApartShareTheCirclesByTheirAreasAtTheSquaresRadius) {
+    struct Case {
+        RegionRings first;
+        double right;  // of the first part; the second lies 3 beyond
+        int n;
+        int in_first;
+    };
+    for (const Case& c : {Case{square_at(0), 1, 8, 4}, Case{api_test::rectangle(0, 0, 2, 1), 2, 12, 8}}) {
+        SCOPED_TRACE(c.n);
+        const RegionRings second = square_at(c.right + 3);
+        RegionRings region = c.first;
+        region.more_parts.push_back(second);
+        const CoverResult result = cover(region, quick(c.n));
+        EXPECT_NEAR(result.radius, std::sqrt(2.0) / 4, 1e-7);
+        int in_first = 0;
+        for (const Coordinate& coordinate : result.centres) in_first += coordinate.x < c.right + 1.5 ? 1 : 0;
+        EXPECT_EQ(in_first, c.in_first);
+        EXPECT_TRUE(verify(region, result.centres, result.radius).covers);
+        EXPECT_TRUE(verify(c.first, result.centres, result.radius).covers);
+        EXPECT_TRUE(verify(second, result.centres, result.radius).covers);
+    }
 }
 
 TEST(SeveralParts, ACoastAndItsIslandsAreEachCovered) {
