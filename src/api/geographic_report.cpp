@@ -14,9 +14,7 @@ ProjectionError projection_error(const GeographicFrame& frame, double radius_met
 
 std::optional<std::string> projection_refusal(const GeographicFrame& frame, int n) {
     const Region& plane = frame.projected();
-    double twice_area = std::abs(doubled_area(plane.border()));
-    for (const Polygon& hole : plane.holes()) twice_area -= std::abs(doubled_area(hole));
-    const double least_radius = std::sqrt(twice_area / (3 * std::sqrt(3.0) * n));
+    const double least_radius = std::sqrt(2 * region_area(plane) / (3 * std::sqrt(3.0) * n));
     const ProjectionError error = projection_error(frame, least_radius);
     if (!(error.metres > kMostRelativeProjectionError * least_radius)) return std::nullopt;
     std::ostringstream why;

@@ -105,4 +105,13 @@ void mark_pinched_vertices(std::vector<BoundaryEdge>& edges) {
     for (BoundaryEdge& edge : edges) edge.pinched = tall.pinched(edge, kMargin) || wide.pinched(edge, kMargin);
 }
 
+double region_area(const Region& region) {
+    double twice = 0;
+    region.for_each_ring([&](const Polygon& ring, bool hole) {
+        const double ring_twice = std::fabs(doubled_area(ring));
+        twice = hole ? twice - ring_twice : twice + ring_twice;
+    });
+    return twice / 2;
+}
+
 }  // namespace polycover

@@ -4,6 +4,7 @@
 
 #include "geometry/point.h"
 #include "geometry/polygon_contact.h"
+#include "problem/region.h"
 
 namespace polycover {
 
@@ -32,6 +33,9 @@ protected:
 
 // Twice the signed area of a closed path: positive when counter-clockwise.
 double doubled_area(const Polygon& path);
+
+// The area the region's borders enclose less that of their holes.
+double region_area(const Region& region);
 
 // Appends the edges of one closed path, directed so that the side on the left
 // of each edge is the region's: the path's inside when it is an outer

@@ -59,14 +59,6 @@ bool cell_meets_segment(Point c, double r, Point a, Point b) {
     return std::fabs(m.dot(u)) <= support;
 }
 
-double region_area(const Region& region) {
-    double twice = 0;
-    region.for_each_ring([&](const Polygon& ring, bool hole) {
-        const double ring_twice = std::fabs(doubled_area(ring));
-        twice = hole ? twice - ring_twice : twice + ring_twice;
-    });
-    return twice / 2;
-}
 
 }  // namespace
 
