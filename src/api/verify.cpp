@@ -8,7 +8,6 @@
 
 #include "api/prepared_region.h"
 #include "api/region_rings.h"
-#include "api/siting_area.h"
 #include "certify/coverage_share.h"
 #include "certify/covering_certificate.h"
 #include "certify/placement_file.h"

@@ -5,6 +5,7 @@
 
 #include "geometry/close_pairs.h"
 #include "geos/geos_context.h"
+#include "problem/region_geometry.h"
 #include "search/coverage.h"
 
 namespace polycover {
@@ -50,7 +51,7 @@ bool spacing_fits(const Region& region, long long count, double spacing) {
     // area found is never below the grown region's.
     const double circumscribed = s / std::cos(std::numbers::pi / (4 * kQuadrantSegments));
     const geos::Context context;
-    const geos::Geometry polygon = geos::make_polygon(context, region.border(), region.holes());
+    const geos::Geometry polygon = region_geometry(context, region.siting_area());
     if (!polygon) return true;
     const geos::Geometry grown =
         geos::own(context, GEOSBuffer_r(context.handle(), polygon.get(), circumscribed, kQuadrantSegments));

@@ -130,7 +130,7 @@ Covering local_search(SearchContext& context, std::vector<Point> points) {
     const int n = static_cast<int>(points.size());
     const std::size_t fixed = context.sites.fixed_count();
     if (n == 1 && fixed == 0) return cover_with_one_circle(context);
-    if (n == 1) return {points, farthest_distance(points.front(), context.region.border())};
+    if (n == 1) return {points, farthest_distance(points.front(), border_vertices(context.region))};
 
     // Every list lives across iterations, and the cells' lists across calls,
     // so that an iteration reuses their storage.
