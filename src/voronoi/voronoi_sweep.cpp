@@ -10,8 +10,10 @@ namespace polycover {
 
 namespace {
 
-constexpr double kDirectionTolerance = 1e-6;
-constexpr double kCollinearTolerance = 1e-8;
+// Sites whose turn is below this, relative to the product of the two
+// distances (the sine of the angle they make), count as aligned: their
+// circle is too large to place a vertex that means anything.
+constexpr double kCollinearTolerance = 1e-9;
 // The cells' areas must add up to the closing box's within this, relative.
 constexpr double kTilingTolerance = 1e-9;
 
@@ -123,14 +125,6 @@ void VoronoiSweep::remove_arc(Arc* arc, Vertex* vertex) {
     beachline_.free(arc);
 }
 
-bool VoronoiSweep::is_moving_right(const Arc* left, const Arc* right) const {
-    return left->site->point.y < right->site->point.y - kEqualHeight;
-}
-
-double VoronoiSweep::initial_x(const Arc* left, const Arc* right, bool moving_right) const {
-    return moving_right ? left->site->point.x : right->site->point.x;
-}
-
 void VoronoiSweep::add_edge(Arc* left, Arc* right) {
     left->right_half_edge = diagram_.create_half_edge(left->site->cell);
     right->left_half_edge = diagram_.create_half_edge(right->site->cell);
@@ -154,25 +148,22 @@ void VoronoiSweep::link_half_edges(HalfEdge* prev, HalfEdge* next) {
 }
 
 void VoronoiSweep::add_event(Arc* left, Arc* middle, Arc* right) {
+    // The middle arc shrinks to nothing exactly when the breakpoints on either
+    // side of it converge, and they do exactly when the three sites turn
+    // clockwise. The turn is read relative to the lengths it is made of, so
+    // that the decision does not depend on the scale of the placement: rows
+    // of sites along a straight border turn by little, their events are
+    // real, and an arc kept past its event makes unbounded edges cross.
+    const Point& a = left->site->point;
+    const Point& b = middle->site->point;
+    const Point& c = right->site->point;
+    const Point ab = b - a;
+    const Point bc = c - b;
+    if (!(ab.det(bc) < -kCollinearTolerance * ab.norm() * bc.norm())) return;
     double y;
-    const Point convergence_point =
-        compute_convergence_point(left->site->point, middle->site->point, right->site->point, y);
-    // Also rejects collinear sites (y = +infinity) and NaN from overflow.
+    const Point convergence_point = compute_convergence_point(a, b, c, y);
+    // Also rejects NaN from overflow.
     if (!(y <= sweep_line_y_ + kEqualHeight)) return;
-    bool left_breakpoint_moving_right = is_moving_right(left, middle);
-    bool right_breakpoint_moving_right = is_moving_right(middle, right);
-    if (std::fabs(left->site->point.y - middle->site->point.y) <= kEqualHeight) left_breakpoint_moving_right = true;
-    if (std::fabs(middle->site->point.y - right->site->point.y) <= kEqualHeight) right_breakpoint_moving_right = false;
-    const double left_initial_x = initial_x(left, middle, left_breakpoint_moving_right);
-    const double right_initial_x = initial_x(middle, right, right_breakpoint_moving_right);
-    const auto moves_towards = [&convergence_point](bool moving_right, double start_x) {
-        return moving_right ? start_x <= convergence_point.x + kDirectionTolerance
-                            : start_x >= convergence_point.x - kDirectionTolerance;
-    };
-    const bool is_valid = !(!left_breakpoint_moving_right && right_breakpoint_moving_right) &&
-                          moves_towards(left_breakpoint_moving_right, left_initial_x) &&
-                          moves_towards(right_breakpoint_moving_right, right_initial_x);
-    if (!is_valid) return;
     PriorityQueue<Event>::Handle event = events_.create(y, convergence_point, middle);
     middle->event = event.get();
     events_.push(std::move(event));
@@ -190,10 +181,6 @@ Point VoronoiSweep::compute_convergence_point(const Point& point1, const Point& 
     const Point v2 = (point2 - point3).orthogonal();
     const Point delta = 0.5 * (point3 - point1);
     const double denominator = v1.det(v2);
-    if (std::fabs(denominator) < kCollinearTolerance) {
-        y = std::numeric_limits<double>::infinity();
-        return Point();
-    }
     const double t = delta.det(v2) / denominator;
     const Point center = 0.5 * (point1 + point2) + t * v1;
     // Point::distance's formula, spelled out: this runs for every

@@ -84,8 +84,6 @@ private:
     void handle_circle_event(Event* event);
     Arc* break_arc(Arc* arc, Site* site);
     void remove_arc(Arc* arc, Vertex* vertex);
-    bool is_moving_right(const Arc* left, const Arc* right) const;
-    double initial_x(const Arc* left, const Arc* right, bool moving_right) const;
     // The edge traced by the breakpoint between left and right is one
     // half-edge in each cell: the right cell's runs in the direction of the
     // trace, the left cell's against it.

@@ -22,7 +22,7 @@ using voronoi_test::build;
 using voronoi_test::signed_area;
 using voronoi_test::within_far_cell_limit;
 
-double box_area(const Box& box) { return (box.right - box.left) * (box.top - box.bottom); }
+using voronoi_test::box_area;
 
 // Small real-valued inputs against the brute force, with boxes that often
 // miss most of the sites: every cell is the Voronoi cell within the box

@@ -32,6 +32,8 @@ inline Built build(const std::vector<Point>& points, Box box) {
 using oracle::clip_below;
 using oracle::signed_area;
 
+inline double box_area(const Box& box) { return (box.right - box.left) * (box.top - box.bottom); }
+
 inline Polygon box_polygon(const Box& box) {
     return {{box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
 }
