@@ -113,7 +113,7 @@ void clipped_cells(SearchContext& context, const std::vector<Point>& points, std
     // clipper's range, give no cells: callers see fewer cells than centres,
     // as for coincident centres.
     if (!voronoi_cells(points, context.clipper.diagram_box(), context.sweep, context.diagram_cells, nullptr,
-                       context.strips.get())) {
+                       context.strips.get(), [&context] { return context.stop_requested(); })) {
         cells.clear();
         return;
     }

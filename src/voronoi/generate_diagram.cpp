@@ -25,7 +25,8 @@ const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const B
 }
 
 bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
-                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours, StripCells* strips) {
+                   std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours, StripCells* strips,
+                   const std::function<bool()>& stop) {
     if (strips != nullptr && strips->build(points, region_box, cells, neighbours)) return true;
     if (const VoronoiDiagram* diagram = generate_diagram(points, region_box, sweep)) {
         if (neighbours != nullptr) {
@@ -43,8 +44,7 @@ bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_b
     for (const Point& p : points) {
         box = Box{std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x), std::max(box.top, p.y)};
     }
-    half_plane_cells(points, box, cells, neighbours);
-    return true;
+    return half_plane_cells(points, box, cells, neighbours, stop);
 }
 
 }  // namespace polycover

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,11 +33,12 @@ const VoronoiDiagram* generate_diagram(const std::vector<Point>& points, const B
 // result_with_neighbors_into does. Where the sweep cannot close the diagram
 // (sites that line up within rounding along a straight border can defeat
 // its equal-height and collinearity rules), the cells come from half-plane
-// cuts instead, the one fallback. False only for a coordinate that is not
-// finite. With `strips` (null: none) a placement large enough for them gets
-// its cells from the strips' threads, and from the sweep where they fail.
+// cuts instead, the one fallback, which `stop` (empty: never) can cut short.
+// False for a coordinate that is not finite and for a stopped fallback.
+// With `strips` (null: none) a placement large enough for them gets its
+// cells from the strips' threads, and from the sweep where they fail.
 bool voronoi_cells(const std::vector<Point>& points, const BoundingBox& region_box, VoronoiSweep& sweep,
                    std::vector<Polygon>& cells, std::vector<std::vector<int>>* neighbours = nullptr,
-                   StripCells* strips = nullptr);
+                   StripCells* strips = nullptr, const std::function<bool()>& stop = {});
 
 }  // namespace polycover

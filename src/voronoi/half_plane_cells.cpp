@@ -10,6 +10,8 @@ namespace polycover {
 namespace {
 
 constexpr std::size_t kFirstBatch = 16;
+// Cells between two looks at the stop request: a few milliseconds.
+constexpr std::size_t kCellsPerStopCheck = 4096;
 
 // The part of `cell` no farther from `site` than from `other` into `out`.
 void cut(const std::vector<CellVertex>& cell, Point site, Point other, int other_index, std::vector<CellVertex>& out) {
@@ -42,8 +44,8 @@ void cut_cell(const std::vector<CellVertex>& cell, Point normal, double offset, 
     }
 }
 
-void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
-                      std::vector<std::vector<int>>* neighbours) {
+bool half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
+                      std::vector<std::vector<int>>* neighbours, const std::function<bool()>& stop) {
     const NearestCentres index(points);
 
     cells.clear();
@@ -51,6 +53,7 @@ void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vec
     std::vector<CellVertex> cell;
     std::vector<CellVertex> scratch;
     for (std::size_t i = 0; i < points.size(); ++i) {
+        if (stop && i % kCellsPerStopCheck == 0 && stop()) return false;
         const Point site = points[i];
         cell = {{Point(box.left, box.bottom), -1},
                 {Point(box.right, box.bottom), -1},
@@ -97,6 +100,7 @@ void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vec
             for (const CellVertex& v : cell) across.push_back(v.across);
         }
     }
+    return true;
 }
 
 }  // namespace polycover

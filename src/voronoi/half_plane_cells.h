@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "geometry/point.h"
@@ -26,8 +27,10 @@ void cut_cell(const std::vector<CellVertex>& cell, Point normal, double offset, 
 // index of the site across it, or -1 along the box) from plain half-plane
 // cuts, which no alignment of the sites can confuse. Of several sites at one
 // position only the first in input order gets a cell. Slower than the sweep
-// by a constant factor: for the placements the sweep cannot build.
-void half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
-                      std::vector<std::vector<int>>* neighbours);
+// by a constant factor: for the placements the sweep cannot build. At 10^6
+// sites that takes seconds, so `stop` (empty: never) is asked between cells;
+// false when it stopped the cells short, which are then not to be used.
+bool half_plane_cells(const std::vector<Point>& points, const Box& box, std::vector<Polygon>& cells,
+                      std::vector<std::vector<int>>* neighbours, const std::function<bool()>& stop = {});
 
 }  // namespace polycover
