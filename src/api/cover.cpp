@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -64,10 +65,18 @@ RunSettings settings_of(const CoverOptions& options, FileFrame frame, SiteRules 
     return settings;
 }
 
+// The best placement's radius is certified after the search stops, and the
+// certificate cannot be cut short: at 10^5 circles it takes about a second,
+// at 10^6 about eight. The search stops that much earlier, but keeps at
+// least half of the budget.
+constexpr double kCertificateSecondsPerCircle = 1e-5;
+
 std::optional<SteadyTime> deadline_of(const CoverOptions& options, SteadyTime started) {
     if (!options.total_time_seconds) return std::nullopt;
+    const double budget = *options.total_time_seconds;
+    const double search_share = std::max(budget / 2, budget - kCertificateSecondsPerCircle * options.n);
     return started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(*options.total_time_seconds));
+                         std::chrono::duration<double>(search_share));
 }
 
 CoverResult result_of(const RunStatistics& stats, const RunSettings& settings) {
