@@ -66,11 +66,12 @@ PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points
 }
 
 std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
-                                          int max_rounds, double factor, const HoppingSearch& search) {
+                                          int max_rounds, int second_rounds, double factor,
+                                          const HoppingSearch& search) {
     const double lowered = factor * r;
     PenalizedCentres first = search(context, points, lowered, max_rounds);
     if (first.penalty < kCovered) return Covering{std::move(first.centres), lowered};
-    PenalizedCentres second = search(context, first.centres, r, max_rounds);
+    PenalizedCentres second = search(context, first.centres, r, second_rounds);
     if (second.penalty < kCovered) return Covering{std::move(second.centres), r};
     return std::nullopt;
 }
@@ -86,12 +87,13 @@ PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vect
 }
 
 std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds) {
-    return two_phase_hopping(context, points, r, max_rounds, kMainFactor, main_basin_hopping);
+    return two_phase_hopping(context, points, r, max_rounds, max_rounds, kMainFactor, main_basin_hopping);
 }
 
 std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
-                                                int max_rounds) {
-    return two_phase_hopping(context, points, r, max_rounds, kReductionFactor, reduction_basin_hopping);
+                                                int max_rounds, int second_rounds) {
+    return two_phase_hopping(context, points, r, max_rounds, second_rounds, kReductionFactor,
+                             reduction_basin_hopping);
 }
 
 std::vector<Point> perturb(SeedSequence& seeds, const std::vector<Point>& points, double radius, double perturb_index,

@@ -37,10 +37,12 @@ PenalizedCentres basin_hopping(SearchContext& context, std::vector<Point> points
                                const HoppingScheme& scheme);
 
 // Looks for a covering at factor * r and, failing that, at r, the second
-// search starting from the first one's best. Returns the covering found, at
-// the radius of the search that found it, or nothing.
+// search starting from the first one's best, with max_rounds and
+// second_rounds rounds. Returns the covering found, at the radius of the
+// search that found it, or nothing.
 std::optional<Covering> two_phase_hopping(SearchContext& context, const std::vector<Point>& points, double r,
-                                          int max_rounds, double factor, const HoppingSearch& search);
+                                          int max_rounds, int second_rounds, double factor,
+                                          const HoppingSearch& search);
 
 // The main search: local_optimization, random moves of [0.5, 1) r, and with
 // probability 0.3 a centre jumped onto an uncovered vertex.
@@ -51,9 +53,10 @@ PenalizedCentres reduction_basin_hopping(SearchContext& context, const std::vect
                                          int max_rounds);
 // Two-phase main basin hopping at 0.999 r, then r.
 std::optional<Covering> hop_below(SearchContext& context, const std::vector<Point>& points, double r, int max_rounds);
-// Two-phase reduction basin hopping at 0.99 r, then r.
+// Two-phase reduction basin hopping at 0.99 r with max_rounds, then at r
+// with second_rounds.
 std::optional<Covering> hop_below_for_reduction(SearchContext& context, const std::vector<Point>& points, double r,
-                                                int max_rounds);
+                                                int max_rounds, int second_rounds);
 
 // Every centre but the first `fixed` moved in a random direction by a
 // distance uniform on [0, perturb_index * radius).

@@ -10,6 +10,10 @@ namespace polycover {
 namespace {
 constexpr double kWorthHopping = 0.999999;
 constexpr int kReductionHoppingRounds = 3;
+// Above this many circles the hop back at the unlowered radius gets only its
+// local optimization: there its rounds succeed often enough to repeat the
+// reduction many times over for gains a fresh cycle finds sooner.
+constexpr std::size_t kMostWithSecondPhaseRounds = 30;
 }  // namespace
 
 Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps) {
@@ -34,7 +38,8 @@ Covering reduce_radius(SearchContext& context, Covering covering) {
         // Under a stop request the reduction ends with what it has.
         [&context](const std::vector<Point>& p, double r) -> std::optional<Covering> {
             if (context.stop_requested()) return std::nullopt;
-            return hop_below_for_reduction(context, p, r, kReductionHoppingRounds);
+            const int second_rounds = p.size() > kMostWithSecondPhaseRounds ? 0 : kReductionHoppingRounds;
+            return hop_below_for_reduction(context, p, r, kReductionHoppingRounds, second_rounds);
         },
     };
     return reduce_radius(std::move(covering), steps);

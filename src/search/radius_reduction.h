@@ -25,7 +25,8 @@ struct RadiusReductionSteps {
 Covering reduce_radius(Covering covering, const RadiusReductionSteps& steps);
 
 // reduce_radius with the sequential radius minimization, local_search and
-// hop_below_for_reduction(placement, radius, 3).
+// hop_below_for_reduction with 3 rounds in each phase, or above 30 circles
+// none in the second (its local optimization only).
 Covering reduce_radius(SearchContext& context, Covering covering);
 
 }  // namespace polycover

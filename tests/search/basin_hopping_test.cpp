@@ -81,10 +81,12 @@ struct ThresholdSearch {
     double limit;
     std::vector<std::vector<Point>> inputs;
     std::vector<double> radii;
+    std::vector<int> rounds;
     HoppingSearch as_search() {
-        return [this](SearchContext&, const std::vector<Point>& points, double r, int) {
+        return [this](SearchContext&, const std::vector<Point>& points, double r, int max_rounds) {
             inputs.push_back(points);
             radii.push_back(r);
+            rounds.push_back(max_rounds);
             std::vector<Point> best = points;
             best[0].x += 1.0;  // marks each phase's result
             return PenalizedCentres{best, r >= limit ? 0.0 : 1.0};
@@ -108,13 +110,15 @@ TEST(TwoPhaseHopping, CoveringComesAtTheRadiusOfThePhaseThatFoundIt) {
     SearchSetup setup("Square", false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
-        ThresholdSearch search{c.limit, {}, {}};
+        ThresholdSearch search{c.limit, {}, {}, {}};
         const std::optional<Covering> found =
-            two_phase_hopping(setup.context, kStart, r, 10, 0.999, search.as_search());
+            two_phase_hopping(setup.context, kStart, r, 10, 0, 0.999, search.as_search());
         ASSERT_EQ(search.inputs.size(), c.phases);
         EXPECT_EQ(search.radii.front(), lowered);
+        EXPECT_EQ(search.rounds.front(), 10);
         if (c.phases == 2) {
             EXPECT_EQ(search.radii[1], r);
+            EXPECT_EQ(search.rounds[1], 0);
             // The second phase starts from the first one's best.
             EXPECT_EQ(search.inputs[1][0].x, kStart[0].x + 1.0);
         }
@@ -233,7 +237,7 @@ TEST(HopBelowForReduction, FindsNothingBelowTheOptimum) {
     SearchSetup setup("Square", false);
     const double r = 0.35;  // below the optimum for four circles
     const Covering start = local_search(setup.context, random_placement(setup.region, 4, setup.seeds));
-    EXPECT_FALSE(hop_below_for_reduction(setup.context, start.centres, r, 1).has_value());
+    EXPECT_FALSE(hop_below_for_reduction(setup.context, start.centres, r, 1, 1).has_value());
 }
 
 }  // namespace
