@@ -158,7 +158,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
     // A stop request ends the cycle after the phase that saw it.
     if (search.stop_requested()) return;
-    const std::optional<Covering> hopped = phases.hop(random_points, best.radius());
+    const std::optional<Covering> hopped = phases.hop(random_points, kCycleHopSlack * best.radius());
     if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n) + search.sites.fixed_count()) return;
     // A covering found at the unreduced radius measures within rounding of
     // the best and may not beat it, but it is a new basin: the radius

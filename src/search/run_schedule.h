@@ -11,6 +11,15 @@
 
 namespace polycover {
 
+// A search cycle's basin hopping looks for a covering up to this factor
+// above the run's best, not below it: from a random placement a covering
+// below the best of a run that has settled is rarely found in the rounds
+// allowed, and failed rounds cost the most, so such a run stays in the first
+// good basin it met. A covering near the best is found in a few rounds, and
+// the radius reduction then takes it to the bottom of its own basin, which
+// may lie lower.
+inline constexpr double kCycleHopSlack = 1.01;
+
 // The phases one run is built from; solve_run uses the real ones.
 struct SchedulePhases {
     // First placement and radius of the run (the radius need not cover).
@@ -34,7 +43,8 @@ struct SchedulePhases {
 };
 
 // One run under `phases`: an initial solution, then search cycles from random
-// placements (or relaxations of the best) until the run's time limit or
+// placements (each hops to a covering at most kCycleHopSlack times the best
+// and reduces its radius) or relaxations of the best, until the run's time limit or
 // cycle limit, the refinement of
 // the best placement, then the run file's final name. Every improvement is
 // logged and written to the run file at once (its times and the cycles'

@@ -103,15 +103,16 @@ std::vector<Point> quad(double a) { return {Point(a, a), Point(1 - a, a), Point(
 double quad_radius(double a) { return a * std::sqrt(2.0); }
 double quad_size(double r) { return r / std::sqrt(2.0); }
 
-// Scripted phases: every covering is a quad; hop finds one at 0.999 times
-// its radius like the basin hopping (when `hop_ok`), reduce multiplies the
-// radius by `reduction`. Polish claims radius 0, which the schedule must not
-// trust.
+// Scripted phases: every covering is a quad; hop, asked for a covering at
+// up to kCycleHopSlack times the best, finds one at `hop_factor` times the
+// best (when `hop_ok`), reduce multiplies the radius by `reduction`. Polish
+// claims radius 0, which the schedule must not trust.
 struct ScriptedSchedule {
     bool hop_ok = true;
     double reduction = 1.0;
-    double hop_factor = 0.999;  // 1: the covering is found at the unreduced radius
+    double hop_factor = 0.999;  // 1: the covering is found at the best's radius
     int hops = 0, reductions = 0, polishes = 0;
+    std::vector<double> asked = {};  // the radii hop was asked for
 
     SchedulePhases phases() {
         return {
@@ -125,8 +126,9 @@ struct ScriptedSchedule {
             },
             [this](const std::vector<Point>&, double r) -> std::optional<Covering> {
                 ++hops;
+                asked.push_back(r);
                 if (!hop_ok) return std::nullopt;
-                const double radius = hop_factor * r;
+                const double radius = hop_factor * r / kCycleHopSlack;
                 return Covering{quad(quad_size(radius)), radius};
             },
             [this](Covering c) {
@@ -157,15 +159,20 @@ TEST(RunSchedule, EachOutcomeOfACycleKeepsRunFileAndRadiusInAgreement) {
         // Not better than the best, so not logged, but still reduced from.
         {"covering at the unreduced radius, then a gain of 1 %", true, 0.99, 0.99 * r0, 1, 1.0},
         {"covering at the unreduced radius, no reduction", true, 1.0, r0, 0, 1.0},
+        // A worse basin: its covering is not logged, its reduction below the best is.
+        {"covering 0.5 % above the best, reduced to 0.5 % below it", true, 0.99, 0.99 * 1.005 * r0, 1, 1.005},
+        {"covering 0.5 % above the best, not reduced", true, 1.0, r0, 0, 1.005},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScheduleRun run("Square", false, 4, 1);
-        ScriptedSchedule script{c.hop_ok, c.reduction, c.hop_factor};
+        ScriptedSchedule script{.hop_ok = c.hop_ok, .reduction = c.reduction, .hop_factor = c.hop_factor};
         const Covering result = run_schedule(run.run, run.search, 4, script.phases());
         EXPECT_NEAR(result.radius, c.final_radius, 1e-12);
         run.expect_agreement(result);
         EXPECT_EQ(count_lines(run.log_path()), c.log_lines);
+        ASSERT_EQ(script.asked.size(), 1u);
+        EXPECT_NEAR(script.asked[0], kCycleHopSlack * r0, 1e-15);
         // Only a gain above 0.01 % is polished (the cycle's random start always is).
         EXPECT_EQ(script.polishes, c.reduction < 0.9999 ? 2 : 1);
         EXPECT_EQ(script.reductions, c.hop_ok ? 1 : 0);
