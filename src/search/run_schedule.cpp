@@ -151,23 +151,26 @@ void report_radius(Reporter& reporter, SearchEvent::Kind kind, double radius) {
     reporter.report({kind, radius, 0.0, {}});
 }
 
-void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases) {
+// One cycle hopping to a covering at up to `slack` times the best: true when
+// it improved the best.
+bool search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePhases& phases, double slack) {
     if (search.cycle_lines.due()) {
         report_radius(search.reporter, SearchEvent::Kind::CycleStarted, best.radius());
     }
+    const double before = best.radius();
     const std::vector<Point> random_points = phases.polish(phases.random_start(n)).centres;
     // A stop request ends the cycle after the phase that saw it.
-    if (search.stop_requested()) return;
-    const std::optional<Covering> hopped = phases.hop(random_points, kCycleHopSlack * best.radius());
-    if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n) + search.sites.fixed_count()) return;
+    if (search.stop_requested()) return false;
+    const std::optional<Covering> hopped = phases.hop(random_points, slack * before);
+    if (!hopped || hopped->centres.size() != static_cast<std::size_t>(n) + search.sites.fixed_count()) return false;
     // A covering found at the unreduced radius measures within rounding of
     // the best and may not beat it, but it is a new basin: the radius
     // reduction starts from it all the same, at the radius it really covers.
     std::vector<Point> start =
         best.improve(hopped->centres) ? best.points() : constrain_to_region(search.region, hopped->centres);
-    if (search.stop_requested()) return;
+    if (search.stop_requested()) return best.radius() < before;
     const double start_radius = covering_radius(search, start);
-    if (!std::isfinite(start_radius)) return;
+    if (!std::isfinite(start_radius)) return best.radius() < before;
     Covering reduced = phases.reduce(Covering{std::move(start), start_radius});
     if (reduced.radius < start_radius) {
         // A gain of 0.01 % or less is adopted as it is; a larger one gets
@@ -177,6 +180,7 @@ void search_cycle(SearchContext& search, int n, RunBest& best, const SchedulePha
         }
         best.improve(reduced.centres);
     }
+    return best.radius() < before;
 }
 
 // One relaxation of the best: true when it lowered the best's radius by
@@ -208,13 +212,16 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
 
     search.reporter.phase(RunPhase::Cycles);
 
+    // Cycles hop below the best while they improve it, and with the slack
+    // once one has not.
+    bool stalled = false;
     for (long long cycles = 0; n > 0 && total > 1 && cycles_left(run, cycles); ++cycles) {
         // A relaxation that gains nothing would be followed by the same one.
         bool settled = false;
         if (phases.relax) {
             settled = !relax_cycle(search, best, phases);
         } else {
-            search_cycle(search, n, best, phases);
+            stalled = !search_cycle(search, n, best, phases, stalled ? kCycleHopSlack : 1.0);
         }
         run.progress.cycles = cycles + 1;
         if (settled) break;

@@ -11,13 +11,14 @@
 
 namespace polycover {
 
-// A search cycle's basin hopping looks for a covering up to this factor
-// above the run's best, not below it: from a random placement a covering
-// below the best of a run that has settled is rarely found in the rounds
-// allowed, and failed rounds cost the most, so such a run stays in the first
-// good basin it met. A covering near the best is found in a few rounds, and
-// the radius reduction then takes it to the bottom of its own basin, which
-// may lie lower.
+// Once a search cycle has not improved the run's best, the next one's basin
+// hopping looks for a covering up to this factor above the best, not below
+// it: from a random placement a covering below the best of a run that has
+// settled is rarely found in the rounds allowed, and failed rounds cost the
+// most, so such a run stays in the first good basin it met. A covering near
+// the best is found in a few rounds, and the radius reduction then takes it
+// to the bottom of its own basin, which may lie lower. While cycles improve
+// the best they aim below it.
 inline constexpr double kCycleHopSlack = 1.01;
 
 // The phases one run is built from; solve_run uses the real ones.
@@ -43,8 +44,9 @@ struct SchedulePhases {
 };
 
 // One run under `phases`: an initial solution, then search cycles from random
-// placements (each hops to a covering at most kCycleHopSlack times the best
-// and reduces its radius) or relaxations of the best, until the run's time limit or
+// placements (each hops to a covering below the best, or after a cycle
+// without gain at most kCycleHopSlack times it, and reduces its radius) or
+// relaxations of the best, until the run's time limit or
 // cycle limit, the refinement of
 // the best placement, then the run file's final name. Every improvement is
 // logged and written to the run file at once (its times and the cycles'

@@ -103,14 +103,14 @@ std::vector<Point> quad(double a) { return {Point(a, a), Point(1 - a, a), Point(
 double quad_radius(double a) { return a * std::sqrt(2.0); }
 double quad_size(double r) { return r / std::sqrt(2.0); }
 
-// Scripted phases: every covering is a quad; hop, asked for a covering at
-// up to kCycleHopSlack times the best, finds one at `hop_factor` times the
-// best (when `hop_ok`), reduce multiplies the radius by `reduction`. Polish
-// claims radius 0, which the schedule must not trust.
+// Scripted phases: every covering is a quad; hop finds one at `hop_factor`
+// times the radius it is asked for, like the basin hopping at 0.999 (when
+// `hop_ok`), reduce multiplies the radius by `reduction`. Polish claims
+// radius 0, which the schedule must not trust.
 struct ScriptedSchedule {
     bool hop_ok = true;
     double reduction = 1.0;
-    double hop_factor = 0.999;  // 1: the covering is found at the best's radius
+    double hop_factor = 0.999;  // 1: the covering is found at the unreduced radius
     int hops = 0, reductions = 0, polishes = 0;
     std::vector<double> asked = {};  // the radii hop was asked for
 
@@ -128,7 +128,7 @@ struct ScriptedSchedule {
                 ++hops;
                 asked.push_back(r);
                 if (!hop_ok) return std::nullopt;
-                const double radius = hop_factor * r / kCycleHopSlack;
+                const double radius = hop_factor * r;
                 return Covering{quad(quad_size(radius)), radius};
             },
             [this](Covering c) {
@@ -160,7 +160,7 @@ TEST(RunSchedule, EachOutcomeOfACycleKeepsRunFileAndRadiusInAgreement) {
         {"covering at the unreduced radius, then a gain of 1 %", true, 0.99, 0.99 * r0, 1, 1.0},
         {"covering at the unreduced radius, no reduction", true, 1.0, r0, 0, 1.0},
         // A worse basin: its covering is not logged, its reduction below the best is.
-        {"covering 0.5 % above the best, reduced to 0.5 % below it", true, 0.99, 0.99 * 1.005 * r0, 1, 1.005},
+        {"covering 0.5 % above the best, reduced below it", true, 0.99, 0.99 * 1.005 * r0, 1, 1.005},
         {"covering 0.5 % above the best, not reduced", true, 1.0, r0, 0, 1.005},
     };
     for (const Case& c : cases) {
@@ -171,12 +171,39 @@ TEST(RunSchedule, EachOutcomeOfACycleKeepsRunFileAndRadiusInAgreement) {
         EXPECT_NEAR(result.radius, c.final_radius, 1e-12);
         run.expect_agreement(result);
         EXPECT_EQ(count_lines(run.log_path()), c.log_lines);
+        // The first cycle aims below the best.
         ASSERT_EQ(script.asked.size(), 1u);
-        EXPECT_NEAR(script.asked[0], kCycleHopSlack * r0, 1e-15);
+        EXPECT_NEAR(script.asked[0], r0, 1e-12);
         // Only a gain above 0.01 % is polished (the cycle's random start always is).
         EXPECT_EQ(script.polishes, c.reduction < 0.9999 ? 2 : 1);
         EXPECT_EQ(script.reductions, c.hop_ok ? 1 : 0);
     }
+}
+
+// A cycle after one that brought no gain hops with the slack above the best;
+// a cycle after a gain aims below it again.
+TEST(RunSchedule, CyclesAfterOneWithoutGainHopWithTheSlack) {
+    ScheduleRun run("Square", false, 4, 4);
+    ScriptedSchedule script;
+    SchedulePhases phases = script.phases();
+    const double r0 = quad_radius(0.3);
+    // The hop's covering per cycle (none: it fails), whatever it is asked for.
+    const std::optional<double> found[] = {0.95 * r0, std::nullopt, 0.9 * r0, std::nullopt};
+    std::vector<double> asked;
+    phases.hop = [&](const std::vector<Point>&, double r) -> std::optional<Covering> {
+        const std::optional<double> radius = found[asked.size()];
+        asked.push_back(r);
+        if (!radius) return std::nullopt;
+        return Covering{quad(quad_size(*radius)), *radius};
+    };
+    const Covering result = run_schedule(run.run, run.search, 4, phases);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_NEAR(asked[0], r0, 1e-12);
+    EXPECT_NEAR(asked[1], 0.95 * r0, 1e-12);
+    EXPECT_NEAR(asked[2], kCycleHopSlack * 0.95 * r0, 1e-12);
+    EXPECT_NEAR(asked[3], 0.9 * r0, 1e-12);
+    EXPECT_NEAR(result.radius, 0.9 * r0, 1e-12);
+    run.expect_agreement(result);
 }
 
 TEST(RunSchedule, ClaimedCoveringsThatDoNotCoverAreDropped) {
