@@ -221,7 +221,8 @@ Covering run_schedule(RunContext& run, SearchContext& search, int n, const Sched
         if (phases.relax) {
             settled = !relax_cycle(search, best, phases);
         } else {
-            stalled = !search_cycle(search, n, best, phases, stalled ? kCycleHopSlack : 1.0);
+            const bool slack = stalled && n <= kMostWithHopSlack;
+            stalled = !search_cycle(search, n, best, phases, slack ? kCycleHopSlack : 1.0);
         }
         run.progress.cycles = cycles + 1;
         if (settled) break;

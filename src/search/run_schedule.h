@@ -20,6 +20,9 @@ namespace polycover {
 // to the bottom of its own basin, which may lie lower. While cycles improve
 // the best they aim below it.
 inline constexpr double kCycleHopSlack = 1.01;
+// Only up to this many circles: at 100 a run of 60 s ends higher with the
+// slack, its cycles being too long to reach many basins' bottoms.
+inline constexpr int kMostWithHopSlack = 30;
 
 // The phases one run is built from; solve_run uses the real ones.
 struct SchedulePhases {
@@ -45,7 +48,8 @@ struct SchedulePhases {
 
 // One run under `phases`: an initial solution, then search cycles from random
 // placements (each hops to a covering below the best, or after a cycle
-// without gain at most kCycleHopSlack times it, and reduces its radius) or
+// without gain and up to kMostWithHopSlack circles at most kCycleHopSlack
+// times it, and reduces its radius) or
 // relaxations of the best, until the run's time limit or
 // cycle limit, the refinement of
 // the best placement, then the run file's final name. Every improvement is
