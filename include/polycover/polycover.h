@@ -437,7 +437,7 @@ SpacingCheck verify_spacing(const RegionRings& region, const std::vector<Coordin
 // polygons around them, with the region, the farthest points and the
 // result's properties. The region's geographic flag, CRS, attributes,
 // constraint and name (results_name, or its "name" attribute) come from
-// `options`. Throws std::invalid_argument for no centres or a region cover() refuses and
+// `options`, and so do the fixed sites, the first centres, marked "fixed". Throws std::invalid_argument for no centres or a region cover() refuses and
 // std::runtime_error for a CRS PROJ cannot read or a geographic region that
 // cannot be projected.
 std::string result_geojson(const RegionRings& region, const std::vector<Coordinate>& centres, double radius,

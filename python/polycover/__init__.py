@@ -10,8 +10,10 @@ GeoSeries or GeoDataFrame of one polygon, or one of its rows), a GeoJSON dict
 (Polygon, Feature, a MultiPolygon of one part), a WKT string, the path of a
 region file, a (k, 2) array or list of (x, y) pairs for a border without
 holes, or a list of rings (the border first, then the holes). A region in longitude/latitude is solved
-in metres: every radius is in metres, never in degrees. cover() searches;
-verify() checks a covering.
+in metres: every radius is in metres, never in degrees. cover() searches,
+also around existing sites that stay (fixed=) and with a least spacing
+(min_spacing=); fewest() finds the fewest circles of a given radius;
+verify() checks a covering and a spacing.
 """
 
 import json as _json
@@ -28,8 +30,9 @@ Result = _native.Result
 Run = _native.Run
 Progress = _native.Progress
 Verification = _native.Verification
+Spacing = _native.Spacing
 
-__all__ = ["cover", "verify", "Result", "Run", "Progress", "Verification"]
+__all__ = ["cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progress", "Verification", "Spacing"]
 
 
 class _Region:
@@ -202,6 +205,106 @@ def _flag(name, value):
     return bool(value)
 
 
+def _points_of_geojson(data):
+    """The (x, y) of a GeoJSON dict's Points and MultiPoints, in its order."""
+    kind = data.get("type")
+    if kind == "FeatureCollection":
+        return [p for member in data.get("features") or [] for p in _points_of_geojson(member)]
+    if kind == "Feature":
+        geometry = data.get("geometry")
+        return [] if geometry is None else _points_of_geojson(geometry)
+    if kind == "GeometryCollection":
+        return [p for member in data.get("geometries") or [] for p in _points_of_geojson(member)]
+    if kind == "Point":
+        return [data.get("coordinates")[:2]]
+    if kind == "MultiPoint":
+        return [c[:2] for c in data.get("coordinates")]
+    raise ValueError(f"fixed: must hold Points or MultiPoints, got a {kind}")
+
+
+def _sites(fixed):
+    """The fixed sites of any accepted form as an (m, 2) float64 array."""
+    if fixed is None:
+        return _numpy.empty((0, 2))
+    if isinstance(fixed, (str, _os.PathLike)):
+        path = _os.fspath(fixed)
+        if not _os.path.exists(path):
+            raise ValueError(f"fixed: {path!r} is not an existing file")
+        return _native.read_sites(path)
+    if hasattr(fixed, "__geo_interface__"):
+        fixed = fixed.__geo_interface__
+    if isinstance(fixed, dict):
+        fixed = _points_of_geojson(fixed)
+    try:
+        sites = _numpy.asarray(fixed, dtype=float)
+    except (TypeError, ValueError):
+        raise ValueError("fixed: must be a path, (x, y) pairs or Points, got " + type(fixed).__name__) from None
+    if sites.size == 0:
+        return _numpy.empty((0, 2))
+    if sites.ndim != 2 or sites.shape[1] != 2:
+        raise ValueError(f"fixed: must be a sequence of (x, y) pairs, got shape {sites.shape}")
+    if not _numpy.isfinite(sites).all():
+        raise ValueError("fixed: every coordinate must be a finite number")
+    return sites
+
+
+def _distance(name, value, optional=False):
+    if value is None and optional:
+        return None
+    if isinstance(value, bool) or not isinstance(value, _numbers.Real):
+        raise ValueError(f"{name}: must be a number, got {value!r}")
+    return float(value)
+
+
+def _start(solve, shape, first, constrained, runs, jobs, time_limit, total_time, cycles, seed, progress,
+           results_dir, fixed, min_spacing):
+    """Calls the compiled cover or fewest with the arguments both take,
+    checked and named as the caller named them; also returns the number of
+    fixed sites."""
+    runs = _integer("runs", runs)
+    jobs = _integer("jobs", jobs, optional=True)
+    cycles = _integer("cycles", cycles, optional=True)
+    seed = _integer("seed", seed, optional=True)
+    if progress is not None and not callable(progress):
+        raise ValueError(f"progress: must be callable, got {type(progress).__name__}")
+    sites = _sites(fixed)
+    try:
+        return len(sites), solve(
+            shape.border,
+            shape.holes,
+            first,
+            _flag("constrained", constrained),
+            runs,
+            jobs,
+            _seconds("time_limit", time_limit),
+            _seconds("total_time", total_time, optional=True),
+            cycles,
+            seed,
+            progress,
+            "" if results_dir is None else _os.fspath(results_dir),
+            shape.name,
+            shape.geographic,
+            shape.crs,
+            shape.properties,
+            shape.source,
+            sites,
+            _distance("min_spacing", 0.0 if min_spacing is None else min_spacing),
+        )
+    except ValueError as error:
+        # The library names the option after its own field.
+        text = str(error)
+        if text.startswith("fixed_sites:"):
+            raise ValueError("fixed:" + text[len("fixed_sites:"):]) from None
+        raise
+
+
+def _describe(result, shape, constrained, fixed_count):
+    result.geographic, result.crs, result.constrained = shape.geographic, shape.crs, bool(constrained)
+    result.conversion, result.fixed_count = shape.conversion, fixed_count
+    result._region = shape
+    return result
+
+
 def cover(
     region,
     n,
@@ -220,6 +323,8 @@ def cover(
     feature=None,
     layer=None,
     where=None,
+    fixed=None,
+    min_spacing=None,
 ):
     """Covers `region` with `n` equal circles of the least radius found.
 
@@ -230,7 +335,8 @@ def cover(
         command line reads it), a (k, 2) array or list of (x, y) pairs for a
         border without holes, or a list of rings, the border first, each a
         sequence of (x, y) pairs.
-    n: number of circles, at least 1.
+    n: number of new circles, at least 1 (0 allowed with fixed sites: the
+        result is then their own covering radius).
     constrained: every centre must lie in the region.
     runs: independent runs from their own seeds; the best is the result.
     jobs: threads: runs at the same time, each in a thread, and the threads
@@ -257,9 +363,19 @@ def cover(
         read_region does; the result files carry it.
     feature, layer, where: pick the polygon of a file (or a collection): its
         index from 0, the layer, an attribute filter (SQL WHERE).
+    fixed: existing sites that stay where they are, in the region's
+        coordinates: the path of a site file (a placement file, WKT POINT or
+        MULTIPOINT, GeoJSON points, as the command line's --fixed reads it),
+        an (m, 2) array or list of (x, y) pairs, or anything with a
+        __geo_interface__ of Points or MultiPoints (shapely, GeoPandas, a
+        GeoJSON dict). They share the radius minimised; under the
+        constraint they must lie in the region.
+    min_spacing: least distance between two centres of which one at least is
+        new, in the region's units (metres for a geographic region).
 
-    Returns a Result: centres (float64 numpy array (n, 2), in the region's
-    coordinates), radius (metres for a geographic region), runs (list of
+    Returns a Result: centres (float64 numpy array (m + n, 2), in the
+    region's coordinates, the fixed sites first and exactly as given),
+    fixed_count (m), radius (metres for a geographic region), runs (list of
     Run), the runs' statistics, geographic, crs and conversion (what was
     done to the coordinates, '' for nothing), __geo_interface__,
     to_geojson() and to_geodataframe(). Ctrl-C stops the search, lets every
@@ -268,49 +384,120 @@ def cover(
     naming the argument.
     """
     shape = _region(region, geographic, crs, feature, layer, where)
-    n = _integer("n", n)
-    runs = _integer("runs", runs)
-    jobs = _integer("jobs", jobs, optional=True)
-    cycles = _integer("cycles", cycles, optional=True)
-    seed = _integer("seed", seed, optional=True)
-    if progress is not None and not callable(progress):
-        raise ValueError(f"progress: must be callable, got {type(progress).__name__}")
-    result = _native.cover(
-        shape.border,
-        shape.holes,
-        n,
-        _flag("constrained", constrained),
-        runs,
-        jobs,
-        _seconds("time_limit", time_limit),
-        _seconds("total_time", total_time, optional=True),
-        cycles,
-        seed,
-        progress,
-        "" if results_dir is None else _os.fspath(results_dir),
-        shape.name,
-        shape.geographic,
-        shape.crs,
-        shape.properties,
-        shape.source,
+    fixed_count, result = _start(_native.cover, shape, _integer("n", n), constrained, runs, jobs, time_limit,
+                                 total_time, cycles, seed, progress, results_dir, fixed, min_spacing)
+    return _describe(result, shape, constrained, fixed_count)
+
+
+class FewestResult:
+    """What fewest() found, as the library's FewestResult.
+
+    n: the fewest new circles found to reach the radius (besides the fixed
+        sites), or the upper end tried when none did (reached False).
+    cover: the Result of that n's start: its centres, radius and runs.
+    centres, radius, fixed_count: those of cover.
+    asked_radius: the radius asked for.
+    fewer_radius: the best radius reached with n - 1 circles, evidence (not
+        proof) that n - 1 do not suffice; inf when no run of it covered, None
+        when n - 1 was not tried.
+    trials: every n tried, in the order tried, as (n, best radius) pairs.
+    reached: some n reached the radius within the budget.
+    """
+
+    __slots__ = ("n", "cover", "asked_radius", "fewer_radius", "trials", "reached")
+
+    def __init__(self, n, cover, asked_radius, fewer_radius, trials, reached):
+        self.n, self.cover, self.asked_radius = n, cover, asked_radius
+        self.fewer_radius, self.trials, self.reached = fewer_radius, trials, reached
+
+    @property
+    def centres(self):
+        return self.cover.centres
+
+    @property
+    def radius(self):
+        return self.cover.radius
+
+    @property
+    def fixed_count(self):
+        return self.cover.fixed_count
+
+    @property
+    def __geo_interface__(self):
+        return self.cover.__geo_interface__
+
+    def to_geojson(self, **dumps):
+        """The placement as cover()'s Result.to_geojson() writes it."""
+        return self.cover.to_geojson(**dumps)
+
+    def __repr__(self):
+        return (f"FewestResult(n={self.n}, radius={self.radius!r}, asked_radius={self.asked_radius!r}, "
+                f"fewer_radius={self.fewer_radius!r}, reached={self.reached})")
+
+
+def fewest(
+    region,
+    radius,
+    *,
+    constrained=False,
+    runs=10,
+    jobs=None,
+    time_limit=10.0,
+    total_time=None,
+    cycles=None,
+    seed=None,
+    progress=None,
+    results_dir=None,
+    geographic=None,
+    crs=None,
+    feature=None,
+    layer=None,
+    where=None,
+    fixed=None,
+    min_spacing=None,
+):
+    """Finds the fewest circles of `radius` that cover `region`.
+
+    Searches over n from the area's hexagon bound and the covering
+    lattice's count, each n a start as cover() makes it with these options
+    (total_time, when given, shared among them), and keeps the smallest n
+    whose certified covering radius is at most `radius`; only that start
+    writes files under results_dir, the same as a start of that n.
+
+    radius: the circles' radius, in the region's units (metres for a
+        geographic region), above 0.
+    The other arguments are cover()'s; fixed sites are not counted in n.
+
+    Returns a FewestResult. Ctrl-C stops the search and raises
+    KeyboardInterrupt, as in cover(). Raises ValueError for bad arguments,
+    naming the argument.
+    """
+    shape = _region(region, geographic, crs, feature, layer, where)
+    asked = _distance("radius", radius)
+    fixed_count, (n, result, fewer_radius, trials, reached) = _start(
+        _native.fewest, shape, asked, constrained, runs, jobs, time_limit, total_time, cycles, seed, progress,
+        results_dir, fixed, min_spacing
     )
-    result.geographic, result.crs, result.constrained = shape.geographic, shape.crs, bool(constrained)
-    result.conversion = shape.conversion
-    result._region = shape
-    return result
+    _describe(result, shape, constrained, fixed_count)
+    return FewestResult(n, result, asked, fewer_radius, trials, reached)
 
 
 def verify(region, centres, radius, *, constrained=False, geographic=None, crs=None, feature=None, layer=None,
-           where=None):
+           where=None, min_spacing=None, fixed_count=0):
     """Checks that circles of `radius` about `centres` cover `region`.
 
     region, geographic, crs, feature, layer, where: as for cover(), so that a
     geographic region's radius is in metres. centres: a sequence of (x, y)
-    pairs, e.g. Result.centres. constrained: also require every centre in the
-    region.
+    pairs, e.g. Result.centres, the fixed sites first. constrained: also
+    require every centre in the region. min_spacing: also check that no two
+    centres are closer than this (in the region's units, metres for a
+    geographic region), leaving out pairs of two of the first fixed_count
+    centres (existing sites nothing could move apart; Result.fixed_count).
 
     Returns a Verification, true when they cover, with the least covering
-    radius of the centres. The check is the certificate of `polycover
+    radius of the centres, and with min_spacing its `spacing`, a Spacing
+    (the pairs too close and the least distance); it is then true only when
+    the spacing holds too. The check is the certificate of `polycover
     verify`: the geometry library's Voronoi cells and overlay, independent of
     the solver.
     """
@@ -321,17 +508,30 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
         raise ValueError("centres: must be a sequence of (x, y) pairs") from None
     if isinstance(radius, bool) or not isinstance(radius, _numbers.Real) or not _math.isfinite(radius) or radius < 0:
         raise ValueError(f"radius: must be a finite number, at least 0, got {radius!r}")
-    return _native.verify(shape.border, shape.holes, points, float(radius), _flag("constrained", constrained),
-                          shape.geographic)
+    min_spacing = _distance("min_spacing", min_spacing, optional=True)
+    fixed_count = _integer("fixed_count", fixed_count)
+    if not 0 <= fixed_count <= len(points):
+        raise ValueError(f"fixed_count: must be from 0 to the {len(points)} centres, got {fixed_count}")
+    verification, spacing = _native.verify(shape.border, shape.holes, points, float(radius),
+                                           _flag("constrained", constrained), shape.geographic, min_spacing,
+                                           fixed_count)
+    verification.spacing = spacing
+    return verification
+
+
+def _verification_holds(verification):
+    spacing = getattr(verification, "spacing", None)
+    return verification.covers and (spacing is None or spacing.holds)
 
 
 def _result_features(result):
     unit = "m" if getattr(result, "geographic", False) else ""
+    fixed_count = getattr(result, "fixed_count", 0)
     return [
         {
             "type": "Feature",
             "geometry": {"type": "Point", "coordinates": (float(x), float(y))},
-            "properties": {"index": index, "radius": result.radius, "unit": unit},
+            "properties": {"index": index, "fixed": index < fixed_count, "radius": result.radius, "unit": unit},
         }
         for index, (x, y) in enumerate(result.centres)
     ]
@@ -342,7 +542,7 @@ def _result_geojson(result):
         raise ValueError("result: no run ended with a covering, so there is nothing to map")
     shape = result._region
     return _native.result_geojson(shape.border, shape.holes, result.centres, result.radius, result.constrained,
-                                  shape.geographic, shape.crs, shape.properties, shape.name)
+                                  shape.geographic, shape.crs, shape.properties, shape.name, result.fixed_count)
 
 
 def _geo_interface(result):
@@ -378,3 +578,4 @@ def _to_geodataframe(result):
 Result.__geo_interface__ = property(_geo_interface)
 Result.to_geojson = _to_geojson
 Result.to_geodataframe = _to_geodataframe
+Verification.__bool__ = _verification_holds

@@ -5,6 +5,14 @@ import numpy
 import numpy.typing
 
 Pair = Sequence[float]
+Sites = Union[
+    str,
+    PathLike[str],
+    Mapping[str, Any],
+    numpy.typing.ArrayLike,
+    Sequence[Pair],
+    Any,  # anything with a __geo_interface__ of Points or MultiPoints
+]
 Region = Union[
     str,
     PathLike[str],
@@ -60,10 +68,28 @@ class Result:
     crs: str
     conversion: str
     constrained: bool
+    fixed_count: int
     @property
     def __geo_interface__(self) -> dict[str, Any]: ...
     def to_geojson(self, **dumps: Any) -> str: ...
     def to_geodataframe(self) -> Any: ...
+
+class FewestResult:
+    n: int
+    cover: Result
+    asked_radius: float
+    fewer_radius: Optional[float]
+    trials: list[tuple[int, float]]
+    reached: bool
+    @property
+    def centres(self) -> numpy.ndarray: ...
+    @property
+    def radius(self) -> float: ...
+    @property
+    def fixed_count(self) -> int: ...
+    @property
+    def __geo_interface__(self) -> dict[str, Any]: ...
+    def to_geojson(self, **dumps: Any) -> str: ...
 
 class Progress:
     @property
@@ -90,6 +116,16 @@ class Verification:
     def witness(self) -> tuple[float, float]: ...
     @property
     def outside(self) -> list[int]: ...
+    spacing: Optional[Spacing]
+    def __bool__(self) -> bool: ...
+
+class Spacing:
+    @property
+    def holds(self) -> bool: ...
+    @property
+    def least_distance(self) -> float: ...
+    @property
+    def too_close(self) -> list[tuple[int, int, float]]: ...
     def __bool__(self) -> bool: ...
 
 def cover(
@@ -110,7 +146,30 @@ def cover(
     feature: Optional[int] = ...,
     layer: Optional[str] = ...,
     where: Optional[str] = ...,
+    fixed: Optional[Sites] = ...,
+    min_spacing: Optional[float] = ...,
 ) -> Result: ...
+def fewest(
+    region: Region,
+    radius: float,
+    *,
+    constrained: bool = ...,
+    runs: int = ...,
+    jobs: Optional[int] = ...,
+    time_limit: float = ...,
+    total_time: Optional[float] = ...,
+    cycles: Optional[int] = ...,
+    seed: Optional[int] = ...,
+    progress: Optional[Callable[[Progress], Optional[bool]]] = ...,
+    results_dir: Optional[Union[str, PathLike[str]]] = ...,
+    geographic: Optional[bool] = ...,
+    crs: Optional[str] = ...,
+    feature: Optional[int] = ...,
+    layer: Optional[str] = ...,
+    where: Optional[str] = ...,
+    fixed: Optional[Sites] = ...,
+    min_spacing: Optional[float] = ...,
+) -> FewestResult: ...
 def verify(
     region: Region,
     centres: numpy.typing.ArrayLike,
@@ -122,4 +181,6 @@ def verify(
     feature: Optional[int] = ...,
     layer: Optional[str] = ...,
     where: Optional[str] = ...,
+    min_spacing: Optional[float] = ...,
+    fixed_count: int = ...,
 ) -> Verification: ...

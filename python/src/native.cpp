@@ -2,10 +2,12 @@
 // numpy arrays. polycover/__init__.py turns shapely geometries, WKT and
 // paths into rings and is what users import.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -167,23 +169,21 @@ private:
     bool closed_ = false;
 };
 
-// Runs the search in a thread of its own while this thread, without the
-// GIL between looks, hands progress to `progress` and checks for signals: a
+// Runs `solve` in a thread of its own while this thread, without the GIL
+// between looks, hands progress to `progress` and checks for signals: a
 // KeyboardInterrupt (Ctrl-C), or any Python error of a signal handler or of
 // the callback, stops the search and is raised once every run has closed and
 // its files are written, so that a loop of calls ends at the first Ctrl-C.
-CoverResult cover_from_python(const Array& border, const std::vector<Array>& holes, const CoverOptions& options,
-                              const py::object& progress) {
-    const RegionRings rings = rings_of(border, holes);
-    validate(options);
+using Solve = std::function<void(const ProgressCallback&, const StopSource&)>;
+
+void solve_from_python(const Solve& solve, const py::object& progress) {
     StopSource stop;
     ProgressQueue queue;
-    CoverResult result;
     std::exception_ptr search_error;
     const ProgressCallback relay = [&queue](const Progress& event) { return queue.push(event); };
     std::thread search([&] {
         try {
-            result = cover(rings, options, progress.is_none() ? ProgressCallback() : relay, &stop);
+            solve(progress.is_none() ? ProgressCallback() : relay, stop);
         } catch (...) {
             search_error = std::current_exception();
         }
@@ -222,7 +222,36 @@ CoverResult cover_from_python(const Array& border, const std::vector<Array>& hol
     }
     if (python_error) throw *python_error;
     if (search_error) std::rethrow_exception(search_error);
-    return result;
+}
+
+// The options cover() and fewest() share, as the Python half passes them.
+CoverOptions cover_options_of(const py::int_& n, bool constrained, const py::int_& runs,
+                              const std::optional<py::int_>& jobs, double time_limit, std::optional<double> total_time,
+                              const std::optional<py::int_>& cycles, const std::optional<py::int_>& seed,
+                              const std::string& results_dir, const std::string& results_name, bool geographic,
+                              const std::string& crs, const std::string& properties, const std::string& region_source,
+                              const Array& fixed, double min_spacing) {
+    CoverOptions options;
+    options.fixed_sites = ring_of(fixed, "fixed:");
+    // The fixed sites' own covering radius needs no new circle.
+    const bool fixed_alone = !options.fixed_sites.empty() && wide_integer(n) == 0;
+    options.n = fixed_alone ? 0 : whole_option<int>("n", n);
+    options.constrained = constrained;
+    options.runs = whole_option<int>("runs", runs);
+    options.jobs = optional_whole_option<int>("jobs", jobs);
+    options.time_limit_seconds = time_limit;
+    options.total_time_seconds = total_time;
+    options.cycles = optional_whole_option<long long>("cycles", cycles);
+    options.seed = optional_whole_option<std::uint64_t>("seed", seed);
+    options.results_dir = results_dir;
+    options.results_name = results_name;
+    options.geographic = geographic;
+    options.crs = crs;
+    options.region_properties = properties;
+    options.region_source = region_source;
+    options.min_spacing = min_spacing;
+    validate(options);
+    return options;
 }
 
 std::string progress_kind(const Progress& progress) {
@@ -329,8 +358,11 @@ PYBIND11_MODULE(_native, module) {
                    ", radius=" + py::repr(py::float_(progress.radius)).cast<std::string>() + ")";
         });
 
+    // Dynamic attributes: the Python half adds the spacing's check.
     py::class_<Verification> verification_class(module, "Verification",
-                                                "What verify() found; true when the circles cover.");
+                                                "What verify() found; true when the circles cover (and keep the "
+                                                "spacing when one was asked).",
+                                                py::dynamic_attr());
     verification_class.attr("__module__") = public_module;
     verification_class
         .def_readonly("covers", &Verification::covers, "True when the circles of the given radius cover the region.")
@@ -350,45 +382,104 @@ PYBIND11_MODULE(_native, module) {
                    ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
         });
 
+    py::class_<SpacingCheck> spacing_class(module, "Spacing",
+                                           "What verify(..., min_spacing=) found of the spacing; true when it holds.");
+    spacing_class.attr("__module__") = public_module;
+    spacing_class
+        .def_readonly("holds", &SpacingCheck::holds, "True when no pair checked is closer than the spacing.")
+        .def_readonly("least_distance", &SpacingCheck::least_distance,
+                      "Least distance over the pairs checked (inf with fewer than two).")
+        .def_property_readonly(
+            "too_close",
+            [](const SpacingCheck& check) {
+                py::list pairs;
+                for (const SpacingCheck::Pair& pair : check.too_close)
+                    pairs.append(py::make_tuple(pair.first, pair.second, pair.distance));
+                return pairs;
+            },
+            "The pairs closer than the spacing, as (i, j, distance) with indices into the centres; pairs of two "
+            "fixed sites are not checked.")
+        .def("__bool__", [](const SpacingCheck& check) { return check.holds; })
+        .def("__repr__", [](const SpacingCheck& check) {
+            return std::string("Spacing(holds=") + (check.holds ? "True" : "False") +
+                   ", least_distance=" + py::repr(py::float_(check.least_distance)).cast<std::string>() +
+                   ", too_close=" + std::to_string(check.too_close.size()) + ")";
+        });
+
     module.def("cover",
                [](const Array& border, const std::vector<Array>& holes, const py::int_& n, bool constrained,
                   const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
                   std::optional<double> total_time, const std::optional<py::int_>& cycles,
                   const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir,
                   const std::string& results_name, bool geographic, const std::string& crs,
-                  const std::string& properties, const std::string& region_source) {
-                   CoverOptions options;
-                   options.n = whole_option<int>("n", n);
-                   options.constrained = constrained;
-                   options.runs = whole_option<int>("runs", runs);
-                   options.jobs = optional_whole_option<int>("jobs", jobs);
-                   options.time_limit_seconds = time_limit;
-                   options.total_time_seconds = total_time;
-                   options.cycles = optional_whole_option<long long>("cycles", cycles);
-                   options.seed = optional_whole_option<std::uint64_t>("seed", seed);
-                   options.results_dir = results_dir;
-                   options.results_name = results_name;
-                   options.geographic = geographic;
-                   options.crs = crs;
-                   options.region_properties = properties;
-                   options.region_source = region_source;
-                   return cover_from_python(border, holes, options, progress);
+                  const std::string& properties, const std::string& region_source, const Array& fixed,
+                  double min_spacing) {
+                   const RegionRings rings = rings_of(border, holes);
+                   const CoverOptions options =
+                       cover_options_of(n, constrained, runs, jobs, time_limit, total_time, cycles, seed, results_dir,
+                                        results_name, geographic, crs, properties, region_source, fixed, min_spacing);
+                   CoverResult result;
+                   solve_from_python(
+                       [&](const ProgressCallback& relay, const StopSource& stop) {
+                           result = cover(rings, options, relay, &stop);
+                       },
+                       progress);
+                   return result;
                });
+    // (n, the chosen start's Result, the n - 1 radius or None, the trials as
+    // (n, radius) pairs, reached).
+    module.def("fewest",
+               [](const Array& border, const std::vector<Array>& holes, double radius, bool constrained,
+                  const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
+                  std::optional<double> total_time, const std::optional<py::int_>& cycles,
+                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir,
+                  const std::string& results_name, bool geographic, const std::string& crs,
+                  const std::string& properties, const std::string& region_source, const Array& fixed,
+                  double min_spacing) {
+                   const RegionRings rings = rings_of(border, holes);
+                   // fewest() picks every n itself; 1 only passes validate().
+                   const CoverOptions options =
+                       cover_options_of(py::int_(1), constrained, runs, jobs, time_limit, total_time, cycles, seed,
+                                        results_dir, results_name, geographic, crs, properties, region_source, fixed,
+                                        min_spacing);
+                   FewestResult result;
+                   solve_from_python(
+                       [&](const ProgressCallback& relay, const StopSource& stop) {
+                           result = fewest(rings, radius, options, relay, &stop);
+                       },
+                       progress);
+                   py::list trials;
+                   for (const FewestResult::Trial& trial : result.trials) trials.append(py::make_tuple(trial.n, trial.radius));
+                   return py::make_tuple(result.n, std::move(result.cover), result.fewer_radius, trials, result.reached);
+               });
+    // (Verification, the spacing's SpacingCheck or None).
     module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
-                            bool constrained, bool geographic) {
+                            bool constrained, bool geographic, std::optional<double> min_spacing, std::size_t fixed) {
         const Ring points = ring_of(centres, "centres:");
-        return verify(rings_of(border, holes), points, radius, constrained, geographic);
+        const RegionRings rings = rings_of(border, holes);
+        std::optional<SpacingCheck> spacing;
+        if (min_spacing) spacing = verify_spacing(rings, points, *min_spacing, fixed, geographic);
+        return py::make_tuple(verify(rings, points, radius, constrained, geographic), spacing);
+    });
+    module.def("read_sites", [](const std::string& path) {
+        try {
+            return array_of(read_sites(path));
+        } catch (const std::runtime_error& error) {
+            throw py::value_error(std::string("fixed: ") + error.what());
+        }
     });
     module.def("result_geojson", [](const Array& border, const std::vector<Array>& holes, const Array& centres,
                                     double radius, bool constrained, bool geographic, const std::string& crs,
-                                    const std::string& properties, const std::string& name) {
+                                    const std::string& properties, const std::string& name, std::size_t fixed) {
         CoverOptions options;
         options.constrained = constrained;
         options.geographic = geographic;
         options.crs = crs;
         options.region_properties = properties;
         options.results_name = name;
-        return result_geojson(rings_of(border, holes), ring_of(centres, "centres"), radius, options);
+        const Ring points = ring_of(centres, "centres");
+        options.fixed_sites.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, points.size())));
+        return result_geojson(rings_of(border, holes), points, radius, options);
     });
     module.def("read_region", &read_region_for_python);
     module.def("rings_in_crs", &rings_in_crs_for_python);

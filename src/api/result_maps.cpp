@@ -112,7 +112,8 @@ std::string result_geojson(const RegionRings& rings, const std::vector<Coordinat
     for (const Coordinate& c : centres) plane_centres.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
     PlacementMap placement = placement_map(region, std::move(plane_centres), radius);
     try {
-        placement.facts = placement_facts(region, options, radius, 0);
+        placement.facts = placement_facts(region, options, radius,
+                                          static_cast<int>(std::min(options.fixed_sites.size(), centres.size())));
         return placement_geojson(placement);
     } catch (const SetupError& error) {
         throw std::runtime_error(error.what());
