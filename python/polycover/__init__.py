@@ -268,28 +268,25 @@ def _start(solve, shape, first, constrained, runs, jobs, time_limit, total_time,
     if progress is not None and not callable(progress):
         raise ValueError(f"progress: must be callable, got {type(progress).__name__}")
     sites = _sites(fixed)
+    settings = {
+        "constrained": _flag("constrained", constrained),
+        "runs": runs,
+        "jobs": jobs,
+        "time_limit": _seconds("time_limit", time_limit),
+        "total_time": _seconds("total_time", total_time, optional=True),
+        "cycles": cycles,
+        "seed": seed,
+        "results_dir": "" if results_dir is None else _os.fspath(results_dir),
+        "results_name": shape.name,
+        "geographic": shape.geographic,
+        "crs": shape.crs,
+        "properties": shape.properties,
+        "region_source": shape.source,
+        "fixed": sites,
+        "min_spacing": _distance("min_spacing", 0.0 if min_spacing is None else min_spacing),
+    }
     try:
-        return len(sites), solve(
-            shape.border,
-            shape.holes,
-            first,
-            _flag("constrained", constrained),
-            runs,
-            jobs,
-            _seconds("time_limit", time_limit),
-            _seconds("total_time", total_time, optional=True),
-            cycles,
-            seed,
-            progress,
-            "" if results_dir is None else _os.fspath(results_dir),
-            shape.name,
-            shape.geographic,
-            shape.crs,
-            shape.properties,
-            shape.source,
-            sites,
-            _distance("min_spacing", 0.0 if min_spacing is None else min_spacing),
-        )
+        return len(sites), solve(shape.border, shape.holes, first, progress, settings)
     except ValueError as error:
         # The library names the option after its own field.
         text = str(error)

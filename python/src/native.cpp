@@ -224,32 +224,29 @@ void solve_from_python(const Solve& solve, const py::object& progress) {
     if (search_error) std::rethrow_exception(search_error);
 }
 
-// The options cover() and fewest() share, as the Python half passes them.
-CoverOptions cover_options_of(const py::int_& n, bool constrained, const py::int_& runs,
-                              const std::optional<py::int_>& jobs, double time_limit, std::optional<double> total_time,
-                              const std::optional<py::int_>& cycles, const std::optional<py::int_>& seed,
-                              const std::string& results_dir, const std::string& results_name, bool geographic,
-                              const std::string& crs, const std::string& properties, const std::string& region_source,
-                              const Array& fixed, double min_spacing) {
+// The options cover() and fewest() share, as the Python half passes them:
+// a dict keyed by the fields' names, the Python argument's name for n.
+CoverOptions cover_options_of(const py::int_& n, const py::dict& settings) {
+    const auto get = [&settings](const char* name) { return settings[name]; };
     CoverOptions options;
-    options.fixed_sites = ring_of(fixed, "fixed:");
+    options.fixed_sites = ring_of(get("fixed").cast<Array>(), "fixed:");
     // The fixed sites' own covering radius needs no new circle.
     const bool fixed_alone = !options.fixed_sites.empty() && wide_integer(n) == 0;
     options.n = fixed_alone ? 0 : whole_option<int>("n", n);
-    options.constrained = constrained;
-    options.runs = whole_option<int>("runs", runs);
-    options.jobs = optional_whole_option<int>("jobs", jobs);
-    options.time_limit_seconds = time_limit;
-    options.total_time_seconds = total_time;
-    options.cycles = optional_whole_option<long long>("cycles", cycles);
-    options.seed = optional_whole_option<std::uint64_t>("seed", seed);
-    options.results_dir = results_dir;
-    options.results_name = results_name;
-    options.geographic = geographic;
-    options.crs = crs;
-    options.region_properties = properties;
-    options.region_source = region_source;
-    options.min_spacing = min_spacing;
+    options.constrained = get("constrained").cast<bool>();
+    options.runs = whole_option<int>("runs", get("runs").cast<py::int_>());
+    options.jobs = optional_whole_option<int>("jobs", get("jobs").cast<std::optional<py::int_>>());
+    options.time_limit_seconds = get("time_limit").cast<double>();
+    options.total_time_seconds = get("total_time").cast<std::optional<double>>();
+    options.cycles = optional_whole_option<long long>("cycles", get("cycles").cast<std::optional<py::int_>>());
+    options.seed = optional_whole_option<std::uint64_t>("seed", get("seed").cast<std::optional<py::int_>>());
+    options.results_dir = get("results_dir").cast<std::string>();
+    options.results_name = get("results_name").cast<std::string>();
+    options.geographic = get("geographic").cast<bool>();
+    options.crs = get("crs").cast<std::string>();
+    options.region_properties = get("properties").cast<std::string>();
+    options.region_source = get("region_source").cast<std::string>();
+    options.min_spacing = get("min_spacing").cast<double>();
     validate(options);
     return options;
 }
@@ -376,7 +373,7 @@ PYBIND11_MODULE(_native, module) {
             "A point of the region covering_radius away from its nearest centre, as (x, y).")
         .def_readonly("outside", &Verification::outside,
                       "With constrained=True, the indices of the centres outside the region.")
-        .def("__bool__", [](const Verification& verification) { return verification.covers; })
+        // __bool__ comes from the Python half, which holds the spacing's check.
         .def("__repr__", [](const Verification& verification) {
             return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +
                    ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
@@ -406,52 +403,33 @@ PYBIND11_MODULE(_native, module) {
                    ", too_close=" + std::to_string(check.too_close.size()) + ")";
         });
 
-    module.def("cover",
-               [](const Array& border, const std::vector<Array>& holes, const py::int_& n, bool constrained,
-                  const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
-                  std::optional<double> total_time, const std::optional<py::int_>& cycles,
-                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir,
-                  const std::string& results_name, bool geographic, const std::string& crs,
-                  const std::string& properties, const std::string& region_source, const Array& fixed,
-                  double min_spacing) {
-                   const RegionRings rings = rings_of(border, holes);
-                   const CoverOptions options =
-                       cover_options_of(n, constrained, runs, jobs, time_limit, total_time, cycles, seed, results_dir,
-                                        results_name, geographic, crs, properties, region_source, fixed, min_spacing);
-                   CoverResult result;
-                   solve_from_python(
-                       [&](const ProgressCallback& relay, const StopSource& stop) {
-                           result = cover(rings, options, relay, &stop);
-                       },
-                       progress);
-                   return result;
-               });
+    module.def("cover", [](const Array& border, const std::vector<Array>& holes, const py::int_& n,
+                           const py::object& progress, const py::dict& settings) {
+        const RegionRings rings = rings_of(border, holes);
+        const CoverOptions options = cover_options_of(n, settings);
+        CoverResult result;
+        solve_from_python(
+            [&](const ProgressCallback& relay, const StopSource& stop) { result = cover(rings, options, relay, &stop); },
+            progress);
+        return result;
+    });
     // (n, the chosen start's Result, the n - 1 radius or None, the trials as
     // (n, radius) pairs, reached).
-    module.def("fewest",
-               [](const Array& border, const std::vector<Array>& holes, double radius, bool constrained,
-                  const py::int_& runs, const std::optional<py::int_>& jobs, double time_limit,
-                  std::optional<double> total_time, const std::optional<py::int_>& cycles,
-                  const std::optional<py::int_>& seed, const py::object& progress, const std::string& results_dir,
-                  const std::string& results_name, bool geographic, const std::string& crs,
-                  const std::string& properties, const std::string& region_source, const Array& fixed,
-                  double min_spacing) {
-                   const RegionRings rings = rings_of(border, holes);
-                   // fewest() picks every n itself; 1 only passes validate().
-                   const CoverOptions options =
-                       cover_options_of(py::int_(1), constrained, runs, jobs, time_limit, total_time, cycles, seed,
-                                        results_dir, results_name, geographic, crs, properties, region_source, fixed,
-                                        min_spacing);
-                   FewestResult result;
-                   solve_from_python(
-                       [&](const ProgressCallback& relay, const StopSource& stop) {
-                           result = fewest(rings, radius, options, relay, &stop);
-                       },
-                       progress);
-                   py::list trials;
-                   for (const FewestResult::Trial& trial : result.trials) trials.append(py::make_tuple(trial.n, trial.radius));
-                   return py::make_tuple(result.n, std::move(result.cover), result.fewer_radius, trials, result.reached);
-               });
+    module.def("fewest", [](const Array& border, const std::vector<Array>& holes, double radius,
+                            const py::object& progress, const py::dict& settings) {
+        const RegionRings rings = rings_of(border, holes);
+        // fewest() picks every n itself; 1 only passes validate().
+        const CoverOptions options = cover_options_of(py::int_(1), settings);
+        FewestResult result;
+        solve_from_python(
+            [&](const ProgressCallback& relay, const StopSource& stop) {
+                result = fewest(rings, radius, options, relay, &stop);
+            },
+            progress);
+        py::list trials;
+        for (const FewestResult::Trial& trial : result.trials) trials.append(py::make_tuple(trial.n, trial.radius));
+        return py::make_tuple(result.n, std::move(result.cover), result.fewer_radius, trials, result.reached);
+    });
     // (Verification, the spacing's SpacingCheck or None).
     module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
                             bool constrained, bool geographic, std::optional<double> min_spacing, std::size_t fixed) {
