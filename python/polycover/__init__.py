@@ -5,15 +5,16 @@
     >>> round(result.radius, 12)
     0.353553390593
 
-A region is anything with a __geo_interface__ (a shapely Polygon, a GeoPandas
-GeoSeries or GeoDataFrame of one polygon, or one of its rows), a GeoJSON dict
-(Polygon, Feature, a MultiPolygon of one part), a WKT string, the path of a
+A region is anything with a __geo_interface__ (a shapely Polygon or
+MultiPolygon, a GeoPandas GeoSeries or GeoDataFrame of one polygon, or one of
+its rows), a GeoJSON dict (Polygon, MultiPolygon, Feature), a WKT string, the path of a
 region file, a (k, 2) array or list of (x, y) pairs for a border without
 holes, or a list of rings (the border first, then the holes). A region in longitude/latitude is solved
 in metres: every radius is in metres, never in degrees. cover() searches,
 also around existing sites that stay (fixed=) and with a least spacing
-(min_spacing=); fewest() finds the fewest circles of a given radius;
-verify() checks a covering and a spacing.
+(min_spacing=), in siting zones (sites_in=, sites_outside=); fewest() finds
+the fewest circles of a given radius; verify() checks a covering, a spacing
+and the zones. The parts of a MultiPolygon are covered as one region.
 """
 
 import json as _json
@@ -38,9 +39,10 @@ __all__ = ["cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progre
 class _Region:
     """Rings and what is known of them: their kind, CRS, attributes and name."""
 
-    def __init__(self, border, holes, geographic=False, crs="", properties="{}", name="region", source="",
+    def __init__(self, border, holes, more=(), geographic=False, crs="", properties="{}", name="region", source="",
                  conversion=""):
-        self.border, self.holes = border, holes
+        # more: the further parts of a region of several, as (border, holes).
+        self.border, self.holes, self.more = border, holes, list(more)
         self.geographic, self.crs, self.properties = bool(geographic), crs, properties
         self.name, self.source, self.conversion = name, source, conversion
 
@@ -56,17 +58,21 @@ def _ring(points, name):
 
 
 def _polygon_of_geojson(geometry):
+    """The parts of a Polygon or MultiPolygon, each as (border, holes)."""
     kind = geometry.get("type") if isinstance(geometry, dict) else None
     coordinates = geometry.get("coordinates") if kind else None
-    if kind == "MultiPolygon" and coordinates is not None and len(coordinates) == 1:
-        kind, coordinates = "Polygon", coordinates[0]
-    if kind != "Polygon":
-        parts = f" of {len(coordinates)} parts" if kind == "MultiPolygon" and coordinates is not None else ""
-        raise ValueError(f"region: must be one Polygon (or a MultiPolygon of one part), got a {kind}{parts}")
-    if not coordinates:
+    if kind == "Polygon":
+        coordinates = [coordinates]
+    elif kind != "MultiPolygon":
+        raise ValueError(f"region: must be a Polygon or a MultiPolygon, got a {kind}")
+    if not coordinates or not all(coordinates):
         raise ValueError("region: the polygon is empty")
-    border = _ring([c[:2] for c in coordinates[0]], "the border")
-    return border, [_ring([c[:2] for c in ring], f"hole {i}") for i, ring in enumerate(coordinates[1:])]
+    parts = []
+    for k, polygon in enumerate(coordinates):
+        part = f"part {k}: " if len(coordinates) > 1 else ""
+        border = _ring([c[:2] for c in polygon[0]], f"{part}the border")
+        parts.append((border, [_ring([c[:2] for c in ring], f"{part}hole {i}") for i, ring in enumerate(polygon[1:])]))
+    return parts
 
 
 def _feature_of_collection(collection, feature):
@@ -90,7 +96,7 @@ def _crs_of(region):
 
 
 def _geojson_rings(data, feature):
-    """The border, holes and properties of a GeoJSON dict's polygon."""
+    """The parts, each (border, holes), and properties of a GeoJSON dict's polygon."""
     kind = data.get("type")
     properties = {}
     if kind == "FeatureCollection":
@@ -103,21 +109,21 @@ def _geojson_rings(data, feature):
         data = data.get("geometry")
         if data is None:
             raise ValueError("region: its feature has no geometry")
-    border, holes = _polygon_of_geojson(data)
-    return border, holes, _json.dumps(properties, default=str)
+    return _polygon_of_geojson(data), _json.dumps(properties, default=str)
 
 
 def _from_path(path, feature, layer, where, geographic, crs):
-    border, holes, geographic, crs, conversion, properties = _native.read_region(
+    border, holes, more, geographic, crs, conversion, properties = _native.read_region(
         path, feature, layer, where, geographic, crs
     )
-    return _Region(border, holes, geographic, crs, properties, _pathlib.Path(path).stem, path, conversion)
+    return _Region(border, holes, more, geographic, crs, properties, _pathlib.Path(path).stem, path, conversion)
 
 
-def _in_memory(border, holes, geographic, crs, properties="{}"):
+def _in_memory(parts, geographic, crs, properties="{}"):
     # The library's rule, as for a file: reprojected or converted alike.
-    border, holes, geographic, crs, conversion = _native.rings_in_crs(border, holes, geographic, crs)
-    return _Region(border, holes, geographic, crs, properties, conversion=conversion)
+    (border, holes), more = parts[0], parts[1:]
+    border, holes, more, geographic, crs, conversion = _native.rings_in_crs(border, holes, more, geographic, crs)
+    return _Region(border, holes, more, geographic, crs, properties, conversion=conversion)
 
 
 def _no_file_options(feature, layer, where):
@@ -147,27 +153,27 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
         # and nothing printed on stderr as shapely's reader does on a fault.
         if "(" not in region and "EMPTY" not in region.upper():
             raise ValueError(f"region: {region[:60]!r} is neither an existing file nor WKT")
-        border, holes = _native.read_wkt(region)
-        return _in_memory(border, holes, geographic, crs or "")
+        border, holes, more = _native.read_wkt(region)
+        return _in_memory([(border, holes), *more], geographic, crs or "")
     _no_file_options(None, layer, where)
     # A GeoPandas row (a pandas Series) holds its geometry in a column.
     if not hasattr(region, "__geo_interface__") and hasattr(getattr(region, "geometry", None), "__geo_interface__"):
         region = region.geometry
     if hasattr(region, "__geo_interface__"):
         # Shapely geometries carry no CRS: planar unless told otherwise.
-        border, holes, properties = _geojson_rings(region.__geo_interface__, feature)
-        return _in_memory(border, holes, geographic, crs or _crs_of(region), properties)
+        parts, properties = _geojson_rings(region.__geo_interface__, feature)
+        return _in_memory(parts, geographic, crs or _crs_of(region), properties)
     if isinstance(region, dict):
         # GeoJSON is longitude/latitude on WGS 84 by its standard.
-        border, holes, properties = _geojson_rings(region, feature)
-        return _in_memory(border, holes, geographic, crs or "EPSG:4326", properties)
+        parts, properties = _geojson_rings(region, feature)
+        return _in_memory(parts, geographic, crs or "EPSG:4326", properties)
     _no_file_options(feature, None, None)
     try:
         pairs = _numpy.asarray(region, dtype=float)
     except (TypeError, ValueError):
         pairs = None
     if pairs is not None and pairs.ndim == 2 and pairs.shape[1] == 2:
-        return _in_memory(pairs, [], geographic, crs or "")
+        return _in_memory([(pairs, [])], geographic, crs or "")
     try:
         rings = list(region)
     except TypeError:
@@ -178,7 +184,7 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
     if not rings:
         raise ValueError("region: the list of rings is empty")
     border = _ring(rings[0], "the border")
-    return _in_memory(border, [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])], geographic, crs or "")
+    return _in_memory([(border, [_ring(ring, f"hole {i}") for i, ring in enumerate(rings[1:])])], geographic, crs or "")
 
 
 def _integer(name, value, optional=False):
@@ -248,6 +254,27 @@ def _sites(fixed):
     return sites
 
 
+def _zones(name, zones):
+    """Siting zones as (border, holes) pairs: one zone or a list of zones,
+    each any form of a region; the parts of a zone of several count as zones
+    of their own, which leave the same siting area."""
+    if zones is None:
+        return []
+    single = isinstance(zones, (str, _os.PathLike, dict)) or hasattr(zones, "__geo_interface__")
+    listed = isinstance(zones, (list, tuple)) and all(
+        isinstance(z, (str, _os.PathLike, dict)) or hasattr(z, "__geo_interface__") for z in zones
+    )
+    pairs = []
+    for zone in [zones] if single or not listed else zones:
+        try:
+            shape = _region(zone)
+        except ValueError as error:
+            text = str(error)
+            raise ValueError(f"{name}: " + (text[len("region: "):] if text.startswith("region: ") else text)) from None
+        pairs += [(shape.border, shape.holes), *shape.more]
+    return pairs
+
+
 def _distance(name, value, optional=False):
     if value is None and optional:
         return None
@@ -257,7 +284,7 @@ def _distance(name, value, optional=False):
 
 
 def _start(solve, shape, first, constrained, runs, jobs, time_limit, total_time, cycles, seed, progress,
-           results_dir, fixed, min_spacing):
+           results_dir, fixed, min_spacing, sites_in, sites_outside):
     """Calls the compiled cover or fewest with the arguments both take,
     checked and named as the caller named them; also returns the number of
     fixed sites."""
@@ -284,6 +311,9 @@ def _start(solve, shape, first, constrained, runs, jobs, time_limit, total_time,
         "region_source": shape.source,
         "fixed": sites,
         "min_spacing": _distance("min_spacing", 0.0 if min_spacing is None else min_spacing),
+        "more_parts": shape.more,
+        "sites_in": _zones("sites_in", sites_in),
+        "sites_outside": _zones("sites_outside", sites_outside),
     }
     try:
         return len(sites), solve(shape.border, shape.holes, first, progress, settings)
@@ -322,13 +352,15 @@ def cover(
     where=None,
     fixed=None,
     min_spacing=None,
+    sites_in=None,
+    sites_outside=None,
 ):
     """Covers `region` with `n` equal circles of the least radius found.
 
-    region: anything with a __geo_interface__ (shapely Polygon, GeoPandas
-        GeoSeries or GeoDataFrame of one polygon, or one of its rows), a
-        GeoJSON dict (Polygon, Feature, FeatureCollection, a MultiPolygon of
-        one part), a WKT string, the path of a region file (read as the
+    region: anything with a __geo_interface__ (shapely Polygon or
+        MultiPolygon, GeoPandas GeoSeries or GeoDataFrame of one polygon, or
+        one of its rows), a GeoJSON dict (Polygon, MultiPolygon, Feature,
+        FeatureCollection), a WKT string, the path of a region file (read as the
         command line reads it), a (k, 2) array or list of (x, y) pairs for a
         border without holes, or a list of rings, the border first, each a
         sequence of (x, y) pairs.
@@ -369,6 +401,12 @@ def cover(
         constraint they must lie in the region.
     min_spacing: least distance between two centres of which one at least is
         new, in the region's units (metres for a geographic region).
+    sites_in, sites_outside: siting zones, each one zone or a list of zones
+        of any form a region takes, in the region's coordinates: centres only
+        in the allowed zones and never in a forbidden one (a lake, private
+        land), as the command line's --sites-in and --sites-outside. Either
+        makes the start constrained to the siting area they leave, which may
+        have several parts and need not meet the region.
 
     Returns a Result: centres (float64 numpy array (m + n, 2), in the
     region's coordinates, the fixed sites first and exactly as given),
@@ -382,7 +420,8 @@ def cover(
     """
     shape = _region(region, geographic, crs, feature, layer, where)
     fixed_count, result = _start(_native.cover, shape, _integer("n", n), constrained, runs, jobs, time_limit,
-                                 total_time, cycles, seed, progress, results_dir, fixed, min_spacing)
+                                 total_time, cycles, seed, progress, results_dir, fixed, min_spacing,
+                                 sites_in, sites_outside)
     return _describe(result, shape, constrained, fixed_count)
 
 
@@ -452,6 +491,8 @@ def fewest(
     where=None,
     fixed=None,
     min_spacing=None,
+    sites_in=None,
+    sites_outside=None,
 ):
     """Finds the fewest circles of `radius` that cover `region`.
 
@@ -473,14 +514,14 @@ def fewest(
     asked = _distance("radius", radius)
     fixed_count, (n, result, fewer_radius, trials, reached) = _start(
         _native.fewest, shape, asked, constrained, runs, jobs, time_limit, total_time, cycles, seed, progress,
-        results_dir, fixed, min_spacing
+        results_dir, fixed, min_spacing, sites_in, sites_outside
     )
     _describe(result, shape, constrained, fixed_count)
     return FewestResult(n, result, asked, fewer_radius, trials, reached)
 
 
 def verify(region, centres, radius, *, constrained=False, geographic=None, crs=None, feature=None, layer=None,
-           where=None, min_spacing=None, fixed_count=0):
+           where=None, min_spacing=None, fixed_count=0, sites_in=None, sites_outside=None):
     """Checks that circles of `radius` about `centres` cover `region`.
 
     region, geographic, crs, feature, layer, where: as for cover(), so that a
@@ -490,6 +531,8 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
     centres are closer than this (in the region's units, metres for a
     geographic region), leaving out pairs of two of the first fixed_count
     centres (existing sites nothing could move apart; Result.fixed_count).
+    sites_in, sites_outside: siting zones as for cover(): centres outside
+    the siting area they leave are listed in `outside` and fail the check.
 
     Returns a Verification, true when they cover, with the least covering
     radius of the centres, and with min_spacing its `spacing`, a Spacing
@@ -509,9 +552,10 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
     fixed_count = _integer("fixed_count", fixed_count)
     if not 0 <= fixed_count <= len(points):
         raise ValueError(f"fixed_count: must be from 0 to the {len(points)} centres, got {fixed_count}")
-    verification, spacing = _native.verify(shape.border, shape.holes, points, float(radius),
+    verification, spacing = _native.verify(shape.border, shape.holes, shape.more, points, float(radius),
                                            _flag("constrained", constrained), shape.geographic, min_spacing,
-                                           fixed_count)
+                                           fixed_count, _zones("sites_in", sites_in),
+                                           _zones("sites_outside", sites_outside))
     verification.spacing = spacing
     return verification
 
@@ -538,7 +582,7 @@ def _result_geojson(result):
     if not len(result.centres):
         raise ValueError("result: no run ended with a covering, so there is nothing to map")
     shape = result._region
-    return _native.result_geojson(shape.border, shape.holes, result.centres, result.radius, result.constrained,
+    return _native.result_geojson(shape.border, shape.holes, shape.more, result.centres, result.radius, result.constrained,
                                   shape.geographic, shape.crs, shape.properties, shape.name, result.fixed_count)
 
 

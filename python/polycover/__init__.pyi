@@ -23,6 +23,8 @@ Region = Union[
     Any,  # anything with a __geo_interface__
 ]
 
+Zones = Union[Region, Sequence[Region]]  # one siting zone or a list of them
+
 class Run:
     @property
     def run(self) -> int: ...
@@ -148,6 +150,8 @@ def cover(
     where: Optional[str] = ...,
     fixed: Optional[Sites] = ...,
     min_spacing: Optional[float] = ...,
+    sites_in: Optional[Zones] = ...,
+    sites_outside: Optional[Zones] = ...,
 ) -> Result: ...
 def fewest(
     region: Region,
@@ -169,6 +173,8 @@ def fewest(
     where: Optional[str] = ...,
     fixed: Optional[Sites] = ...,
     min_spacing: Optional[float] = ...,
+    sites_in: Optional[Zones] = ...,
+    sites_outside: Optional[Zones] = ...,
 ) -> FewestResult: ...
 def verify(
     region: Region,
@@ -183,4 +189,6 @@ def verify(
     where: Optional[str] = ...,
     min_spacing: Optional[float] = ...,
     fixed_count: int = ...,
+    sites_in: Optional[Zones] = ...,
+    sites_outside: Optional[Zones] = ...,
 ) -> Verification: ...

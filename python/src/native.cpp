@@ -48,6 +48,24 @@ RegionRings rings_of(const Array& border, const std::vector<Array>& holes) {
     return rings;
 }
 
+// Polygons as the Python half passes them, each a (border, holes) pair: the
+// further parts of a region, or siting zones (several parts of one zone
+// count as zones of their own, which leave the same siting area).
+std::vector<RegionRings> parts_of(const py::handle& parts) {
+    std::vector<RegionRings> rings;
+    for (const py::handle part : parts) {
+        const py::tuple pair = part.cast<py::tuple>();
+        rings.push_back(rings_of(pair[0].cast<Array>(), pair[1].cast<std::vector<Array>>()));
+    }
+    return rings;
+}
+
+RegionRings region_of(const Array& border, const std::vector<Array>& holes, const py::handle& more) {
+    RegionRings rings = rings_of(border, holes);
+    rings.more_parts = parts_of(more);
+    return rings;
+}
+
 Array array_of(const std::vector<Coordinate>& points) {
     Array array({static_cast<py::ssize_t>(points.size()), py::ssize_t{2}});
     auto xy = array.mutable_unchecked<2>();
@@ -91,14 +109,21 @@ std::optional<Whole> optional_whole_option(const std::string& field, const std::
     return whole_option<Whole>(field, *value);
 }
 
+// (border, holes, the further parts as (border, holes) pairs).
 py::tuple rings_tuple(const RegionRings& rings) {
-    std::vector<Array> holes;
-    for (const Ring& hole : rings.holes) holes.push_back(array_of(hole));
-    return py::make_tuple(array_of(rings.border), holes);
+    const auto pair = [](const RegionRings& part) {
+        std::vector<Array> holes;
+        for (const Ring& hole : part.holes) holes.push_back(array_of(hole));
+        return py::make_tuple(array_of(part.border), holes);
+    };
+    py::list more;
+    for (const RegionRings& part : rings.more_parts) more.append(pair(part));
+    const py::tuple first = pair(rings);
+    return py::make_tuple(first[0], first[1], more);
 }
 
 // A region file as read_region reads it, with what it declares: (border,
-// holes, geographic, crs, conversion, properties). A file that cannot be used is a bad
+// holes, further parts, geographic, crs, conversion, properties). A file that cannot be used is a bad
 // argument to the caller.
 py::tuple read_region_for_python(const std::string& path, const std::optional<py::int_>& feature,
                                  const std::string& layer, const std::string& where, std::optional<bool> geographic,
@@ -112,7 +137,8 @@ py::tuple read_region_for_python(const std::string& path, const std::optional<py
     try {
         const LoadedRings loaded = read_region(path, options);
         const py::tuple rings = rings_tuple(loaded.rings);
-        return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.conversion, loaded.properties);
+        return py::make_tuple(rings[0], rings[1], rings[2], loaded.geographic, loaded.crs, loaded.conversion,
+                              loaded.properties);
     } catch (const std::runtime_error& error) {
         throw py::value_error(std::string("region: ") + error.what());
     } catch (const std::invalid_argument& error) {
@@ -121,19 +147,19 @@ py::tuple read_region_for_python(const std::string& path, const std::optional<py
 }
 
 // Rings of the caller's own geometry by the library's rule:
-// (border, holes, geographic, crs, conversion).
-py::tuple rings_in_crs_for_python(const Array& border, const std::vector<Array>& holes,
+// (border, holes, further parts, geographic, crs, conversion).
+py::tuple rings_in_crs_for_python(const Array& border, const std::vector<Array>& holes, const py::list& more,
                                   std::optional<bool> geographic, const std::string& crs) {
     LoadedRings loaded;
     try {
-        loaded = rings_in_crs(rings_of(border, holes), geographic, crs);
+        loaded = rings_in_crs(region_of(border, holes, more), geographic, crs);
     } catch (const std::invalid_argument& error) {
         throw py::value_error(error.what());
     } catch (const std::runtime_error& error) {
         throw py::value_error(std::string("region: ") + error.what());
     }
     const py::tuple rings = rings_tuple(loaded.rings);
-    return py::make_tuple(rings[0], rings[1], loaded.geographic, loaded.crs, loaded.conversion);
+    return py::make_tuple(rings[0], rings[1], rings[2], loaded.geographic, loaded.crs, loaded.conversion);
 }
 
 // The search's progress, queued by its threads for the Python thread that
@@ -247,6 +273,8 @@ CoverOptions cover_options_of(const py::int_& n, const py::dict& settings) {
     options.region_properties = get("properties").cast<std::string>();
     options.region_source = get("region_source").cast<std::string>();
     options.min_spacing = get("min_spacing").cast<double>();
+    options.sites_in = parts_of(get("sites_in"));
+    options.sites_outside = parts_of(get("sites_outside"));
     validate(options);
     return options;
 }
@@ -405,7 +433,7 @@ PYBIND11_MODULE(_native, module) {
 
     module.def("cover", [](const Array& border, const std::vector<Array>& holes, const py::int_& n,
                            const py::object& progress, const py::dict& settings) {
-        const RegionRings rings = rings_of(border, holes);
+        const RegionRings rings = region_of(border, holes, settings["more_parts"]);
         const CoverOptions options = cover_options_of(n, settings);
         CoverResult result;
         solve_from_python(
@@ -417,7 +445,7 @@ PYBIND11_MODULE(_native, module) {
     // (n, radius) pairs, reached).
     module.def("fewest", [](const Array& border, const std::vector<Array>& holes, double radius,
                             const py::object& progress, const py::dict& settings) {
-        const RegionRings rings = rings_of(border, holes);
+        const RegionRings rings = region_of(border, holes, settings["more_parts"]);
         // fewest() picks every n itself; 1 only passes validate().
         const CoverOptions options = cover_options_of(py::int_(1), settings);
         FewestResult result;
@@ -431,13 +459,20 @@ PYBIND11_MODULE(_native, module) {
         return py::make_tuple(result.n, std::move(result.cover), result.fewer_radius, trials, result.reached);
     });
     // (Verification, the spacing's SpacingCheck or None).
-    module.def("verify", [](const Array& border, const std::vector<Array>& holes, const Array& centres, double radius,
-                            bool constrained, bool geographic, std::optional<double> min_spacing, std::size_t fixed) {
+    module.def("verify", [](const Array& border, const std::vector<Array>& holes, const py::list& more,
+                            const Array& centres, double radius, bool constrained, bool geographic,
+                            std::optional<double> min_spacing, std::size_t fixed, const py::list& sites_in,
+                            const py::list& sites_outside) {
         const Ring points = ring_of(centres, "centres:");
-        const RegionRings rings = rings_of(border, holes);
+        const RegionRings rings = region_of(border, holes, more);
+        VerifyOptions options;
+        options.constrained = constrained;
+        options.geographic = geographic;
+        options.sites_in = parts_of(sites_in);
+        options.sites_outside = parts_of(sites_outside);
         std::optional<SpacingCheck> spacing;
         if (min_spacing) spacing = verify_spacing(rings, points, *min_spacing, fixed, geographic);
-        return py::make_tuple(verify(rings, points, radius, constrained, geographic), spacing);
+        return py::make_tuple(verify(rings, points, radius, options), spacing);
     });
     module.def("read_sites", [](const std::string& path) {
         try {
@@ -446,9 +481,10 @@ PYBIND11_MODULE(_native, module) {
             throw py::value_error(std::string("fixed: ") + error.what());
         }
     });
-    module.def("result_geojson", [](const Array& border, const std::vector<Array>& holes, const Array& centres,
-                                    double radius, bool constrained, bool geographic, const std::string& crs,
-                                    const std::string& properties, const std::string& name, std::size_t fixed) {
+    module.def("result_geojson", [](const Array& border, const std::vector<Array>& holes, const py::list& more,
+                                    const Array& centres, double radius, bool constrained, bool geographic,
+                                    const std::string& crs, const std::string& properties, const std::string& name,
+                                    std::size_t fixed) {
         CoverOptions options;
         options.constrained = constrained;
         options.geographic = geographic;
@@ -457,7 +493,7 @@ PYBIND11_MODULE(_native, module) {
         options.results_name = name;
         const Ring points = ring_of(centres, "centres");
         options.fixed_sites.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, points.size())));
-        return result_geojson(rings_of(border, holes), points, radius, options);
+        return result_geojson(region_of(border, holes, more), points, radius, options);
     });
     module.def("read_region", &read_region_for_python);
     module.def("rings_in_crs", &rings_in_crs_for_python);

@@ -1,6 +1,7 @@
 import json
 import math
 import os
+import pathlib
 import signal
 import subprocess
 import sys
@@ -9,9 +10,11 @@ import time
 import numpy as np
 import pytest
 import shapely.geometry as geometry
+import shapely.wkt
 
 import polycover
 
+FIXTURES = pathlib.Path(__file__).resolve().parents[2] / "tests" / "fixtures" / "regions"
 SQUARE = geometry.box(0, 0, 1, 1)
 # The optimal covering of the unit square by 4 circles: radius sqrt(2)/4.
 OPTIMAL_4 = [(0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)]
@@ -146,3 +149,57 @@ print("returned", flush=True)
     out, err = child.communicate(timeout=60)
     assert "returned" not in out
     assert child.returncode != 0 and err.rstrip().endswith("KeyboardInterrupt")
+
+
+TWO_SQUARES = geometry.MultiPolygon([SQUARE, geometry.box(4, 0, 5, 1)])
+STRIP = geometry.box(1 / 3, -1, 2 / 3, 2)
+
+
+def test_two_squares_apart_share_eight_circles_four_each():
+    for region in (TWO_SQUARES, TWO_SQUARES.__geo_interface__ | {"type": "MultiPolygon"}, TWO_SQUARES.wkt):
+        result = polycover.cover(region, 8, geographic=False, **QUICK)
+        assert abs(result.radius - math.sqrt(2) / 4) < 1e-9
+        assert polycover.verify(region, result.centres, result.radius, geographic=False)
+        assert sorted(int(x > 2.5) for x, _ in result.centres) == [0] * 4 + [1] * 4
+
+
+def test_a_region_file_of_several_parts_is_covered_whole():
+    path = FIXTURES / "coast_islands.wkt"
+    parts = shapely.wkt.loads(path.read_text())
+    result = polycover.cover(path, 6, **QUICK)
+    assert polycover.verify(path, result.centres, result.radius)
+    # Every part has a centre within the radius of each of its vertices.
+    for part in parts.geoms:
+        vertices = np.asarray(part.exterior.coords)
+        nearest = np.min(np.linalg.norm(vertices[:, None] - result.centres[None], axis=2), axis=1)
+        assert nearest.max() <= result.radius * (1 + 1e-9)
+
+
+def test_no_centre_stands_in_a_forbidden_strip():
+    result = polycover.cover(SQUARE, 4, sites_outside=STRIP, **QUICK)
+    assert not any(STRIP.contains(geometry.Point(c)) for c in result.centres)
+    assert polycover.verify(SQUARE, result.centres, result.radius, sites_outside=[STRIP])
+    # The optimal centres keep out of it too; one moved into it is reported.
+    check = polycover.verify(SQUARE, [*OPTIMAL_4[:3], (0.5, 0.75)], 0.5, sites_outside=STRIP.__geo_interface__)
+    assert check.covers is False and check.outside == [3]
+
+
+def test_sites_in_a_zone_apart_from_the_region_still_cover_it():
+    zone = geometry.box(2, 0, 3, 1)
+    result = polycover.cover(SQUARE, 2, sites_in=zone, **QUICK)
+    # On the zone's edge nearest the region, up to the library's rounding.
+    assert all(zone.distance(geometry.Point(c)) < 1e-9 for c in result.centres)
+    assert result.radius == pytest.approx(math.hypot(2, 0.25), rel=1e-9)
+    assert polycover.verify(SQUARE, result.centres, result.radius, sites_in=zone)
+
+
+@pytest.mark.parametrize(
+    "arguments, message",
+    [
+        (dict(sites_in=42), r"^sites_in: expected a shapely Polygon"),
+        (dict(sites_outside=[SQUARE, {"type": "Point", "coordinates": [0, 0]}]), r"^sites_outside: must be a Polygon"),
+    ],
+)
+def test_bad_zones_raise_value_error_naming_them(arguments, message):
+    with pytest.raises(ValueError, match=message):
+        polycover.cover(SQUARE, 2, **arguments, **QUICK)
