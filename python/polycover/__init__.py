@@ -32,8 +32,9 @@ Run = _native.Run
 Progress = _native.Progress
 Verification = _native.Verification
 Spacing = _native.Spacing
+Coverage = _native.Coverage
 
-__all__ = ["cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progress", "Verification", "Spacing"]
+__all__ = ["cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progress", "Verification", "Spacing", "Coverage"]
 
 
 class _Region:
@@ -521,7 +522,7 @@ def fewest(
 
 
 def verify(region, centres, radius, *, constrained=False, geographic=None, crs=None, feature=None, layer=None,
-           where=None, min_spacing=None, fixed_count=0, sites_in=None, sites_outside=None):
+           where=None, min_spacing=None, fixed_count=0, sites_in=None, sites_outside=None, coverage=False):
     """Checks that circles of `radius` about `centres` cover `region`.
 
     region, geographic, crs, feature, layer, where: as for cover(), so that a
@@ -533,6 +534,10 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
     centres (existing sites nothing could move apart; Result.fixed_count).
     sites_in, sites_outside: siting zones as for cover(): centres outside
     the siting area they leave are listed in `outside` and fail the check.
+    coverage: also measure what circles of `radius` cover: the Verification's
+    `coverage`, a Coverage (the covered share of the area, exact to 1e-9,
+    the uncovered pieces as GeoJSON and the largest uncovered distance), as
+    `polycover verify --radius` reports it.
 
     Returns a Verification, true when they cover, with the least covering
     radius of the centres, and with min_spacing its `spacing`, a Spacing
@@ -555,7 +560,7 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
     verification, spacing = _native.verify(shape.border, shape.holes, shape.more, points, float(radius),
                                            _flag("constrained", constrained), shape.geographic, min_spacing,
                                            fixed_count, _zones("sites_in", sites_in),
-                                           _zones("sites_outside", sites_outside))
+                                           _zones("sites_outside", sites_outside), _flag("coverage", coverage))
     verification.spacing = spacing
     return verification
 

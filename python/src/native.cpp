@@ -400,11 +400,38 @@ PYBIND11_MODULE(_native, module) {
             },
             "A point of the region covering_radius away from its nearest centre, as (x, y).")
         .def_readonly("outside", &Verification::outside,
-                      "With constrained=True, the indices of the centres outside the region.")
+                      "With constrained=True, the indices of the centres outside the region (with siting zones, "
+                      "outside the siting area).")
+        .def_readonly("coverage", &Verification::coverage,
+                      "With coverage=True, what the circles cover, a Coverage; else None.")
         // __bool__ comes from the Python half, which holds the spacing's check.
         .def("__repr__", [](const Verification& verification) {
             return std::string("Verification(covers=") + (verification.covers ? "True" : "False") +
                    ", covering_radius=" + py::repr(py::float_(verification.covering_radius)).cast<std::string>() + ")";
+        });
+
+    py::class_<CoverageReport> coverage_class(module, "Coverage",
+                                              "What circles of the radius verify(..., coverage=True) was given cover.");
+    coverage_class.attr("__module__") = public_module;
+    coverage_class
+        .def_readonly("share", &CoverageReport::share,
+                      "Covered share of the region's area, the midpoint of share_low and share_high.")
+        .def_readonly("share_low", &CoverageReport::share_low,
+                      "The share with each circle as its inscribed polygon of `sides` sides.")
+        .def_readonly("share_high", &CoverageReport::share_high,
+                      "The share with each circle as its circumscribed polygon of `sides` sides.")
+        .def_readonly("sides", &CoverageReport::sides, "Sides of the polygons that stand for the circles.")
+        .def_readonly("region_area", &CoverageReport::region_area,
+                      "The region's area, in its units squared (square metres for a geographic region).")
+        .def_readonly("largest_uncovered_distance", &CoverageReport::largest_uncovered_distance,
+                      "How far the region's farthest point lies from every circle; 0 when they cover.")
+        .def_property_readonly(
+            "uncovered", [](const CoverageReport& coverage) { return uncovered_geojson(coverage); },
+            "The uncovered pieces as GeoJSON text, a FeatureCollection of Polygons in the region's coordinates "
+            "(every point of them uncovered); no feature when the circles cover.")
+        .def("__repr__", [](const CoverageReport& coverage) {
+            return "Coverage(share=" + py::repr(py::float_(coverage.share)).cast<std::string>() +
+                   ", uncovered=" + std::to_string(coverage.uncovered.size()) + ")";
         });
 
     py::class_<SpacingCheck> spacing_class(module, "Spacing",
@@ -462,7 +489,7 @@ PYBIND11_MODULE(_native, module) {
     module.def("verify", [](const Array& border, const std::vector<Array>& holes, const py::list& more,
                             const Array& centres, double radius, bool constrained, bool geographic,
                             std::optional<double> min_spacing, std::size_t fixed, const py::list& sites_in,
-                            const py::list& sites_outside) {
+                            const py::list& sites_outside, bool coverage) {
         const Ring points = ring_of(centres, "centres:");
         const RegionRings rings = region_of(border, holes, more);
         VerifyOptions options;
@@ -470,6 +497,7 @@ PYBIND11_MODULE(_native, module) {
         options.geographic = geographic;
         options.sites_in = parts_of(sites_in);
         options.sites_outside = parts_of(sites_outside);
+        options.coverage = coverage;
         std::optional<SpacingCheck> spacing;
         if (min_spacing) spacing = verify_spacing(rings, points, *min_spacing, fixed, geographic);
         return py::make_tuple(verify(rings, points, radius, options), spacing);

@@ -203,3 +203,21 @@ def test_sites_in_a_zone_apart_from_the_region_still_cover_it():
 def test_bad_zones_raise_value_error_naming_them(arguments, message):
     with pytest.raises(ValueError, match=message):
         polycover.cover(SQUARE, 2, **arguments, **QUICK)
+
+
+def test_coverage_share_of_the_optimal_centres_at_a_smaller_radius():
+    # Each centre is nearest to its own quarter, so a point is covered when
+    # its own centre is within 0.3: a disk less four caps, four times.
+    r, d = 0.3, 0.25
+    cap = r * r * math.acos(d / r) - d * math.sqrt(r * r - d * d)
+    exact = 4 * (math.pi * r * r - 4 * cap)
+    check = polycover.verify(SQUARE, OPTIMAL_4, r, coverage=True)
+    assert not check and check.coverage.share == pytest.approx(exact, abs=1e-9)
+    assert check.coverage.share_low <= exact <= check.coverage.share_high
+    assert check.coverage.largest_uncovered_distance == pytest.approx(math.sqrt(2) / 4 - r, rel=1e-9)
+    pieces = json.loads(check.coverage.uncovered)["features"]
+    # The uncovered area, as shapely measures the pieces.
+    assert sum(geometry.shape(p["geometry"]).area for p in pieces) == pytest.approx(1 - exact, rel=1e-6)
+    full = polycover.verify(SQUARE, OPTIMAL_4, math.sqrt(2) / 4, coverage=True)
+    assert full.coverage.share == pytest.approx(1, abs=1e-9) and full.coverage.largest_uncovered_distance < 1e-12
+    assert polycover.verify(SQUARE, OPTIMAL_4, r).coverage is None

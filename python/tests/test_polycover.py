@@ -473,7 +473,7 @@ def test_without_a_results_directory_nothing_is_written(tmp_path, monkeypatch):
 def test_only_the_documented_names_are_public():
     assert {name for name in dir(polycover) if not name.startswith("_")} == set(polycover.__all__)
     assert set(polycover.__all__) == {
-        "cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progress", "Verification", "Spacing"
+        "cover", "fewest", "verify", "Result", "FewestResult", "Run", "Progress", "Verification", "Spacing", "Coverage"
     }
     result = polycover.cover(SQUARE, 2, **QUICK)
     for value in (result, result.runs[0], polycover.verify(SQUARE, result.centres, result.radius)):
