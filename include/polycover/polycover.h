@@ -490,8 +490,9 @@ struct FewestResult {
 // is at most `radius`: starts from the area's hexagon bound and the covering
 // lattice's count and searches over n, each start a cover() call with
 // `options` (n ignored) and a share of options.total_time_seconds (when set)
-// as its budget. Only the chosen n's start writes result files under
-// options.results_dir, the same files as a start of that n. Throws as
+// as its budget. Each try writes under options.results_dir the files a start
+// of its n writes, so the chosen n's placement and the n - 1 evidence are
+// both kept. Throws as
 // cover() does, and std::invalid_argument for a radius that is not finite,
 // not above 0, or so small that the area alone needs over a million circles.
 FewestResult fewest(const RegionRings& region, double radius, const CoverOptions& options,
