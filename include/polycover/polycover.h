@@ -161,6 +161,10 @@ struct CoverOptions {
     std::string crs;
     // The region's own attributes as a JSON object, carried into the maps.
     std::string region_properties = "{}";
+    // What reading did to the region's coordinates (LoadedRings::conversion).
+    // Fixed sites are then refused: they were not converted alike, and would
+    // stand in the wrong place.
+    std::string region_conversion;
     // The search's own events (Progress::Kind::InitialRadius to
     // CellsRegenerated, and its warnings as Message) reach the progress
     // callback; without it the callback hears of the runs' starts,

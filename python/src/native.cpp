@@ -271,6 +271,7 @@ CoverOptions cover_options_of(const py::int_& n, const py::dict& settings) {
     options.geographic = get("geographic").cast<bool>();
     options.crs = get("crs").cast<std::string>();
     options.region_properties = get("properties").cast<std::string>();
+    options.region_conversion = get("conversion").cast<std::string>();
     options.region_source = get("region_source").cast<std::string>();
     options.min_spacing = get("min_spacing").cast<double>();
     options.sites_in = parts_of(get("sites_in"));

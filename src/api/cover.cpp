@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "api/region_rings.h"
 #include "api/available_cores.h"
 #include "api/cover_with_solver.h"
 #include "api/geographic_report.h"
@@ -174,6 +175,12 @@ SiteRules site_rules(const CoverOptions& options, const PreparedRegion& region, 
 
 void validate(const CoverOptions& options) {
     if (options.n != 0 || options.fixed_sites.empty()) check_whole("n", options.n);
+    if (!options.fixed_sites.empty() && !options.region_conversion.empty()) {
+        throw std::invalid_argument("fixed_sites: the region's coordinates were converted when read (" +
+                                    options.region_conversion +
+                                    ") and the sites' would not be: give the region in coordinates that need no "
+                                    "conversion");
+    }
     for (const Coordinate& c : options.fixed_sites) {
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
             throw std::invalid_argument("fixed_sites: every coordinate must be a finite number, got " +
@@ -253,10 +260,7 @@ CoverResult cover(const RegionRings& rings, const CoverOptions& options, const P
 
 CoverResult cover(const LoadedRings& region, CoverOptions options, const ProgressCallback& progress,
                   const StopSource* stop_source) {
-    options.geographic = region.geographic;
-    options.crs = region.crs;
-    options.region_properties = region.properties;
-    return cover(region.rings, options, progress, stop_source);
+    return cover(region.rings, with_region_facts(region, std::move(options)), progress, stop_source);
 }
 
 }  // namespace polycover

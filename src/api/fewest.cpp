@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "api/region_rings.h"
 #include "api/prepared_region.h"
 #include "polycover/polycover.h"
 #include "search/covering_lattice.h"
@@ -193,10 +194,7 @@ FewestResult fewest(const RegionRings& rings, double radius, const CoverOptions&
 
 FewestResult fewest(const LoadedRings& region, double radius, CoverOptions options, const ProgressCallback& progress,
                     const StopSource* stop) {
-    options.geographic = region.geographic;
-    options.crs = region.crs;
-    options.region_properties = region.properties;
-    return fewest(region.rings, radius, options, progress, stop);
+    return fewest(region.rings, radius, with_region_facts(region, std::move(options)), progress, stop);
 }
 
 }  // namespace polycover

@@ -164,4 +164,12 @@ RegionRings read_wkt(const std::string& text) {
     }
 }
 
+CoverOptions with_region_facts(const LoadedRings& region, CoverOptions options) {
+    options.geographic = region.geographic;
+    options.crs = region.crs;
+    options.region_properties = region.properties;
+    options.region_conversion = region.conversion;
+    return options;
+}
+
 }  // namespace polycover

@@ -22,4 +22,8 @@ RegionPart part_from_rings(const RegionRings& rings, const std::string& name);
 // The whole region as public rings, its further parts in more_parts.
 RegionRings rings_of(const Region& region);
 
+// `options` with what reading said of `region`: its kind, CRS, attributes
+// and the conversion of its coordinates.
+CoverOptions with_region_facts(const LoadedRings& region, CoverOptions options);
+
 }  // namespace polycover

@@ -117,6 +117,7 @@ std::optional<StartSetting> start_setting(const Options& options, Clock::time_po
     settings.geographic = region->geographic;
     settings.crs = region->crs;
     settings.region_properties = region->properties;
+    settings.region_conversion = region->conversion;
     return StartSetting{location, std::move(*region), std::move(settings)};
 }
 

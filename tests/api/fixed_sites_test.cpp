@@ -172,6 +172,11 @@ TEST(FixedSites, RefusalsNameTheirField) {
              o.min_spacing = 0.3;
          },
          "min_spacing: 24 centres 0.3 apart cannot all stand in the region"},
+        // A region read in feet and solved in metres would leave the sites
+        // a third of the way to where they are.
+        {"a region whose coordinates were converted",
+         [](CoverOptions& o) { o.region_conversion = "US survey feet converted to metres"; },
+         "fixed_sites: the region's coordinates were converted when read (US survey feet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
