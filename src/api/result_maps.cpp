@@ -25,6 +25,35 @@ std::string length_unit(const PreparedRegion& region, const CoverOptions& option
     return region.geographic() != nullptr ? std::string("m") : crs_length_unit(options.crs);
 }
 
+// The zones' parts in the region's solving plane.
+std::vector<RegionPart> plane_zones(const PreparedRegion& region, const std::vector<RegionRings>& zones) {
+    const GeographicFrame* frame = region.geographic();
+    const auto ring_of = [frame](const Ring& ring) {
+        Polygon plane;
+        for (const Coordinate& c : ring) plane.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
+        return plane;
+    };
+    std::vector<RegionPart> parts;
+    const auto add = [&](const RegionRings& part_rings) {
+        RegionPart& part = parts.emplace_back(RegionPart{ring_of(part_rings.border), {}});
+        for (const Ring& hole : part_rings.holes) part.holes.push_back(ring_of(hole));
+    };
+    for (const RegionRings& zone : zones) {
+        add(zone);
+        for (const RegionRings& more : zone.more_parts) add(more);
+    }
+    return parts;
+}
+
+// The placement of `plane_centres` with the siting zones of `options`.
+PlacementMap zoned_placement_map(const PreparedRegion& region, const CoverOptions& options,
+                                 std::vector<Point> plane_centres, double radius) {
+    PlacementMap placement = placement_map(region, std::move(plane_centres), radius);
+    placement.allowed_zones = plane_zones(region, options.sites_in);
+    placement.forbidden_zones = plane_zones(region, options.sites_outside);
+    return placement;
+}
+
 }  // namespace
 
 PlacementFacts placement_facts(const PreparedRegion& region, const CoverOptions& options, double radius, int fixed) {
@@ -76,7 +105,8 @@ std::vector<FileText> maps_of_best(const ResultFiles& files, const PreparedRegio
             centres.push_back(map.to_plane(stats.best_centres[i]));
         }
     }
-    PlacementMap placement = placement_map(region, std::move(centres), map.length_to_file(*stats.best_radius));
+    PlacementMap placement =
+        zoned_placement_map(region, options, std::move(centres), map.length_to_file(*stats.best_radius));
     const std::string stem = files.best_name(stats.n);
     std::vector<FileText> maps;
     try {
@@ -110,7 +140,7 @@ std::string result_geojson(const RegionRings& rings, const std::vector<Coordinat
     const GeographicFrame* frame = region.geographic();
     std::vector<Point> plane_centres;
     for (const Coordinate& c : centres) plane_centres.push_back(frame ? frame->forward({c.x, c.y}) : Point(c.x, c.y));
-    PlacementMap placement = placement_map(region, std::move(plane_centres), radius);
+    PlacementMap placement = zoned_placement_map(region, options, std::move(plane_centres), radius);
     try {
         placement.facts = placement_facts(region, options, radius,
                                           static_cast<int>(std::min(options.fixed_sites.size(), centres.size())));

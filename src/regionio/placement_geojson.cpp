@@ -122,6 +122,14 @@ std::string placement_geojson(const PlacementMap& map) {
     for (const Point& p : shapes.farthest) {
         features.push_back(feature({{"role", "farthest"}, {"distance", map.radius}}, point(p)));
     }
+    for (std::size_t i = 0; i < shapes.allowed_zones.size(); ++i) {
+        features.push_back(
+            feature({{"role", "sites_in"}, {"index", i}}, polygon({shapes.allowed_zones[i]}, lonlat)));
+    }
+    for (std::size_t i = 0; i < shapes.forbidden_zones.size(); ++i) {
+        features.push_back(
+            feature({{"role", "sites_outside"}, {"index", i}}, polygon({shapes.forbidden_zones[i]}, lonlat)));
+    }
 
     std::ostringstream out;
     out << R"({"type": "FeatureCollection", )";

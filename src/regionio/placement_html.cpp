@@ -39,6 +39,8 @@ html, body, #map { height: 100%; margin: 0; }
 .label { background: transparent; border: none; box-shadow: none; color: #163d7a; font: 11px sans-serif;
          padding: 0; }
 .label::before { display: none; }
+.fixed-site { background: #ff8c00; border: 1px solid black; box-sizing: border-box; }
+.allowed-key { background: repeating-linear-gradient(45deg, #1a9641 0 2px, transparent 2px 6px); }
 )";
 
 // Draws `placement` (a GeoJSON FeatureCollection), on tiles when `on_earth`.
@@ -63,6 +65,13 @@ const escaped = text => String(text).replace(/[&<>"']/g, c => '&#' + c.charCodeA
 const region = L.geoJSON(placement, Object.assign(roles('region'), {
   style: { color: '#3f6b2f', weight: 2, fillColor: '#dcebd2', fillOpacity: onEarth ? 0.3 : 0.8 }
 })).addTo(map);
+L.geoJSON(placement, Object.assign(roles('sites_in'), {
+  style: { color: '#1a9641', weight: 2, fillColor: '#1a9641', fillOpacity: 0.15 }, interactive: false
+})).addTo(map);
+L.geoJSON(placement, Object.assign(roles('sites_outside'), {
+  style: { color: '#e31a1c', weight: 2, dashArray: '6 3', fillColor: '#e31a1c', fillOpacity: 0.3 },
+  interactive: false
+})).addTo(map);
 L.geoJSON(placement, Object.assign(roles('circle'), {
   style: { color: '#2f6fd0', weight: 2, fillColor: '#2f6fd0', fillOpacity: 0.12 }, interactive: false
 })).addTo(map);
@@ -73,8 +82,12 @@ L.geoJSON(placement, Object.assign(roles('farthest'), {
 L.geoJSON(placement, Object.assign(roles('centre'), {
   pointToLayer: (feature, at) => {
     const p = feature.properties;
-    const marker = L.circleMarker(at, { radius: 4, color: '#163d7a', weight: 1, fillColor: '#163d7a', fillOpacity: 1 })
-      .bindPopup('centre ' + p.index + '<br>' + escaped(p.x) + ', ' + escaped(p.y));
+    // Squares, not dots: the sites kept read apart from the new ones
+    // without colour too.
+    const marker = (p.fixed
+      ? L.marker(at, { icon: L.divIcon({ className: 'fixed-site', iconSize: [10, 10] }) })
+      : L.circleMarker(at, { radius: 4, color: '#163d7a', weight: 1, fillColor: '#163d7a', fillOpacity: 1 }))
+      .bindPopup((p.fixed ? 'fixed site ' : 'centre ') + p.index + '<br>' + escaped(p.x) + ', ' + escaped(p.y));
     if (labelled) marker.bindTooltip(String(p.index), { permanent: true, direction: 'right', className: 'label' });
     return marker;
   }
@@ -86,8 +99,10 @@ legend.onAdd = () => {
   return box;
 };
 legend.addTo(map);
-// The placement below the legend, not under it.
-map.fitBounds(L.geoJSON(placement, { coordsToLatLng }).getBounds(),
+// The placement below the legend, not under it; a forbidden zone may reach
+// far past the rest and is shown only where it meets it.
+const framed = { filter: feature => feature.properties.role !== 'sites_outside', coordsToLatLng };
+map.fitBounds(L.geoJSON(placement, framed).getBounds(),
               { paddingTopLeft: [20, legend.getContainer().offsetHeight + 20], paddingBottomRight: [20, 30] });
 // Plane coordinates without a CRS have no metres to show.
 if (onEarth) L.control.scale({ imperial: false }).addTo(map);
@@ -103,8 +118,17 @@ std::string placement_html(const PlacementMap& map, const std::string& geojson) 
     legend << "<h1>" << title << "</h1>"
            << R"(<span class="key" style="background:#dcebd2;border:2px solid #3f6b2f"></span>region )"
            << R"(<span class="key" style="border:2px solid #2f6fd0;border-radius:6px"></span>circles )"
-           << R"(<span class="key" style="background:#163d7a;border-radius:6px"></span>centres )"
-           << R"(<span class="key" style="border:2px solid #d62728;border-radius:6px"></span>farthest points)";
+           << R"(<span class="key" style="background:#163d7a;border-radius:6px"></span>)"
+           << (map.facts.fixed > 0 ? "new centres " : "centres ");
+    if (map.facts.fixed > 0) legend << R"(<span class="key fixed-site"></span>fixed sites (kept) )";
+    if (!map.allowed_zones.empty()) {
+        legend << R"(<span class="key allowed-key" style="border:2px solid #1a9641"></span>allowed zones )";
+    }
+    if (!map.forbidden_zones.empty()) {
+        legend << R"(<span class="key" style="background:rgba(227,26,28,0.3);border:2px dashed #e31a1c"></span>)"
+               << "forbidden zones ";
+    }
+    legend << R"(<span class="key" style="border:2px solid #d62728;border-radius:6px"></span>farthest points)";
     if (labelled) legend << "<br>labels: centre index from 0, the order of the best placement file";
     if (!on_earth) legend << "<br>plane coordinates without a CRS";
 

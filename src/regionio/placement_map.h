@@ -43,6 +43,10 @@ struct PlacementMap {
     std::vector<Point> centres;
     double radius = 0.0;
     std::vector<Point> farthest;
+    // The siting zones in the same plane: where centres may stand, and
+    // where none may. Empty: no such zone was given.
+    std::vector<RegionPart> allowed_zones;
+    std::vector<RegionPart> forbidden_zones;
     // Empty: the plane is the file's.
     std::function<Point(Point)> to_file;
     PlacementFacts facts;

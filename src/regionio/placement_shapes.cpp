@@ -35,23 +35,32 @@ Polygon circumscribed_circle(Point centre, double radius) {
 
 PlacementShapes placement_shapes(const PlacementMap& map, const std::function<Point(Point)>& from_file) {
     const auto output = [&from_file](Point file) { return from_file ? from_file(file) : file; };
-    const auto ring_of = [&output](const Polygon& file_ring) {
-        Polygon ring;
-        for (const Point& p : file_ring) ring.push_back(output(p));
-        return ring;
+    const auto from_plane = [&](Point plane) { return output(map.file_point(plane)); };
+    // Parts whose vertices `to_output` takes to the output's coordinates.
+    const auto parts_of = [](const std::vector<RegionPart>& parts, const auto& to_output) {
+        const auto ring_of = [&to_output](const Polygon& ring, bool counterclockwise) {
+            Polygon mapped;
+            for (const Point& p : ring) mapped.push_back(to_output(p));
+            return oriented(std::move(mapped), counterclockwise);
+        };
+        std::vector<RegionPart> shapes;
+        for (const RegionPart& part : parts) {
+            RegionPart& shape = shapes.emplace_back(RegionPart{ring_of(part.border, true), {}});
+            for (const Polygon& hole : part.holes) shape.holes.push_back(ring_of(hole, false));
+        }
+        return shapes;
     };
     PlacementShapes shapes;
-    for (const RegionPart& part : map.file_region->parts()) {
-        RegionPart& shape = shapes.region.emplace_back(RegionPart{oriented(ring_of(part.border), true), {}});
-        for (const Polygon& hole : part.holes) shape.holes.push_back(oriented(ring_of(hole), false));
-    }
+    shapes.region = parts_of(map.file_region->parts(), output);
     for (const Point& c : map.centres) {
-        shapes.centres.push_back(output(map.file_point(c)));
+        shapes.centres.push_back(from_plane(c));
         Polygon circle;
-        for (const Point& p : circumscribed_circle(c, map.radius)) circle.push_back(output(map.file_point(p)));
+        for (const Point& p : circumscribed_circle(c, map.radius)) circle.push_back(from_plane(p));
         shapes.circles.push_back(oriented(std::move(circle), true));
     }
-    for (const Point& p : map.farthest) shapes.farthest.push_back(output(map.file_point(p)));
+    for (const Point& p : map.farthest) shapes.farthest.push_back(from_plane(p));
+    shapes.allowed_zones = parts_of(map.allowed_zones, from_plane);
+    shapes.forbidden_zones = parts_of(map.forbidden_zones, from_plane);
     return shapes;
 }
 

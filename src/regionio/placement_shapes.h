@@ -29,6 +29,8 @@ struct PlacementShapes {
     std::vector<Point> centres;
     std::vector<Polygon> circles;
     std::vector<Point> farthest;
+    std::vector<RegionPart> allowed_zones;
+    std::vector<RegionPart> forbidden_zones;
 };
 
 // The file's coordinates taken through `from_file` (empty: as they are).

@@ -14,7 +14,8 @@ namespace {
 constexpr double kDrawingWidth = 760;  // pixels for the larger side of the picture
 constexpr double kMarginPixels = 20;
 constexpr double kTitleHeight = 40;
-constexpr double kFooterHeight = 70;
+constexpr double kFooterHeight = 90;
+constexpr const char* kFixedColour = "#ff8c00";
 
 // The affine map from the file's coordinates to the picture's pixels.
 class Canvas {
@@ -59,6 +60,38 @@ double scale_bar_length(double width) {
     return decade;
 }
 
+void parts_path(std::ostream& out, const Canvas& canvas, const std::vector<RegionPart>& parts) {
+    for (const RegionPart& part : parts) {
+        ring_path(out, canvas, part.border);
+        for (const Polygon& hole : part.holes) ring_path(out, canvas, hole);
+    }
+}
+
+// The legend's keys in rows along the footer, a key that would pass the
+// picture's right edge starting the next row.
+class Legend {
+public:
+    Legend(std::ostream& out, double top, double right) : out_(out), y_(top), right_(right) {}
+
+    void key(const std::string& swatch, const std::string& name) {
+        // About the width of 12-pixel sans-serif text.
+        const double width = 24 + 6.5 * static_cast<double>(name.size());
+        if (x_ > kMarginPixels && x_ + width > right_) {
+            x_ = kMarginPixels;
+            y_ += 17;
+        }
+        out_ << "<g transform=\"translate(" << x_ << " " << y_ << ")\">" << swatch << R"(<text x="16" y="10">)"
+             << name << "</text></g>\n";
+        x_ += width;
+    }
+
+private:
+    std::ostream& out_;
+    double x_ = kMarginPixels;
+    double y_;
+    double right_;
+};
+
 }  // namespace
 
 std::string placement_svg(const PlacementMap& map) {
@@ -70,6 +103,11 @@ std::string placement_svg(const PlacementMap& map) {
     for (const Point& c : centres) {
         bounds.add(Point(c.x - radius, c.y - radius));
         bounds.add(Point(c.x + radius, c.y + radius));
+    }
+    // Centres may stand in an allowed zone away from the region; a forbidden
+    // one may reach far past it and is shown only where it meets the rest.
+    for (const RegionPart& zone : map.allowed_zones) {
+        for (const Point& p : zone.border) bounds.add(p);
     }
     const Canvas canvas(bounds);
     const std::string title = markup_escaped(placement_title(map));
@@ -83,10 +121,27 @@ std::string placement_svg(const PlacementMap& map) {
         << "\n";
     out << R"(<text x=")" << kMarginPixels << R"(" y="26" font-family="sans-serif" font-size="18">)" << title
         << "</text>\n";
+    out << R"(<defs><pattern id="allowed-hatch" width="8" height="8" patternUnits="userSpaceOnUse" )"
+        << R"svg(patternTransform="rotate(45)"><line x1="0" y1="0" x2="0" y2="8" stroke="#1a9641" )svg"
+        << R"svg(stroke-width="2" stroke-opacity="0.6"/></pattern></defs>)svg"
+        << "\n";
     out << R"(<path fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5" fill-rule="evenodd" d=")";
     region.for_each_ring([&](const Polygon& ring, bool) { ring_path(out, canvas, ring); });
     out << R"("/>)"
         << "\n";
+    if (!map.allowed_zones.empty()) {
+        out << R"svg(<path fill="url(#allowed-hatch)" stroke="#1a9641" stroke-width="2" fill-rule="evenodd" d=")svg";
+        parts_path(out, canvas, map.allowed_zones);
+        out << R"("/>)"
+            << "\n";
+    }
+    if (!map.forbidden_zones.empty()) {
+        out << R"(<path fill="#e31a1c" fill-opacity="0.3" stroke="#e31a1c" stroke-width="1.5" )"
+            << R"(stroke-dasharray="6 3" fill-rule="evenodd" d=")";
+        parts_path(out, canvas, map.forbidden_zones);
+        out << R"("/>)"
+            << "\n";
+    }
     out << R"(<g fill="#2f6fd0" fill-opacity="0.12" stroke="#2f6fd0" stroke-width="1">)"
         << "\n";
     for (const Point& c : centres) {
@@ -100,9 +155,19 @@ std::string placement_svg(const PlacementMap& map) {
     region.for_each_ring([&](const Polygon& ring, bool) { ring_path(out, canvas, ring); });
     out << R"("/>)"
         << "\n";
+    const std::size_t fixed = std::min(centres.size(), static_cast<std::size_t>(std::max(map.facts.fixed, 0)));
     out << "<g fill=\"#163d7a\">\n";
-    for (const Point& c : centres) {
-        out << R"(<circle cx=")" << canvas.x(c.x) << R"(" cy=")" << canvas.y(c.y) << R"(" r="3"/>)"
+    for (std::size_t i = fixed; i < centres.size(); ++i) {
+        out << R"(<circle cx=")" << canvas.x(centres[i].x) << R"(" cy=")" << canvas.y(centres[i].y) << R"(" r="3"/>)"
+            << "\n";
+    }
+    out << "</g>\n";
+    // Squares, not dots: the sites kept must read apart from the new ones
+    // without colour too.
+    out << "<g fill=\"" << kFixedColour << "\" stroke=\"black\" stroke-width=\"1\">\n";
+    for (std::size_t i = 0; i < fixed; ++i) {
+        out << R"(<rect x=")" << canvas.x(centres[i].x) - 5 << R"(" y=")" << canvas.y(centres[i].y) - 5
+            << R"(" width="10" height="10"/>)"
             << "\n";
     }
     out << "</g>\n";
@@ -121,6 +186,28 @@ std::string placement_svg(const PlacementMap& map) {
         out << R"(<circle cx=")" << canvas.x(p.x) << R"(" cy=")" << canvas.y(p.y) << R"(" r="5"/>)"
             << "\n";
     }
+    out << "</g>\n";
+    out << R"(<g font-family="sans-serif" font-size="12">)"
+        << "\n";
+    Legend legend(out, canvas.height() - kFooterHeight + 6, canvas.width() - kMarginPixels);
+    legend.key(R"(<rect width="12" height="12" fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5"/>)", "region");
+    legend.key(R"(<circle cx="6" cy="6" r="5" fill="#2f6fd0" fill-opacity="0.12" stroke="#2f6fd0"/>)", "circles");
+    legend.key(R"(<circle cx="6" cy="6" r="3" fill="#163d7a"/>)", fixed > 0 ? "new centres" : "centres");
+    if (fixed > 0) {
+        legend.key(std::string(R"(<rect x="1" y="1" width="10" height="10" stroke="black" fill=")") + kFixedColour +
+                       R"("/>)",
+                   "fixed sites (kept)");
+    }
+    if (!map.allowed_zones.empty()) {
+        legend.key(R"svg(<rect width="12" height="12" fill="url(#allowed-hatch)" stroke="#1a9641" stroke-width="2"/>)svg",
+                   "allowed zones (--sites-in)");
+    }
+    if (!map.forbidden_zones.empty()) {
+        legend.key(R"(<rect width="12" height="12" fill="#e31a1c" fill-opacity="0.3" stroke="#e31a1c" )"
+                   R"(stroke-dasharray="3 2"/>)",
+                   "forbidden zones (--sites-outside)");
+    }
+    legend.key(R"(<circle cx="6" cy="6" r="5" fill="none" stroke="#d62728" stroke-width="2"/>)", "farthest points");
     out << "</g>\n";
     const double bar = scale_bar_length(bounds.right - bounds.left);
     const double bar_y = canvas.height() - 45;
