@@ -187,7 +187,7 @@ std::string placement_svg(const PlacementMap& map) {
             << "\n";
     }
     out << "</g>\n";
-    out << R"(<g font-family="sans-serif" font-size="12">)"
+    out << R"(<g class="legend" font-family="sans-serif" font-size="12">)"
         << "\n";
     Legend legend(out, canvas.height() - kFooterHeight + 6, canvas.width() - kMarginPixels);
     legend.key(R"(<rect width="12" height="12" fill="#dcebd2" stroke="#3f6b2f" stroke-width="1.5"/>)", "region");

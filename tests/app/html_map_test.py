@@ -3,7 +3,9 @@
 zone 33N (a .prj beside it), a geographic harbour, a holed square and a box
 across the antimeridian, rendered by headless Chromium with the network shut
 off, show the circles:
-the screenshot has pixels of the circle colour. Skipped (exit 77) without
+the screenshot has pixels of the circle colour. A park whose lake is
+forbidden, with two sites kept (one in the lake), shows the fixed sites'
+colour and the forbidden zone's in both the HTML and the SVG map. Skipped (exit 77) without
 Chromium. Usage: html_map_test.py SOURCE_DIR POLYCOVER [SCREENSHOT_DIR]
 """
 
@@ -17,6 +19,10 @@ import tempfile
 import zlib
 
 CIRCLE_COLOUR = (0x2F, 0x6F, 0xD0)
+FIXED_COLOUR = (0xFF, 0x8C, 0x00)
+# The forbidden zone's red at 0.3 over the region's green (the HTML page's
+# opacity 0.8 over its background is near enough).
+FORBIDDEN_COLOUR = (0xD3, 0xA9, 0x9E)
 SKIP = 77
 UTM_33N = ('PROJCS["WGS_1984_UTM_Zone_33N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",'
            'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],'
@@ -94,15 +100,26 @@ def main():
             json.dump({"type": "Polygon", "coordinates": [[[179.991, -0.009], [-179.991, -0.009],
                                                            [-179.991, 0.009], [179.991, 0.009],
                                                            [179.991, -0.009]]]}, f)
-        cases = [("QuarryPark", os.path.join(data, "QuarryPark.wkt"), 6), ("Park", park, 6),
-                 ("HarbourIslet", os.path.join(data, "HarbourIslet.geojson"), 5),
-                 ("SquareHoles", os.path.join(data, "SquareHoles.txt"), 7), ("DateLine", date_line, 4)]
-        for name, region, n in cases:
+        lake = os.path.join(work, "lake.wkt")
+        with open(lake, "w") as f:
+            f.write("POLYGON ((900 700, 1800 600, 2100 1300, 1300 1600, 800 1200, 900 700))")
+        sites = os.path.join(work, "sites.wkt")
+        with open(sites, "w") as f:
+            f.write("MULTIPOINT ((1400 1100), (300 300))")
+        lake_park = os.path.join(work, "LakePark.wkt")
+        with open(lake_park, "w") as f:
+            f.write("POLYGON ((0 0, 3000 0, 3200 1800, 1500 2600, 0 2000, 0 0))")
+        zoned = ["--fixed", sites, "--sites-outside", lake]
+        cases = [("QuarryPark", os.path.join(data, "QuarryPark.wkt"), 6, []), ("Park", park, 6, []),
+                 ("HarbourIslet", os.path.join(data, "HarbourIslet.geojson"), 5, []),
+                 ("SquareHoles", os.path.join(data, "SquareHoles.txt"), 7, []), ("DateLine", date_line, 4, []),
+                 ("LakePark", lake_park, 4, zoned)]
+        for name, region, n, siting in cases:
             results = os.path.join(work, "results")
             subprocess.run([polycover, region, str(n), "0", "--runs", "1", "--cycles", "0", "--seed", "1",
-                            "--quiet", "--results-dir", results], check=True, stdout=subprocess.DEVNULL)
+                            "--quiet", "--results-dir", results] + siting, check=True, stdout=subprocess.DEVNULL)
             best = os.path.join(results, name, f"{n}.txt")
-            subprocess.run([polycover, "verify", region, best], check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([polycover, "verify", region, best] + siting[2:], check=True, stdout=subprocess.DEVNULL)
             if name == "Park":
                 # The .prj puts the park on Earth: its GeoJSON is WGS 84
                 # longitude/latitude, near 15 E, 36 N, with no crs member.
@@ -111,21 +128,27 @@ def main():
                 lon, lat = placement["features"][1]["geometry"]["coordinates"]
                 if "crs" in placement or not (14.9 < lon < 15.2 and 36.0 < lat < 36.3):
                     failures.append(f"Park: GeoJSON not in WGS 84: {lon}, {lat}")
-            page = os.path.join(results, name, f"{n}.html")
-            shot = os.path.join(work, name + ".png")
-            # No host resolves: the page must draw from what it carries, the
-            # tiles failing.
-            subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                            "--host-resolver-rules=MAP * ~NOTFOUND", "--virtual-time-budget=5000",
-                            "--window-size=800,600", "--screenshot=" + shot, "file://" + page],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-            width, height, rows = png_pixels(shot)
-            circle = pixels_near(rows, CIRCLE_COLOUR)
-            print(f"{name}: {width}x{height}, {circle} pixels of the circle colour")
-            if circle < 200:
-                failures.append(f"{name}: only {circle} pixels of the circle colour")
-            if keep:
-                shutil.copy(shot, os.path.join(keep, name + ".png"))
+            maps = ["html", "svg"] if siting else ["html"]
+            for kind in maps:
+                page = os.path.join(results, name, f"{n}.{kind}")
+                shot = os.path.join(work, f"{name}-{kind}.png")
+                # No host resolves: the page must draw from what it carries,
+                # the tiles failing.
+                subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                "--host-resolver-rules=MAP * ~NOTFOUND", "--virtual-time-budget=5000",
+                                "--window-size=800,600", "--screenshot=" + shot, "file://" + page],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+                width, height, rows = png_pixels(shot)
+                wanted = [("circle", CIRCLE_COLOUR, 200)]
+                if siting:
+                    wanted += [("fixed site", FIXED_COLOUR, 40), ("forbidden zone", FORBIDDEN_COLOUR, 500)]
+                for what, colour, least in wanted:
+                    found = pixels_near(rows, colour)
+                    print(f"{name} {kind}: {width}x{height}, {found} pixels of the {what} colour")
+                    if found < least:
+                        failures.append(f"{name} {kind}: only {found} pixels of the {what} colour")
+                if keep:
+                    shutil.copy(shot, os.path.join(keep, f"{name}-{kind}.png"))
     for failure in failures:
         print("FAIL " + failure)
     return 1 if failures else 0

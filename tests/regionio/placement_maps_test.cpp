@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geometry/polygon_contact.h"
 #include "geos/geos_context.h"
 #include "regionio/farthest_points.h"
 #include "regionio/leaflet_assets.h"
@@ -291,14 +292,78 @@ TEST(PlacementGeoJson, TheUnionOfTheWrittenCirclesCoversTheRegion) {
     }
 }
 
+// How often `text` comes in the picture above its legend.
+std::size_t count_in_drawing(const std::string& svg, const std::string& text) {
+    const std::string drawing = svg.substr(0, svg.find("<g class=\"legend\""));
+    std::size_t count = 0;
+    for (std::size_t at = drawing.find(text); at != std::string::npos; at = drawing.find(text, at + 1)) ++count;
+    return count;
+}
+
+const json& first_ring(const json& geometry) {
+    return geometry["type"] == "Polygon" ? geometry["coordinates"][0] : geometry["coordinates"][0][0];
+}
+
+BoundingBox box_of(const json& ring) {
+    BoundingBox box;
+    for (const json& p : ring) box.add(Point(p[0].get<double>(), p[1].get<double>()));
+    return box;
+}
+
+// The first centre kept, the region's first part allowed and a triangle
+// about the first centre forbidden: each map shows them apart, and the
+// GeoJSON's allowed zone lies on the region's border, taken to WGS 84 by
+// the same route.
+TEST(PlacementMaps, ShowFixedSitesAndZonesApart) {
+    const std::vector<std::string> keys{"fixed sites (kept)", "allowed zones", "forbidden zones"};
+    for (const PlacementScene& scene : placement_scenes()) {
+        SCOPED_TRACE(scene.name);
+        const PlacementMap plain = scene.map();
+        PlacementMap map = scene.map();
+        map.facts.fixed = 1;
+        map.allowed_zones = {map.plane->parts().front()};
+        const Point c = map.centres.front();
+        const double d = map.radius / 4;
+        map.forbidden_zones = {RegionPart{{Point(c.x - d, c.y - d), Point(c.x + d, c.y - d), Point(c.x, c.y + d)}, {}}};
+
+        const std::string svg = placement_svg(map);
+        EXPECT_EQ(count_in_drawing(svg, R"(width="10" height="10")"), 1u);
+        EXPECT_EQ(count_in_drawing(svg, "<circle"), 2 * map.centres.size() - 1 + map.farthest.size());
+        EXPECT_EQ(count_in_drawing(svg, "url(#allowed-hatch)"), 1u);
+        const std::string plain_svg = placement_svg(plain);
+        const std::string html = placement_html(map, placement_geojson(map));
+        const std::string plain_html = placement_html(plain, placement_geojson(plain));
+        for (const std::string& key : keys) {
+            EXPECT_THAT(svg, HasSubstr(key));
+            EXPECT_THAT(html, HasSubstr(key));
+            EXPECT_THAT(plain_svg, Not(HasSubstr(key)));
+            EXPECT_THAT(plain_html, Not(HasSubstr(key)));
+        }
+
+        const json document = json::parse(placement_geojson(map));
+        std::map<std::string, std::vector<json>> by_role;
+        for (const json& feature : document["features"]) by_role[feature["properties"]["role"]].push_back(feature);
+        ASSERT_EQ(by_role["sites_in"].size(), 1u);
+        ASSERT_EQ(by_role["sites_outside"].size(), 1u);
+        EXPECT_TRUE(by_role["centre"][0]["properties"]["fixed"]);
+        EXPECT_FALSE(by_role["centre"][1]["properties"]["fixed"]);
+        // The solving plane of longitude/latitude bends the border's edges
+        // into more vertices, but its corners stay the same.
+        const BoundingBox border = box_of(first_ring(by_role["region"][0]["geometry"]));
+        const BoundingBox zone = box_of(first_ring(by_role["sites_in"][0]["geometry"]));
+        EXPECT_NEAR(zone.left, border.left, 1e-7);
+        EXPECT_NEAR(zone.right, border.right, 1e-7);
+        EXPECT_NEAR(zone.bottom, border.bottom, 1e-7);
+        EXPECT_NEAR(zone.top, border.top, 1e-7);
+    }
+}
+
 TEST(PlacementSvg, TitlesLabelsAndScalesThePlacement) {
     for (const PlacementScene& scene : placement_scenes()) {
         SCOPED_TRACE(scene.name);
         const PlacementMap map = scene.map();
         const std::string svg = placement_svg(map);
-        std::size_t circles = 0;
-        for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++circles;
-        EXPECT_EQ(circles, 2 * map.centres.size() + map.farthest.size());
+        EXPECT_EQ(count_in_drawing(svg, "<circle"), 2 * map.centres.size() + map.farthest.size());
         const std::string unit = scene.facts.unit.empty() ? "" : " " + scene.facts.unit;
         std::ostringstream radius;
         radius.precision(8);
