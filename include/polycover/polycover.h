@@ -381,6 +381,10 @@ struct VerifyOptions {
     std::string region_source;
     // Also report what the circles cover: Verification::coverage.
     bool coverage = false;
+    // The first `fixed` centres are existing sites (Placement::fixed): they
+    // stand where they were built, so neither the constraint nor the zones
+    // bind them, as they bind no fixed site of a start.
+    std::size_t fixed = 0;
 };
 
 struct Verification {
@@ -389,8 +393,8 @@ struct Verification {
     double covering_radius = 0.0;
     // A point of the region covering_radius away from its nearest centre.
     Coordinate witness;
-    // Under the constraint, the indices of the centres outside the region
-    // (with siting zones, outside the siting area).
+    // Under the constraint, the indices of the new centres outside the
+    // region (with siting zones, outside the siting area).
     std::vector<std::size_t> outside;
     // covering_radius is at most the given radius, up to 1e-12 relative, and
     // under the constraint every centre is in the region.

@@ -137,18 +137,14 @@ std::vector<Point> file_points(const std::vector<Coordinate>& coordinates) {
     return points;
 }
 
-// The fixed sites in solver coordinates; under the constraint each must lie
-// in the region, as verify() demands of every centre.
+// The fixed sites in solver coordinates. They stand where they were built:
+// one outside the region or in a now forbidden zone is still a site that
+// covers, so only the new centres obey the constraint and the zones.
 SiteRules site_rules(const CoverOptions& options, const PreparedRegion& region, const CoordinateMap& map) {
     SiteRules rules;
     for (std::size_t i = 0; i < options.fixed_sites.size(); ++i) {
         const Coordinate& c = options.fixed_sites[i];
         const Point plane = map.project ? map.project(Point(c.x, c.y)) : Point(c.x, c.y);
-        if (options.constrained && !region.plane().contains(plane)) {
-            throw std::invalid_argument("fixed_sites: site " + std::to_string(i + 1) + " (" + number_text(c.x) + " " +
-                                        number_text(c.y) +
-                                        ") lies outside the region, where under the constraint no centre may be");
-        }
         rules.fixed.push_back(map.to_solver(plane));
     }
     // Two sites in one place would share one Voronoi cell, which no diagram

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <stdexcept>
@@ -68,9 +69,13 @@ Verification verify(const RegionRings& rings, const std::vector<Coordinate>& cen
         const Point witness = frame ? frame->inverse(certificate.witness) : certificate.witness;
         verification.covering_radius = certificate.radius;
         verification.witness = {witness.x, witness.y};
-        if (constrained) verification.outside = certificate.outside;
+        if (constrained) {
+            std::copy_if(certificate.outside.begin(), certificate.outside.end(),
+                         std::back_inserter(verification.outside),
+                         [&options](std::size_t i) { return i >= options.fixed; });
+        }
         verification.covers =
-            certificate.radius <= radius * (1.0 + kVerifyTolerance) && (!constrained || certificate.outside.empty());
+            certificate.radius <= radius * (1.0 + kVerifyTolerance) && verification.outside.empty();
         if (options.coverage) verification.coverage = coverage_report(region, points, radius, certificate.radius);
     } catch (const CertificateError& error) {
         throw std::invalid_argument(std::string("region: cannot certify a covering: ") + error.what());

@@ -211,6 +211,7 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         options.geographic = loaded.geographic;
         options.region_source = arguments->region_path;
         options.coverage = arguments->radius || !arguments->uncovered_path.empty();
+        options.fixed = placement.fixed;
         options.sites_in = read_zones(arguments->sites_in);
         options.sites_outside = read_zones(arguments->sites_outside);
         const Verification verification = verify(loaded.rings, placement.centres, radius, options);

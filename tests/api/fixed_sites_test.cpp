@@ -153,12 +153,6 @@ TEST(FixedSites, RefusalsNameTheirField) {
              o.fixed_sites.push_back({NAN, 0});
          },
          "fixed_sites: "},
-        {"a site outside under the constraint",
-         [](CoverOptions& o) {
-             o.constrained = true;
-             o.fixed_sites.push_back({1.5, 0.5});
-         },
-         "fixed_sites: site 2 (1.5 0.5) lies outside the region"},
         {"two sites in one place",
          [](CoverOptions& o) {
              o.fixed_sites.push_back({0.5, 0.5});

@@ -64,6 +64,43 @@ TEST(SitingZones, AWideStripCostsRadiusAndStaysCertified) {
     EXPECT_FALSE(verify(kUnitSquare, result.centres, std::sqrt(2.0) / 4, with_zones(options)).covers);
 }
 
+// Existing sites stand where they were built: one in the forbidden strip,
+// one outside the square, are kept under either flag, and only the new
+// centres keep out of the strip (and under the constraint, in the square).
+TEST(SitingZones, ExistingSitesAreKeptWhereNoNewOneMayStand) {
+    const std::vector<Coordinate> sites{{0.5, 0.5}, {1.5, 0.5}};
+    for (const bool constrained : {false, true}) {
+        SCOPED_TRACE(constrained);
+        CoverOptions options = quick(3);
+        options.constrained = constrained;
+        options.fixed_sites = sites;
+        options.sites_outside = {rectangle(1.0 / 3, -1, 2.0 / 3, 2)};
+        const CoverResult result = cover(kUnitSquare, options);
+        ASSERT_EQ(result.centres.size(), 5u);
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            EXPECT_EQ(result.centres[i].x, sites[i].x);
+            EXPECT_EQ(result.centres[i].y, sites[i].y);
+        }
+        for (std::size_t i = sites.size(); i < result.centres.size(); ++i) {
+            const Coordinate& c = result.centres[i];
+            EXPECT_FALSE(c.x > 1.0 / 3 + 1e-12 && c.x < 2.0 / 3 - 1e-12) << c.x << " " << c.y;
+            if (constrained) {
+                EXPECT_TRUE(c.x >= -1e-12 && c.x <= 1 + 1e-12) << c.x;
+            }
+        }
+        VerifyOptions check = with_zones(options);
+        check.fixed = sites.size();
+        const Verification kept = verify(kUnitSquare, result.centres, result.radius, check);
+        EXPECT_TRUE(kept.covers);
+        EXPECT_TRUE(kept.outside.empty());
+        // Read as new centres, the same two break the rules.
+        check.fixed = 0;
+        const Verification as_new = verify(kUnitSquare, result.centres, result.radius, check);
+        EXPECT_FALSE(as_new.covers);
+        EXPECT_EQ(as_new.outside, (constrained ? std::vector<std::size_t>{0, 1} : std::vector<std::size_t>{0}));
+    }
+}
+
 // Centres only in a square beside the covered one, not touching it: the
 // circles reach across the gap.
 TEST(SitingZones, SitesInADisjointZoneStillCover) {
