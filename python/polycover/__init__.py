@@ -399,8 +399,8 @@ def cover(
         MULTIPOINT, GeoJSON points, as the command line's --fixed reads it),
         an (m, 2) array or list of (x, y) pairs, or anything with a
         __geo_interface__ of Points or MultiPoints (shapely, GeoPandas, a
-        GeoJSON dict). They share the radius minimised; under the
-        constraint they must lie in the region.
+        GeoJSON dict). They share the radius minimised; they stand where
+        they were built, bound by neither the constraint nor the zones.
     min_spacing: least distance between two centres of which one at least is
         new, in the region's units (metres for a geographic region).
     sites_in, sites_outside: siting zones, each one zone or a list of zones
@@ -535,6 +535,8 @@ def verify(region, centres, radius, *, constrained=False, geographic=None, crs=N
     centres (existing sites nothing could move apart; Result.fixed_count).
     sites_in, sites_outside: siting zones as for cover(): centres outside
     the siting area they leave are listed in `outside` and fail the check.
+    The first fixed_count centres stand where they were built: neither
+    constrained nor the zones bind them, as in cover().
     coverage: also measure what circles of `radius` cover: the Verification's
     `coverage`, a Coverage (the covered share of the area, exact to 1e-9,
     the uncovered pieces as GeoJSON and the largest uncovered distance), as

@@ -499,6 +499,7 @@ PYBIND11_MODULE(_native, module) {
         options.sites_in = parts_of(sites_in);
         options.sites_outside = parts_of(sites_outside);
         options.coverage = coverage;
+        options.fixed = fixed;
         std::optional<SpacingCheck> spacing;
         if (min_spacing) spacing = verify_spacing(rings, points, *min_spacing, fixed, geographic);
         return py::make_tuple(verify(rings, points, radius, options), spacing);

@@ -118,7 +118,7 @@ def test_fewest_adds_to_fixed_sites_and_counts_only_the_new():
         (lambda: polycover.cover(SQUARE, 1, fixed=[(0, 0, 0)], **QUICK), r"fixed: .*shape \(1, 3\)"),
         (lambda: polycover.cover(SQUARE, 1, fixed=[(math.nan, 0)], **QUICK), "fixed: every coordinate"),
         (lambda: polycover.cover(SQUARE, 1, fixed=SQUARE, **QUICK), "fixed: must hold Points"),
-        (lambda: polycover.cover(SQUARE, 1, fixed=[(2, 2)], constrained=True, **QUICK), "fixed: site 1"),
+        (lambda: polycover.cover(SQUARE, 1, fixed=[(0.5, 0.5), (0.5, 0.5)], **QUICK), "fixed: sites 1 and 2"),
         (lambda: polycover.cover(SQUARE, 1, min_spacing="1", **QUICK), "min_spacing: must be a number"),
         (lambda: polycover.cover(SQUARE, 1, min_spacing=-1, **QUICK), "min_spacing: must be finite"),
         (lambda: polycover.cover(SQUARE, 100, constrained=True, min_spacing=1), "min_spacing: 100 centres"),
@@ -182,6 +182,18 @@ def test_no_centre_stands_in_a_forbidden_strip():
     # The optimal centres keep out of it too; one moved into it is reported.
     check = polycover.verify(SQUARE, [*OPTIMAL_4[:3], (0.5, 0.75)], 0.5, sites_outside=STRIP.__geo_interface__)
     assert check.covers is False and check.outside == [3]
+
+
+def test_an_existing_site_in_the_strip_or_outside_the_square_is_kept():
+    sites = [(0.5, 0.5), (1.5, 0.5)]
+    result = polycover.cover(SQUARE, 3, fixed=sites, constrained=True, sites_outside=STRIP, **QUICK)
+    assert [tuple(c) for c in result.centres[:2]] == sites
+    assert not any(STRIP.contains(geometry.Point(c)) for c in result.centres[2:])
+    kept = polycover.verify(SQUARE, result.centres, result.radius, constrained=True, sites_outside=STRIP,
+                            fixed_count=2)
+    assert kept.covers and kept.outside == []
+    as_new = polycover.verify(SQUARE, result.centres, result.radius, constrained=True, sites_outside=STRIP)
+    assert as_new.covers is False and as_new.outside == [0, 1]
 
 
 def test_sites_in_a_zone_apart_from_the_region_still_cover_it():
