@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,7 +13,10 @@
 namespace polycover {
 
 // Threads that share the work of one run: run() hands them numbered tasks and
-// returns once every task has ended. Which thread performs a task is left to
+// returns once every task has ended. Each thread first takes the tasks whose
+// numbers it owns (k modulo the threads), so that a task that runs again with
+// the same number finds its memory in the same core's caches, and then helps
+// with those still left. Which thread performs a task is thus still left to
 // chance, so a task must depend on its number alone and write only what its
 // number owns; results then come out the same for any number of threads.
 // The threads start with the pool and end with it; nothing is process-wide.
@@ -32,8 +36,9 @@ public:
     void run(int count, const std::function<void(int)>& task);
 
 private:
-    void serve(std::stop_token stop);
-    void take_tasks();
+    void serve(std::stop_token stop, int thread);
+    void take_tasks(int thread);
+    void perform(int task);
 
     std::mutex mutex_;
     std::condition_variable_any start_;
@@ -43,7 +48,9 @@ private:
     int busy_ = 0;
     const std::function<void(int)>* task_ = nullptr;
     int count_ = 0;
-    std::atomic<int> next_{0};
+    // Whether task k of this run() has been taken, for k below count_.
+    std::unique_ptr<std::atomic<bool>[]> taken_;
+    int taken_size_ = 0;
     std::exception_ptr failure_;
     // Last, so that the threads end before what they use goes.
     std::vector<std::jthread> workers_;

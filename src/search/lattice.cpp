@@ -107,21 +107,33 @@ Covering covering_lattice_start(SearchContext& context, int n, int trials, SeedS
     while (static_cast<int>(tried.size()) < trials) {
         tried.push_back({rng.uniform(0.0, kLatticeSymmetry), Point(rng.uniform(0.0, 1.0), rng.uniform(0.0, 1.0)), 0.0});
     }
+    const auto radius_of = [&](const HexagonalLattice& lattice) {
+        return covering_lattice_radius(CoveringLatticeCounter(context.region, lattice.angle), lattice.offset, n);
+    };
+    // The trials are independent: the run's threads share them, and the best
+    // is taken in trial order, so that any number of threads picks the same.
+    const auto trial = [&](int k) {
+        HexagonalLattice& lattice = tried[static_cast<std::size_t>(k)];
+        lattice.radius = context.stop_requested() ? std::numeric_limits<double>::infinity() : radius_of(lattice);
+    };
+    if (context.pool) {
+        context.pool->run(static_cast<int>(tried.size()), trial);
+    } else {
+        for (int k = 0; k < static_cast<int>(tried.size()); ++k) trial(k);
+    }
+    if (context.stop_requested()) return {};
     HexagonalLattice best{0.0, Point(), std::numeric_limits<double>::infinity()};
-    const auto consider = [&](HexagonalLattice lattice) {
-        lattice.radius =
-            covering_lattice_radius(CoveringLatticeCounter(context.region, lattice.angle), lattice.offset, n);
+    const auto consider = [&](const HexagonalLattice& lattice) {
         if (lattice.radius < best.radius) best = lattice;
     };
-    for (const HexagonalLattice& lattice : tried) {
-        if (context.stop_requested()) return {};
-        consider(lattice);
-    }
+    for (const HexagonalLattice& lattice : tried) consider(lattice);
     for (int nudge = 0; nudge < kNudges && std::isfinite(best.radius); ++nudge) {
         if (context.stop_requested()) return {};
         const double step = 0.1 * std::pow(0.9, nudge);
-        consider({best.angle + step * kLatticeSymmetry * rng.uniform(-1.0, 1.0),
-                  best.offset + step * Point(rng.uniform(-1.0, 1.0), rng.uniform(-1.0, 1.0)), 0.0});
+        HexagonalLattice nudged{best.angle + step * kLatticeSymmetry * rng.uniform(-1.0, 1.0),
+                                best.offset + step * Point(rng.uniform(-1.0, 1.0), rng.uniform(-1.0, 1.0)), 0.0};
+        nudged.radius = radius_of(nudged);
+        consider(nudged);
     }
     if (!std::isfinite(best.radius)) return {};
     CoveringLatticeCounter(context.region, best.angle).centres(best.offset, best.radius, centres);

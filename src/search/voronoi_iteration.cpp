@@ -73,11 +73,16 @@ double step_circles(SearchContext& context, const std::vector<std::vector<Point>
     const auto share = [&](int s) {
         const auto k = static_cast<std::size_t>(s);
         CoveringCircles& circles = shares == 1 ? context.circles : context.share_circles[k];
-        for (std::size_t i = std::max(fixed, k * n / shares); i < (k + 1) * n / shares; ++i) {
+        // The shares' largest radii sit side by side: a share that wrote its
+        // own after every cell would keep taking the line from the others.
+        double share_largest = 0.0;
+        const std::size_t last = (k + 1) * n / shares;
+        for (std::size_t i = std::max(fixed, k * n / shares); i < last; ++i) {
             const Circle circle = covering_circle(context.region, siting, circles, cells[i], context.clipper.kept_whole(i));
             centres[i] = circle.center;
-            largest[k] = std::max(largest[k], circle.radius);
+            share_largest = std::max(share_largest, circle.radius);
         }
+        largest[k] = share_largest;
     };
     if (shares == 1) {
         share(0);
