@@ -122,7 +122,9 @@ bool StripCells::build_strip(Strip& strip, int s, int strips, const std::vector<
         if (!all_settled) continue;
         for (std::size_t k = first; k < last; ++k) {
             const std::size_t j = k - from;
-            std::swap(cells[order_[k]], strip.cells[j]);
+            // Copied, not swapped: the strip's own buffers stay with the
+            // thread that builds the strip, which refills them next time.
+            cells[order_[k]].assign(strip.cells[j].begin(), strip.cells[j].end());
             if (neighbours == nullptr) continue;
             std::vector<int>& across = (*neighbours)[order_[k]];
             std::swap(across, strip.neighbours[j]);
