@@ -20,7 +20,7 @@ TEST(TaskPool, RunsEveryTaskOnce) {
     for (const int threads : {0, 1, 2, 5}) {
         TaskPool pool(threads);
         EXPECT_EQ(pool.threads(), std::max(threads, 1));
-        for (const int count : {0, 1, 3, 64}) {
+        for (const int count : {0, 1, 3, 64, 5}) {
             std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
             pool.run(count, [&](int k) { ++runs[static_cast<std::size_t>(k)]; });
             for (int k = 0; k < count; ++k) EXPECT_EQ(runs[static_cast<std::size_t>(k)], 1) << threads << " " << k;

@@ -157,6 +157,22 @@ TEST(CoveringLatticeStart, LocalSearchMeasuresTheCertifiedRadius) {
     }
 }
 
+// The trials spread over the run's threads pick the lattice the caller's
+// thread alone picks, bit for bit.
+TEST(CoveringLatticeStart, RepeatsOnAnyThreads) {
+    SearchSetup alone("SquareHoles", false);
+    SeedSequence seeds(5);
+    const Covering start = covering_lattice_start(alone.context, 400, 60, seeds);
+    for (const int threads : {2, 3}) {
+        SearchSetup threaded("SquareHoles", false);
+        threaded.context.use_threads(threads);
+        SeedSequence again(5);
+        const Covering repeated = covering_lattice_start(threaded.context, 400, 60, again);
+        EXPECT_EQ(repeated.centres, start.centres) << threads;
+        EXPECT_EQ(repeated.radius, start.radius) << threads;
+    }
+}
+
 TEST(CoveringLatticeStart, StopsAtAStopRequest) {
     SearchSetup setup("Square", false);
     StopRequest stop;
