@@ -87,6 +87,12 @@ struct RegionReadOptions {
     // id (FID) as GIS tools show it (a GeoPackage's fid, a Shapefile's
     // record from 0), among those `where` leaves.
     std::optional<int> feature;
+    // Every polygon of the collection or layer (after `where`), each part of
+    // a MultiPolygon too, as the parts of one region; `feature` must then be
+    // empty. A member that is no polygon is refused by its index, overlapping
+    // parts as in any region. The properties are the lone feature's own when
+    // one is left, else {"features": [each feature's, in order]}.
+    bool all_features = false;
     // The layer of a source of several (a GeoPackage's table, a KML folder).
     std::string layer;
     // An attribute filter picking the feature, as an SQL WHERE clause.

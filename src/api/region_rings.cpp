@@ -128,7 +128,7 @@ LoadedRings read_region(const std::string& path, const RegionReadOptions& option
     const RegionFileFormat chosen =
         options.format.value_or(region_file_format(path).value_or(RegionFileFormat::Tagged));
     try {
-        const LoadedRegion read = read_region(path, chosen, {options.layer, options.where, options.feature}, false);
+        const LoadedRegion read = read_region(path, chosen, {options.layer, options.where, options.feature, options.all_features}, false);
         LoadedRings loaded = loaded_in_crs(read.region, read.crs, options.geographic, options.crs, path);
         loaded.properties = read.properties;
         return loaded;

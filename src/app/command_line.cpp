@@ -112,7 +112,11 @@ void set_json(Options& options, const std::string& text) {
 }
 
 void set_feature(Options& options, const std::string& text) {
-    options.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer");
+    options.all_features = text == "all";
+    options.feature.reset();
+    if (!options.all_features) {
+        options.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer or 'all'");
+    }
 }
 
 void set_text(std::string& target, const std::string& name, const std::string& text, const std::string& what) {
@@ -335,7 +339,7 @@ CommandLine parse_fewest_command_line(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: polycover REGION N FLAG [--runs N] [--jobs J] [--time-limit SECONDS]\n"
            "                 [--total-time SECONDS] [--cycles K] [--seed S] [--json FILE]\n"
-           "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX]\n"
+           "                 [--quiet] [--data-dir DIR] [--results-dir DIR] [--feature INDEX|all]\n"
            "                 [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                 [--planar | --geographic] [--output-format NAME]\n"
            "                 [--fixed FILE] [--min-spacing D]\n"
@@ -384,6 +388,8 @@ std::string help() {
            "  --feature INDEX      the member, from 0, of a GeoJSON collection, or the id\n"
            "                       (FID, as a GIS shows it) of a layer's feature, that is\n"
            "                       the region (needed when several are polygons)\n"
+           "  --feature all        every polygon of the collection or layer (after --where)\n"
+           "                       as the parts of one region\n"
            "  --layer NAME         the layer of a file of several (a GeoPackage table, a\n"
            "                       KML folder)\n"
            "  --where SQL          only the layer's features meeting this condition on\n"

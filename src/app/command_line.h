@@ -28,8 +28,10 @@ struct Options {
     std::optional<std::string> json;
     bool quiet = false;
     // Which member of a GeoJSON collection (from 0) or feature of a layer
-    // (by its id) is the region.
+    // (by its id) is the region; or, with all_features ("--feature all"),
+    // every polygon of them as its parts.
     std::optional<int> feature;
+    bool all_features = false;
     // The layer of a layered source, and an attribute filter on its features.
     std::string layer;
     std::string where;

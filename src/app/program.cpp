@@ -166,6 +166,7 @@ RegionReadOptions region_read_options(const Options& options, const RegionLocati
     RegionReadOptions reading;
     reading.format = location.format;
     reading.feature = options.feature;
+    reading.all_features = options.all_features;
     reading.layer = options.layer;
     reading.where = options.where;
     reading.crs = options.crs;

@@ -18,6 +18,7 @@ struct VerifyArguments {
     std::string placement_path;
     bool constrained = false;
     std::optional<int> feature;
+    bool all_features = false;
     std::string layer;
     std::string where;
     std::string crs;
@@ -81,8 +82,10 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
         } else if (arg == "--feature" || arg.rfind("--feature=", 0) == 0) {
             const bool joined = arg != "--feature";
             if (!joined && ++i == args.size()) return std::nullopt;
-            parsed.feature = member_index(joined ? arg.substr(std::string("--feature=").size()) : args[i]);
-            if (!parsed.feature) return std::nullopt;
+            const std::string value = joined ? arg.substr(std::string("--feature=").size()) : args[i];
+            parsed.all_features = value == "all";
+            parsed.feature = parsed.all_features ? std::nullopt : member_index(value);
+            if (!parsed.all_features && !parsed.feature) return std::nullopt;
         } else if (arg == "--min-spacing" || arg.rfind("--min-spacing=", 0) == 0) {
             const bool joined = arg != "--min-spacing";
             if (!joined && ++i == args.size()) return std::nullopt;
@@ -127,6 +130,7 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
 RegionReadOptions reading_options(const VerifyArguments& arguments) {
     RegionReadOptions reading;
     reading.feature = arguments.feature;
+    reading.all_features = arguments.all_features;
     reading.layer = arguments.layer;
     reading.where = arguments.where;
     reading.crs = arguments.crs;
@@ -183,7 +187,7 @@ void print_spacing(std::ostream& out, const SpacingCheck& spacing, const std::ve
 std::string verify_usage() {
     // The later lines line up under the first after either caller's
     // seven-character prefix.
-    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX]\n"
+    return "polycover verify REGION_FILE PLACEMENT_FILE [--constraint] [--feature INDEX|all]\n"
            "                        [--layer NAME] [--where SQL] [--crs CRS]\n"
            "                        [--planar | --geographic] [--min-spacing D]\n"
            "                        [--radius R] [--uncovered FILE] [--sites-in FILE] [--sites-outside FILE]";

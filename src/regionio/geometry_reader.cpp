@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geos/geos_context.h"
+#include "regionio/joined_properties.h"
 #include "regionio/library_geojson.h"
 #include "regionio/region_crs.h"
 #include "regionio/setup_error.h"
@@ -69,6 +70,13 @@ RegionPart part_of(const geos::Context& context, const GEOSGeometry* polygon) {
     return part;
 }
 
+Region region_of_polygons(const geos::Context& context, const std::vector<const GEOSGeometry*>& polygons,
+                          bool constrained) {
+    std::vector<RegionPart> parts;
+    for (const GEOSGeometry* polygon : polygons) parts.push_back(part_of(context, polygon));
+    return Region(std::move(parts), constrained);
+}
+
 }  // namespace
 
 Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geometry, const std::string& source,
@@ -83,9 +91,7 @@ Region region_of_geometry(const geos::Context& context, const GEOSGeometry* geom
         refuse(source, "it holds " + std::to_string(polygons.size()) +
                            " separate polygons; give them as one MULTIPOLYGON to cover them all as one region");
     }
-    std::vector<RegionPart> parts;
-    for (const GEOSGeometry* polygon : polygons) parts.push_back(part_of(context, polygon));
-    return Region(std::move(parts), constrained);
+    return region_of_polygons(context, polygons, constrained);
 }
 
 namespace {
@@ -124,6 +130,23 @@ int chosen_member(GEOSContextHandle_t handle, const GEOSGeometry* collection,
     return polygonal.front();
 }
 
+// Every member of a collection as the parts of one region; a member that is
+// no polygon is refused by its index, as when it is the one chosen.
+LoadedRegion all_members(const geos::Context& context, const GEOSGeometry* collection, const LibraryGeoJson& prepared,
+                         const std::string& source, bool constrained) {
+    const GEOSContextHandle_t handle = context.handle();
+    const int members = GEOSGetNumGeometries_r(handle, collection);
+    std::vector<const GEOSGeometry*> polygons;
+    for (int i = 0; i < members; ++i) {
+        chosen_member(handle, collection, i, prepared.features_without_geometry, source);
+        collect_polygons(handle, GEOSGetGeometryN_r(handle, collection, i), source, polygons);
+    }
+    if (polygons.empty()) refuse(source, "it holds no polygon");
+    LoadedRegion loaded{region_of_polygons(context, polygons, constrained)};
+    loaded.properties = joined_properties(prepared.properties);
+    return loaded;
+}
+
 }  // namespace
 
 EwktText split_ewkt(const std::string& text) {
@@ -151,7 +174,7 @@ Region read_wkt_region(const std::string& text, const std::string& source, bool 
     return region_of_geometry(context, geometry.get(), source, constrained);
 }
 
-LoadedRegion read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
+LoadedRegion read_geojson_region(const std::string& text, const std::string& source, const FeatureChoice& choice,
                                  bool constrained) {
     const LibraryGeoJson prepared = library_geojson(text, source);
     const geos::Context context;
@@ -164,14 +187,22 @@ LoadedRegion read_geojson_region(const std::string& text, const std::string& sou
         refuse(source, "not readable as GeoJSON: it is JSON, but no geometry, Feature or FeatureCollection of them");
     }
     const bool collection = GEOSGeomTypeId_r(handle, geometry.get()) == GEOS_GEOMETRYCOLLECTION;
-    if (feature && !collection) refuse(source, "--feature needs a FeatureCollection; the file holds one geometry");
-    const int member =
-        collection ? chosen_member(handle, geometry.get(), feature, prepared.features_without_geometry, source) : 0;
-    const GEOSGeometry* chosen = collection ? GEOSGetGeometryN_r(handle, geometry.get(), member) : geometry.get();
-    LoadedRegion loaded{region_of_geometry(context, chosen, source, constrained)};
+    if (choice.feature && !collection) {
+        refuse(source, "--feature needs a FeatureCollection; the file holds one geometry");
+    }
     // The standard fixes WGS 84 longitude/latitude; only the older "crs"
     // member names another.
-    loaded.crs = prepared.crs.empty() ? "EPSG:4326" : crs_name(prepared.crs, source);
+    const std::string crs = prepared.crs.empty() ? "EPSG:4326" : crs_name(prepared.crs, source);
+    if (choice.all_features && collection) {
+        LoadedRegion loaded = all_members(context, geometry.get(), prepared, source, constrained);
+        loaded.crs = crs;
+        return loaded;
+    }
+    const int member =
+        collection ? chosen_member(handle, geometry.get(), choice.feature, prepared.features_without_geometry, source) : 0;
+    const GEOSGeometry* chosen = collection ? GEOSGetGeometryN_r(handle, geometry.get(), member) : geometry.get();
+    LoadedRegion loaded{region_of_geometry(context, chosen, source, constrained)};
+    loaded.crs = crs;
     if (static_cast<std::size_t>(member) < prepared.properties.size()) loaded.properties = prepared.properties[member];
     return loaded;
 }

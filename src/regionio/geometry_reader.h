@@ -5,6 +5,7 @@
 
 #include "geos/geos_context.h"
 #include "problem/region.h"
+#include "regionio/feature_choice.h"
 #include "regionio/loaded_region.h"
 
 namespace polycover {
@@ -34,15 +35,17 @@ Region read_wkt_region(const std::string& text, const std::string& source, bool 
 // A region from the text of a GeoJSON file: a Polygon or MultiPolygon
 // geometry (of several parts, by region_of_geometry), a Feature, or a
 // FeatureCollection (or GeometryCollection).
-// `feature` is the index, from 0, of the member of a collection to use; it
-// may be left out when exactly one member is a polygon. A position's
+// `choice.feature` is the index, from 0, of the member of a collection to
+// use; it may be left out when exactly one member is a polygon. With
+// `choice.all_features` every member, each a polygon, becomes parts of one
+// region, with properties by joined_properties. A position's
 // altitude, and any number after it, is dropped. Throws SetupError as
 // read_wkt_region, for a feature without geometry that is the one used, and
 // when a collection holds several polygons and no `feature` says which,
 // naming how many there are. The CRS is WGS 84 longitude/latitude, as the
 // standard says, unless an older "crs" member names another; the properties
 // are those of the feature used.
-LoadedRegion read_geojson_region(const std::string& text, const std::string& source, std::optional<int> feature,
+LoadedRegion read_geojson_region(const std::string& text, const std::string& source, const FeatureChoice& choice,
                                  bool constrained);
 
 }  // namespace polycover

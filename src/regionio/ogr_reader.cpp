@@ -15,6 +15,7 @@
 #include "geos/geos_context.h"
 #include "regionio/gdal_session.h"
 #include "regionio/geometry_reader.h"
+#include "regionio/joined_properties.h"
 #include "regionio/region_crs.h"
 #include "regionio/region_file.h"
 #include "regionio/setup_error.h"
@@ -139,6 +140,15 @@ std::string ids_of(const std::vector<GIntBig>& ids, long long count) {
     return text;
 }
 
+// The geometry of a feature that must be a polygon.
+const OGRGeometry& polygon_of(const OGRFeature& feature, const std::string& path) {
+    const std::string named = "feature " + std::to_string(feature.GetFID());
+    const OGRGeometry* geometry = feature.GetGeometryRef();
+    if (geometry == nullptr) refuse(path, named + " has no geometry");
+    if (!is_polygonal(geometry)) refuse(path, named + " is " + type_name(geometry) + ", not a polygon");
+    return *geometry;
+}
+
 // The feature whose id is `fid` (as GIS tools show it: a GeoPackage's fid
 // column, a Shapefile's record from 0), else the layer's only polygon.
 OGRFeatureUniquePtr chosen_feature(LayerScan scan, std::optional<int> fid, const std::string& layer,
@@ -149,10 +159,7 @@ OGRFeatureUniquePtr chosen_feature(LayerScan scan, std::optional<int> fid, const
                              " (--feature takes the id a GIS shows; its features' ids are " +
                              ids_of(scan.ids, scan.features) + ")");
         }
-        const std::string named = "feature " + std::to_string(*fid);
-        const OGRGeometry* geometry = scan.chosen->GetGeometryRef();
-        if (geometry == nullptr) refuse(path, named + " has no geometry");
-        if (!is_polygonal(geometry)) refuse(path, named + " is " + type_name(geometry) + ", not a polygon");
+        polygon_of(*scan.chosen, path);
         return std::move(scan.chosen);
     }
     if (scan.polygons == 0) {
@@ -166,11 +173,10 @@ OGRFeatureUniquePtr chosen_feature(LayerScan scan, std::optional<int> fid, const
     return std::move(scan.chosen);
 }
 
-Region region_of_feature(const OGRFeature& feature, const std::string& path, bool constrained) {
+Region region_of_ogr_geometry(const OGRGeometry& polygonal, const std::string& path, bool constrained) {
     // Curved polygons, surfaces and triangles as the polygons of straight
     // edges the region reader takes.
-    std::unique_ptr<OGRGeometry> geometry(
-        OGRGeometryFactory::forceToMultiPolygon(feature.GetGeometryRef()->getLinearGeometry()));
+    std::unique_ptr<OGRGeometry> geometry(OGRGeometryFactory::forceToMultiPolygon(polygonal.getLinearGeometry()));
     if (!geometry) refuse(path, "its polygon cannot be made of straight edges");
     geometry->flattenTo2D();
     std::vector<unsigned char> wkb(geometry->WkbSize());
@@ -201,6 +207,28 @@ std::string properties_of(const OGRFeature& feature) {
         properties[name] = feature.IsFieldSetAndNotNull(field) ? field_value(feature, field) : nlohmann::json();
     }
     return properties.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Every feature the filter leaves, each a polygon, as the parts of one
+// region.
+struct AllFeatures {
+    OGRMultiPolygon parts;
+    std::vector<std::string> properties;
+};
+
+AllFeatures all_features(OGRLayer& layer, const std::string& path) {
+    AllFeatures all;
+    layer.ResetReading();
+    while (OGRFeatureUniquePtr feature{layer.GetNextFeature()}) {
+        const std::unique_ptr<OGRGeometry> polygons(
+            OGRGeometryFactory::forceToMultiPolygon(polygon_of(*feature, path).getLinearGeometry()));
+        if (!polygons || wkbFlatten(polygons->getGeometryType()) != wkbMultiPolygon) {
+            refuse(path, "feature " + std::to_string(feature->GetFID()) + " cannot be made of straight edges");
+        }
+        for (const OGRPolygon* polygon : *polygons->toMultiPolygon()) all.parts.addGeometry(polygon);
+        all.properties.push_back(properties_of(*feature));
+    }
+    return all;
 }
 
 // The layer's CRS as short as PROJ names it.
@@ -243,15 +271,27 @@ LoadedRegion read_ogr_region(const std::string& path, const FeatureChoice& choic
     };
     CPLErrorReset();
     if (!choice.where.empty() && layer.SetAttributeFilter(choice.where.c_str()) != OGRERR_NONE) refuse_filter();
-    LayerScan scan = scan_layer(layer, choice.feature);
     // Some drivers hand the filter to a database, which refuses it only when
     // the features are read.
-    if (!choice.where.empty() && CPLGetLastErrorType() == CE_Failure) refuse_filter();
-    if (!choice.where.empty() && scan.features == 0) {
-        refuse(path, "no feature of layer '" + layer_name + "' meets --where '" + choice.where + "'");
+    const auto check_read = [&](long long features) {
+        if (!choice.where.empty() && CPLGetLastErrorType() == CE_Failure) refuse_filter();
+        if (!choice.where.empty() && features == 0) {
+            refuse(path, "no feature of layer '" + layer_name + "' meets --where '" + choice.where + "'");
+        }
+    };
+    if (choice.all_features) {
+        const AllFeatures all = all_features(layer, path);
+        check_read(static_cast<long long>(all.properties.size()));
+        if (all.properties.empty()) refuse(path, "layer '" + layer_name + "' holds no polygon (of its 0 features)");
+        LoadedRegion loaded{region_of_ogr_geometry(all.parts, path, constrained)};
+        loaded.crs = crs_of(layer, path);
+        loaded.properties = joined_properties(all.properties);
+        return loaded;
     }
+    LayerScan scan = scan_layer(layer, choice.feature);
+    check_read(scan.features);
     const OGRFeatureUniquePtr feature = chosen_feature(std::move(scan), choice.feature, layer_name, path);
-    LoadedRegion loaded{region_of_feature(*feature, path, constrained)};
+    LoadedRegion loaded{region_of_ogr_geometry(*feature->GetGeometryRef(), path, constrained)};
     loaded.crs = crs_of(layer, path);
     loaded.properties = properties_of(*feature);
     return loaded;

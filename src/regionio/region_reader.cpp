@@ -34,8 +34,11 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
                          ": --layer and --where apply to the layered formats GDAL reads (GeoPackage, Shapefile, KML, "
                          "...), not to this one");
     }
-    if (choice.feature && format != RegionFileFormat::GeoJson && format != RegionFileFormat::Ogr) {
+    if ((choice.feature || choice.all_features) && format != RegionFileFormat::GeoJson && format != RegionFileFormat::Ogr) {
         throw SetupError("region file " + path + ": --feature applies to GeoJSON files and layered formats only");
+    }
+    if (choice.feature && choice.all_features) {
+        throw SetupError("region file " + path + ": a feature by its index and all features exclude each other");
     }
     switch (format) {
     case RegionFileFormat::Wkt: {
@@ -46,7 +49,7 @@ LoadedRegion read_unchecked(const std::string& path, RegionFileFormat format, co
         return loaded;
     }
     case RegionFileFormat::GeoJson:
-        return read_geojson_region(read_whole_file(path), path, choice.feature, constrained);
+        return read_geojson_region(read_whole_file(path), path, choice, constrained);
     case RegionFileFormat::Ogr:
         if (!std::filesystem::is_regular_file(path) || is_vector_source(path)) {
             return read_ogr_region(path, choice, constrained);
