@@ -76,6 +76,21 @@ def _polygon_of_geojson(geometry):
     return parts
 
 
+def _all_polygons_of_collection(collection):
+    """Every member of a collection as one region's parts, and their properties."""
+    parts, properties = [], []
+    for k, member in enumerate(collection.get("features") or []):
+        geometry = member.get("geometry") or {}
+        if geometry.get("type") not in ("Polygon", "MultiPolygon"):
+            raise ValueError(f"region: feature {k} is a {geometry.get('type', 'feature without geometry')}, not a polygon")
+        parts += _polygon_of_geojson(geometry)
+        properties.append(member.get("properties") or {})
+    if not parts:
+        raise ValueError("region: the collection holds no polygon")
+    joined = properties[0] if len(properties) == 1 else {"features": properties}
+    return parts, _json.dumps(joined, default=str)
+
+
 def _feature_of_collection(collection, feature):
     members = collection.get("features") or []
     polygons = [k for k, f in enumerate(members) if (f.get("geometry") or {}).get("type") in ("Polygon", "MultiPolygon")]
@@ -100,6 +115,8 @@ def _geojson_rings(data, feature):
     """The parts, each (border, holes), and properties of a GeoJSON dict's polygon."""
     kind = data.get("type")
     properties = {}
+    if kind == "FeatureCollection" and feature == "all":
+        return _all_polygons_of_collection(data)
     if kind == "FeatureCollection":
         data = _feature_of_collection(data, feature)
         kind = data.get("type")
@@ -114,8 +131,9 @@ def _geojson_rings(data, feature):
 
 
 def _from_path(path, feature, layer, where, geographic, crs):
+    every = feature == "all"
     border, holes, more, geographic, crs, conversion, properties = _native.read_region(
-        path, feature, layer, where, geographic, crs
+        path, None if every else feature, every, layer, where, geographic, crs
     )
     return _Region(border, holes, more, geographic, crs, properties, _pathlib.Path(path).stem, path, conversion)
 
@@ -142,7 +160,8 @@ def _region(region, geographic=None, crs=None, feature=None, layer=None, where=N
         geographic = _flag("geographic", geographic)
     if crs is not None and not isinstance(crs, str):
         raise ValueError(f"crs: must be a string PROJ reads, got {crs!r}")
-    feature = _integer("feature", feature, optional=True)
+    if feature != "all":
+        feature = _integer("feature", feature, optional=True)
     for name, value in (("layer", layer), ("where", where)):
         if value is not None and not isinstance(value, str):
             raise ValueError(f"{name}: must be a string, got {value!r}")

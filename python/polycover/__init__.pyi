@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Callable, Mapping, Optional, Sequence, Union
+from typing import Any, Callable, Literal, Mapping, Optional, Sequence, Union
 
 import numpy
 import numpy.typing
@@ -163,7 +163,7 @@ def cover(
     results_dir: Optional[Union[str, PathLike[str]]] = ...,
     geographic: Optional[bool] = ...,
     crs: Optional[str] = ...,
-    feature: Optional[int] = ...,
+    feature: Union[int, Literal["all"], None] = ...,
     layer: Optional[str] = ...,
     where: Optional[str] = ...,
     fixed: Optional[Sites] = ...,
@@ -186,7 +186,7 @@ def fewest(
     results_dir: Optional[Union[str, PathLike[str]]] = ...,
     geographic: Optional[bool] = ...,
     crs: Optional[str] = ...,
-    feature: Optional[int] = ...,
+    feature: Union[int, Literal["all"], None] = ...,
     layer: Optional[str] = ...,
     where: Optional[str] = ...,
     fixed: Optional[Sites] = ...,
@@ -202,7 +202,7 @@ def verify(
     constrained: bool = ...,
     geographic: Optional[bool] = ...,
     crs: Optional[str] = ...,
-    feature: Optional[int] = ...,
+    feature: Union[int, Literal["all"], None] = ...,
     layer: Optional[str] = ...,
     where: Optional[str] = ...,
     min_spacing: Optional[float] = ...,

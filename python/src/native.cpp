@@ -125,11 +125,12 @@ py::tuple rings_tuple(const RegionRings& rings) {
 // A region file as read_region reads it, with what it declares: (border,
 // holes, further parts, geographic, crs, conversion, properties). A file that cannot be used is a bad
 // argument to the caller.
-py::tuple read_region_for_python(const std::string& path, const std::optional<py::int_>& feature,
+py::tuple read_region_for_python(const std::string& path, const std::optional<py::int_>& feature, bool all_features,
                                  const std::string& layer, const std::string& where, std::optional<bool> geographic,
                                  const std::string& crs) {
     RegionReadOptions options;
     options.feature = optional_whole_option<int>("feature", feature);
+    options.all_features = all_features;
     options.layer = layer;
     options.where = where;
     options.geographic = geographic;

@@ -163,6 +163,23 @@ def test_two_squares_apart_share_eight_circles_four_each():
         assert sorted(int(x > 2.5) for x, _ in result.centres) == [0] * 4 + [1] * 4
 
 
+def test_every_polygon_of_a_collection_is_one_region_with_feature_all(tmp_path):
+    members = [{"type": "Feature", "properties": {"name": name}, "geometry": part.__geo_interface__}
+               for name, part in (("left", SQUARE), ("right", geometry.box(4, 0, 5, 1)))]
+    collection = {"type": "FeatureCollection", "features": members}
+    path = tmp_path / "squares.geojson"
+    path.write_text(json.dumps(collection))
+    for region in (collection, path):
+        result = polycover.cover(region, 8, geographic=False, feature="all", **QUICK)
+        assert abs(result.radius - math.sqrt(2) / 4) < 1e-9
+        assert polycover.verify(TWO_SQUARES, result.centres, result.radius, geographic=False)
+    with pytest.raises(ValueError, match="feature= picks one"):
+        polycover.cover(collection, 8, geographic=False, **QUICK)
+    members.append({"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [9, 9]}})
+    with pytest.raises(ValueError, match="feature 2 is a Point, not a polygon"):
+        polycover.cover(collection, 8, geographic=False, feature="all", **QUICK)
+
+
 def test_a_region_file_of_several_parts_is_covered_whole():
     path = FIXTURES / "coast_islands.wkt"
     parts = shapely.wkt.loads(path.read_text())
