@@ -16,6 +16,7 @@
 #include "app/fewest_command.h"
 #include "app/json_summary.h"
 #include "app/progress_line.h"
+#include "app/region_reading.h"
 #include "app/signal_watcher.h"
 #include "app/siting_zones.h"
 #include "app/verify_command.h"
@@ -163,15 +164,8 @@ CoverCall library_cover() {
 }
 
 RegionReadOptions region_read_options(const Options& options, const RegionLocation& location) {
-    RegionReadOptions reading;
+    RegionReadOptions reading = region_reading(options);
     reading.format = location.format;
-    reading.feature = options.feature;
-    reading.all_features = options.all_features;
-    reading.layer = options.layer;
-    reading.where = options.where;
-    reading.crs = options.crs;
-    if (options.planar) reading.geographic = false;
-    if (options.geographic) reading.geographic = true;
     return reading;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/region_reading.h"
 #include "app/siting_zones.h"
 #include "polycover/polycover.h"
 
@@ -125,20 +126,6 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
     return parsed;
 }
 
-// As the program reads it: --planar and --geographic override what the file
-// declares.
-RegionReadOptions reading_options(const VerifyArguments& arguments) {
-    RegionReadOptions reading;
-    reading.feature = arguments.feature;
-    reading.all_features = arguments.all_features;
-    reading.layer = arguments.layer;
-    reading.where = arguments.where;
-    reading.crs = arguments.crs;
-    if (arguments.planar) reading.geographic = false;
-    if (arguments.geographic) reading.geographic = true;
-    return reading;
-}
-
 double relative_difference(double truth, double claimed) {
     if (truth == claimed) return 0.0;
     return (truth - claimed) / (claimed > 0 ? claimed : truth);
@@ -204,7 +191,7 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kVerifyUsage;
     }
     try {
-        const LoadedRings loaded = read_region(arguments->region_path, reading_options(*arguments));
+        const LoadedRings loaded = read_region(arguments->region_path, region_reading(*arguments));
         if (!loaded.conversion.empty()) {
             err << "polycover verify: region file " << arguments->region_path << ": " << loaded.conversion << "\n";
         }
