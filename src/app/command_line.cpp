@@ -112,10 +112,10 @@ void set_json(Options& options, const std::string& text) {
 }
 
 void set_feature(Options& options, const std::string& text) {
-    options.all_features = text == "all";
-    options.feature.reset();
-    if (!options.all_features) {
-        options.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer or 'all'");
+    options.choice.all_features = text == "all";
+    options.choice.feature.reset();
+    if (!options.choice.all_features) {
+        options.choice.feature = whole_option<int>("--feature", "feature", text, "a non-negative integer or 'all'");
     }
 }
 
@@ -124,14 +124,14 @@ void set_text(std::string& target, const std::string& name, const std::string& t
     target = text;
 }
 
-void set_layer(Options& options, const std::string& text) { set_text(options.layer, "--layer", text, "a layer"); }
+void set_layer(Options& options, const std::string& text) { set_text(options.choice.layer, "--layer", text, "a layer"); }
 
 void set_where(Options& options, const std::string& text) {
-    set_text(options.where, "--where", text, "a condition on the attributes, e.g. \"name = 'Park'\"");
+    set_text(options.choice.where, "--where", text, "a condition on the attributes, e.g. \"name = 'Park'\"");
 }
 
 void set_crs(Options& options, const std::string& text) {
-    set_text(options.crs, "--crs", text, "a CRS (EPSG:XXXX, a PROJ string or WKT)");
+    set_text(options.choice.crs, "--crs", text, "a CRS (EPSG:XXXX, a PROJ string or WKT)");
 }
 
 void set_directory(std::string& target, const std::string& name, const std::string& text) {
@@ -291,9 +291,9 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         } else if (arg == "--quiet") {
             result.options.quiet = true;
         } else if (arg == "--planar") {
-            result.options.planar = true;
+            result.options.choice.planar = true;
         } else if (arg == "--geographic") {
-            result.options.geographic = true;
+            result.options.choice.geographic = true;
         } else {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
@@ -308,7 +308,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
             }
         }
     }
-    if (result.options.planar && result.options.geographic) fail("--planar and --geographic exclude each other");
+    if (result.options.choice.planar && result.options.choice.geographic) fail("--planar and --geographic exclude each other");
     return parsed;
 }
 

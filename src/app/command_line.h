@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/region_reading.h"
+
 namespace polycover {
 
 // Everything the command line can set, validated once when it is parsed.
@@ -27,20 +29,8 @@ struct Options {
     // Where the JSON document of the start goes ("-": stdout); empty: nowhere.
     std::optional<std::string> json;
     bool quiet = false;
-    // Which member of a GeoJSON collection (from 0) or feature of a layer
-    // (by its id) is the region; or, with all_features ("--feature all"),
-    // every polygon of them as its parts.
-    std::optional<int> feature;
-    bool all_features = false;
-    // The layer of a layered source, and an attribute filter on its features.
-    std::string layer;
-    std::string where;
-    // The CRS of the coordinates, overriding the file's.
-    std::string crs;
-    // Coordinates as the user declares them: --planar or --geographic; by
-    // default GeoJSON is longitude/latitude and the other formats planar.
-    bool planar = false;
-    bool geographic = false;
+    // The feature, layer, filter, CRS and kind of the region's coordinates.
+    RegionChoice choice;
     // GDAL's short name of a vector format the best placement is also
     // written in; empty: none.
     std::string output_format;

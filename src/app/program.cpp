@@ -164,7 +164,7 @@ CoverCall library_cover() {
 }
 
 RegionReadOptions region_read_options(const Options& options, const RegionLocation& location) {
-    RegionReadOptions reading = region_reading(options);
+    RegionReadOptions reading = region_reading(options.choice);
     reading.format = location.format;
     return reading;
 }

@@ -1,24 +1,33 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "polycover/polycover.h"
 
 namespace polycover {
 
-// How the library reads the region the user chose: the options the program
-// and verify share (feature or all_features, layer, where, crs), with
-// --planar and --geographic overriding what the file declares. `Choice` is
-// either's parsed arguments, which name these fields alike.
-template <class Choice>
-RegionReadOptions region_reading(const Choice& choice) {
-    RegionReadOptions reading;
-    reading.feature = choice.feature;
-    reading.all_features = choice.all_features;
-    reading.layer = choice.layer;
-    reading.where = choice.where;
-    reading.crs = choice.crs;
-    if (choice.planar) reading.geographic = false;
-    if (choice.geographic) reading.geographic = true;
-    return reading;
-}
+// How the user picks and declares the region of a file: the options the
+// program and verify share.
+struct RegionChoice {
+    // Which member of a GeoJSON collection (from 0) or feature of a layer
+    // (by its id) is the region; or, with all_features ("--feature all"),
+    // every polygon of them as its parts.
+    std::optional<int> feature;
+    bool all_features = false;
+    // The layer of a layered source, and an attribute filter on its features.
+    std::string layer;
+    std::string where;
+    // The CRS of the coordinates, overriding the file's.
+    std::string crs;
+    // Coordinates as the user declares them: --planar or --geographic; by
+    // default GeoJSON is longitude/latitude and the other formats planar.
+    bool planar = false;
+    bool geographic = false;
+};
+
+// How the library reads the chosen region: --planar and --geographic
+// override what the file declares.
+RegionReadOptions region_reading(const RegionChoice& choice);
 
 }  // namespace polycover

@@ -18,13 +18,7 @@ struct VerifyArguments {
     std::string region_path;
     std::string placement_path;
     bool constrained = false;
-    std::optional<int> feature;
-    bool all_features = false;
-    std::string layer;
-    std::string where;
-    std::string crs;
-    bool planar = false;
-    bool geographic = false;
+    RegionChoice choice;
     std::optional<double> min_spacing;
     // The radius to check instead of the placement's own.
     std::optional<double> radius;
@@ -77,16 +71,16 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
         if (arg == "--constraint") {
             parsed.constrained = true;
         } else if (arg == "--planar") {
-            parsed.planar = true;
+            parsed.choice.planar = true;
         } else if (arg == "--geographic") {
-            parsed.geographic = true;
+            parsed.choice.geographic = true;
         } else if (arg == "--feature" || arg.rfind("--feature=", 0) == 0) {
             const bool joined = arg != "--feature";
             if (!joined && ++i == args.size()) return std::nullopt;
             const std::string value = joined ? arg.substr(std::string("--feature=").size()) : args[i];
-            parsed.all_features = value == "all";
-            parsed.feature = parsed.all_features ? std::nullopt : member_index(value);
-            if (!parsed.all_features && !parsed.feature) return std::nullopt;
+            parsed.choice.all_features = value == "all";
+            parsed.choice.feature = parsed.choice.all_features ? std::nullopt : member_index(value);
+            if (!parsed.choice.all_features && !parsed.choice.feature) return std::nullopt;
         } else if (arg == "--min-spacing" || arg.rfind("--min-spacing=", 0) == 0) {
             const bool joined = arg != "--min-spacing";
             if (!joined && ++i == args.size()) return std::nullopt;
@@ -97,8 +91,8 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
             std::optional<std::string> text;
             std::string radius;
             for (auto [name, target] :
-                 {std::pair{"--layer", &parsed.layer}, std::pair{"--where", &parsed.where},
-                  std::pair{"--crs", &parsed.crs}, std::pair{"--radius", &radius},
+                 {std::pair{"--layer", &parsed.choice.layer}, std::pair{"--where", &parsed.choice.where},
+                  std::pair{"--crs", &parsed.choice.crs}, std::pair{"--radius", &radius},
                   std::pair{"--uncovered", &parsed.uncovered_path}}) {
                 text = text_option(args, i, name, matched);
                 if (!matched) continue;
@@ -120,7 +114,7 @@ std::optional<VerifyArguments> parse_verify_arguments(const std::vector<std::str
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2 || (parsed.planar && parsed.geographic)) return std::nullopt;
+    if (positional.size() != 2 || (parsed.choice.planar && parsed.choice.geographic)) return std::nullopt;
     parsed.region_path = positional[0];
     parsed.placement_path = positional[1];
     return parsed;
@@ -191,7 +185,7 @@ int run_verify(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kVerifyUsage;
     }
     try {
-        const LoadedRings loaded = read_region(arguments->region_path, region_reading(*arguments));
+        const LoadedRings loaded = read_region(arguments->region_path, region_reading(arguments->choice));
         if (!loaded.conversion.empty()) {
             err << "polycover verify: region file " << arguments->region_path << ": " << loaded.conversion << "\n";
         }

@@ -51,12 +51,12 @@ void expect_same(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.total_time_seconds, expected.total_time_seconds);
     EXPECT_EQ(actual.json, expected.json);
     EXPECT_EQ(actual.quiet, expected.quiet);
-    EXPECT_EQ(actual.feature, expected.feature);
-    EXPECT_EQ(actual.layer, expected.layer);
-    EXPECT_EQ(actual.where, expected.where);
-    EXPECT_EQ(actual.crs, expected.crs);
-    EXPECT_EQ(actual.planar, expected.planar);
-    EXPECT_EQ(actual.geographic, expected.geographic);
+    EXPECT_EQ(actual.choice.feature, expected.choice.feature);
+    EXPECT_EQ(actual.choice.layer, expected.choice.layer);
+    EXPECT_EQ(actual.choice.where, expected.choice.where);
+    EXPECT_EQ(actual.choice.crs, expected.choice.crs);
+    EXPECT_EQ(actual.choice.planar, expected.choice.planar);
+    EXPECT_EQ(actual.choice.geographic, expected.choice.geographic);
     EXPECT_EQ(actual.output_format, expected.output_format);
 }
 
@@ -96,21 +96,21 @@ TEST(CommandLine, AcceptsPositionalsAndOptionsInAnyOrder) {
              o.json = "-";
              o.quiet = true;
          })},
-        {{"Square", "10", "1", "--geographic"}, options_with([](Options& o) { o.geographic = true; })},
+        {{"Square", "10", "1", "--geographic"}, options_with([](Options& o) { o.choice.geographic = true; })},
         {{"--planar", "a.json", "10", "1"}, options_with([](Options& o) {
              o.region = "a.json";
-             o.planar = true;
+             o.choice.planar = true;
          })},
         {{"maps/park.geojson", "10", "1", "--feature", "3"}, options_with([](Options& o) {
              o.region = "maps/park.geojson";
-             o.feature = 3;
+             o.choice.feature = 3;
          })},
         {{"maps/parks.gpkg", "10", "1", "--layer", "parks", "--where=name = 'North'", "--crs", "EPSG:32633"},
          options_with([](Options& o) {
              o.region = "maps/parks.gpkg";
-             o.layer = "parks";
-             o.where = "name = 'North'";
-             o.crs = "EPSG:32633";
+             o.choice.layer = "parks";
+             o.choice.where = "name = 'North'";
+             o.choice.crs = "EPSG:32633";
          })},
     };
     for (const auto& c : cases) {
